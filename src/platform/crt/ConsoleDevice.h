@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/crt/Cell.h"
+
+namespace lanrover::crt {
+
+struct ScreenSize {
+  int cols = 80;
+  int rows = 25;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// Mouse coordinates are 1-based screen columns and rows.
+struct MouseEvent {
+  enum class Kind { Press, Release, Motion } kind = Kind::Press;
+  MouseButton button = MouseButton::Left;
+  int col = 1;
+  int row = 1;
+};
+
+struct InputEvent {
+  enum class Kind { Key, Mouse, Resize, Break } kind = Kind::Key;
+  KeyWord key = 0;
+  MouseEvent mouse{};
+};
+
+enum class CursorShape { Hidden, Normal };
+
+struct CursorState {
+  int col = 1;
+  int row = 1;
+  CursorShape shape = CursorShape::Normal;
+};
+
+// What a display back end does for the virtual screen: show cells, deliver input, ring the
+// bell, and hand the terminal to a child program and take it back. The terminal back end
+// takes the terminal at the first Present, so console text before that goes to stdout.
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+
+  virtual ScreenSize Size() = 0;
+  // True for a colour display, false for a monochrome one.
+  virtual bool HasColor() = 0;
+  // Shows the cells (row-major, size cols*rows) and the cursor.
+  virtual void Present(const std::vector<Cell>& cells, ScreenSize size, CursorState cursor) = 0;
+  // The next input event, waiting at most `wait`; nothing when none came in time.
+  virtual std::optional<InputEvent> NextEvent(std::chrono::milliseconds wait) = 0;
+  virtual void Bell() = 0;
+  // Plain console output (banner, usage text, pause prompt) while the screen is not taken.
+  virtual void WriteConsole(std::string_view text) = 0;
+  // True once the device has taken the terminal (the first Present).
+  virtual bool Taken() const = 0;
+  // Hand the terminal to a child and take it back; Resume drops keys typed meanwhile.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+  // Gives the terminal back for good (end of the program); safe to call more than once.
+  virtual void Release() = 0;
+};
+
+}  // namespace lanrover::crt
