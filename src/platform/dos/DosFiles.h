@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/DriveTable.h"
+#include "platform/dos/FileAttr.h"
+
+namespace lanrover::dos {
+
+class DirCache;
+
+// Counters that show what resolution cost: a warm cache answers without scanning a directory.
+struct DosStats {
+  std::uint64_t directoryScans = 0;
+  std::uint64_t cacheHits = 0;
+};
+
+// A DOS path resolved to the host: the host path and the DOS form of the same place.
+struct ResolvedPath {
+  std::filesystem::path host;
+  std::string dos;      // canonical X:\DIR\NAME.EXT
+  bool exists = false;  // false only for an absent last component
+};
+
+// The DOS file services over the host: drives, current directories, 8.3 names, attributes,
+// directory search and the environment. DOS paths take "\" or "/", an optional "X:", "." and
+// "..". ".." at the root of a drive stays at the root, so no path leaves its drive's directory.
+// Every component must be a valid DOS name; host names that are not get 8.3 aliases.
+class DosFiles {
+ public:
+  DosFiles(DriveTable drives, std::filesystem::path hostCwd, std::filesystem::path programHostPath,
+           std::map<std::string, std::string> environment, NetworkDriveSource* network = nullptr);
+  // The host's own world: LANROVER_DRIVES (or the default table), the environment, the working
+  // directory and /proc/self/exe (argv0 when that cannot be read). Throws DriveSettingError for a
+  // LANROVER_DRIVES value that cannot be read.
+  static DosFiles FromHost(const char* argv0);
+
+  DosFiles(DosFiles&&) noexcept;
+  DosFiles& operator=(DosFiles&&) noexcept;
+  ~DosFiles();
+
+  // A file (not a directory, not a volume label); false for an empty name or a wildcard.
+  bool ExistFile(const std::string& path);
+  bool IsDirectory(const std::string& path);
+
+  char DefaultDrive() const { return currentDrive_; }
+  // An invalid letter is ignored, as DOS does.
+  void SelectDrive(char letter);
+  // True for a letter of the drive table or a network drive mapped now.
+  bool ValidDrive(char letter);
+  bool IsRemovable(char letter);
+
+  // Changes the current directory of the drive the path names, not the current drive. Returns a
+  // DOS error code, 0 when done.
+  int ChDir(const std::string& path);
+  // Changes the current drive and its current directory.
+  int ChangeDriveAndDirectory(const std::string& path);
+  // "C:\WORK" or "C:\"; empty for an invalid drive. Drive 0 is the current drive.
+  std::string CurrentDirectory(char drive = 0);
+  // The canonical X:\DIR\NAME.EXT form of a path (upper case, "." and ".." applied); the file
+  // need not exist. Empty for an invalid drive or a path with an invalid component.
+  std::string FullPathName(const std::string& path);
+  // The DOS full path of the program file; empty when no drive reaches it.
+  std::string ProgramPath();
+  // The DOS path of a host path, through the drive with the longest matching root.
+  std::optional<std::string> DosPathOf(const std::filesystem::path& host);
+
+  // The host environment; COMSPEC, when the host has none, is the DOS path of the user's shell
+  // (SHELL when it names a file, else /bin/sh). Empty when absent.
+  std::string GetEnvironmentString(const std::string& name);
+
+  // Resolves case-insensitively through the 8.3 names. The last component may be absent (for a
+  // file to be created); every directory before it must exist. Returns a DOS error code.
+  int Resolve(const std::string& path, ResolvedPath& out);
+  std::optional<std::filesystem::path> HostPath(const std::string& path);
+
+  // DOS directory search. The read-only and archive bits of attr never filter; an entry is
+  // returned when its hidden, system and directory bits are all in attr. "*" and "?" match on
+  // the 11-character padded name, so a mask without a dot finds names without an extension.
+  // Entries come in byte order of their DOS names; "." and ".." are not listed. Returns 0, or
+  // kNoMoreFiles when nothing (more) matches, kPathNotFound or kInvalidDrive.
+  int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec);
+  int FindNext(SearchRec& rec);
+  std::vector<SearchRec> FindAll(const std::string& pattern, std::uint8_t attr);
+
+  // The DOS names of a host directory, in DOS name order, with their host names.
+  struct NameEntry {
+    std::string dosName;
+    std::string hostName;
+  };
+  int ListNames(const std::filesystem::path& hostDir, std::vector<NameEntry>& out);
+
+  const DosStats& Stats() const;
+
+ private:
+  struct DriveState {
+    std::filesystem::path root;
+    std::vector<std::string> dir;  // DOS names below the root
+    bool removable = false;
+  };
+  std::optional<DriveState> LookupDrive(char letter);
+  DriveState* StateFor(char letter);
+
+  DriveTable drives_;
+  std::filesystem::path programHostPath_;
+  std::map<std::string, std::string> environment_;
+  NetworkDriveSource* network_;
+  std::map<char, DriveState> states_;
+  char currentDrive_ = 'C';
+  std::unique_ptr<DirCache> cache_;
+};
+
+}  // namespace lanrover::dos

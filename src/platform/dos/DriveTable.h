@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace lanrover::dos {
+
+struct Drive {
+  std::filesystem::path root;  // absolute, lexically normal host directory
+  bool removable = false;
+};
+
+// A LANROVER_DRIVES value that cannot be read; what() says which entry and why.
+class DriveSettingError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// The local drive letters and the host directories they stand for.
+class DriveTable {
+ public:
+  // C: is the host root, so every host path is reachable as C:\...
+  static DriveTable Default();
+  // Reads a setting such as "C=/;D=/srv/data;A=/media/floppy,removable". Letters are A to Z in
+  // either case, roots must be absolute; throws DriveSettingError on anything else.
+  static DriveTable FromSetting(std::string_view setting);
+
+  void Set(char letter, Drive drive);
+  // Null when the letter is not in the table; the letter may be lower case.
+  const Drive* Find(char letter) const;
+  std::vector<char> Letters() const;
+
+ private:
+  std::map<char, Drive> drives_;
+};
+
+// A drive mapped by the network layer. A rooted drive's root is its mapped directory: ".." never
+// climbs above it.
+struct NetworkDrive {
+  char letter = 0;
+  std::filesystem::path root;
+};
+
+// The network drives of this workstation. Asked afresh on each use, so that a mapping made by
+// another process is seen.
+class NetworkDriveSource {
+ public:
+  virtual ~NetworkDriveSource();
+  virtual std::vector<NetworkDrive> Drives() = 0;
+};
+
+}  // namespace lanrover::dos

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lanrover::dos {
+
+class DosFiles;
+
+// A text file read line by line. CR, CR LF and LF end a line (host files are written with LF),
+// Ctrl-Z ends the file, and a line keeps its first 255 characters: the rest of a longer line is
+// skipped without being held, so a 10 MB line costs no more memory than a short one.
+class TextFile {
+ public:
+  static constexpr std::size_t kMaxLine = 255;
+
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  TextFile(TextFile&& other) noexcept;
+  TextFile& operator=(TextFile&& other) noexcept;
+  ~TextFile();
+
+  // Returns a DOS error code: kFileNotFound, kPathNotFound, kInvalidDrive, kAccessDenied ...
+  int Open(DosFiles& dos, const std::string& path);
+  int OpenHost(const std::filesystem::path& path);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // True at the end of the file or at a Ctrl-Z (and when not open or after a read error).
+  bool Eof();
+  // Reads the next line without its end. Returns 0 or a DOS error code; at the end of the file
+  // the line is empty.
+  int ReadLine(std::string& line);
+  // The first read error met, 0 when none.
+  int Error() const { return error_; }
+
+ private:
+  bool Fill();
+  int PeekByte();
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  bool skipLf_ = false;
+  int error_ = 0;
+};
+
+}  // namespace lanrover::dos

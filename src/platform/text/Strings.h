@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lanrover::text {
+
+// Upper-cases a-z and the code page 437 letters that have a capital in that code page, so keys
+// typed on either side of the code page compare equal.
+char UpcaseChar(char c);
+std::string StUpcase(std::string_view s);
+
+// Removes leading and trailing characters with codes 0 to 32 (blanks and control characters).
+std::string Trim(std::string_view s);
+// Removes leading and trailing blanks only.
+std::string TrimSpaces(std::string_view s);
+
+// A text shorter than width gets (width - length) / 2 blanks in front and blanks after it up to
+// width; a longer text comes back unchanged.
+std::string Center(std::string_view s, int width);
+
+// Decimal text of a number.
+std::string Long2Str(long n);
+// Eight upper-case hexadecimal digits.
+std::string HexL(std::uint32_t n);
+
+// Words are runs of characters not in delims; empty words do not count.
+int WordCount(std::string_view s, std::string_view delims);
+// The n-th word (1-based); empty when there are fewer words.
+std::string ExtractWord(int n, std::string_view s, std::string_view delims);
+
+}  // namespace lanrover::text
