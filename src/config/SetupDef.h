@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/ColorSets.h"
+#include "platform/crt/Cell.h"
+
+namespace lanrover {
+struct Platform;
+namespace crt {
+class Clock;
+}  // namespace crt
+namespace dialogs {
+class KvDialog;
+}  // namespace dialogs
+}  // namespace lanrover
+
+namespace lanrover::config {
+
+// The environment the rest of the launcher works in: its directories, the swap file name, the
+// colour choice, the mouse, the font to put back at the end, and the colour sets. One object per
+// run, made before the program body starts.
+class SetupDef {
+ public:
+  // The unit start: remembers the text attribute and names the swap file after the clock's
+  // local time and date.
+  SetupDef(Platform& platform, dialogs::KvDialog& dialog, crt::Clock& clock);
+
+  // Fixes the directories, loads the colour library when there is one, sets up the mouse and the
+  // colour choice, and leaves the program's own directory current. Called once at start-up.
+  void InitSystem();
+  // Returns to the start directory, puts back the font and hides the mouse. A start directory
+  // that has gone meanwhile is a fatal run-time error (dos::RunTimeError).
+  void UnInitSystem();
+  // Restores the start-up text attribute and clears the screen.
+  void ResetScreen();
+  // Applies the mouse settings; does nothing without a mouse.
+  void SystemInitMouse();
+
+  // The first existing file FN in the ";"-separated directories of PS; empty when none.
+  std::string FindIniFile(std::string_view PS, std::string_view FN) const;
+  // The path in canonical form, with a drive and a trailing backslash (C:\LAUNCH\, C:DATA\).
+  std::string CleanPath(std::string_view S) const;
+
+  crt::Attr SaveColor = 0x07;
+  bool SaveFont = false;
+  std::string LibName;
+  std::string SwapFile;
+  std::string DefDir;
+  std::string RunDir;
+  std::string MainDir;
+  bool UseEMS = true;
+  std::uint8_t MouseX = 5;
+  std::uint8_t MouseY = 10;
+  std::uint16_t Status = 0;
+  ColorSets Colors;
+
+ private:
+  Platform& platform_;
+  dialogs::KvDialog& dialog_;
+};
+
+}  // namespace lanrover::config
