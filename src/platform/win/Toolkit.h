@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/crt/ConsoleDevice.h"
+#include "platform/win/CommandProcessor.h"
+#include "platform/win/Commands.h"
+#include "platform/win/WindowOptions.h"
+
+namespace lanrover::crt {
+class Crt;
+class Mouse;
+}  // namespace lanrover::crt
+
+namespace lanrover::win {
+
+class RawWindow;
+
+// The window toolkit's state for one screen: default window options, the explosion setting
+// for new windows, the three command processors, the window stack and the last mouse press.
+// One object per program, handed down by reference.
+class Toolkit {
+ public:
+  Toolkit(crt::Crt& crt, crt::Mouse& mouse);
+  Toolkit(const Toolkit&) = delete;
+  Toolkit& operator=(const Toolkit&) = delete;
+
+  crt::Crt& Screen() { return crt_; }
+  crt::Mouse& MouseDriver() { return mouse_; }
+
+  // Options of windows made with Init rather than InitCustom.
+  std::uint32_t DefWindowOptions = wClear | wSaveContents;
+
+  // Windows initialised from now on open in stages `stageDelayMs` apart (0: at once).
+  void EnableExplosions(int stageDelayMs) { explodeDelay_ = stageDelayMs < 0 ? 0 : stageDelayMs; }
+  void DisableExplosions() { explodeDelay_ = 0; }
+  int ExplosionDelay() const { return explodeDelay_; }
+
+  CommandProcessor PickCommands;
+  CommandProcessor EditCommands;
+  CommandProcessor DialogCommands;
+
+  // Waits for the next key, mouse event or Ctrl+Break and says what it means to a control using
+  // `processor`. Mouse events are dropped while the processor has cpEnableMouse off; releases
+  // and stray motion are skipped. A left press is remembered for HandleMousePress.
+  CommandEvent GetCommand(const CommandProcessor& processor);
+
+  // Acts on the last left press for `window`: a press on hsRegion0 drags the window and one on
+  // hsRegion1 resizes it, both following the mouse until the button is released. The answer is
+  // the hot region hit (hsNone when the press hit none of them).
+  HotCode HandleMousePress(RawWindow& window);
+  // Drops mouse events still queued (presses, releases, motion).
+  void ClearMouseEvents();
+  const crt::MouseEvent& LastMousePress() const { return lastPress_; }
+
+  // The front window of the stack, nullptr when no window is shown.
+  RawWindow* CurrentWindow() const { return stack_.empty() ? nullptr : stack_.back(); }
+  const std::vector<RawWindow*>& WindowStack() const { return stack_; }
+
+ private:
+  friend class RawWindow;
+
+  // Takes the windows above `window` off the screen (top first), so that it is the front one;
+  // returns them bottom first for Restack.
+  std::vector<RawWindow*> Unstack(RawWindow& window);
+  void Restack(const std::vector<RawWindow*>& windows);
+  void Push(RawWindow& window) { stack_.push_back(&window); }
+  void Remove(RawWindow& window);
+  void Follow(RawWindow& window, HotCode code);
+
+  crt::Crt& crt_;
+  crt::Mouse& mouse_;
+  int explodeDelay_ = 0;
+  std::vector<RawWindow*> stack_;
+  crt::MouseEvent lastPress_{};
+};
+
+}  // namespace lanrover::win
