@@ -1,0 +1,96 @@
+#include "program/CommandLine.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/text/Paths.h"
+#include "platform/text/Strings.h"
+#include "program/InterimOptionBits.h"
+
+namespace lanrover::program {
+
+namespace {
+
+bool IsSwitchChar(char c) {
+  return c == '/' || c == '-';
+}
+
+std::string SetDirectoryFrom(std::string_view rest) {
+  std::string dir(rest.substr(0, kMaxMainDir));
+  dir = text::AddBackSlash(text::CleanPathName(dir));
+  dir.resize(std::min(dir.size(), kMaxMainDir));
+  return dir;
+}
+
+// Acts on one switch argument; false when the usage text was asked for, so that nothing after
+// it is read.
+bool ReadSwitches(std::string_view arg, CommandLine& line) {
+  bool isSwitch = false;
+  for (std::size_t i = 0; i < arg.size(); ++i) {
+    const char c = arg[i];
+    if (IsSwitchChar(c)) {
+      isSwitch = true;
+      continue;
+    }
+    if (!isSwitch) continue;
+    isSwitch = false;
+    switch (text::UpcaseChar(c)) {
+      case '?':
+        line.UsageRequested = true;
+        return false;
+      case 'D':
+        line.MainDir = SetDirectoryFrom(arg.substr(i + 1));
+        return true;
+      case 'Q':
+        line.lrOptions |= setmenu::lrQuickMode;
+        break;
+      case 'S':
+        line.lrOptions |= setmenu::lrSuppressTit;
+        break;
+      case 'W':
+        line.lrOptions |= setmenu::lrWaitWithDrive;
+        break;
+      case 'E':
+        line.lrOptions |= setmenu::lrExitAfterConn;
+        break;
+      case 'X':
+        line.lrOptions |= setmenu::lrExitAfterRun;
+        break;
+      case '@':
+        line.lrOptions |= setmenu::lrDisplayInfo;
+        break;
+      case 'P':
+        line.PauseAfterExecute = true;
+        break;
+      case 'C':
+        line.DefColorChoice = crt::ColorChoice::ForceColor;
+        break;
+      case 'M':
+        line.DefColorChoice = crt::ColorChoice::ForceMono;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CommandLine ReadCmdLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  int OptionCnt = 0;
+  for (const std::string& full : args) {
+    const std::string_view CurParam = std::string_view(full).substr(0, kMaxArgument);
+    // An empty argument (possible on a POSIX command line, never on DOS) names nothing.
+    if (CurParam.empty()) continue;
+    if (IsSwitchChar(CurParam.front())) {
+      if (!ReadSwitches(CurParam, line)) break;
+    } else if (++OptionCnt == 1) {
+      line.clExecSet = std::string(CurParam);
+    }
+  }
+  return line;
+}
+
+}  // namespace lanrover::program
