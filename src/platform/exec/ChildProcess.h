@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/exec/ExecCommand.h"
+
+namespace lanrover::exec {
+
+// Result of RunChild when no process could be had for the child (fork failed for want of
+// memory or process slots).
+inline constexpr int kNoMemoryForChild = -1;
+
+// Runs the child in `directory` and waits for it to end. The child gets default signal handling
+// and, when the launcher owns the terminal's foreground, becomes the foreground process group
+// until it ends; meanwhile the launcher ignores SIGINT and SIGQUIT, so Ctrl+C reaches only the
+// child. Returns 0 when the child ran (its exit status is not looked at), kNoMemoryForChild, or
+// the DOS error code of the failed start (directory change or exec in the child).
+int RunChild(const ChildCommand& command, const std::filesystem::path& directory);
+
+}  // namespace lanrover::exec
