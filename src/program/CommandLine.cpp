@@ -5,7 +5,7 @@
 
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
-#include "program/InterimOptionBits.h"
+#include "setmenu/SetOptions.h"
 
 namespace lanrover::program {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "program/InterimOptionBits.h"
+#include "setmenu/SetOptions.h"
 
 namespace lanrover::program {
 namespace {
