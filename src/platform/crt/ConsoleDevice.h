@@ -9,6 +9,12 @@
 
 namespace lanrover::crt {
 
+// Passed to NextEvent to wait until an event comes, however long that takes.
+inline constexpr std::chrono::milliseconds kForever = std::chrono::milliseconds::max();
+
+// The most rows and columns a screen has; a larger terminal shows the top left part.
+inline constexpr int kMaxScreenSide = 255;
+
 struct ScreenSize {
   int cols = 80;
   int rows = 25;
@@ -29,6 +35,7 @@ struct InputEvent {
   enum class Kind { Key, Mouse, Resize, Break } kind = Kind::Key;
   KeyWord key = 0;
   MouseEvent mouse{};
+  ScreenSize size{};  // the new size of a Resize
 };
 
 enum class CursorShape { Hidden, Normal };
@@ -49,9 +56,12 @@ class ConsoleDevice {
   virtual ScreenSize Size() = 0;
   // True for a colour display, false for a monochrome one.
   virtual bool HasColor() = 0;
+  // True when the display can report mouse presses.
+  virtual bool HasMouse() { return false; }
   // Shows the cells (row-major, size cols*rows) and the cursor.
   virtual void Present(const std::vector<Cell>& cells, ScreenSize size, CursorState cursor) = 0;
-  // The next input event, waiting at most `wait`; nothing when none came in time.
+  // The next input event, waiting at most `wait` (kForever: until one comes); nothing when
+  // none came in time.
   virtual std::optional<InputEvent> NextEvent(std::chrono::milliseconds wait) = 0;
   virtual void Bell() = 0;
   // Plain console output (banner, usage text, pause prompt) while the screen is not taken.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -62,10 +63,13 @@ class Crt {
 
   // Takes the screen size afresh (after a resize or a child program).
   void ReInitCrt();
-  bool Font8x8Selected() const;   // 43 or more rows
-  void SelectFont8x8(bool on);    // a terminal's font cannot be switched: no effect
+  bool Font8x8Selected() const;  // 43 or more rows
+  void SelectFont8x8(bool on);   // a terminal's font cannot be switched: no effect
 
-  // Keyboard: ReadKey gives 0 then the scan code for an extended key.
+  // Keyboard: ReadKey gives 0 then the scan code for an extended key; the scan code stays
+  // waiting (KeyPressed is true) until it is read. Ctrl+Break (Ctrl+C on a terminal) is put in
+  // the buffer as key word 0000h, as the BIOS does, and also sets the break flag.
+  // Reading a key when none will ever come (an exhausted test script) throws.
   bool KeyPressed();
   char ReadKey();
   KeyWord ReadKeyWord();
@@ -76,7 +80,8 @@ class Crt {
   bool MouseEventPending();
   std::optional<MouseEvent> NextMouseEvent();
   void ClearMouseEvents();
-  // Waits for the next key or mouse event, at most `wait` (forever when nothing is given).
+  // Takes the next key or mouse event in the order they came, waiting at most `wait` (forever
+  // when nothing is given). A Ctrl+Break key comes as an event of kind Break with key 0.
   std::optional<InputEvent> WaitInput(std::optional<std::chrono::milliseconds> wait = {});
   // True once Ctrl+Break has been seen; reading clears it.
   bool TakeBreak();
@@ -87,25 +92,80 @@ class Crt {
   // Console output while the screen is not taken; into the screen at the cursor after.
   void WriteConsole(std::string_view text);
 
+  // Pushes the screen to the device now (it is also pushed whenever the program waits).
   void Flush();
 
   ConsoleDevice& Device() { return device_; }
   Clock& ClockSource() { return clock_; }
 
+  // The mouse pointer as the mouse driver keeps it (see Mouse.h): its position follows the
+  // mouse events taken from the device; the soft cursor is laid over the shown image only.
+  int PointerCol() const { return pointer_.col; }
+  int PointerRow() const { return pointer_.row; }
+  bool PointerShown() const { return pointer_.shown; }
+  void SetPointerShown(bool shown);
+  void SetPointerPosition(int col, int row);
+  // The shown cell under the pointer is ((attr << 8 | ch) & screenMask) ^ cursorMask.
+  void SetSoftCursor(std::uint16_t screenMask, std::uint16_t cursorMask);
+  // Mouse events are queued only while this is on (event handling and handlers installed).
+  void SetMouseQueueing(bool on);
+  bool MouseQueueing() const { return mouseQueueing_; }
+  // True while the button is held down, as the last mouse events say.
+  bool ButtonDown(MouseButton button) const;
+
+  // The cells as the device is shown them: the virtual screen with the soft mouse cursor.
+  std::vector<Cell> ShownCells() const;
+
+  // How many keys and mouse events are kept waiting at most; more are dropped, as a full
+  // keyboard buffer drops them.
+  static constexpr std::size_t kQueueLimit = 64;
+
  private:
-  void Pump(std::chrono::milliseconds wait);
+  struct QueuedKey {
+    std::uint64_t order = 0;
+    KeyWord key = 0;
+    bool isBreak = false;
+  };
+  struct QueuedMouse {
+    std::uint64_t order = 0;
+    MouseEvent event{};
+  };
+  struct Pointer {
+    int col = 1;
+    int row = 1;
+    bool shown = false;
+    std::uint16_t screenMask = 0x0000;
+    std::uint16_t cursorMask = 0x1F04;
+    bool buttons[3] = {false, false, false};
+  };
+
+  // Shows the screen and takes at most one event from the device, waiting at most `wait`.
+  // True when an event came.
+  bool Pump(std::chrono::milliseconds wait);
+  // Takes every event the device has ready, without waiting.
+  void Drain();
+  void Accept(const InputEvent& event);
   void Resize(ScreenSize size);
+  bool Inside(int col, int row) const;
+  Cell& At(int col, int row);
+  void ScrollUp();
+  void PutConsoleChar(std::uint8_t ch);
 
   ConsoleDevice& device_;
   Clock& clock_;
   ScreenSize size_{};
   std::vector<Cell> cells_;
   CursorState cursor_{};
-  std::deque<KeyWord> keys_;
+  std::deque<QueuedKey> keys_;
   std::optional<std::uint8_t> pendingScan_;
-  std::deque<MouseEvent> mouse_;
+  std::deque<QueuedMouse> mouse_;
+  std::uint64_t nextOrder_ = 0;
+  Pointer pointer_{};
+  bool mouseQueueing_ = true;
   bool break_ = false;
-  bool dirty_ = true;
+  // The device is first shown the screen when something is drawn, so that console text
+  // before the first screen write stays plain output.
+  bool dirty_ = false;
 };
 
 }  // namespace lanrover::crt
