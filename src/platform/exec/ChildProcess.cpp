@@ -82,8 +82,10 @@ bool OwnsForeground() {
   if (foreground) {
     GiveForeground(getpid());
   }
-  for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD, SIGTERM, SIGHUP}) {
-    signal(sig, SIG_DFL);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig != SIGKILL && sig != SIGSTOP) {
+      signal(sig, SIG_DFL);
+    }
   }
   sigset_t none;
   sigemptyset(&none);
