@@ -1,7 +1,10 @@
 #include "platform/exec/ChildProcess.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +64,33 @@ TEST_F(ChildProcessTest, ChildGetsDefaultSignalsAndTheLauncherItsOwnBack) {
   struct sigaction after {};
   sigaction(SIGINT, &before, &after);
   EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
+
+// On a terminal the child is the foreground process group while it runs, and the launcher is
+// again afterwards. Runs in a process of its own on a pseudo-terminal, with an alarm as a guard
+// against a child stopped by the terminal.
+TEST_F(ChildProcessTest, ChildOwnsTheTerminalForegroundWhileItRuns) {
+  const fs::path out = dir_ / "stat.txt";
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(10);
+    const ChildCommand command{"/bin/sh",
+                               {"/bin/sh", "-c", "cut -d' ' -f5,8 /proc/self/stat > stat.txt"}};
+    const int code = RunChild(command, dir_);
+    const bool back = tcgetpgrp(STDIN_FILENO) == getpgrp();
+    _exit(code == 0 && back ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string stat = ReadFile(out);
+  const std::size_t blank = stat.find(' ');
+  ASSERT_NE(blank, std::string::npos) << stat;
+  EXPECT_EQ(stat.substr(0, blank) + "\n", stat.substr(blank + 1)) << "pgrp and tpgid differ";
 }
 
 }  // namespace
