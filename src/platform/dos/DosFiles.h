@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/DosPath.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/dos/FileAttr.h"
+#include "platform/dos/ShortNames.h"
 
 namespace lanrover::dos {
 
@@ -26,6 +28,7 @@ struct ResolvedPath {
   std::filesystem::path host;
   std::string dos;      // canonical X:\DIR\NAME.EXT
   bool exists = false;  // false only for an absent last component
+  bool directory = false;
 };
 
 // The DOS file services over the host: drives, current directories, 8.3 names, attributes,
@@ -90,11 +93,7 @@ class DosFiles {
   std::vector<SearchRec> FindAll(const std::string& pattern, std::uint8_t attr);
 
   // The DOS names of a host directory, in DOS name order, with their host names.
-  struct NameEntry {
-    std::string dosName;
-    std::string hostName;
-  };
-  int ListNames(const std::filesystem::path& hostDir, std::vector<NameEntry>& out);
+  int ListNames(const std::filesystem::path& hostDir, std::vector<ShortName>& out);
 
   const DosStats& Stats() const;
 
@@ -104,8 +103,18 @@ class DosFiles {
     std::vector<std::string> dir;  // DOS names below the root
     bool removable = false;
   };
-  std::optional<DriveState> LookupDrive(char letter);
+  struct Location {
+    char drive = 0;
+    std::vector<PathComponent> dir;
+  };
+
+  // The state of a drive valid now, null for an invalid letter. Network drives are asked
+  // afresh; a drive whose root changed starts again at its root.
   DriveState* StateFor(char letter);
+  int ResolveParts(const std::string& path, ResolvedPath& out, Location& where);
+  std::optional<std::string> FindHostName(const std::filesystem::path& dir,
+                                          const PathComponent& component);
+  std::optional<Location> Locate(const std::filesystem::path& host);
 
   DriveTable drives_;
   std::filesystem::path programHostPath_;

@@ -1,0 +1,87 @@
+#include "platform/dos/BinaryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+
+namespace lanrover::dos {
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), position_(other.position_) {}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    position_ = other.position_;
+  }
+  return *this;
+}
+
+BinaryFile::~BinaryFile() {
+  Close();
+}
+
+int BinaryFile::Open(DosFiles& dos, const std::string& path) {
+  Close();
+  ResolvedPath resolved;
+  if (const int error = dos.Resolve(path, resolved); error != kNoError) return error;
+  if (!resolved.exists) return kFileNotFound;
+  return OpenHost(resolved.host);
+}
+
+int BinaryFile::OpenHost(const std::filesystem::path& path) {
+  Close();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return kAccessDenied;
+  }
+  fd_ = fd;
+  position_ = 0;
+  return kNoError;
+}
+
+void BinaryFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  position_ = 0;
+}
+
+int BinaryFile::Seek(std::int64_t position) {
+  if (fd_ < 0) return kInvalidHandle;
+  if (position < 0) return kSeekError;
+  position_ = position;
+  return kNoError;
+}
+
+int BinaryFile::Read(void* buffer, std::size_t n, std::size_t& got) {
+  got = 0;
+  if (fd_ < 0) return kInvalidHandle;
+  auto* bytes = static_cast<char*>(buffer);
+  while (got < n) {
+    const ssize_t count = ::pread(fd_, bytes + got, n - got, static_cast<off_t>(position_));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return DosErrorFromErrno(errno);
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+    position_ += count;
+  }
+  return kNoError;
+}
+
+std::int64_t BinaryFile::Size() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+}  // namespace lanrover::dos

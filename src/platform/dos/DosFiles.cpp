@@ -1,0 +1,427 @@
+#include "platform/dos/DosFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/dos/DirCache.h"
+#include "platform/dos/DosError.h"
+#include "platform/dos/HostAttr.h"
+#include "platform/text/Strings.h"
+
+extern char** environ;
+
+namespace lanrover::dos {
+
+namespace fs = std::filesystem;
+
+struct DirSearch {
+  std::shared_ptr<const DirListing> listing;
+  fs::path dir;
+  std::string mask;
+  std::uint8_t attr = 0;
+  std::size_t next = 0;
+};
+
+namespace {
+
+std::string AsciiLower(std::string_view s) {
+  std::string result(s);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
+
+bool HasWildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
+
+fs::path CanonicalOrNormal(const fs::path& path) {
+  std::error_code error;
+  fs::path result = fs::weakly_canonical(path, error);
+  if (error) result = path.lexically_normal();
+  std::string text = result.string();
+  if (text.size() > 1 && text.back() == '/') result = text.substr(0, text.size() - 1);
+  return result;
+}
+
+// The number of leading elements of path that root covers, or -1 when root is not a prefix.
+int PrefixLength(const fs::path& root, const fs::path& path) {
+  auto p = path.begin();
+  int length = 0;
+  for (const auto& element : root) {
+    if (element.empty()) continue;
+    if (p == path.end() || *p != element) return -1;
+    ++p;
+    ++length;
+  }
+  return length;
+}
+
+}  // namespace
+
+DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath,
+                   std::map<std::string, std::string> environment, NetworkDriveSource* network)
+    : drives_(std::move(drives)),
+      programHostPath_(std::move(programHostPath)),
+      environment_(std::move(environment)),
+      network_(network),
+      cache_(std::make_unique<DirCache>()) {
+  const std::vector<char> letters = drives_.Letters();
+  if (drives_.Find('C') == nullptr && !letters.empty()) currentDrive_ = letters.front();
+  if (const auto start = Locate(hostCwd)) {
+    currentDrive_ = start->drive;
+    if (DriveState* state = StateFor(start->drive)) {
+      for (const PathComponent& component : start->dir) state->dir.push_back(component.dos);
+    }
+  }
+}
+
+DosFiles DosFiles::FromHost(const char* argv0) {
+  std::map<std::string, std::string> environment;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0) continue;
+    environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
+  }
+  const auto setting = environment.find("LANROVER_DRIVES");
+  DriveTable drives = setting != environment.end() && !setting->second.empty()
+                          ? DriveTable::FromSetting(setting->second)
+                          : DriveTable::Default();
+  std::error_code error;
+  fs::path cwd = fs::current_path(error);
+  if (error) cwd = "/";
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error && argv0 != nullptr) program = fs::absolute(argv0, error);
+  return DosFiles(std::move(drives), std::move(cwd), std::move(program), std::move(environment));
+}
+
+DosFiles::DosFiles(DosFiles&&) noexcept = default;
+DosFiles& DosFiles::operator=(DosFiles&&) noexcept = default;
+DosFiles::~DosFiles() = default;
+
+DosFiles::DriveState* DosFiles::StateFor(char letter) {
+  letter = text::UpcaseChar(letter);
+  if (letter < 'A' || letter > 'Z') return nullptr;
+  std::optional<Drive> found;
+  if (network_ != nullptr) {
+    for (const NetworkDrive& drive : network_->Drives()) {
+      if (text::UpcaseChar(drive.letter) == letter) found = Drive{CanonicalOrNormal(drive.root)};
+    }
+  }
+  if (!found) {
+    if (const Drive* drive = drives_.Find(letter)) found = *drive;
+  }
+  if (!found) {
+    states_.erase(letter);
+    return nullptr;
+  }
+  DriveState& state = states_[letter];
+  if (state.root != found->root) {
+    state.root = found->root;
+    state.dir.clear();
+  }
+  state.removable = found->removable;
+  return &state;
+}
+
+void DosFiles::SelectDrive(char letter) {
+  if (StateFor(letter) != nullptr) currentDrive_ = text::UpcaseChar(letter);
+}
+
+bool DosFiles::ValidDrive(char letter) {
+  return StateFor(letter) != nullptr;
+}
+
+bool DosFiles::IsRemovable(char letter) {
+  const DriveState* state = StateFor(letter);
+  return state != nullptr && state->removable;
+}
+
+std::optional<std::string> DosFiles::FindHostName(const fs::path& dir,
+                                                  const PathComponent& component) {
+  const std::string lower = AsciiLower(component.dos);
+  for (const std::string* spelling : {&component.typed, &component.dos, &lower}) {
+    struct stat info {};
+    if (::lstat((dir / *spelling).c_str(), &info) == 0) return *spelling;
+  }
+  int error = kNoError;
+  const auto listing = cache_->Get(dir, error);
+  if (!listing) return std::nullopt;
+  const auto it = listing->byDosName.find(component.dos);
+  if (it == listing->byDosName.end()) return std::nullopt;
+  return listing->entries[it->second].hostName;
+}
+
+int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Location& where) {
+  out = ResolvedPath{};
+  if (text.empty()) return kFileNotFound;
+  const DosPath path = SplitDosPath(text);
+  where.drive = path.drive != 0 ? path.drive : currentDrive_;
+  DriveState* state = StateFor(where.drive);
+  if (state == nullptr) return kInvalidDrive;
+  where.dir.clear();
+  if (!path.absolute) {
+    for (const std::string& name : state->dir) where.dir.push_back({name, name});
+  }
+  if (!ApplyParts(where.dir, path.parts)) return kPathNotFound;
+  out.dos = CanonicalPath(where.drive, where.dir);
+
+  fs::path host = state->root;
+  struct stat info {};
+  if (::stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return state->removable ? kDriveNotReady : kPathNotFound;
+  }
+  for (std::size_t i = 0; i < where.dir.size(); ++i) {
+    const bool last = i + 1 == where.dir.size();
+    const auto name = FindHostName(host, where.dir[i]);
+    if (!name) {
+      if (!last) return kPathNotFound;
+      out.host = host / where.dir[i].typed;
+      return kNoError;
+    }
+    host /= *name;
+    if (::stat(host.c_str(), &info) != 0) {
+      if (!last) return kPathNotFound;
+      info = {};
+    } else if (!last && !S_ISDIR(info.st_mode)) {
+      return kPathNotFound;
+    }
+  }
+  out.host = std::move(host);
+  out.exists = true;
+  out.directory = S_ISDIR(info.st_mode);
+  return kNoError;
+}
+
+int DosFiles::Resolve(const std::string& path, ResolvedPath& out) {
+  Location where;
+  return ResolveParts(path, out, where);
+}
+
+std::optional<fs::path> DosFiles::HostPath(const std::string& path) {
+  ResolvedPath resolved;
+  if (Resolve(path, resolved) != kNoError) return std::nullopt;
+  return resolved.host;
+}
+
+bool DosFiles::ExistFile(const std::string& path) {
+  if (path.empty() || HasWildcard(path)) return false;
+  ResolvedPath resolved;
+  if (Resolve(path, resolved) != kNoError || !resolved.exists) return false;
+  struct stat info {};
+  return ::stat(resolved.host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool DosFiles::IsDirectory(const std::string& path) {
+  if (path.empty() || HasWildcard(path)) return false;
+  ResolvedPath resolved;
+  return Resolve(path, resolved) == kNoError && resolved.exists && resolved.directory;
+}
+
+int DosFiles::ChDir(const std::string& path) {
+  ResolvedPath resolved;
+  Location where;
+  if (path.empty()) return kPathNotFound;
+  if (const int error = ResolveParts(path, resolved, where); error != kNoError) {
+    return error == kFileNotFound ? kPathNotFound : error;
+  }
+  if (!resolved.exists || !resolved.directory) return kPathNotFound;
+  DriveState* state = StateFor(where.drive);
+  if (state == nullptr) return kInvalidDrive;
+  state->dir.clear();
+  for (const PathComponent& component : where.dir) state->dir.push_back(component.dos);
+  return kNoError;
+}
+
+int DosFiles::ChangeDriveAndDirectory(const std::string& path) {
+  const DosPath parsed = SplitDosPath(path);
+  const int error = ChDir(path);
+  if (error == kNoError && parsed.drive != 0) currentDrive_ = parsed.drive;
+  return error;
+}
+
+std::string DosFiles::CurrentDirectory(char drive) {
+  const char letter = drive == 0 ? currentDrive_ : text::UpcaseChar(drive);
+  const DriveState* state = StateFor(letter);
+  if (state == nullptr) return {};
+  std::vector<PathComponent> dir;
+  for (const std::string& name : state->dir) dir.push_back({name, name});
+  return CanonicalPath(letter, dir);
+}
+
+std::string DosFiles::FullPathName(const std::string& path) {
+  if (path.empty()) return {};
+  const DosPath parsed = SplitDosPath(path);
+  const char letter = parsed.drive != 0 ? parsed.drive : currentDrive_;
+  const DriveState* state = StateFor(letter);
+  if (state == nullptr) return {};
+  std::vector<PathComponent> dir;
+  if (!parsed.absolute) {
+    for (const std::string& name : state->dir) dir.push_back({name, name});
+  }
+  if (!ApplyParts(dir, parsed.parts)) return {};
+  return CanonicalPath(letter, dir);
+}
+
+std::optional<DosFiles::Location> DosFiles::Locate(const fs::path& host) {
+  if (host.empty()) return std::nullopt;
+  std::error_code error;
+  const fs::path target = CanonicalOrNormal(fs::absolute(host, error));
+  std::vector<std::pair<char, fs::path>> roots;
+  if (network_ != nullptr) {
+    for (const NetworkDrive& drive : network_->Drives()) {
+      roots.emplace_back(text::UpcaseChar(drive.letter), drive.root);
+    }
+  }
+  for (char letter : drives_.Letters()) {
+    if (std::none_of(roots.begin(), roots.end(),
+                     [&](const auto& r) { return r.first == letter; })) {
+      roots.emplace_back(letter, drives_.Find(letter)->root);
+    }
+  }
+  std::sort(roots.begin(), roots.end());
+  char best = 0;
+  int bestLength = -1;
+  fs::path bestRoot;
+  for (const auto& [letter, root] : roots) {
+    const fs::path canonical = CanonicalOrNormal(root);
+    const int length = PrefixLength(canonical, target);
+    if (length > bestLength) {
+      best = letter;
+      bestLength = length;
+      bestRoot = canonical;
+    }
+  }
+  if (bestLength < 0) return std::nullopt;
+
+  Location where{best, {}};
+  fs::path dir = bestRoot;
+  auto element = target.begin();
+  for (int i = 0; i < bestLength; ++i) ++element;
+  for (; element != target.end(); ++element) {
+    const std::string name = element->string();
+    if (name.empty()) continue;
+    int scanError = kNoError;
+    const auto listing = cache_->Get(dir, scanError);
+    if (!listing) return std::nullopt;
+    const auto it = listing->byHostName.find(name);
+    if (it == listing->byHostName.end()) return std::nullopt;
+    const std::string& dosName = listing->entries[it->second].dosName;
+    where.dir.push_back({dosName, dosName});
+    dir /= name;
+  }
+  return where;
+}
+
+std::optional<std::string> DosFiles::DosPathOf(const fs::path& host) {
+  const auto where = Locate(host);
+  if (!where) return std::nullopt;
+  return CanonicalPath(where->drive, where->dir);
+}
+
+std::string DosFiles::ProgramPath() {
+  return DosPathOf(programHostPath_).value_or("");
+}
+
+std::string DosFiles::GetEnvironmentString(const std::string& name) {
+  if (const auto it = environment_.find(name); it != environment_.end()) return it->second;
+  if (name != "COMSPEC") return {};
+  std::vector<fs::path> shells;
+  if (const auto shell = environment_.find("SHELL"); shell != environment_.end()) {
+    shells.emplace_back(shell->second);
+  }
+  shells.emplace_back("/bin/sh");
+  for (const fs::path& shell : shells) {
+    struct stat info {};
+    if (!shell.is_absolute() || ::stat(shell.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    if (auto dos = DosPathOf(shell)) return *dos;
+  }
+  return {};
+}
+
+int DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
+  rec.search.reset();
+  std::string dirText;
+  std::string mask;
+  const std::size_t cut = pattern.find_last_of("\\/");
+  if (cut != std::string::npos) {
+    dirText = pattern.substr(0, cut + 1);
+    mask = pattern.substr(cut + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    dirText = pattern.substr(0, 2);
+    mask = pattern.substr(2);
+  } else {
+    dirText = ".";
+    mask = pattern;
+  }
+  ResolvedPath dir;
+  if (const int error = Resolve(dirText, dir); error != kNoError) {
+    return error == kFileNotFound ? kPathNotFound : error;
+  }
+  if (!dir.exists || !dir.directory) return kPathNotFound;
+  const auto padded = PaddedMask(mask);
+  if (!padded) return kNoMoreFiles;
+  int error = kNoError;
+  auto listing = cache_->Get(dir.host, error);
+  if (!listing) return error;
+  rec.search =
+      std::make_shared<DirSearch>(DirSearch{std::move(listing), dir.host, *padded, attr, 0});
+  return FindNext(rec);
+}
+
+int DosFiles::FindNext(SearchRec& rec) {
+  if (!rec.search) return kNoMoreFiles;
+  DirSearch& search = *rec.search;
+  while (search.next < search.listing->entries.size()) {
+    const ShortName& entry = search.listing->entries[search.next++];
+    if (!MatchesMask(PaddedName(entry.dosName), search.mask)) continue;
+    const fs::path host = search.dir / entry.hostName;
+    struct stat info {};
+    // An entry removed since the scan is passed over; a dangling link is listed as itself.
+    if (::stat(host.c_str(), &info) != 0 && ::lstat(host.c_str(), &info) != 0) continue;
+    const std::uint8_t attr = AttributesOf(host, entry.hostName, info);
+    if ((attr & (Hidden | SysFile | Directory) & ~search.attr) != 0) continue;
+    rec.Attr = attr;
+    rec.Time = PackedDosTime(info.st_mtime);
+    rec.Size = S_ISREG(info.st_mode) ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                           static_cast<std::uint64_t>(info.st_size), 0xFFFFFFFFu))
+                                     : 0;
+    rec.Name = entry.dosName;
+    return kNoError;
+  }
+  rec.search.reset();
+  return kNoMoreFiles;
+}
+
+std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_t attr) {
+  std::vector<SearchRec> found;
+  SearchRec rec;
+  for (int error = FindFirst(pattern, attr, rec); error == kNoError; error = FindNext(rec)) {
+    found.push_back(rec);
+    found.back().search.reset();
+  }
+  return found;
+}
+
+int DosFiles::ListNames(const fs::path& hostDir, std::vector<ShortName>& out) {
+  out.clear();
+  int error = kNoError;
+  const auto listing = cache_->Get(hostDir, error);
+  if (listing) out = listing->entries;
+  return error;
+}
+
+const DosStats& DosFiles::Stats() const {
+  return cache_->Stats();
+}
+
+}  // namespace lanrover::dos

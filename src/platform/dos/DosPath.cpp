@@ -1,0 +1,51 @@
+#include "platform/dos/DosPath.h"
+
+#include "platform/dos/ShortNames.h"
+#include "platform/text/Strings.h"
+
+namespace lanrover::dos {
+
+DosPath SplitDosPath(std::string_view text) {
+  DosPath path;
+  if (text.size() >= 2 && text[1] == ':') {
+    path.drive = text::UpcaseChar(text[0]);
+    text.remove_prefix(2);
+  }
+  path.absolute = !text.empty() && (text.front() == '\\' || text.front() == '/');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t end = text.find_first_of("\\/", i);
+    const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+    if (stop > i) path.parts.emplace_back(text.substr(i, stop - i));
+    i = stop + 1;
+  }
+  return path;
+}
+
+bool ApplyParts(std::vector<PathComponent>& dir, const std::vector<std::string>& parts) {
+  for (const std::string& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!dir.empty()) dir.pop_back();
+      continue;
+    }
+    const auto name = DosNameOf(part);
+    if (!name) return false;
+    std::string typed = part;
+    if (typed.size() > name->size()) typed.pop_back();
+    dir.push_back({*name, std::move(typed)});
+  }
+  return true;
+}
+
+std::string CanonicalPath(char drive, const std::vector<PathComponent>& dir) {
+  std::string result{drive, ':'};
+  if (dir.empty()) return result + '\\';
+  for (const PathComponent& component : dir) {
+    result += '\\';
+    result += component.dos;
+  }
+  return result;
+}
+
+}  // namespace lanrover::dos

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace lanrover::dos {
+
+// The DOS attributes of a host entry: directory from the file type, read-only when the owner
+// may not write, hidden for a name starting with ".", archive for a regular file, and hidden and
+// system also from the user.DOSATTRIB extended attribute.
+std::uint8_t AttributesOf(const std::filesystem::path& host, std::string_view hostName,
+                          const struct stat& info);
+
+// The hidden and system bits of a user.DOSATTRIB value ("0x22", with or without a trailing
+// NUL); nullopt for any other text.
+std::optional<std::uint8_t> ParseDosAttrib(std::string_view value);
+
+// The packed DOS date and time (date in the high word) of a host time in local time, clamped to
+// the years 1980 to 2107 that the format holds.
+std::uint32_t PackedDosTime(std::time_t time);
+
+}  // namespace lanrover::dos
