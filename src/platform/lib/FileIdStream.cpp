@@ -1,0 +1,85 @@
+#include "platform/lib/FileIdStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+
+namespace lanrover::lib {
+
+namespace {
+
+constexpr std::uint16_t kOpenFunction = 0x3D;
+constexpr std::uint16_t kAccessMask = 0x07;
+
+StreamStatus DosStatus(int error) {
+  return static_cast<StreamStatus>(kStatusDosError + error);
+}
+
+}  // namespace
+
+StreamStatus FileIdStream::Open(dos::DosFiles& dos, const std::string& FileName,
+                                std::uint16_t OpenMode, std::uint16_t BufferSize) {
+  if (OpenMode >> 8 != kOpenFunction) {
+    return DosStatus(dos::kInvalidFunction);
+  }
+  if ((OpenMode & kAccessMask) != 0) {
+    return DosStatus(dos::kInvalidAccess);
+  }
+  try {
+    buffer_.reserve(BufferSize);
+  } catch (const std::bad_alloc&) {
+    return kStatusNoMemory;
+  }
+  bufferSize_ = BufferSize;
+  const int error = file_.Open(dos, FileName);
+  return error == 0 ? kStatusOk : DosStatus(error);
+}
+
+std::uint32_t FileIdStream::GetSize() const {
+  const std::int64_t size = file_.Size();
+  return static_cast<std::uint32_t>(
+      std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+int FileIdStream::ReadAt(std::uint32_t position, std::uint8_t* buffer, std::size_t n,
+                         std::size_t& got) {
+  got = 0;
+  while (got < n) {
+    const std::uint64_t at = static_cast<std::uint64_t>(position) + got;
+    if (at >= bufferStart_ && at < bufferStart_ + buffer_.size()) {
+      const std::size_t offset = static_cast<std::size_t>(at - bufferStart_);
+      const std::size_t take = std::min(n - got, buffer_.size() - offset);
+      std::memcpy(buffer + got, buffer_.data() + offset, take);
+      got += take;
+      continue;
+    }
+    if (int error = file_.Seek(static_cast<std::int64_t>(at)); error != 0) {
+      return error;
+    }
+    if (bufferSize_ == 0) {
+      std::size_t direct = 0;
+      const int error = file_.Read(buffer + got, n - got, direct);
+      got += direct;
+      return error;
+    }
+    buffer_.resize(bufferSize_);
+    std::size_t filled = 0;
+    const int error = file_.Read(buffer_.data(), bufferSize_, filled);
+    buffer_.resize(filled);
+    bufferStart_ = static_cast<std::uint32_t>(at);
+    if (error != 0 || filled == 0) {
+      return error;
+    }
+  }
+  return 0;
+}
+
+int FileIdStream::WriteAt(std::uint32_t, const std::uint8_t*, std::size_t) {
+  return dos::kAccessDenied;
+}
+
+}  // namespace lanrover::lib
