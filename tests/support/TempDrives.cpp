@@ -1,0 +1,60 @@
+#include "support/TempDrives.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace lanrover::testsupport {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "lanrover-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  // Tests take permissions away; give them back so that everything can go.
+  for (auto it = fs::recursive_directory_iterator(path_, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_symlink(error)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    }
+  }
+  fs::remove_all(path_, error);
+}
+
+fs::path TempDir::MakeFile(const fs::path& relative, std::string_view content) {
+  const fs::path path = path_ / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  return path;
+}
+
+fs::path TempDir::MakeDir(const fs::path& relative) {
+  const fs::path path = path_ / relative;
+  fs::create_directories(path);
+  return path;
+}
+
+TempDrives::TempDrives(TempDrivesOptions options) : options_(std::move(options)) {
+  table_.Set('C', dos::Drive{c_.Path(), false});
+  if (options_.withD) {
+    d_ = std::make_unique<TempDir>();
+    table_.Set('D', dos::Drive{d_->Path(), false});
+  }
+  dos_ = std::make_unique<dos::DosFiles>(MakeDos(c_.Path()));
+}
+
+dos::DosFiles TempDrives::MakeDos(const fs::path& hostCwd) const {
+  return dos::DosFiles(table_, hostCwd, c_.Path() / "lanrover", options_.environment,
+                       options_.network);
+}
+
+}  // namespace lanrover::testsupport
