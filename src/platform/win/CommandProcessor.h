@@ -24,7 +24,7 @@ class CommandProcessor {
   void AddCommand(crt::KeyWord key, Command cmd) { keys_[key] = cmd; }
 
   // The command for a key: its binding, else ccChar for a character of 32 and up, ccCtrlChar for
-  // a control character, ccNone for an unbound extended key.
+  // a control character, ccExtKey for an unbound extended key.
   Command KeyCommand(crt::KeyWord key) const;
   // The command for a mouse event: ccMouseSel for a left press, ccQuit for a right press,
   // ccMouseDown for motion with the left button; ccNone for the rest and whenever the mouse is

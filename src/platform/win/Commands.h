@@ -34,6 +34,7 @@ inline constexpr Command ccTab = 19;      // next control
 inline constexpr Command ccBackTab = 20;  // previous control
 inline constexpr Command ccRestore = 21;  // put the field back as it was (Ctrl+R)
 inline constexpr Command ccDelLine = 22;  // empty the field (Ctrl+Y)
+inline constexpr Command ccExtKey = 23;   // an extended key without a command of its own (Alt+K)
 
 // Answers of HandleMousePress: which hot region of the window's frame the press hit.
 using HotCode = std::uint8_t;
@@ -43,27 +44,6 @@ inline constexpr HotCode hsRegion0 = 1;  // drags the window
 inline constexpr HotCode hsRegion1 = 2;  // resizes the window
 inline constexpr HotCode hsRegion2 = 3;  // left to the caller
 inline constexpr HotCode hsRegion3 = 4;  // closes the window (the close box)
-
-// BIOS key words the processors know.
-namespace keys {
-inline constexpr crt::KeyWord Enter = 0x1C0D;
-inline constexpr crt::KeyWord Esc = 0x011B;
-inline constexpr crt::KeyWord Backspace = 0x0E08;
-inline constexpr crt::KeyWord Tab = 0x0F09;
-inline constexpr crt::KeyWord ShiftTab = 0x0F00;
-inline constexpr crt::KeyWord Up = 0x4800;
-inline constexpr crt::KeyWord Down = 0x5000;
-inline constexpr crt::KeyWord Left = 0x4B00;
-inline constexpr crt::KeyWord Right = 0x4D00;
-inline constexpr crt::KeyWord Home = 0x4700;
-inline constexpr crt::KeyWord End = 0x4F00;
-inline constexpr crt::KeyWord PgUp = 0x4900;
-inline constexpr crt::KeyWord PgDn = 0x5100;
-inline constexpr crt::KeyWord Ins = 0x5200;
-inline constexpr crt::KeyWord Del = 0x5300;
-inline constexpr crt::KeyWord CtrlR = 0x1312;
-inline constexpr crt::KeyWord CtrlY = 0x1519;
-}  // namespace keys
 
 // One command with what caused it.
 struct CommandEvent {

@@ -60,8 +60,10 @@ class PickList : public StackWindow {
  private:
   void DrawItem(int item, bool bar);
   void MoveTo(int choice);
+  void Page(int direction);
   bool Accept();
-  void OnMouse(const crt::MouseEvent& event);
+  // True when the press chose the item under the bar.
+  bool OnMouse(const CommandEvent& event);
 
   int itemWidth_ = 1;
   int numItems_ = 0;

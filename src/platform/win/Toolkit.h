@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/crt/ConsoleDevice.h"
@@ -71,6 +72,8 @@ class Toolkit {
 
   crt::Crt& crt_;
   crt::Mouse& mouse_;
+  // An input event that ended a drag and belongs to the next GetCommand.
+  std::optional<crt::InputEvent> held_;
   int explodeDelay_ = 0;
   std::vector<RawWindow*> stack_;
   crt::MouseEvent lastPress_{};

@@ -49,6 +49,7 @@ class RawWindow {
   // Non-zero after a failure; stays until the next InitCustom.
   int RawError() const { return error_; }
   bool IsActive() const { return shown_; }
+  bool IsInitialised() const { return initialised_; }
 
   int Width() const { return x2_ - x1_ + 1; }
   int Height() const { return y2_ - y1_ + 1; }
@@ -109,6 +110,7 @@ class RawWindow {
   Toolkit& Kit() { return toolkit_; }
 
  protected:
+  void SetError(int code) { error_ = code; }
   // Paints what the owner keeps itself (pick list lines, dialog fields) after the interior has
   // been put on the screen by Draw, a move or a resize.
   virtual void DrawContents() {}
@@ -139,14 +141,19 @@ class RawWindow {
   bool Fits(int x1, int y1, int x2, int y2) const;
   void AnchorCell(FramePos anchor, int& col, int& row) const;
 
-  // Puts the window on the screen and into the stack (the toolkit calls these in stack order).
-  bool Show();
-  void Hide();
+  // Puts the window on the screen and into the stack, and takes it off again keeping its
+  // interior; the toolkit calls these in stack order.
+  bool Show(bool explode);
+  void Hide(bool restore);
+  // Where a write to an interior cell goes when windows above cover it.
+  RawWindow* CoveringWindow(int col, int row);
+  void PutInteriorCell(int col, int row, crt::Cell cell);
   void Explode();
   void PaintFrame();
   void PaintScrollBar();
   void PaintShadow();
   void PaintInterior();
+  void PaintBox(int left, int top, int right, int bottom);
   crt::Crt& Screen();
 
   Toolkit& toolkit_;

@@ -14,6 +14,7 @@ inline constexpr std::uint32_t wStoreContents = 1024;  // the interior survives 
 inline constexpr int erNone = 0;
 inline constexpr int erWinCoordsBad = 1;  // the window or its frame would leave the screen
 inline constexpr int erFieldBad = 2;      // a text field or button outside the interior
+inline constexpr int erFrameBad = 3;      // a header or scroll bar that the frame cannot hold
 inline constexpr int erNoMemory = 8;      // the screen under the window could not be saved
 
 }  // namespace lanrover::win

@@ -1,0 +1,160 @@
+#include "platform/win/LineEditor.h"
+
+#include <algorithm>
+
+#include "platform/crt/Crt.h"
+#include "platform/win/Toolkit.h"
+#include "platform/win/Window.h"
+
+namespace lanrover::win {
+
+namespace {
+
+std::string TrimBlanks(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+LineEditor::LineEditor(Toolkit& toolkit) : toolkit_(toolkit) {}
+
+void LineEditor::Init(const crt::ColorSet& colors) {
+  colors_ = colors;
+  options_ = leInsertMode | leMapCtrls;
+  secOptions_ = 0;
+  lastCommand_ = ccNone;
+}
+
+void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLen, int width,
+                            std::string& s) {
+  crt::Crt& screen = toolkit_.Screen();
+  maxLen = std::clamp(maxLen, 1, leMaxLength);
+  // Where the field may go: the front window's interior, or the whole screen.
+  int originCol = 1, originRow = 1;
+  int rightLimit = screen.ScreenWidth();
+  int bottomLimit = screen.ScreenHeight();
+  if ((secOptions_ & sefWindowRelative) != 0) {
+    if (const RawWindow* window = toolkit_.CurrentWindow()) {
+      originCol = window->X1();
+      originRow = window->Y1();
+      rightLimit = window->X2();
+      bottomLimit = window->Y2();
+    }
+  }
+  const int promptCol = originCol + col - 1;
+  const int screenRow = originRow + row - 1;
+  const int fieldCol = promptCol + static_cast<int>(prompt.size());
+  const int visible = std::min(std::max(width, 1), rightLimit - fieldCol + 1);
+  if (row < 1 || col < 1 || screenRow > bottomLimit || visible < 1) {
+    lastCommand_ = ccError;
+    return;
+  }
+  const crt::CursorState savedCursor = screen.Cursor();
+  const crt::Attr promptAttr = screen.ColorMono(colors_.PromptColor, colors_.PromptMono);
+  const auto promptShown = static_cast<std::size_t>(rightLimit - promptCol + 1);
+  screen.FastWrite(prompt.substr(0, std::min(prompt.size(), promptShown)), screenRow, promptCol,
+                   promptAttr);
+
+  const std::string original = s.substr(0, std::min(s.size(), static_cast<std::size_t>(maxLen)));
+  std::string buffer = original;
+  int pos = static_cast<int>(buffer.size());
+  int first = 0;
+
+  auto show = [&](crt::Attr attr) {
+    // The cursor may stand one past the last visible column only after a full buffer.
+    const int reach = pos == maxLen ? visible : visible - 1;
+    if (pos < first) first = pos;
+    if (pos - first > reach) first = pos - reach;
+    std::string shown =
+        buffer.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(visible));
+    if ((options_ & lePasswordMode) != 0) std::fill(shown.begin(), shown.end(), lePasswordChar);
+    shown.resize(static_cast<std::size_t>(visible), ' ');
+    screen.FastWrite(shown, screenRow, fieldCol, attr);
+    screen.GotoXYAbs(fieldCol + pos - first, screenRow);
+  };
+  const crt::Attr selField = screen.ColorMono(colors_.SelFieldColor, colors_.SelFieldMono);
+  screen.NormalCursor();
+  show(selField);
+
+  auto insert = [&](std::uint8_t ch) {
+    if ((options_ & leForceUpper) != 0 && ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
+    const auto at = static_cast<std::size_t>(pos);
+    if ((options_ & leInsertMode) != 0 || at >= buffer.size()) {
+      if (static_cast<int>(buffer.size()) >= maxLen) return;
+      buffer.insert(at, 1, static_cast<char>(ch));
+    } else {
+      buffer[at] = static_cast<char>(ch);
+    }
+    ++pos;
+  };
+
+  for (;;) {
+    const CommandEvent event = toolkit_.GetCommand(toolkit_.EditCommands);
+    const int length = static_cast<int>(buffer.size());
+    switch (event.cmd) {
+      case ccChar:
+        insert(static_cast<std::uint8_t>(event.key & 0xFF));
+        break;
+      case ccCtrlChar:
+        if ((options_ & leMapCtrls) != 0) insert(static_cast<std::uint8_t>(event.key & 0xFF));
+        break;
+      case ccLeft:
+        pos = std::max(0, pos - 1);
+        break;
+      case ccRight:
+        pos = std::min(length, pos + 1);
+        break;
+      case ccHome:
+        pos = 0;
+        break;
+      case ccEnd:
+        pos = length;
+        break;
+      case ccBack:
+        if (pos > 0) {
+          buffer.erase(static_cast<std::size_t>(pos - 1), 1);
+          --pos;
+        }
+        break;
+      case ccDel:
+        if (pos < length) buffer.erase(static_cast<std::size_t>(pos), 1);
+        break;
+      case ccIns:
+        options_ ^= leInsertMode;
+        break;
+      case ccDelLine:
+        buffer.clear();
+        pos = 0;
+        break;
+      case ccRestore:
+        buffer = original;
+        pos = static_cast<int>(buffer.size());
+        break;
+      case ccMouseSel:
+        if (event.mouse.row == screenRow && event.mouse.col >= fieldCol &&
+            event.mouse.col < fieldCol + visible) {
+          pos = std::min(length, first + event.mouse.col - fieldCol);
+        }
+        break;
+      case ccSelect:
+        if ((options_ & leTrimBlanks) != 0) buffer = TrimBlanks(buffer);
+        s = buffer;
+        pos = std::min(pos, static_cast<int>(buffer.size()));
+        [[fallthrough]];
+      case ccQuit:
+        lastCommand_ = event.cmd;
+        show(screen.ColorMono(colors_.FieldColor, colors_.FieldMono));
+        if (savedCursor.shape == crt::CursorShape::Hidden) screen.HiddenCursor();
+        screen.GotoXYAbs(savedCursor.col, savedCursor.row);
+        return;
+      default:
+        break;
+    }
+    show(selField);
+  }
+}
+
+}  // namespace lanrover::win
