@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace lanrover::crt {
+
+// The glyph a PC shows for a code page 437 byte: 01h-1Fh and 7Fh as their pictures
+// (smileys, card suits, arrows, ...), 00h and FFh as a space. Every byte has a printable
+// glyph, so no byte of screen data ever reaches a terminal as a control character.
+char32_t Cp437Glyph(std::uint8_t ch);
+
+// The code page 437 byte for a character typed on a terminal; nothing when the code page has
+// none. No-break space gives FFh.
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t code);
+
+}  // namespace lanrover::crt
