@@ -1,0 +1,214 @@
+#include "dialogs/KvDialog.h"
+
+#include <algorithm>
+
+#include "platform/crt/Crt.h"
+#include "platform/win/DialogBox.h"
+#include "platform/win/LineEditor.h"
+#include "platform/win/Toolkit.h"
+#include "platform/win/Window.h"
+
+namespace lanrover::dialogs {
+
+namespace {
+
+int Length(std::string_view s) {
+  return static_cast<int>(s.size());
+}
+
+std::string Padded(std::string_view header) {
+  if (header.empty()) return {};
+  std::string padded = " ";
+  padded.append(header);
+  padded.push_back(' ');
+  return padded;
+}
+
+// Interior corners of a window W columns wide and `rows` high, centred as every popup is.
+struct Placement {
+  int xl, yl, xh, yh;
+};
+
+Placement Centred(const crt::Crt& crt, int w, int rows) {
+  const int xl = (crt.ScreenWidth() - w) / 2 + 1;
+  const int yl = (crt.ScreenHeight() - 3) / 2;
+  return {xl, yl, xl + w - 1, yl + rows - 1};
+}
+
+}  // namespace
+
+KvDialog::KvDialog(Platform& platform) : platform_(platform) {
+  platform_.win.PickCommands.cpOptionsOn(win::cpEnableMouse);
+  platform_.win.EditCommands.cpOptionsOn(win::cpEnableMouse);
+  platform_.win.DialogCommands.cpOptionsOn(win::cpEnableMouse);
+}
+
+KvDialog::~KvDialog() = default;
+
+crt::Attr KvDialog::GetTextAttr() const {
+  return platform_.crt.ColorMono(DialogColors.TextColor, DialogColors.TextMono);
+}
+
+bool KvDialog::Decorate(win::RawWindow& window, const std::string& header) {
+  if (!header.empty()) {
+    window.AddHeader(header, win::heTC);
+    if (window.RawError() != win::erNone) return false;
+  }
+  window.AddShadow(win::shBR, win::shSeeThru);
+  if (window.RawError() != win::erNone) return false;
+  window.AddCustomHeader("[ ]", 2, DialogColors.HeaderColor, DialogColors.HeaderMono);
+  window.AddCustomHeader("\xFE", 3, DialogColors.HighlightColor, DialogColors.HighlightMono);
+  window.AddHotRegion(win::hsRegion3, win::frTL, 3, 0);
+  window.AddHotBar(win::hsRegion0);
+  return true;
+}
+
+bool KvDialog::InitDialog(std::string_view Header, int Wid) {
+  platform_.crt.HiddenCursor();
+  const std::string header = Padded(Header);
+  const int w = std::max(Wid, Length(header));
+  const Placement at = Centred(platform_.crt, w, 4);
+  Dialog = std::make_unique<win::DialogBox>(platform_.win);
+  bool built = Dialog->InitCustom(at.xl, at.yl, at.xh, at.yh, DialogColors, DialogOpts,
+                                  DialogButtonColors) &&
+               Decorate(*Dialog, header);
+  if (built) {
+    Dialog->AddHotRegion(win::hsRegion1, win::frBR);
+    built = Dialog->RawError() == win::erNone;
+  }
+  if (!built) Dialog.reset();
+  return built;
+}
+
+bool KvDialog::InitPopup(std::string_view Header, int Wid) {
+  platform_.crt.HiddenCursor();
+  const std::string header = Padded(Header);
+  const int w = std::max(Wid, Length(header));
+  const Placement at = Centred(platform_.crt, w, 1);
+  Popup = std::make_unique<win::RawWindow>(platform_.win);
+  bool built = Popup->InitCustom(at.xl, at.yl, at.xh, at.yh, DialogColors, DialogOpts) &&
+               Decorate(*Popup, header);
+  if (built) {
+    Popup->Draw();
+    built = Popup->RawError() == win::erNone;
+  }
+  if (!built) Popup.reset();
+  return built;
+}
+
+void KvDialog::ClosePopup() {
+  if (Popup) Popup->Done();
+  Popup.reset();
+}
+
+void KvDialog::CloseDialog() {
+  if (Dialog) Dialog->Done();
+  Dialog.reset();
+}
+
+void KvDialog::PopupMessage(std::string_view Header, std::string_view Msg) {
+  PopupMessagePrim(Header, Msg);
+}
+
+void KvDialog::PopupErrorMessage(std::string_view Msg) {
+  PopupMessagePrim(ErrorHdr, Msg);
+}
+
+void KvDialog::InsufficientMemory() {
+  PopupErrorMessage("Insufficient memory");
+}
+
+void KvDialog::PopupMessagePrim(std::string_view Header, std::string_view Msg) {
+  crt::Crt& crt = platform_.crt;
+  const int i = std::max({Length(Header) + 2, Length(Msg) + 2, 15});
+  if (!InitDialog(Header, i)) {
+    crt.RingBell();
+    return;
+  }
+  const int w = Dialog->Width();
+  Dialog->AddTextField(Msg, 1, (w - Length(Msg)) / 2 + 1);
+  Dialog->AddPushButton("O&k", 3, (w - 8) / 2 + 1, 8, 0, win::ccQuit, true);
+  if (Dialog->RawError() != win::erNone) {
+    CloseDialog();
+    crt.RingBell();
+    return;
+  }
+  if (Bell) crt.RingBell();
+  Dialog->Draw();
+  if (Dialog->RawError() != win::erNone) {
+    CloseDialog();
+    crt.RingBell();
+    return;
+  }
+  for (;;) {
+    Dialog->Process();
+    const win::Command cmd = Dialog->GetLastCommand();
+    if (cmd == win::ccMouseSel || cmd == win::ccMouseDown) {
+      if (platform_.win.HandleMousePress(*Dialog) == win::hsRegion3) {
+        platform_.win.ClearMouseEvents();
+        break;
+      }
+    } else if (cmd == win::ccSelect || cmd == win::ccQuit || cmd == win::ccError) {
+      break;
+    }
+  }
+  CloseDialog();
+}
+
+void KvDialog::PopupDelayMessage(std::string_view Msg, unsigned DelayCount, bool ForceWait) {
+  crt::Crt& crt = platform_.crt;
+  if (!InitPopup("", std::max(Length(Msg) + 2, 15))) {
+    crt.RingBell();
+    return;
+  }
+  Popup->wFastWrite(Msg, 1, 2, GetTextAttr());
+  crt.RingBell();
+  do {
+    crt.Delay(50);
+    DelayCount = DelayCount < 50 ? 0 : DelayCount - 50;
+    if (!ForceWait && crt.KeyPressed()) {
+      crt.ReadKey();
+      DelayCount = 0;
+    }
+  } while (DelayCount != 0);
+  ClosePopup();
+}
+
+bool KvDialog::PopupGetStringPrim(std::string_view Header, std::string_view Prompt, bool ForceUp,
+                                  bool TrimBlanks, bool Password, int MaxLen, std::string& S) {
+  crt::Crt& crt = platform_.crt;
+  std::string prompt;
+  if (!Prompt.empty()) {
+    prompt = " ";
+    prompt.append(Prompt);
+  }
+  MaxLen = std::clamp(MaxLen, 0, 255);
+  const int promptLen = Length(prompt);
+  const int wid =
+      promptLen + MaxLen > crt.ScreenWidth() - 5 ? crt.ScreenWidth() - 6 - promptLen : MaxLen;
+  // A prompt that leaves no room for the field cannot be shown.
+  if (wid < 0 || !InitPopup(Header, std::max(Length(Header) + 10, promptLen + wid + 1))) {
+    crt.RingBell();
+    return false;
+  }
+  win::LineEditor editor(platform_.win);
+  editor.Init(InformationColors);
+  editor.leSecEditOptionsOn(win::sefWindowRelative);
+  editor.leEditOptionsOff(win::leMapCtrls);
+  const auto set = [&editor](std::uint32_t option, bool on) {
+    if (on) {
+      editor.leEditOptionsOn(option);
+    } else {
+      editor.leEditOptionsOff(option);
+    }
+  };
+  set(win::leForceUpper, ForceUp);
+  set(win::lePasswordMode, Password);
+  set(win::leTrimBlanks, TrimBlanks);
+  editor.ReadString(prompt, 1, 1, MaxLen, wid, S);
+  const bool accepted = editor.GetLastCommand() != win::ccQuit;
+  ClosePopup();
+  return accepted;
+}
+
+}  // namespace lanrover::dialogs
