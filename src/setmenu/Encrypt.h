@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lanrover::setmenu {
+
+// Set-file values written with a leading "!" are scrambled. This is obfuscation that keeps a
+// password from being read over a shoulder, not encryption: anyone with this code reads it.
+
+// Unscrambles a value that begins with "!"; the marker stays in front of the result (KillEx
+// removes it later). Any other value comes back unchanged. A code that would drop below zero
+// wraps around modulo 256.
+std::string DecodeString(std::string_view S);
+
+// The "!..." form that DecodeString turns back into the upper-cased S. Empty when S holds a
+// character that cannot be written safely in a set file (a control character, a code above
+// 126), or when the scrambled form would begin or end with a character that the reading trims.
+std::optional<std::string> EncodeString(std::string_view S);
+
+}  // namespace lanrover::setmenu

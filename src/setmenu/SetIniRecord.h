@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace lanrover::setmenu {
+
+// One set file as ReadSetFile fills it: every value decoded and upper-cased.
+struct SetIniRecord {
+  std::string SetName;     // the path passed to ReadSetFile, not read from the file
+  std::string ServerName;  // SERVER; empty: no server connection
+  std::string ObjectName;  // USER
+  std::string Password;    // PASSWORD
+  std::string ProgName;    // NAME: the menu line and the title screen
+  std::string RootPath;    // ROOT
+  std::string ExecProg;    // PROGRAM; empty: the command interpreter
+  std::string ProgPass;    // PROGPASS
+  std::string ProgCmd;     // CMDLINE
+};
+
+}  // namespace lanrover::setmenu

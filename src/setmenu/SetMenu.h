@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "setmenu/SetIniRecord.h"
+#include "setmenu/SetOptions.h"
+
+namespace lanrover {
+namespace config {
+class SetupDef;
+}  // namespace config
+namespace dialogs {
+class KvDialog;
+}  // namespace dialogs
+}  // namespace lanrover
+
+namespace lanrover::setmenu {
+
+// One line of the set list.
+struct mItemData {
+  std::string SetName;   // the set file's name as the directory search gave it (WORD.SET)
+  std::string ProgName;  // its NAME, decoded and upper-cased
+};
+
+// S without its first character when S is longer than one character and begins with "!".
+std::string KillEx(std::string_view S);
+
+// The set menu: the option bits, the set list of the set directory, the set being processed,
+// and the screens, selection and processing that work on them. One object per run.
+class SetMenuerType {
+ public:
+  SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs);
+  SetMenuerType(const SetMenuerType&) = delete;
+  SetMenuerType& operator=(const SetMenuerType&) = delete;
+  ~SetMenuerType();
+
+  // Adds the bits of Option; no operation but construction removes a bit.
+  void lrOptionsOn(std::uint32_t Option);
+  // True when every bit of Option is on (so true for 0).
+  bool lrOptionsAreOn(std::uint32_t Option) const;
+
+  // True when a file (not a directory) matches PS followed by "*.SET". PS is a path prefix.
+  bool AvailableSetFiles(std::string_view PS);
+  // Reads the set file FN into SetFileData; false, with SetFileData untouched, when there is
+  // no such file. A file that cannot be read gives empty values and true.
+  bool ReadSetFile(const std::string& FN);
+  // Rebuilds the set list from every entry matching SetDir followed by "*.SET", in directory
+  // order, and remembers SetDir in SetDirectory.
+  void BuildItemList(std::string_view SetDir);
+  void DoneItemList();
+  // Disposes of the set list when one was built.
+  void Done();
+
+  // The menu line of entry `item` (1-based): one space and its ProgName; mItemPtr is then that
+  // entry. Out of range: a single space and a null mItemPtr.
+  std::string ItemString(int item);
+  int ItemCount() const;
+
+  // Screens and selection (SetMenuScreens.cpp).
+  void DisplayMainScreen();
+  // The full path of the chosen set file, or empty (Esc also sets lrAbortProcess).
+  std::string SelectSet();
+  void ProgramTitleDisplay();
+  void DisplayInfo();
+
+  // Processing of one set, from its file to the clean-up after its program (ProcessSet.cpp).
+  bool ProcessSet(std::string FN);
+
+  std::uint32_t lrOptions = 0;
+  std::string SetDirectory;
+  SetIniRecord SetFileData;
+  char MappedDrive = 0;
+  std::vector<mItemData> mItemList;
+  const mItemData* mItemPtr = nullptr;
+
+ private:
+  Platform& platform() { return platform_; }
+  config::SetupDef& setup() { return setup_; }
+  dialogs::KvDialog& dialogs() { return dialogs_; }
+
+  Platform& platform_;
+  config::SetupDef& setup_;
+  dialogs::KvDialog& dialogs_;
+};
+
+}  // namespace lanrover::setmenu
