@@ -1,0 +1,147 @@
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "config/SetupDef.h"
+#include "platform/crt/Crt.h"
+#include "platform/text/Strings.h"
+#include "platform/win/PickList.h"
+#include "platform/win/Toolkit.h"
+#include "setmenu/Contact.h"
+#include "setmenu/DelayedWait.h"
+#include "setmenu/ProgPickList.h"
+#include "setmenu/SetMenu.h"
+
+namespace lanrover::setmenu {
+
+namespace {
+
+// The set menu's own copy of the version shown on its screens.
+constexpr std::string_view RevLevel = "2.11";
+
+constexpr std::uint32_t PickWinOpts = 0x00000407;
+constexpr std::uint32_t PickLstOpts = 0x00000014;
+
+constexpr std::uint8_t kFillChar = 178;
+constexpr crt::Attr kTitleAttr = 0x0F;
+constexpr int kTitleBoxWidth = 37;
+
+std::string Joined(std::string_view a, std::string_view b) {
+  std::string s(a);
+  s.append(b);
+  return s;
+}
+
+// One line of the title box: the text centred in the box between two "=".
+std::string BoxLine(std::string_view text) {
+  return "=" + text::Center(text, kTitleBoxWidth) + "=";
+}
+
+std::string ByLine() {
+  std::string line = "=         By: Ashgrove";
+  line.resize(kTitleBoxWidth + 1, ' ');
+  return line + "=";
+}
+
+std::string Masked(std::string_view secret) {
+  return std::string(secret.size(), '*');
+}
+
+void FillScreen(crt::Crt& crt, const crt::ColorSet& menu) {
+  crt.TextChar = kFillChar;
+  crt.TextAttr = crt.ColorMono(menu.TextColor, menu.TextMono);
+  crt.ClrScr();
+}
+
+}  // namespace
+
+void SetMenuerType::DisplayMainScreen() {
+  crt::Crt& crt = platform().crt;
+  const crt::ColorSet& menu = setup().Colors.CSMenu;
+  FillScreen(crt, menu);
+  const crt::Attr header = crt.ColorMono(menu.HeaderColor, menu.HeaderMono);
+  crt.FastCenter(Joined("L A N R O V E R - ", RevLevel), 1, header);
+  crt.FastCenter("[ENTER] = Run / [ESC] = Exit", crt.ScreenHeight(), header);
+  crt.TextChar = ' ';
+}
+
+std::string SetMenuerType::SelectSet() {
+  crt::Crt& crt = platform().crt;
+  const crt::ColorSet& stat = setup().Colors.CSStat;
+  const int count = ItemCount();
+  // The window grows with the list up to four rows above the bottom; longer lists scroll.
+  const int bottom = std::min(count + 4, crt.ScreenHeight() - 4);
+  ProgPickListT ProgPick(platform().win, *this);
+  ProgPick.EnableExplosions(10);
+  if (!ProgPick.InitAbstractDeluxe(10, 5, crt.ScreenWidth() - 10, bottom, stat, PickWinOpts,
+                                   crt.ScreenWidth() - 20, count, win::PickVertical,
+                                   win::SingleChoice, PickLstOpts)) {
+    // A screen too small for the list: the menu cannot be used, so the launcher ends rather
+    // than showing it again and again.
+    lrOptionsOn(lrAbortProcess);
+    crt.RingBell();
+    return {};
+  }
+  ProgPick.AddShadow(win::shBR, win::shSeeThru);
+  ProgPick.AddScrollBar(win::frRR, 1, std::max(count, 1), stat);
+  ProgPick.Process();
+  std::string result;
+  switch (ProgPick.GetLastCommand()) {
+    case win::ccSelect:
+      ItemString(ProgPick.GetLastChoice());
+      if (mItemPtr != nullptr) result = SetDirectory + mItemPtr->SetName;
+      break;
+    case win::ccQuit:
+      lrOptionsOn(lrAbortProcess);
+      break;
+    default:
+      break;
+  }
+  ProgPick.Done();
+  return result;
+}
+
+void SetMenuerType::ProgramTitleDisplay() {
+  crt::Crt& crt = platform().crt;
+  FillScreen(crt, setup().Colors.CSMenu);
+  const std::string blank = BoxLine("");
+  const std::array<std::string, 10> lines = {
+      BoxLine(SetFileData.ProgName),
+      "=        - - - - - - - - - - -        =",
+      BoxLine(Joined("Lanrover Loader - ", RevLevel)),
+      blank,
+      ByLine(),
+      blank,
+      "=            Loading.....             =",
+      blank,
+      blank,
+      BoxLine(Joined("Internet: ", kContactAddress)),
+  };
+  int row = 7;
+  for (const std::string& line : lines) crt.FastCenter(line, row++, kTitleAttr);
+  crt.TextChar = ' ';
+  if (!lrOptionsAreOn(lrQuickMode)) DelayedWait(crt, 2000);
+}
+
+void SetMenuerType::DisplayInfo() {
+  crt::Crt& crt = platform().crt;
+  const crt::ColorSet& menu = setup().Colors.CSMenu;
+  const crt::Attr attr = crt.ColorMono(menu.TextColor, menu.TextMono);
+  const SetIniRecord& set = SetFileData;
+  const struct {
+    int row;
+    std::string_view label;
+    std::string value;
+  } lines[] = {
+      {10, "Set Name       :", set.SetName},    {12, "Server Name    :", set.ServerName},
+      {13, "User Name      :", set.ObjectName}, {14, "Password       :", Masked(set.Password)},
+      {15, "Program Name   :", set.ProgName},   {16, "Root Path      :", set.RootPath},
+      {17, "Program        :", set.ExecProg},   {18, "Prog Password  :", Masked(set.ProgPass)},
+      {19, "Prog Command Ln:", set.ProgCmd},
+  };
+  for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), line.row, 1, attr);
+  DelayedWait(crt, 6000);
+}
+
+}  // namespace lanrover::setmenu
