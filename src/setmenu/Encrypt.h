@@ -14,9 +14,9 @@ namespace lanrover::setmenu {
 // wraps around modulo 256.
 std::string DecodeString(std::string_view S);
 
-// The "!..." form that DecodeString turns back into the upper-cased S. Empty when S holds a
-// character that cannot be written safely in a set file (a control character, a code above
-// 126), or when the scrambled form would begin or end with a character that the reading trims.
+// The "!..." form that DecodeString turns back into the upper-cased S, made only of printable,
+// non-blank ASCII, so that no set-file line end, Ctrl-Z or trimming can touch it. None for an
+// empty S (a lone "!" reads as "!") and for an S holding a code below 32 or above 126.
 std::optional<std::string> EncodeString(std::string_view S);
 
 }  // namespace lanrover::setmenu

@@ -1,0 +1,109 @@
+#include "config/IniTools.h"
+
+#include <algorithm>
+
+#include "platform/dos/DosError.h"
+#include "platform/dos/TextFile.h"
+#include "platform/text/Paths.h"
+#include "platform/text/Strings.h"
+
+namespace lanrover::config {
+
+namespace {
+
+// Compares without case; `upper` is already upper-cased.
+bool EqualsUpcased(std::string_view s, std::string_view upper) {
+  return s.size() == upper.size() &&
+         std::equal(s.begin(), s.end(), upper.begin(),
+                    [](char a, char b) { return text::UpcaseChar(a) == b; });
+}
+
+// Trim without a copy: look-ups trim the key of every line they pass.
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+TIni::TIni(dos::DosFiles& dos, std::string_view FN) {
+  // A longer name is refused, not cut: a cut name would open another file.
+  if (FN.size() > kMaxName) return;
+  IniName_ = text::DefaultExtension(FN, "INI");
+  if (IniName_.empty() || IniName_.size() > kMaxName) return;
+  dos::TextFile IniF;
+  if (IniF.Open(dos, IniName_) != dos::kNoError) return;
+  std::string line;
+  while (!IniF.Eof()) {
+    if (IniF.ReadLine(line) != dos::kNoError || !Append(line)) {
+      Clear();
+      return;
+    }
+  }
+  if (IniF.Error() != dos::kNoError) Clear();
+}
+
+TIni::TIni(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (!Append(std::string_view(line).substr(0, dos::TextFile::kMaxLine))) {
+      Clear();
+      return;
+    }
+  }
+}
+
+bool TIni::Append(std::string_view line) {
+  std::string trimmed = text::Trim(line);
+  stored_ += trimmed.size() + 1;
+  if (stored_ > kMaxStoredText) return false;
+  lines_.push_back(std::move(trimmed));
+  return true;
+}
+
+void TIni::Clear() {
+  lines_.clear();
+  lines_.shrink_to_fit();
+  stored_ = 0;
+  loaded_ = false;
+}
+
+const std::string* TIni::GetIniNode(std::string_view Title, std::string_view Group) const {
+  if (lines_.empty()) return nullptr;
+  std::string group = Group.starts_with('[') ? std::string(Group) : "[" + std::string(Group) + "]";
+  group = text::StUpcase(group);
+  const std::string title = text::StUpcase(Title);
+  bool GroupSeen = false;
+  for (const std::string& line : lines_) {
+    if (line.starts_with('[')) {
+      if (EqualsUpcased(line, group)) {
+        GroupSeen = true;
+      } else if (GroupSeen) {
+        return nullptr;
+      }
+      continue;
+    }
+    if (!GroupSeen || line.starts_with(';')) continue;
+    const std::size_t eq = line.find('=');
+    const std::string_view key =
+        eq == std::string::npos ? std::string_view() : std::string_view(line).substr(0, eq);
+    if (EqualsUpcased(TrimView(key), title)) return &line;
+  }
+  return nullptr;
+}
+
+std::string TIni::GetProfilePrim(std::string_view Title, std::string_view Group) const {
+  const std::string* line = GetIniNode(Title, Group);
+  if (line == nullptr) return {};
+  const std::size_t eq = line->find('=');
+  if (eq == std::string::npos) return {};
+  return text::Trim(std::string_view(*line).substr(eq + 1));
+}
+
+std::string TIni::GetProfileString(std::string_view Title, std::string_view Group,
+                                   std::string_view Default) const {
+  std::string value = GetProfilePrim(Title, Group);
+  return value.empty() ? std::string(Default) : value;
+}
+
+}  // namespace lanrover::config

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lanrover::dos {
+class DosFiles;
+}  // namespace lanrover::dos
+
+namespace lanrover::config {
+
+// A whole INI file held as its trimmed lines, answering look-ups of one key in one section.
+// It only reads: no line is changed, no file written, no message shown.
+class TIni {
+ public:
+  // The stored text (line lengths plus one per line) is bounded, as the DOS heap bounded it; a
+  // file beyond it reads as empty, as when memory for a line runs out.
+  static constexpr std::size_t kMaxStoredText = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxName = 255;
+
+  // Loads FN through the DOS layer, with ".INI" added when the name has no extension. A file
+  // that cannot be opened gives an empty object, whose look-ups all give their defaults.
+  TIni(dos::DosFiles& dos, std::string_view FN);
+  // The same reader over lines already in memory (each is trimmed and cut as a file's would be).
+  explicit TIni(const std::vector<std::string>& lines);
+
+  // False after a read error or when the file exceeded kMaxStoredText; the object is then empty.
+  bool Loaded() const { return loaded_; }
+  const std::string& IniName() const { return IniName_; }
+  std::size_t LineCount() const { return lines_.size(); }
+
+  // The value of key Title in section Group ("SETUP" and "[SETUP]" are the same section); both
+  // compare without case. Default when the key, or its value, is missing.
+  std::string GetProfileString(std::string_view Title, std::string_view Group,
+                               std::string_view Default) const;
+
+ private:
+  const std::string* GetIniNode(std::string_view Title, std::string_view Group) const;
+  std::string GetProfilePrim(std::string_view Title, std::string_view Group) const;
+  bool Append(std::string_view line);
+  void Clear();
+
+  std::string IniName_;
+  std::vector<std::string> lines_;
+  std::size_t stored_ = 0;
+  bool loaded_ = true;
+};
+
+}  // namespace lanrover::config

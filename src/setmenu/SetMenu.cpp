@@ -1,0 +1,96 @@
+#include "setmenu/SetMenu.h"
+
+#include "config/IniTools.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/text/Strings.h"
+#include "setmenu/Encrypt.h"
+#include "setmenu/KvString.h"
+
+namespace lanrover::setmenu {
+
+namespace {
+
+constexpr std::string_view kSection = "[SETUP]";
+constexpr std::string_view kSetMask = "*.SET";
+
+// A value of section [SETUP] as the launcher uses it: unscrambled, upper-cased, no marker.
+std::string SetValue(const config::TIni& ini, std::string_view key) {
+  return KillEx(text::StUpcase(DecodeString(ini.GetProfileString(key, kSection, ""))));
+}
+
+}  // namespace
+
+std::string KillEx(std::string_view S) {
+  if (S.size() > 1 && S.front() == '!') S.remove_prefix(1);
+  return std::string(S);
+}
+
+SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
+                             dialogs::KvDialog& dialogs)
+    : platform_(platform), setup_(setup), dialogs_(dialogs) {}
+
+SetMenuerType::~SetMenuerType() = default;
+
+void SetMenuerType::lrOptionsOn(std::uint32_t Option) {
+  lrOptions |= Option;
+}
+
+bool SetMenuerType::lrOptionsAreOn(std::uint32_t Option) const {
+  return (lrOptions & Option) == Option;
+}
+
+bool SetMenuerType::AvailableSetFiles(std::string_view PS) {
+  return ExistFileWild(platform().dos, std::string(PS) + std::string(kSetMask));
+}
+
+bool SetMenuerType::ReadSetFile(const std::string& FN) {
+  if (!platform().dos.ExistFile(FN)) return false;
+  const config::TIni ini(platform().dos, FN);
+  SetFileData.SetName = FN;
+  SetFileData.ServerName = SetValue(ini, "SERVER");
+  SetFileData.ObjectName = SetValue(ini, "USER");
+  SetFileData.Password = SetValue(ini, "PASSWORD");
+  SetFileData.ProgName = SetValue(ini, "NAME");
+  SetFileData.RootPath = SetValue(ini, "ROOT");
+  SetFileData.ExecProg = SetValue(ini, "PROGRAM");
+  SetFileData.ProgPass = SetValue(ini, "PROGPASS");
+  SetFileData.ProgCmd = SetValue(ini, "CMDLINE");
+  return true;
+}
+
+void SetMenuerType::BuildItemList(std::string_view SetDir) {
+  SetDirectory = std::string(SetDir);
+  if (lrOptionsAreOn(lrMadeItems)) DoneItemList();
+  const std::string dir(SetDir);
+  for (const dos::SearchRec& rec :
+       platform().dos.FindAll(dir + std::string(kSetMask), dos::AnyFile)) {
+    const config::TIni ini(platform().dos, dir + rec.Name);
+    mItemList.push_back(mItemData{rec.Name, SetValue(ini, "NAME")});
+  }
+  lrOptionsOn(lrMadeItems);
+}
+
+void SetMenuerType::DoneItemList() {
+  mItemPtr = nullptr;
+  mItemList.clear();
+  mItemList.shrink_to_fit();
+}
+
+void SetMenuerType::Done() {
+  if (lrOptionsAreOn(lrMadeItems)) DoneItemList();
+}
+
+std::string SetMenuerType::ItemString(int item) {
+  if (item < 1 || static_cast<std::size_t>(item) > mItemList.size()) {
+    mItemPtr = nullptr;
+    return " ";
+  }
+  mItemPtr = &mItemList[static_cast<std::size_t>(item) - 1];
+  return " " + mItemPtr->ProgName;
+}
+
+int SetMenuerType::ItemCount() const {
+  return static_cast<int>(mItemList.size());
+}
+
+}  // namespace lanrover::setmenu
