@@ -1,0 +1,166 @@
+#include "config/IniTools.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TempDrives.h"
+
+namespace lanrover::config {
+namespace {
+
+using namespace std::string_literals;
+
+class IniToolsTest : public ::testing::Test {
+ protected:
+  // The value of Title in Group when the file C:\T.SET holds `content`.
+  std::string Lookup(const std::string& content, const std::string& Title, const std::string& Group,
+                     const std::string& Default = "<default>") {
+    drives_.MakeFile("T.SET", content);
+    const TIni ini(drives_.Dos(), "C:\\T.SET");
+    return ini.GetProfileString(Title, Group, Default);
+  }
+
+  testsupport::TempDrives drives_;
+};
+
+TEST_F(IniToolsTest, LooksUpKeysAsTheSetFilesUseThem) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string Title;
+    std::string Group;
+    std::string expected;
+  };
+  const std::string longValue(300, 'a');
+  const Case cases[] = {
+      {"section without case", "[setup]\nname=X\n", "NAME", "SETUP", "X"},
+      {"section in brackets", "[setup]\nname=X\n", "NAME", "[SETUP]", "X"},
+      {"key without case", "[SETUP]\nName=X\n", "name", "setup", "X"},
+      {"value trimmed, ; kept", "[SETUP]\nNAME = My Set ; x  \n", "NAME", "SETUP", "My Set ; x"},
+      {"blanks around the key", "[SETUP]\n  NAME   =X\n", "NAME", "SETUP", "X"},
+      {"everything after the first =", "[SETUP]\nK=a=b\n", "K", "SETUP", "a=b"},
+      {"empty value", "[SETUP]\nPASSWORD=\n", "PASSWORD", "SETUP", "<default>"},
+      {"blank value", "[SETUP]\nPASSWORD=   \t\n", "PASSWORD", "SETUP", "<default>"},
+      {"missing key", "[SETUP]\nNAME=X\n", "USER", "SETUP", "<default>"},
+      {"missing section", "[OTHER]\nNAME=X\n", "NAME", "SETUP", "<default>"},
+      {"key above the first header", "NAME=X\n[SETUP]\n", "NAME", "SETUP", "<default>"},
+      {"first section of a name", "[A]\nK=1\n[B]\n[A]\nL=2\n", "K", "A", "1"},
+      {"later section of the same name", "[A]\nK=1\n[B]\n[A]\nL=2\n", "L", "A", "<default>"},
+      {"first line with the key", "[S]\nK=1\nK=2\n", "K", "S", "1"},
+      {"comment line", "[S]\n;NAME=X\n", "NAME", "S", "<default>"},
+      {"comment, then the key", "[S]\n;NAME=X\nNAME=Y\n", "NAME", "S", "Y"},
+      {"header with blanks inside", "[ SETUP ]\nNAME=X\n", "NAME", "SETUP", "<default>"},
+      {"header with a comment", "[SETUP] ;x\nNAME=X\n", "NAME", "SETUP", "<default>"},
+      {"indented header", "   [SETUP]\nNAME=X\n", "NAME", "SETUP", "X"},
+      {"key without =", "[S]\nNAME\n", "NAME", "S", "<default>"},
+      {"empty lines between", "[S]\n\n\nK=1\n", "K", "S", "1"},
+      {"a 300-character line keeps 255", "[S]\nK=" + longValue + "\n", "K", "S",
+       std::string(253, 'a')},
+      {"LF alone ends a line", "[S]\nK=1\nL=2", "L", "S", "2"},
+      {"CR alone ends a line", "[S]\rK=1\rL=2\r", "L", "S", "2"},
+      {"CR LF is one line end", "[S]\r\nK=1\r\n\r\nL=2\r\n", "L", "S", "2"},
+      {"text after Ctrl-Z is not read", "[S]\nK=1\x1a\nL=2\n", "L", "S", "<default>"},
+      {"Ctrl-Z inside a value ends it",
+       "[S]\nK=12\x1a"
+       "34\n",
+       "K", "S", "12"},
+      {"control characters trimmed",
+       "\x01[S]\x02\nK=\x7f"
+       "1\x05\n",
+       "K", "S",
+       "\x7f"
+       "1"},
+      {"NUL bytes trimmed", "\0[S]\0\nK=1\0\0\n"s, "K", "S", "1"},
+      {"NUL bytes inside a value stay",
+       "[S]\nK=1\0"
+       "2\n"s,
+       "K", "S",
+       "1\0"
+       "2"s},
+      {"empty file", "", "K", "S", "<default>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lookup(c.content, c.Title, c.Group), c.expected) << c.what;
+  }
+}
+
+TEST_F(IniToolsTest, ALineOfTenMegabytesKeepsItsFirst255Characters) {
+  std::string content = "[S]\nK=" + std::string(10 << 20, 'x') + "\nL=after\n";
+  drives_.MakeFile("BIG.INI", content);
+  const TIni ini(drives_.Dos(), "C:\\BIG");
+  EXPECT_TRUE(ini.Loaded());
+  EXPECT_EQ(ini.GetProfileString("K", "S", ""), std::string(253, 'x'));
+  EXPECT_EQ(ini.GetProfileString("L", "S", ""), "after");
+}
+
+TEST_F(IniToolsTest, BinaryFilesGiveDefaultsWithoutFailing) {
+  std::string noise;
+  for (int i = 0; i < 64 * 1024; ++i) noise.push_back(static_cast<char>((i * 7919) % 251));
+  const std::string files[] = {std::string(100000, '\0'), noise, std::string(5000, '\x1a')};
+  for (const std::string& content : files) {
+    EXPECT_EQ(Lookup(content, "NAME", "SETUP"), "<default>");
+  }
+}
+
+TEST_F(IniToolsTest, TooMuchTextReadsAsAnEmptyObject) {
+  // Each empty line costs a stored line; this file has more than the bound allows.
+  drives_.MakeFile("MANY.INI", "[S]\nK=1\n" + std::string(TIni::kMaxStoredText + 1, '\n'));
+  const TIni ini(drives_.Dos(), "C:\\MANY.INI");
+  EXPECT_FALSE(ini.Loaded());
+  EXPECT_EQ(ini.LineCount(), 0u);
+  EXPECT_EQ(ini.GetProfileString("K", "S", "d"), "d");
+}
+
+TEST_F(IniToolsTest, FilesThatCannotBeOpenedGiveDefaults) {
+  drives_.MakeDir("SUB.INI");
+  const std::string names[] = {"",
+                               "C:\\MISSING.INI",
+                               "C:\\SUB.INI",
+                               "C:\\NODIR\\X.INI",
+                               "Q:\\X.INI",
+                               "C:\\" + std::string(300, 'A')};
+  for (const std::string& name : names) {
+    const TIni ini(drives_.Dos(), name);
+    EXPECT_EQ(ini.LineCount(), 0u) << name;
+    EXPECT_EQ(ini.GetProfileString("K", "S", "d"), "d") << name;
+  }
+}
+
+TEST_F(IniToolsTest, AFileWithoutReadPermissionGivesDefaults) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permission bits say";
+  const auto path = drives_.MakeFile("LOCKED.INI", "[S]\nK=1\n");
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  const TIni ini(drives_.Dos(), "C:\\LOCKED.INI");
+  EXPECT_EQ(ini.GetProfileString("K", "S", "d"), "d");
+}
+
+TEST_F(IniToolsTest, TheDefaultExtensionIsIni) {
+  drives_.MakeFile("SYSTEM.INI", "[S]\nK=ini\n");
+  drives_.MakeFile("SYSTEM", "[S]\nK=bare\n");
+  const TIni bare(drives_.Dos(), "C:\\SYSTEM");
+  EXPECT_EQ(bare.IniName(), "C:\\SYSTEM.INI");
+  EXPECT_EQ(bare.GetProfileString("K", "S", ""), "ini");
+  const TIni dotted(drives_.Dos(), "C:\\SYSTEM.");
+  EXPECT_EQ(dotted.GetProfileString("K", "S", ""), "bare");
+}
+
+TEST_F(IniToolsTest, HostNamesAreFoundWithoutRegardToCase) {
+  drives_.MakeFile("word.set", "[setup]\nname=Word\n");
+  const TIni ini(drives_.Dos(), "c:\\Word.Set");
+  EXPECT_EQ(ini.GetProfileString("NAME", "SETUP", ""), "Word");
+}
+
+TEST(IniToolsLinesTest, LinesInMemoryReadAsAFileWould) {
+  const TIni ini(std::vector<std::string>{"  [Setup]  ", "k = v ", std::string(300, 'z')});
+  EXPECT_EQ(ini.GetProfileString("K", "SETUP", ""), "v");
+  EXPECT_EQ(ini.LineCount(), 3u);
+  const TIni empty(std::vector<std::string>{});
+  EXPECT_EQ(empty.GetProfileString("K", "SETUP", "d"), "d");
+}
+
+}  // namespace
+}  // namespace lanrover::config
