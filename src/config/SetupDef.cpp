@@ -1,0 +1,130 @@
+#include "config/SetupDef.h"
+
+#include "config/ColorLibrary.h"
+#include "config/ColorSetCopy.h"
+#include "dialogs/KvDialog.h"
+#include "platform/Platform.h"
+#include "platform/crt/Clock.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/Mouse.h"
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Paths.h"
+#include "platform/text/Strings.h"
+#include "platform/win/Toolkit.h"
+#include "platform/win/WindowOptions.h"
+
+namespace lanrover::config {
+
+namespace {
+
+// The last four of the eight hexadecimal digits: the part that changes from run to run.
+std::string LowFourDigits(std::uint32_t n) {
+  return text::HexL(n).substr(4);
+}
+
+std::string SwapFileName(crt::Clock& clock) {
+  const crt::LocalDateTime now = clock.LocalNow();
+  return LowFourDigits(text::CurrentTime(now.hour, now.minute, now.second)) +
+         LowFourDigits(static_cast<std::uint32_t>(text::Today(now.year, now.month, now.day))) +
+         ".SWP";
+}
+
+// Makes path followed by "." the current drive and directory: the same directory whether or not
+// the path ends in a backslash. A failure is fatal, as the start directory cannot be left for
+// another without the user noticing.
+void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
+  const int code = dos.ChangeDriveAndDirectory(path + ".");
+  if (code != dos::kNoError) {
+    throw dos::RunTimeError(code, "cannot change to " + path);
+  }
+}
+
+}  // namespace
+
+SetupDef::SetupDef(Platform& platform, dialogs::KvDialog& dialog, crt::Clock& clock)
+    : SaveColor(platform.crt.TextAttr),
+      LibName("COLOR.OPL"),
+      SwapFile(SwapFileName(clock)),
+      platform_(platform),
+      dialog_(dialog) {}
+
+void SetupDef::InitSystem() {
+  dos::DosFiles& dos = platform_.dos;
+  crt::Crt& crt = platform_.crt;
+
+  DefDir = dos.CurrentDirectory();
+  RunDir = CleanPath(text::JustPathname(dos.FullPathName(dos.ProgramPath())));
+  MainDir = RunDir;
+
+  UseEMS = true;
+  MouseX = 5;
+  MouseY = 10;
+
+  platform_.win.DefWindowOptions |= win::wBordered;
+  SaveFont = crt.Font8x8Selected();
+  crt.DetectMultitasking = true;
+
+  SwapFile = "C:" + SwapFile;
+
+  LibName = FindIniFile(RunDir + ";" + DefDir, LibName);
+  if (!LibName.empty()) {
+    LoadColorLibrary(dos, LibName, Colors, Status,
+                     [this](const std::string& msg) { dialog_.PopupErrorMessage(msg); });
+  }
+
+  SystemInitMouse();
+
+  crt.DefColorChoice = crt.UseColor() ? crt::ColorChoice::ForceColor : crt::ColorChoice::ForceMono;
+  crt.ReInitCrt();
+
+  CopyPopupColors(Colors, dialog_);
+
+  if (dos.IsDirectory(MainDir + ".")) {
+    ChangeToDirectory(dos, MainDir);
+  }
+}
+
+void SetupDef::UnInitSystem() {
+  ChangeToDirectory(platform_.dos, DefDir);
+  platform_.crt.SelectFont8x8(SaveFont);
+  platform_.crt.ReInitCrt();
+  platform_.mouse.HideMouse();
+}
+
+void SetupDef::ResetScreen() {
+  platform_.crt.TextAttr = SaveColor;
+  platform_.crt.ClrScr();
+}
+
+void SetupDef::SystemInitMouse() {
+  crt::Mouse& mouse = platform_.mouse;
+  if (!mouse.MouseInstalled()) {
+    return;
+  }
+  mouse.SetMickeyToPixelRatio(MouseX, MouseY);
+  mouse.SoftMouseCursor(0x0000, 0x1F04);
+}
+
+std::string SetupDef::FindIniFile(std::string_view PS, std::string_view FN) const {
+  const int words = text::WordCount(PS, ";");
+  for (int i = 1; i <= words; ++i) {
+    const std::string candidate =
+        text::AddBackSlash(text::ExtractWord(i, PS, ";")) + std::string(FN);
+    if (platform_.dos.ExistFile(candidate)) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+std::string SetupDef::CleanPath(std::string_view S) const {
+  std::string path = text::AddBackSlash(text::CleanPathName(S));
+  if (path.size() < 2 || path[1] != ':') {
+    path.insert(0, std::string{platform_.dos.DefaultDrive(), ':'});
+  }
+  return path;
+}
+
+}  // namespace lanrover::config

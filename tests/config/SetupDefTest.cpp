@@ -1,0 +1,242 @@
+#include "config/SetupDef.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dialogs/KvDialog.h"
+#include "platform/Platform.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/HeadlessConsole.h"
+#include "platform/crt/Keys.h"
+#include "platform/crt/Mouse.h"
+#include "platform/crt/VirtualClock.h"
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/win/Toolkit.h"
+#include "platform/win/WindowOptions.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::config {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDrives;
+using testsupport::TempDrivesOptions;
+
+TempDrivesOptions WithD() {
+  TempDrivesOptions options;
+  options.withD = true;
+  return options;
+}
+
+struct WorldOptions {
+  bool color = true;
+  bool mouse = true;
+  crt::ScreenSize size{80, 25};
+  crt::LocalDateTime start{2000, 1, 1, 12, 0, 0};
+};
+
+// Drives C: and D:, the program file C:\TOOLS\LANROVER, D:\WORK current: the launcher started
+// from one directory while another is current. The screen is headless.
+class SetupWorld {
+ public:
+  explicit SetupWorld(WorldOptions options = {})
+      : clock(options.start),
+        console(clock, options.size, options.color),
+        crt(console, clock),
+        mouse(crt),
+        toolkit(crt, mouse),
+        drives(WithD()),
+        programFile(drives.MakeFile("TOOLS/LANROVER", "")),
+        workDir(drives.D().MakeDir("WORK")),
+        dos(drives.Table(), workDir, programFile, {}),
+        platform{crt, mouse, toolkit, dos},
+        dialog(platform),
+        setup(platform, dialog, clock) {
+    console.SetMouse(options.mouse);
+  }
+
+  crt::VirtualClock clock;
+  crt::HeadlessConsole console;
+  crt::Crt crt;
+  crt::Mouse mouse;
+  win::Toolkit toolkit;
+  TempDrives drives;
+  fs::path programFile;
+  fs::path workDir;
+  dos::DosFiles dos;
+  Platform platform;
+  dialogs::KvDialog dialog;
+  SetupDef setup;
+};
+
+TEST(SetupDefTest, StartedFromOneDirectoryWhileAnotherIsCurrent) {
+  SetupWorld world;
+  ASSERT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
+  world.setup.InitSystem();
+
+  EXPECT_EQ(world.setup.RunDir, "C:\\TOOLS\\");
+  EXPECT_EQ(world.setup.MainDir, "C:\\TOOLS\\");
+  EXPECT_EQ(world.setup.DefDir, "D:\\WORK");
+  EXPECT_EQ(world.setup.LibName, "");
+  EXPECT_EQ(world.dos.DefaultDrive(), 'C');
+  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\TOOLS");
+  EXPECT_EQ(world.dos.CurrentDirectory('D'), "D:\\WORK");
+
+  world.setup.UnInitSystem();
+  EXPECT_EQ(world.dos.DefaultDrive(), 'D');
+  EXPECT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
+}
+
+// The colour library is looked for in the program's directory first, then in the start
+// directory. An empty file cannot be opened as a library: one popup, built-in colours kept.
+TEST(SetupDefTest, ColourLibrarySearchOrder) {
+  struct Case {
+    bool inRunDir;
+    bool inDefDir;
+    const char* found;
+  };
+  const Case cases[] = {{true, true, "C:\\TOOLS\\COLOR.OPL"},
+                        {false, true, "D:\\WORK\\COLOR.OPL"},
+                        {true, false, "C:\\TOOLS\\COLOR.OPL"}};
+  for (const Case& c : cases) {
+    SetupWorld world;
+    if (c.inRunDir) world.drives.MakeFile("TOOLS/COLOR.OPL", "");
+    if (c.inDefDir) world.drives.D().MakeFile("WORK/COLOR.OPL", "");
+    world.console.PushKey(crt::kKeyEnter);
+    world.setup.InitSystem();
+    EXPECT_EQ(world.setup.LibName, c.found);
+    EXPECT_EQ(world.console.ScriptLeft(), 0u) << "one popup for the library " << c.found;
+    EXPECT_EQ(world.setup.Colors, ColorSets{});
+  }
+}
+
+TEST(SetupDefTest, SwapFileNamedAfterTheStartTime) {
+  SetupWorld world;
+  EXPECT_EQ(world.setup.SwapFile, "A8C03AB1.SWP");
+  EXPECT_EQ(world.setup.LibName, "COLOR.OPL");
+  world.setup.InitSystem();
+  EXPECT_EQ(world.setup.SwapFile, "C:A8C03AB1.SWP");
+
+  SetupWorld late({.start = {2026, 12, 22, 23, 59, 59}});
+  // 86399 s is 0001517F; 22 December 2026 is day 155949 = 0002612D.
+  EXPECT_EQ(late.setup.SwapFile, "517F612D.SWP");
+}
+
+TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
+  SetupWorld mono({.color = false});
+  mono.setup.InitSystem();
+  EXPECT_EQ(mono.crt.DefColorChoice, crt::ColorChoice::ForceMono);
+  EXPECT_EQ(mono.crt.ColorMono(0x1E, 0x07), 0x07);
+
+  SetupWorld color;
+  color.setup.InitSystem();
+  EXPECT_EQ(color.crt.DefColorChoice, crt::ColorChoice::ForceColor);
+}
+
+TEST(SetupDefTest, ToolkitSettingsAndPopupColours) {
+  SetupWorld world;
+  world.toolkit.DefWindowOptions = win::wClear;
+  world.setup.Colors.CSDial.TextColor = 0x5B;
+  world.setup.InitSystem();
+  EXPECT_EQ(world.toolkit.DefWindowOptions, win::wClear | win::wBordered);
+  EXPECT_TRUE(world.crt.DetectMultitasking);
+  EXPECT_FALSE(world.setup.SaveFont);
+  EXPECT_TRUE(world.setup.UseEMS);
+  EXPECT_EQ(world.dialog.DialogColors, world.setup.Colors.CSDial);
+  EXPECT_EQ(world.dialog.InformationColors, world.setup.Colors.CSWind);
+  EXPECT_EQ(world.dialog.DialogButtonColors, world.setup.Colors.CSDBut);
+
+  SetupWorld tall({.size = {80, 50}});
+  tall.setup.InitSystem();
+  EXPECT_TRUE(tall.setup.SaveFont);
+}
+
+TEST(SetupDefTest, MouseSettingsOnlyWithAMouse) {
+  SetupWorld withMouse;
+  withMouse.setup.InitSystem();
+  EXPECT_EQ(withMouse.mouse.HorizontalMickeys(), 5);
+  EXPECT_EQ(withMouse.mouse.VerticalMickeys(), 10);
+
+  SetupWorld noMouse({.mouse = false});
+  const int x = noMouse.mouse.HorizontalMickeys();
+  const int y = noMouse.mouse.VerticalMickeys();
+  noMouse.setup.InitSystem();
+  noMouse.setup.SystemInitMouse();
+  EXPECT_EQ(noMouse.mouse.HorizontalMickeys(), x);
+  EXPECT_EQ(noMouse.mouse.VerticalMickeys(), y);
+}
+
+TEST(SetupDefTest, StartDirectoryGoneIsFatal) {
+  SetupWorld world;
+  world.setup.InitSystem();
+  fs::remove_all(world.workDir);
+  try {
+    world.setup.UnInitSystem();
+    FAIL() << "no run-time error";
+  } catch (const dos::RunTimeError& error) {
+    EXPECT_EQ(error.Code(), dos::kPathNotFound);
+  }
+}
+
+TEST(SetupDefTest, ResetScreenPutsBackTheStartAttribute) {
+  SetupWorld world;
+  world.crt.TextAttr = 0x1E;
+  SetupDef setup(world.platform, world.dialog, world.clock);
+  world.crt.TextAttr = 0x4F;
+  world.crt.FastWrite("LEFT OVER", 3, 3, 0x4F);
+  setup.ResetScreen();
+  EXPECT_EQ(world.crt.TextAttr, 0x1E);
+  EXPECT_EQ(world.crt.CellAt(3, 3), (crt::Cell{' ', 0x1E}));
+}
+
+TEST(SetupDefTest, CleanPath) {
+  SetupWorld world;
+  world.dos.SelectDrive('C');
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"\\LAUNCH", "C:\\LAUNCH\\"},
+      {"C:", "C:"},
+      {"DATA", "C:DATA\\"},
+      {"", "C:"},
+      {"D:\\X\\", "D:\\X\\"},
+      {"C:\\\\TOOLS\\\\LONGDIRECTORY.EXTRA", "C:\\TOOLS\\LONGDIRE.EXT\\"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(world.setup.CleanPath(c.in), c.out) << c.in;
+  }
+}
+
+TEST(SetupDefTest, FindIniFile) {
+  SetupWorld world;
+  world.drives.MakeFile("A/F.INI", "x");
+  world.drives.MakeFile("B/F.INI", "x");
+  world.drives.MakeDir("DIR/F.INI");
+  world.drives.MakeFile("F.INI", "x");
+  world.dos.SelectDrive('C');
+  struct Case {
+    const char* ps;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {";;", ""},
+      {"C:\\A;C:\\B", "C:\\A\\F.INI"},
+      {"C:\\B\\;C:\\A", "C:\\B\\F.INI"},
+      {";C:\\NONE;;C:\\B;", "C:\\B\\F.INI"},
+      {"C:\\DIR;C:\\A", "C:\\A\\F.INI"},
+      {"C:", "C:F.INI"},
+      {"C:\\NONE", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(world.setup.FindIniFile(c.ps, "F.INI"), c.found) << c.ps;
+  }
+}
+
+}  // namespace
+}  // namespace lanrover::config
