@@ -270,14 +270,11 @@ std::string DosFiles::FullPathName(const std::string& path) {
   return CanonicalPath(letter, dir);
 }
 
-std::optional<DosFiles::Location> DosFiles::Locate(const fs::path& host) {
-  if (host.empty()) return std::nullopt;
-  std::error_code error;
-  const fs::path target = CanonicalOrNormal(fs::absolute(host, error));
+std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
   std::vector<std::pair<char, fs::path>> roots;
   if (network_ != nullptr) {
     for (const NetworkDrive& drive : network_->Drives()) {
-      roots.emplace_back(text::UpcaseChar(drive.letter), drive.root);
+      roots.emplace_back(text::UpcaseChar(drive.letter), CanonicalOrNormal(drive.root));
     }
   }
   for (char letter : drives_.Letters()) {
@@ -291,12 +288,13 @@ std::optional<DosFiles::Location> DosFiles::Locate(const fs::path& host) {
   int bestLength = -1;
   fs::path bestRoot;
   for (const auto& [letter, root] : roots) {
-    const fs::path canonical = CanonicalOrNormal(root);
-    const int length = PrefixLength(canonical, target);
-    if (length > bestLength) {
-      best = letter;
-      bestLength = length;
-      bestRoot = canonical;
+    for (const fs::path& form : {root, CanonicalOrNormal(root)}) {
+      const int length = PrefixLength(form, target);
+      if (length > bestLength) {
+        best = letter;
+        bestLength = length;
+        bestRoot = form;
+      }
     }
   }
   if (bestLength < 0) return std::nullopt;
@@ -318,6 +316,21 @@ std::optional<DosFiles::Location> DosFiles::Locate(const fs::path& host) {
     dir /= name;
   }
   return where;
+}
+
+std::optional<DosFiles::Location> DosFiles::Locate(const fs::path& host) {
+  if (host.empty()) return std::nullopt;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(host, error);
+  if (error) return std::nullopt;
+  // The path as written first, so that /bin/sh stays C:\BIN\SH; the canonical form reaches a
+  // drive whose root was given through a link.
+  fs::path lexical = absolute.lexically_normal();
+  if (const std::string text = lexical.string(); text.size() > 1 && text.back() == '/') {
+    lexical = text.substr(0, text.size() - 1);
+  }
+  if (auto where = LocateAs(lexical)) return where;
+  return LocateAs(CanonicalOrNormal(absolute));
 }
 
 std::optional<std::string> DosFiles::DosPathOf(const fs::path& host) {

@@ -115,6 +115,7 @@ class DosFiles {
   std::optional<std::string> FindHostName(const std::filesystem::path& dir,
                                           const PathComponent& component);
   std::optional<Location> Locate(const std::filesystem::path& host);
+  std::optional<Location> LocateAs(const std::filesystem::path& target);
 
   DriveTable drives_;
   std::filesystem::path programHostPath_;

@@ -18,7 +18,9 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 [[noreturn]] void Fail(std::string_view entry, const std::string& why) {
-  throw DriveSettingError("LANROVER_DRIVES: entry \"" + std::string(entry) + "\": " + why);
+  std::string shown;
+  for (char c : entry) shown += static_cast<unsigned char>(c) < 32 ? '?' : c;
+  throw DriveSettingError("LANROVER_DRIVES: entry \"" + shown + "\": " + why);
 }
 
 }  // namespace
