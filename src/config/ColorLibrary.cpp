@@ -52,6 +52,12 @@ void LoadColorLibrary(dos::DosFiles& dos, const std::string& LibName, ColorSets&
                       ", Status = " + std::to_string(TmpLib.InitStatus()));
     return;
   }
+  LoadColorSets(TmpLib, Sets, Status, PopupErrorMessage);
+  TmpLib.Done();
+}
+
+void LoadColorSets(lib::OpLibrary& TmpLib, ColorSets& Sets, std::uint16_t& Status,
+                   const PopupErrorFn& PopupErrorMessage) {
   TmpLib.RegisterHier(lib::LoadableColorSetStream);
   TmpLib.RegisterHier(LoadabledButtonColorSetStream);
   LoadCS(TmpLib, "CSMenu", Sets.CSMenu, Status, PopupErrorMessage);
@@ -60,7 +66,6 @@ void LoadColorLibrary(dos::DosFiles& dos, const std::string& LibName, ColorSets&
   LoadCS(TmpLib, "CSWind", Sets.CSWind, Status, PopupErrorMessage);
   LoadCS(TmpLib, "CSDial", Sets.CSDial, Status, PopupErrorMessage);
   LoadBCS(TmpLib, "CSDBUT", Sets.CSDBut, Status, PopupErrorMessage);
-  TmpLib.Done();
 }
 
 }  // namespace lanrover::config

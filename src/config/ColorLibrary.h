@@ -9,6 +9,9 @@
 namespace lanrover::dos {
 class DosFiles;
 }  // namespace lanrover::dos
+namespace lanrover::lib {
+class OpLibrary;
+}  // namespace lanrover::lib
 
 namespace lanrover::config {
 
@@ -21,5 +24,10 @@ using PopupErrorFn = std::function<void(const std::string&)>;
 // and stays as it was when the library could not be opened.
 void LoadColorLibrary(dos::DosFiles& dos, const std::string& LibName, ColorSets& Sets,
                       std::uint16_t& Status, const PopupErrorFn& PopupErrorMessage);
+
+// The reading part of LoadColorLibrary, over a library already open: makes the two colour set
+// types known, then reads CSMenu, CSStat, CSView, CSWind, CSDial and CSDBUT in that order.
+void LoadColorSets(lib::OpLibrary& TmpLib, ColorSets& Sets, std::uint16_t& Status,
+                   const PopupErrorFn& PopupErrorMessage);
 
 }  // namespace lanrover::config
