@@ -1,0 +1,180 @@
+#include "platform/dos/TextFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos/BinaryFile.h"
+#include "platform/dos/DosError.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::dos {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDrives;
+
+std::vector<std::string> ReadAll(TextFile& file) {
+  std::vector<std::string> lines;
+  // Bounded so that a reader that never reaches the end fails instead of hanging.
+  for (int i = 0; i < 100000 && !file.Eof(); ++i) {
+    std::string line;
+    EXPECT_EQ(file.ReadLine(line), kNoError);
+    lines.push_back(line);
+  }
+  EXPECT_TRUE(file.Eof());
+  return lines;
+}
+
+std::vector<std::string> LinesOf(const std::string& content) {
+  TempDrives drives;
+  drives.MakeFile("T.TXT", content);
+  TextFile file;
+  EXPECT_EQ(file.Open(drives.Dos(), "C:\\T.TXT"), kNoError);
+  return ReadAll(file);
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextFileTest, LineEndsAndTheEndOfTheFile) {
+  struct Case {
+    std::string name;
+    std::string content;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"LF", "a\nb\n", {"a", "b"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"CR", "a\rb\r", {"a", "b"}},
+      {"mixed", "a\r\n\nb\rc\n", {"a", "", "b", "c"}},
+      {"no last end", "a\nb", {"a", "b"}},
+      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"empty lines", "\n\n", {"", ""}},
+      {"empty file", "", {}},
+      {"Ctrl-Z ends the file",
+       "a\nb\x1A"
+       "c\nd\n",
+       {"a", "b"}},
+      {"Ctrl-Z first",
+       "\x1A"
+       "a\n",
+       {}},
+      {"Ctrl-Z after CR", "a\r\x1A\n", {"a"}},
+      {"NUL bytes are characters",
+       std::string("a\0b\n\0\n", 6),
+       {std::string("a\0b", 3), std::string(1, '\0')}},
+      {"binary", "\xFF\xFE\x01\x02\r\r\n\x80", {"\xFF\xFE\x01\x02", "", "\x80"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LinesOf(c.content), c.expected) << c.name;
+}
+
+TEST(TextFileTest, ALongLineKeepsItsFirst255Characters) {
+  std::string longLine(300, 'x');
+  for (std::size_t i = 0; i < longLine.size(); ++i) longLine[i] = static_cast<char>('a' + i % 26);
+  const Lines lines = LinesOf(longLine + "\nnext\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], longLine.substr(0, 255));
+  EXPECT_EQ(lines[1], "next");
+}
+
+TEST(TextFileTest, ATenMegabyteLineIsCutAndTheRestStillReads) {
+  TempDrives drives;
+  {
+    std::ofstream out(drives.C().Path() / "BIG.TXT", std::ios::binary);
+    const std::string chunk(1 << 20, 'z');
+    for (int i = 0; i < 10; ++i) out << chunk;
+    out << "\r\nafter\r\n";
+  }
+  TextFile file;
+  ASSERT_EQ(file.Open(drives.Dos(), "BIG.TXT"), kNoError);
+  const Lines lines = ReadAll(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(255, 'z'));
+  EXPECT_EQ(lines[1], "after");
+}
+
+TEST(TextFileTest, ACrLfSplitAcrossTheReadBufferIsOneLineEnd) {
+  // The reader fills 16 KB at a time; the CR falls on the last byte of a buffer or near it.
+  for (std::size_t crAt : {16382u, 16383u, 16384u}) {
+    const std::string content = std::string(crAt, 'a') + "\r\nlast";
+    const Lines lines = LinesOf(content);
+    ASSERT_EQ(lines.size(), 2u) << crAt;
+    EXPECT_EQ(lines[0], std::string(255, 'a'));
+    EXPECT_EQ(lines[1], "last");
+    const Lines empty = LinesOf(std::string(crAt, '\n') + "\r\nlast");
+    EXPECT_EQ(empty.size(), crAt + 2) << crAt;
+  }
+}
+
+TEST(TextFileTest, OpenErrorsAreDosCodes) {
+  TempDrives drives;
+  drives.MakeDir("SETS");
+  TextFile file;
+  struct Case {
+    std::string path;
+    int code;
+  };
+  const Case cases[] = {
+      {"C:\\SETS\\NONE.SET", kFileNotFound},
+      {"C:\\NODIR\\A.SET", kPathNotFound},
+      {"C:\\SETS", kAccessDenied},
+      {"Q:\\A.SET", kInvalidDrive},
+      {"C:\\SETS\\BAD NAME.SET", kPathNotFound},
+      {"", kFileNotFound},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(file.Open(drives.Dos(), c.path), c.code) << c.path;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(file.Eof());
+    std::string line = "old";
+    EXPECT_EQ(file.ReadLine(line), kInvalidHandle);
+    EXPECT_EQ(line, "");
+  }
+}
+
+TEST(TextFileTest, AFileWithoutReadPermission) {
+  TempDrives drives;
+  const fs::path path = drives.MakeFile("SECRET.SET", "x\n");
+  fs::permissions(path, fs::perms::none);
+  if (::access(path.c_str(), R_OK) == 0) {
+    GTEST_SKIP() << "running with privileges that read any file (root): permission bits do not "
+                    "stop the read";
+  }
+  TextFile file;
+  EXPECT_EQ(file.Open(drives.Dos(), "C:\\SECRET.SET"), kAccessDenied);
+  EXPECT_TRUE(file.Eof());
+}
+
+TEST(BinaryFileTest, ReadSeekAndSize) {
+  TempDrives drives;
+  drives.MakeFile("COLOR.OPL", std::string("0123456789", 10));
+  BinaryFile file;
+  EXPECT_EQ(file.Size(), -1);
+  ASSERT_EQ(file.Open(drives.Dos(), "color.opl"), kNoError);
+  EXPECT_EQ(file.Size(), 10);
+  char buffer[8] = {};
+  std::size_t got = 0;
+  EXPECT_EQ(file.Read(buffer, 4, got), kNoError);
+  EXPECT_EQ(std::string(buffer, got), "0123");
+  EXPECT_EQ(file.Seek(8), kNoError);
+  EXPECT_EQ(file.Read(buffer, 8, got), kNoError);
+  EXPECT_EQ(std::string(buffer, got), "89") << "a short read at the end";
+  EXPECT_EQ(file.Seek(100), kNoError);
+  EXPECT_EQ(file.Read(buffer, 8, got), kNoError);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(file.Seek(-1), kSeekError);
+
+  BinaryFile moved = std::move(file);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(moved.IsOpen());
+  EXPECT_EQ(file.Read(buffer, 1, got), kInvalidHandle);
+  EXPECT_EQ(moved.Open(drives.Dos(), "C:\\NONE.OPL"), kFileNotFound);
+  EXPECT_FALSE(moved.IsOpen());
+}
+
+}  // namespace
+}  // namespace lanrover::dos
