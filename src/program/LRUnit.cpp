@@ -1,0 +1,75 @@
+#include "program/LRUnit.h"
+
+#include "config/SetupDef.h"
+#include "dialogs/KvDialog.h"
+#include "platform/Halt.h"
+#include "platform/crt/Crt.h"
+#include "platform/text/Paths.h"
+#include "program/CommandLine.h"
+#include "program/ProgramInformation.h"
+#include "setmenu/Contact.h"
+#include "setmenu/SetMenu.h"
+#include "setmenu/SetOptions.h"
+
+namespace lanrover::program {
+
+namespace {
+
+constexpr int kUsageExitCode = 9;
+
+}  // namespace
+
+LRUnit::LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs)
+    : platform_(platform), setup_(setup), dialogs_(dialogs) {}
+
+void LRUnit::Main(const std::vector<std::string>& args) {
+  clExecSet.clear();
+  platform_.crt.WriteConsole(BannerText(setmenu::kContactAddress));
+  ReadCmdLine(args);
+
+  setmenu::SetMenuerType Menuer(platform_, setup_, dialogs_);
+  Menuer.lrOptionsOn(lrOptions);
+
+  // Taken once: a set directory without sets falls back to the program's own subdirectory,
+  // whether or not that exists.
+  clSetDir = setup_.MainDir;
+  if (!Menuer.AvailableSetFiles(clSetDir)) clSetDir = setup_.RunDir + "LANROVER.SET\\";
+  if (!clExecSet.empty()) clExecSet = clSetDir + text::ForceExtension(clExecSet, "SET");
+
+  do {
+    if (!clExecSet.empty()) {
+      if (!Menuer.ProcessSet(clExecSet)) {
+        dialogs_.PopupErrorMessage("Error executing " + text::JustFilename(clExecSet));
+      }
+      clExecSet.clear();
+    } else {
+      Menuer.BuildItemList(clSetDir);
+      if (Menuer.ItemCount() > 0) {
+        Menuer.DisplayMainScreen();
+        clExecSet = Menuer.SelectSet();
+      } else {
+        dialogs_.PopupErrorMessage("No SETUP files found!!");
+        Menuer.lrOptionsOn(setmenu::lrAbortProcess);
+      }
+    }
+  } while (!Menuer.lrOptionsAreOn(setmenu::lrAbortProcess));
+
+  Menuer.Done();
+}
+
+void LRUnit::ReadCmdLine(const std::vector<std::string>& args) {
+  const CommandLine line = program::ReadCmdLine(args);
+  if (line.UsageRequested) DisplayProgramInformation();
+  lrOptions |= line.lrOptions;
+  if (!line.clExecSet.empty()) clExecSet = line.clExecSet;
+  if (line.MainDir) setup_.MainDir = *line.MainDir;
+  if (line.PauseAfterExecute) PauseAfterExecute = true;
+  if (line.DefColorChoice) platform_.crt.DefColorChoice = *line.DefColorChoice;
+}
+
+void LRUnit::DisplayProgramInformation() {
+  platform_.crt.WriteConsole(UsageText());
+  throw Halt{kUsageExitCode};
+}
+
+}  // namespace lanrover::program

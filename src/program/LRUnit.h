@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace lanrover {
+namespace config {
+class SetupDef;
+}  // namespace config
+namespace dialogs {
+class KvDialog;
+}  // namespace dialogs
+}  // namespace lanrover
+
+namespace lanrover::program {
+
+// The launcher's spine: the banner, the command line, and the main loop that alternates between
+// the menu and the processing of a set, until the set menu's abort bit is on.
+class LRUnit {
+ public:
+  LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs);
+
+  // Ends with Halt{9} after the usage text; any halt of a set's processing passes through.
+  void Main(const std::vector<std::string>& args);
+
+  std::uint32_t lrOptions = 0;
+  std::string clExecSet;
+  std::string clSetDir;
+  // Interim: the /P switch is kept here until the program launch unit that owns it lands.
+  bool PauseAfterExecute = false;
+
+ private:
+  void ReadCmdLine(const std::vector<std::string>& args);
+  [[noreturn]] void DisplayProgramInformation();
+
+  Platform& platform_;
+  config::SetupDef& setup_;
+  dialogs::KvDialog& dialogs_;
+};
+
+}  // namespace lanrover::program

@@ -1,0 +1,54 @@
+#include "program/ProgramBody.h"
+
+#include <exception>
+#include <new>
+
+#include "config/SetupDef.h"
+#include "dialogs/KvDialog.h"
+#include "platform/Halt.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/TerminalConsole.h"
+#include "platform/dos/DosError.h"
+#include "program/LRUnit.h"
+
+namespace lanrover::program {
+
+namespace {
+
+constexpr int kUsageExitCode = 9;
+constexpr int kExitAfterConnCode = 10;
+
+}  // namespace
+
+int ExitRoutine(ProgramUnits& units, int code) {
+  if (code == 0 || code == kUsageExitCode || code == kExitAfterConnCode) return code;
+  units.dialogs.PopupErrorMessage("HALTED - Fatal Error Occured");
+  units.platform.crt.ReInitCrt();
+  units.platform.crt.ClrScr();
+  units.platform.crt.Flush();
+  return code;
+}
+
+int Lanrover(ProgramUnits& units, const std::vector<std::string>& args) {
+  try {
+    units.setup.InitSystem();
+    LRUnit unit(units.platform, units.setup, units.dialogs);
+    unit.Main(args);
+    units.setup.UnInitSystem();
+    units.setup.ResetScreen();
+    units.platform.crt.Flush();
+    return 0;
+  } catch (const Halt& halt) {
+    return ExitRoutine(units, halt.code);
+  } catch (const dos::RunTimeError& error) {
+    return ExitRoutine(units, error.Code());
+  } catch (const crt::NoTerminal&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return ExitRoutine(units, dos::kInsufficientMemory);
+  } catch (const std::exception&) {
+    return ExitRoutine(units, kInternalFault);
+  }
+}
+
+}  // namespace lanrover::program

@@ -1,0 +1,53 @@
+// The launcher's host: builds the platform of this host (terminal, clock, mouse, window toolkit,
+// DOS services), the popups and the system set-up, and runs the program body.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "config/SetupDef.h"
+#include "dialogs/KvDialog.h"
+#include "platform/Platform.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/Mouse.h"
+#include "platform/crt/SystemClock.h"
+#include "platform/crt/TerminalConsole.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/DriveTable.h"
+#include "platform/win/Toolkit.h"
+#include "program/ProgramBody.h"
+
+namespace {
+
+// The launcher could not start at all: no terminal, or a drive setting it cannot read.
+constexpr int kCannotStart = 2;
+
+int Run(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  lanrover::crt::SystemClock clock;
+  lanrover::crt::TerminalConsole console;
+  lanrover::crt::Crt screen(console, clock);
+  lanrover::crt::Mouse mouse(screen);
+  lanrover::win::Toolkit toolkit(screen, mouse);
+  lanrover::dos::DosFiles dos = lanrover::dos::DosFiles::FromHost(argv[0]);
+  lanrover::Platform platform{screen, mouse, toolkit, dos};
+  lanrover::dialogs::KvDialog dialogs(platform);
+  lanrover::config::SetupDef setup(platform, dialogs, clock);
+  lanrover::program::ProgramUnits units{platform, setup, dialogs};
+  const int code = lanrover::program::Lanrover(units, args);
+  console.Release();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every object of Run is gone, and with it the terminal given back, before a message here.
+  try {
+    return Run(argc, argv);
+  } catch (const lanrover::crt::NoTerminal& error) {
+    std::cerr << "lanrover: " << error.what() << '\n';
+  } catch (const lanrover::dos::DriveSettingError& error) {
+    std::cerr << "lanrover: LANROVER_DRIVES: " << error.what() << '\n';
+  }
+  return kCannotStart;
+}
