@@ -1,0 +1,86 @@
+#include <string>
+
+#include "dialogs/KvDialog.h"
+#include "platform/Halt.h"
+#include "platform/crt/Crt.h"
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/text/Strings.h"
+#include "setmenu/SetMenu.h"
+
+namespace lanrover::setmenu {
+
+namespace {
+
+constexpr unsigned kNoticeMs = 1000;
+
+// Stands in for the server connection until the network layer exists: a workstation without a
+// network finds no file server, so every server set fails to connect. The network layer's
+// MakeNetConnection replaces this.
+bool InterimMakeNetConnection() {
+  return false;
+}
+
+}  // namespace
+
+bool SetMenuerType::ProcessSet(std::string FN) {
+  if (!ReadSetFile(FN)) return false;
+  dos::DosFiles& dos = platform().dos;
+  crt::Crt& crt = platform().crt;
+  SetIniRecord& set = SetFileData;
+
+  const char CurDrive = dos.DefaultDrive();
+  if (lrOptionsAreOn(lrExitAfterRun)) lrOptionsOn(lrAbortProcess);
+  if (lrOptionsAreOn(lrDisplayInfo)) DisplayInfo();
+
+  if (!text::TrimSpaces(set.ProgPass).empty()) {
+    std::string ProgPass;
+    if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true,
+                                      static_cast<int>(set.ProgPass.size()), ProgPass)) {
+      return false;
+    }
+    if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) return false;
+  }
+
+  const bool ServerMode = !set.ServerName.empty();
+  if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay();
+
+  if (ServerMode && !InterimMakeNetConnection()) {
+    dialogs().PopupErrorMessage("Could Not Attach to File Server");
+    return false;
+  }
+
+  if (set.ExecProg.empty()) {
+    set.ExecProg = dos.GetEnvironmentString("COMSPEC");
+    if (ServerMode) {
+      crt.TextAttr = 0x07;
+      crt.ClrScr();
+      crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), 1, 1, 0x0F);
+    } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
+      if (const int code = dos.ChangeDriveAndDirectory(set.RootPath); code != dos::kNoError) {
+        throw dos::RunTimeError(code, "cannot change to " + set.RootPath);
+      }
+    }
+  }
+  if (set.ExecProg.size() >= 2 && set.ExecProg[1] == ':') dos.SelectDrive(set.ExecProg[0]);
+
+  if (!lrOptionsAreOn(lrQuickMode))
+    dialogs().PopupDelayMessage("Running Program...", kNoticeMs, false);
+  if (lrOptionsAreOn(lrWaitWithDrive)) {
+    // A set without a server maps no drive: the message then names none rather than the drive
+    // of an earlier set.
+    const std::string letter = ServerMode && MappedDrive != 0 ? std::string(1, MappedDrive) : "";
+    dialogs().PopupMessage("Message", "Mapped Drive: " + letter);
+  }
+  if (lrOptionsAreOn(lrExitAfterConn)) {
+    crt.TextAttr = 0x07;
+    crt.NormalCursor();
+    crt.ClrScr();
+    throw Halt{10};
+  }
+
+  dos.SelectDrive(CurDrive);
+  return true;
+}
+
+}  // namespace lanrover::setmenu

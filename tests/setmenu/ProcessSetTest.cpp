@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "config/SetupDef.h"
+#include "dialogs/KvDialog.h"
+#include "platform/Halt.h"
+#include "platform/Platform.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/HeadlessConsole.h"
+#include "platform/crt/Keys.h"
+#include "platform/crt/Mouse.h"
+#include "platform/crt/VirtualClock.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/win/Toolkit.h"
+#include "setmenu/SetMenu.h"
+#include "setmenu/SetOptions.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::setmenu {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDrives;
+using testsupport::TempDrivesOptions;
+
+TempDrivesOptions Drives() {
+  TempDrivesOptions options;
+  options.withD = true;
+  options.environment = {{"COMSPEC", "D:\\BIN\\SH"}};
+  return options;
+}
+
+// A launcher on a headless screen with drives C: and D:; set files go to C:\SETS.
+class ProcessSetTest : public ::testing::Test {
+ protected:
+  ProcessSetTest()
+      : console(clock),
+        crt(console, clock),
+        mouse(crt),
+        toolkit(crt, mouse),
+        drives(Drives()),
+        platform{crt, mouse, toolkit, drives.Dos()},
+        dialog(platform),
+        setup(platform, dialog, clock),
+        menu(platform, setup, dialog) {
+    drives.D().MakeFile("BIN/sh", "");
+  }
+
+  std::string WriteSet(const std::string& name, const std::string& body) {
+    drives.MakeFile("SETS/" + name, "[SETUP]\n" + body);
+    return "C:\\SETS\\" + name;
+  }
+
+  // Runs ProcessSet until the script runs out while a popup waits, and gives the screen shown
+  // then: the popup's text is on it.
+  std::string ScreenWhenScriptRunsOut(const std::string& fn) {
+    EXPECT_THROW(menu.ProcessSet(fn), crt::ScriptExhausted);
+    std::string rows;
+    for (int row = 1; row <= 25; ++row) rows += console.ShownRow(row) + "\n";
+    return rows;
+  }
+
+  crt::VirtualClock clock;
+  crt::HeadlessConsole console;
+  crt::Crt crt;
+  crt::Mouse mouse;
+  win::Toolkit toolkit;
+  TempDrives drives;
+  Platform platform;
+  dialogs::KvDialog dialog;
+  config::SetupDef setup;
+  SetMenuerType menu;
+};
+
+TEST_F(ProcessSetTest, MissingSetFileChangesNothing) {
+  menu.lrOptionsOn(lrExitAfterRun);
+  EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
+  EXPECT_FALSE(menu.lrOptionsAreOn(lrAbortProcess));
+  EXPECT_EQ(console.Bells(), 0);
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+}
+
+TEST_F(ProcessSetTest, ProgramPassword) {
+  struct Case {
+    const char* progpass;
+    const char* typed;  // nullptr: no prompt expected
+    bool esc;
+    bool result;
+  };
+  const Case cases[] = {
+      {"SECRET", "secret", false, true},   // compared without case
+      {"SECRET", "SECRE", false, false},   // whole strings
+      {"SECRET", "SECRETS", false, true},  // the prompt takes no more than PROGPASS has
+      {"SECRET", "", true, false},         // Esc
+      {"", nullptr, false, true},          // no password: no prompt
+  };
+  for (const Case& c : cases) {
+    const std::string fn =
+        WriteSet("PASS.SET", std::string("PROGPASS=") + c.progpass + "\nPROGRAM=C:\\LANROVER\n");
+    menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
+    if (c.typed != nullptr) {
+      console.PushKeys(c.typed);
+      console.PushKey(c.esc ? crt::kKeyEsc : crt::kKeyEnter);
+    }
+    bool result = false;
+    try {
+      result = menu.ProcessSet(fn);
+    } catch (const Halt& halt) {
+      EXPECT_EQ(halt.code, 10);
+      result = true;
+    }
+    EXPECT_EQ(result, c.result) << c.progpass << " / " << (c.typed ? c.typed : "-");
+    EXPECT_EQ(console.ScriptLeft(), 0u) << c.progpass;
+  }
+}
+
+TEST_F(ProcessSetTest, PromptShowsPasswordLabel) {
+  const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
+  menu.lrOptions = lrSuppressTit;
+  console.PushKeys("AB");
+  const std::string shown = ScreenWhenScriptRunsOut(fn);
+  EXPECT_NE(shown.find("PASSWORD:"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("AB"), std::string::npos) << "typed characters are masked\n" << shown;
+}
+
+TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopWhateverTheOutcome) {
+  const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
+  menu.lrOptions = lrExitAfterRun | lrSuppressTit;
+  console.PushKey(crt::kKeyEsc);
+  EXPECT_FALSE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.lrOptionsAreOn(lrAbortProcess));
+}
+
+// Without a network layer no file server is found: the set fails to connect.
+TEST_F(ProcessSetTest, ServerSetWithoutNetworkFails) {
+  const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  const std::string shown = ScreenWhenScriptRunsOut(fn);
+  EXPECT_NE(shown.find("Could Not Attach to File Server"), std::string::npos) << shown;
+
+  console.PushKey(crt::kKeyEnter);
+  drives.Dos().SelectDrive('D');
+  EXPECT_FALSE(menu.ProcessSet(fn));
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
+}
+
+TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
+  const std::string fn = WriteSet("RUN.SET", "PROGRAM=D:\\BIN\\SH\n");
+  menu.lrOptions = lrSuppressTit | lrExitAfterConn;
+  crt.TextAttr = 0x1E;
+  crt.FastWrite("OLD", 5, 5, 0x1E);
+  try {
+    menu.ProcessSet(fn);
+    FAIL() << "no halt";
+  } catch (const Halt& halt) {
+    EXPECT_EQ(halt.code, 10);
+  }
+  EXPECT_EQ(crt.TextAttr, 0x07);
+  EXPECT_EQ(crt.CellAt(5, 5), (crt::Cell{' ', 0x07}));
+  EXPECT_EQ(crt.Cursor().shape, crt::CursorShape::Normal);
+  EXPECT_EQ(console.Bells(), 1) << "the Running Program... notice";
+  // The drive of PROGRAM was made current and stays so.
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
+}
+
+TEST_F(ProcessSetTest, QuickModeShowsNoRunningNotice) {
+  const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\LANROVER\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
+  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  EXPECT_EQ(console.Bells(), 0);
+}
+
+TEST_F(ProcessSetTest, WaitWithDriveShowsTheMessage) {
+  const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\LANROVER\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode | lrWaitWithDrive | lrExitAfterConn;
+  const std::string shown = ScreenWhenScriptRunsOut(fn);
+  EXPECT_NE(shown.find("Message"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Mapped Drive: "), std::string::npos) << shown;
+
+  console.PushKey(crt::kKeyEnter);
+  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+}
+
+TEST_F(ProcessSetTest, TitleScreenUnlessSuppressed) {
+  const std::string fn = WriteSet("RUN.SET", "NAME=Word Processor\nPROGRAM=C:\\LANROVER\n");
+  menu.lrOptions = lrExitAfterConn;
+  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  EXPECT_NE(console.ShownRow(7).find("WORD PROCESSOR"), std::string::npos) << console.ShownRow(7);
+  EXPECT_EQ(console.Bells(), 2) << "the title screen and the Running Program... notice";
+
+  menu.lrOptions = lrExitAfterConn | lrSuppressTit;
+  crt.ClrScr();
+  crt.Flush();
+  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  EXPECT_EQ(console.ShownRow(7).find("WORD PROCESSOR"), std::string::npos) << console.ShownRow(7);
+}
+
+}  // namespace
+}  // namespace lanrover::setmenu
