@@ -1,0 +1,90 @@
+#include "platform/crt/PseudoTerminal.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace lanrover::crt {
+
+namespace {
+
+// Output counts as complete when nothing more came for this long.
+constexpr std::chrono::milliseconds kQuiet(60);
+
+}  // namespace
+
+PseudoTerminal::PseudoTerminal(ScreenSize size) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(size.cols);
+  ws.ws_row = static_cast<unsigned short>(size.rows);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+    throw std::runtime_error("cannot open a pseudo-terminal");
+  }
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
+  stopRead_ = fds[0];
+  stopWrite_ = fds[1];
+  reader_ = std::thread([this] { Read(); });
+}
+
+PseudoTerminal::~PseudoTerminal() {
+  const char byte = 'x';
+  [[maybe_unused]] const ssize_t n = write(stopWrite_, &byte, 1);
+  reader_.join();
+  for (const int fd : {master_, slave_, stopRead_, stopWrite_}) close(fd);
+}
+
+void PseudoTerminal::Read() {
+  for (;;) {
+    pollfd fds[2] = {{master_, POLLIN, 0}, {stopRead_, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    output_.append(buffer, static_cast<std::size_t>(n));
+    ++received_;
+    changed_.notify_all();
+  }
+}
+
+void PseudoTerminal::Type(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("cannot type into the pseudo-terminal");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void PseudoTerminal::Resize(ScreenSize size) {
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(size.cols);
+  ws.ws_row = static_cast<unsigned short>(size.rows);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+std::string PseudoTerminal::Take() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const unsigned long seen = received_;
+    if (!changed_.wait_for(lock, kQuiet, [&] { return received_ != seen; })) break;
+  }
+  std::string out;
+  out.swap(output_);
+  return out;
+}
+
+}  // namespace lanrover::crt

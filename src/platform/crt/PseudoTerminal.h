@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/crt/ConsoleDevice.h"
+
+namespace lanrover::crt {
+
+// A pseudo-terminal whose far side is read back, so that the terminal back end can be run
+// and measured without a real terminal: the program side is SlaveFd, what the back end sent
+// collects in Output, and Type sends bytes as if typed.
+class PseudoTerminal {
+ public:
+  explicit PseudoTerminal(ScreenSize size = {});
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  int SlaveFd() const { return slave_; }
+  void Type(std::string_view bytes);
+  void Resize(ScreenSize size);
+
+  // Waits until the back end has sent nothing more for a short while, then gives everything
+  // it sent since the last Take.
+  std::string Take();
+
+ private:
+  void Read();
+
+  int master_ = -1;
+  int slave_ = -1;
+  int stopRead_ = -1;
+  int stopWrite_ = -1;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string output_;
+  unsigned long received_ = 0;
+  std::thread reader_;
+};
+
+}  // namespace lanrover::crt

@@ -1,0 +1,442 @@
+#include "platform/crt/TerminalConsole.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/crt/Cp437.h"
+#include "platform/crt/KeyDecoder.h"
+
+namespace lanrover::crt {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the rest of an escape sequence may take to come before the bytes count as typed.
+constexpr std::chrono::milliseconds kEscapeTime(50);
+constexpr std::string_view kMouseOn = "\x1B[?1002h\x1B[?1006h";
+constexpr std::string_view kMouseOff = "\x1B[?1006l\x1B[?1002l";
+
+bool NoColorAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+std::string TermName(const TerminalOptions& options) {
+  if (!options.term.empty()) return options.term;
+  const char* term = std::getenv("TERM");
+  return term ? term : "";
+}
+
+// A terminfo string capability, or empty.
+std::string Capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+// Wide characters need a UTF-8 locale; the user's own is kept when it is one.
+void UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+    throw NoTerminal("the terminal needs a UTF-8 locale, and none is installed");
+  }
+}
+
+// Runs `probe` with the terminfo entry of `term` loaded, without taking the terminal.
+template <typename Probe>
+auto WithTerminfo(const std::string& term, int fd, Probe probe) -> decltype(probe()) {
+  TERMINAL* saved = cur_term;
+  int error = 0;
+  if (term.empty() || setupterm(term.c_str(), fd, &error) != OK) {
+    set_curterm(saved);
+    return decltype(probe()){};
+  }
+  auto result = probe();
+  del_curterm(cur_term);
+  set_curterm(saved);
+  return result;
+}
+
+// Terminals that report the mouse with SGR coordinates though their entry has no kmous.
+bool KnownMouseTerminal(const std::string& term) {
+  for (const char* prefix : {"xterm", "screen", "tmux", "rxvt", "alacritty", "foot", "kitty", "st-",
+                             "vte", "gnome", "konsole", "putty"}) {
+    if (term.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+class RawInputModes {
+ public:
+  // Reads keys one by one without echo while the terminal is not taken (before the first
+  // screen, or while a child has it); the modes are put back at once.
+  explicit RawInputModes(int fd) : fd_(fd) {
+    if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
+    termios raw = saved_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+  }
+  ~RawInputModes() {
+    if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  RawInputModes(const RawInputModes&) = delete;
+  RawInputModes& operator=(const RawInputModes&) = delete;
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool active_ = false;
+};
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(TerminalOptions options) : options_(std::move(options)) {}
+
+TerminalConsole::~TerminalConsole() {
+  Release();
+}
+
+std::optional<ScreenSize> TerminalConsole::TtySize() const {
+  winsize ws{};
+  for (const int fd : {options_.outFd, options_.inFd}) {
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      return ScreenSize{std::min<int>(ws.ws_col, kMaxScreenSide),
+                        std::min<int>(ws.ws_row, kMaxScreenSide)};
+    }
+  }
+  return std::nullopt;
+}
+
+ScreenSize TerminalConsole::Size() {
+  if (screen_ != nullptr && !suspended_) {
+    return {std::min(COLS, kMaxScreenSide), std::min(LINES, kMaxScreenSide)};
+  }
+  return TtySize().value_or(ScreenSize{});
+}
+
+bool TerminalConsole::HasColor() {
+  if (!color_) {
+    if (NoColorAsked()) {
+      color_ = false;
+    } else {
+      color_ = WithTerminfo(TermName(options_), options_.outFd,
+                            [] { return tigetnum(const_cast<char*>("colors")) >= 8; });
+    }
+  }
+  return *color_;
+}
+
+bool TerminalConsole::HasMouse() {
+  if (!mouse_) {
+    const std::string term = TermName(options_);
+    mouse_ = isatty(options_.inFd) && isatty(options_.outFd) &&
+             (KnownMouseTerminal(term) ||
+              WithTerminfo(term, options_.outFd, [] { return !Capability("kmous").empty(); }));
+  }
+  return *mouse_;
+}
+
+std::string TerminalConsole::RestoreSequence() const {
+  std::string bytes(kMouseOff);
+  bytes += Capability("sgr0");
+  bytes += Capability("cnorm");
+  bytes += Capability("rmcup");
+  return bytes;
+}
+
+void TerminalConsole::Take() {
+  if (!isatty(options_.inFd) || !isatty(options_.outFd)) {
+    throw NoTerminal("the screen needs a terminal, and standard input or output is not one");
+  }
+  const std::string term = TermName(options_);
+  if (term.empty()) throw NoTerminal("the terminal type is not known: TERM is not set");
+  UseUtf8Locale();
+  const bool color = HasColor();
+  const bool mouse = HasMouse();
+
+  haveSavedModes_ = tcgetattr(options_.inFd, &savedModes_) == 0;
+  // Our handlers go in first, so ncurses leaves the signals to them.
+  signals_ = std::make_unique<TerminalSignals>();
+  out_ = fdopen(dup(options_.outFd), "w");
+  in_ = fdopen(dup(options_.inFd), "r");
+  if (out_ != nullptr && in_ != nullptr) screen_ = newterm(term.c_str(), out_, in_);
+  if (screen_ == nullptr) {
+    if (out_ != nullptr) std::fclose(out_);
+    if (in_ != nullptr) std::fclose(in_);
+    out_ = in_ = nullptr;
+    signals_.reset();
+    throw NoTerminal("the terminal type \"" + term + "\" is not known here");
+  }
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  // ncurses must never read input (we decode it) nor stop an update to look for it.
+  typeahead(-1);
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  kind_ = DisplayKind::Mono;
+  if (color && has_colors() && start_color() == OK) {
+    colors_ = (COLORS >= 16 && COLOR_PAIRS >= 256) ? 16 : 8;
+    kind_ = colors_ == 16 ? DisplayKind::Color16 : DisplayKind::Color8;
+    pairReady_.assign(static_cast<std::size_t>(colors_ * colors_), false);
+    pairReady_[0] = true;
+  }
+  color_ = kind_ != DisplayKind::Mono;
+  mouse_ = mouse;
+  if (haveSavedModes_) {
+    signals_->Arm(options_.outFd, options_.inFd, savedModes_, RestoreSequence());
+  }
+  suspended_ = false;
+  Update();
+  if (*mouse_) WriteRaw(kMouseOn);
+}
+
+int TerminalConsole::PairFor(const TerminalStyle& style) {
+  const int pair = PairNumber(style.fg, style.bg, colors_);
+  if (!pairReady_[static_cast<std::size_t>(pair)]) {
+    init_pair(static_cast<short>(pair), static_cast<short>(style.fg), static_cast<short>(style.bg));
+    pairReady_[static_cast<std::size_t>(pair)] = true;
+  }
+  return pair;
+}
+
+void TerminalConsole::Draw() {
+  const int rows = std::min(LINES, kMaxScreenSide);
+  const int cols = std::min(COLS, kMaxScreenSide);
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
+      Cell cell;
+      if (row < imageSize_.rows && col < imageSize_.cols) {
+        cell = image_[static_cast<std::size_t>(row) * imageSize_.cols + col];
+      }
+      const TerminalStyle style = StyleFor(cell.attr, kind_);
+      attr_t attrs = A_NORMAL;
+      if (style.bold) attrs |= A_BOLD;
+      if (style.underline) attrs |= A_UNDERLINE;
+      if (style.reverse) attrs |= A_REVERSE;
+      if (style.blink) attrs |= A_BLINK;
+      const int pair = kind_ == DisplayKind::Mono ? 0 : PairFor(style);
+      const wchar_t glyph[2] = {style.invisible ? L' ' : static_cast<wchar_t>(Cp437Glyph(cell.ch)),
+                                L'\0'};
+      cchar_t cc;
+      setcchar(&cc, glyph, attrs, static_cast<short>(pair), nullptr);
+      mvwadd_wch(stdscr, row, col, &cc);
+    }
+  }
+  const bool visible =
+      cursor_.shape != CursorShape::Hidden && cursor_.col <= cols && cursor_.row <= rows;
+  curs_set(visible ? 1 : 0);
+  wmove(stdscr, std::clamp(cursor_.row, 1, rows) - 1, std::clamp(cursor_.col, 1, cols) - 1);
+}
+
+void TerminalConsole::Update() {
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, CursorState cursor) {
+  if (cells.size() != static_cast<std::size_t>(size.cols) * size.rows) return;
+  image_ = cells;
+  imageSize_ = size;
+  cursor_ = cursor;
+  if (screen_ == nullptr) Take();
+  if (suspended_) return;
+  Draw();
+  Update();
+}
+
+void TerminalConsole::ResizeNow() {
+  const std::optional<ScreenSize> size = TtySize();
+  if (!size) return;
+  if (screen_ != nullptr && !suspended_) {
+    resize_term(size->rows, size->cols);
+    // The whole image again at the new size: no remains of the old layout.
+    clearok(curscr, TRUE);
+    Draw();
+    Update();
+  }
+  InputEvent event;
+  event.kind = InputEvent::Kind::Resize;
+  event.size = *size;
+  events_.push_back(event);
+}
+
+void TerminalConsole::WriteRaw(std::string_view bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(options_.outFd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalConsole::Decode(bool final) {
+  const DecodedInput decoded = DecodeInput(input_, final);
+  events_.insert(events_.end(), decoded.events.begin(), decoded.events.end());
+  input_.erase(0, decoded.consumed);
+  if (input_.size() > kMaxPendingInput) input_.clear();
+  inputSince_ = input_.empty() ? std::nullopt : std::optional(Clock::now());
+}
+
+// Waits at most `timeout` for input or a window change. False when nothing came.
+bool TerminalConsole::ReadInput(std::chrono::milliseconds timeout) {
+  pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {-1, POLLIN, 0}};
+  if (inputClosed_) fds[0].fd = -1;
+  if (signals_) fds[1].fd = signals_->WakeFd();
+  const int ms = timeout == kForever
+                     ? -1
+                     : static_cast<int>(std::min<long long>(timeout.count(), 24LL * 3600 * 1000));
+  const int ready = poll(fds, 2, ms);
+  if (ready <= 0) return false;
+  if (fds[1].revents != 0 && signals_->DrainResize()) ResizeNow();
+  if (fds[0].revents != 0) {
+    char buffer[256];
+    const ssize_t n = read(options_.inFd, buffer, sizeof buffer);
+    if (n > 0) {
+      input_.append(buffer, static_cast<std::size_t>(n));
+      Decode(false);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      inputClosed_ = true;
+    }
+  }
+  return true;
+}
+
+std::optional<InputEvent> TerminalConsole::NextEvent(std::chrono::milliseconds wait) {
+  std::optional<RawInputModes> rawModes;
+  if (screen_ == nullptr || suspended_) rawModes.emplace(options_.inFd);
+  const auto deadline = wait == kForever ? Clock::time_point::max() : Clock::now() + wait;
+  for (;;) {
+    if (!events_.empty()) {
+      const InputEvent event = events_.front();
+      events_.pop_front();
+      return event;
+    }
+    if (inputClosed_ && !input_.empty()) Decode(true);
+    if (inputClosed_ && events_.empty() && wait == kForever) {
+      throw NoTerminal("the terminal input has closed");
+    }
+    const auto now = Clock::now();
+    if (inputSince_ && now >= *inputSince_ + kEscapeTime) {
+      Decode(true);
+      continue;
+    }
+    if (now >= deadline) return std::nullopt;
+    auto timeout = deadline == Clock::time_point::max()
+                       ? kForever
+                       : std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    if (inputSince_) {
+      timeout = std::min(
+          timeout, std::chrono::ceil<std::chrono::milliseconds>(*inputSince_ + kEscapeTime - now));
+    }
+    ReadInput(timeout);
+  }
+}
+
+void TerminalConsole::Bell() {
+  if (!isatty(options_.outFd)) return;
+  WriteRaw("\a");
+}
+
+void TerminalConsole::WriteConsole(std::string_view text) {
+  // Code page 437 text to the terminal's UTF-8; line ends, tabs and the bell are kept, any
+  // other control byte shows as its glyph.
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    if (ch == '\r' || ch == '\n' || ch == '\t' || ch == '\a' || ch == '\b') {
+      out.push_back(c);
+      continue;
+    }
+    const char32_t glyph = ch < 0x20 || ch >= 0x7F ? Cp437Glyph(ch) : ch;
+    if (glyph < 0x80) {
+      out.push_back(static_cast<char>(glyph));
+    } else if (glyph < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
+      out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+    }
+  }
+  std::fflush(stdout);
+  WriteRaw(out);
+}
+
+void TerminalConsole::Suspend() {
+  if (screen_ == nullptr || suspended_) return;
+  if (*mouse_) WriteRaw(kMouseOff);
+  curs_set(1);
+  endwin();
+  suspended_ = true;
+  if (signals_) signals_->Disarm();
+}
+
+void TerminalConsole::Resume() {
+  if (screen_ == nullptr || !suspended_) return;
+  suspended_ = false;
+  if (haveSavedModes_) {
+    signals_->Arm(options_.outFd, options_.inFd, savedModes_, RestoreSequence());
+  }
+  // Keys typed while the child ran were meant for it.
+  tcflush(options_.inFd, TCIFLUSH);
+  input_.clear();
+  inputSince_.reset();
+  events_.clear();
+  signals_->DrainResize();
+  const ScreenSize before{COLS, LINES};
+  if (const auto size = TtySize()) resize_term(size->rows, size->cols);
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  Draw();
+  Update();
+  if (*mouse_) WriteRaw(kMouseOn);
+  if (ScreenSize{COLS, LINES} != before) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Resize;
+    event.size = Size();
+    events_.push_back(event);
+  }
+}
+
+void TerminalConsole::Release() {
+  if (screen_ == nullptr) return;
+  if (!suspended_) {
+    if (*mouse_) WriteRaw(kMouseOff);
+    curs_set(1);
+    endwin();
+  }
+  delscreen(screen_);
+  screen_ = nullptr;
+  std::fclose(out_);
+  std::fclose(in_);
+  out_ = in_ = nullptr;
+  if (haveSavedModes_) tcsetattr(options_.inFd, TCSANOW, &savedModes_);
+  signals_.reset();
+  suspended_ = false;
+}
+
+}  // namespace lanrover::crt

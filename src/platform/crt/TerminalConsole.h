@@ -1,0 +1,95 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/crt/ConsoleDevice.h"
+#include "platform/crt/TerminalSignals.h"
+#include "platform/crt/TerminalStyle.h"
+
+struct screen;
+
+namespace lanrover::crt {
+
+// The screen cannot be shown: no terminal on standard input and output, or one of a type the
+// host does not know. The message is one line for standard error.
+class NoTerminal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TerminalOptions {
+  int inFd = 0;
+  int outFd = 1;
+  // The terminal type; empty for $TERM.
+  std::string term;
+};
+
+// The ncursesw back end. The terminal is taken at the first Present (alternate screen, raw
+// keys, mouse reports) and given back by Suspend, Release and the destructor, and by the
+// signal guard on a fatal signal. Input is read from the descriptor and decoded by
+// DecodeInput; ncurses only draws. Ctrl+C arrives as a byte (no SIGINT in raw mode) and is
+// delivered as a Break event.
+class TerminalConsole : public ConsoleDevice {
+ public:
+  explicit TerminalConsole(TerminalOptions options = {});
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  ScreenSize Size() override;
+  bool HasColor() override;
+  bool HasMouse() override;
+  void Present(const std::vector<Cell>& cells, ScreenSize size, CursorState cursor) override;
+  std::optional<InputEvent> NextEvent(std::chrono::milliseconds wait) override;
+  void Bell() override;
+  void WriteConsole(std::string_view text) override;
+  bool Taken() const override { return screen_ != nullptr && !suspended_; }
+  void Suspend() override;
+  void Resume() override;
+  void Release() override;
+
+ private:
+  void Take();
+  void Draw();
+  void Update();
+  std::optional<ScreenSize> TtySize() const;
+  void ResizeNow();
+  void WriteRaw(std::string_view bytes) const;
+  bool ReadInput(std::chrono::milliseconds timeout);
+  void Decode(bool final);
+  std::string RestoreSequence() const;
+  int PairFor(const TerminalStyle& style);
+
+  TerminalOptions options_;
+  std::optional<bool> color_;
+  std::optional<bool> mouse_;
+  DisplayKind kind_ = DisplayKind::Mono;
+  int colors_ = 8;
+  std::vector<bool> pairReady_;
+  screen* screen_ = nullptr;
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  std::unique_ptr<TerminalSignals> signals_;
+  termios savedModes_{};
+  bool haveSavedModes_ = false;
+  bool suspended_ = false;
+  bool inputClosed_ = false;
+  std::vector<Cell> image_;
+  ScreenSize imageSize_{0, 0};
+  CursorState cursor_{};
+  std::string input_;
+  std::optional<std::chrono::steady_clock::time_point> inputSince_;
+  std::deque<InputEvent> events_;
+};
+
+}  // namespace lanrover::crt

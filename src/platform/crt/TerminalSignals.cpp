@@ -1,0 +1,136 @@
+#include "platform/crt/TerminalSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace lanrover::crt {
+
+namespace {
+
+// Signal handlers can reach nothing but process-wide data; this is all of it.
+struct RestoreState {
+  volatile std::sig_atomic_t armed = 0;
+  int outFd = -1;
+  int ttyFd = -1;
+  termios modes{};
+  std::array<char, 512> bytes{};
+  std::size_t length = 0;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  bool installed = false;
+  bool exitHookSet = false;
+};
+
+RestoreState state;
+
+constexpr std::array kFatalSignals = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGILL,
+                                      SIGABRT, SIGBUS, SIGFPE,  SIGSEGV, SIGPIPE};
+std::array<struct sigaction, kFatalSignals.size()> savedFatal;
+struct sigaction savedWinch;
+
+void RestoreNow() {
+  if (!state.armed) return;
+  state.armed = 0;
+  std::size_t done = 0;
+  while (done < state.length) {
+    const ssize_t n = write(state.outFd, state.bytes.data() + done, state.length - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  tcsetattr(state.ttyFd, TCSANOW, &state.modes);
+}
+
+extern "C" void OnFatalSignal(int sig) {
+  RestoreNow();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+extern "C" void OnWindowChange(int) {
+  const int saved = errno;
+  const char byte = 'w';
+  [[maybe_unused]] const ssize_t n = write(state.wakeWrite, &byte, 1);
+  errno = saved;
+}
+
+extern "C" void OnExit() {
+  RestoreNow();
+}
+
+void Install(int sig, void (*handler)(int), struct sigaction* saved) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = handler == OnWindowChange ? SA_RESTART : 0;
+  sigaction(sig, &action, saved);
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals() {
+  if (state.installed) throw std::logic_error("the terminal is already taken");
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("cannot make the window-size pipe");
+  for (const int fd : fds) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  state.wakeRead = fds[0];
+  state.wakeWrite = fds[1];
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    Install(kFatalSignals[i], OnFatalSignal, &savedFatal[i]);
+  }
+  Install(SIGWINCH, OnWindowChange, &savedWinch);
+  if (!state.exitHookSet) {
+    std::atexit(OnExit);
+    state.exitHookSet = true;
+  }
+  state.installed = true;
+}
+
+TerminalSignals::~TerminalSignals() {
+  Disarm();
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &savedFatal[i], nullptr);
+  }
+  sigaction(SIGWINCH, &savedWinch, nullptr);
+  close(state.wakeRead);
+  close(state.wakeWrite);
+  state.wakeRead = state.wakeWrite = -1;
+  state.installed = false;
+}
+
+void TerminalSignals::Arm(int outFd, int ttyFd, const termios& modes, std::string_view restore) {
+  state.armed = 0;
+  state.outFd = outFd;
+  state.ttyFd = ttyFd;
+  state.modes = modes;
+  state.length = std::min(restore.size(), state.bytes.size());
+  std::memcpy(state.bytes.data(), restore.data(), state.length);
+  state.armed = 1;
+}
+
+void TerminalSignals::Disarm() {
+  state.armed = 0;
+}
+
+int TerminalSignals::WakeFd() const {
+  return state.wakeRead;
+}
+
+bool TerminalSignals::DrainResize() {
+  bool any = false;
+  char buffer[64];
+  while (read(state.wakeRead, buffer, sizeof buffer) > 0) any = true;
+  return any;
+}
+
+}  // namespace lanrover::crt

@@ -1,0 +1,230 @@
+#include "platform/crt/TerminalConsole.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cwchar>
+#include <set>
+#include <string>
+
+#include "platform/crt/Cp437.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/Keys.h"
+#include "platform/crt/PseudoTerminal.h"
+#include "platform/crt/SystemClock.h"
+
+namespace lanrover::crt {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The text of terminal output with the back end's own control sequences taken out; a control
+// byte that is not part of a well-formed sequence stays in the text.
+struct Split {
+  std::u32string text;
+  std::string strayControls;
+  bool validUtf8 = true;
+};
+
+Split SplitOutput(const std::string& out) {
+  Split split;
+  std::size_t i = 0;
+  while (i < out.size()) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (b == 0x1B && i + 1 < out.size()) {
+      const char next = out[i + 1];
+      if (next == '[') {
+        std::size_t j = i + 2;
+        while (j < out.size() && static_cast<unsigned char>(out[j]) >= 0x20 &&
+               static_cast<unsigned char>(out[j]) <= 0x3F) {
+          ++j;
+        }
+        i = j + 1;  // the final byte
+        continue;
+      }
+      if (next == '(' || next == ')') {
+        i += 3;
+        continue;
+      }
+      i += 2;  // ESC 7, ESC 8, ESC =, ESC >, ESC M ...
+      continue;
+    }
+    // Cursor motion ncurses uses between cells.
+    if (b == '\r' || b == '\n' || b == '\b') {
+      ++i;
+      continue;
+    }
+    if (b < 0x20 || b == 0x7F) {
+      split.strayControls.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      split.text.push_back(b);
+      ++i;
+      continue;
+    }
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > out.size()) {
+      split.validUtf8 = false;
+      ++i;
+      continue;
+    }
+    char32_t code = b & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(out[i + k]) & 0x3F);
+    }
+    if (code >= 0x80 && code < 0xA0) split.strayControls.push_back('?');
+    split.text.push_back(code);
+    i += length;
+  }
+  return split;
+}
+
+class TerminalConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override { unsetenv("NO_COLOR"); }
+  TerminalOptions Options() { return {pty.SlaveFd(), pty.SlaveFd(), "xterm-256color"}; }
+
+  PseudoTerminal pty{{80, 25}};
+};
+
+TEST_F(TerminalConsoleTest, EveryByteReachesTheTerminalAsItsGlyphAndNoControlByteLeaks) {
+  TerminalConsole console(Options());
+  std::vector<Cell> cells(80 * 25);
+  for (int i = 0; i < 256; ++i) {
+    cells[static_cast<std::size_t>(i / 64) * 80 + (i % 64)] =
+        Cell{static_cast<std::uint8_t>(i), static_cast<Attr>(i)};
+  }
+  console.Present(cells, {80, 25}, {1, 1, CursorShape::Hidden});
+  console.Release();
+  const Split split = SplitOutput(pty.Take());
+  EXPECT_TRUE(split.validUtf8);
+  EXPECT_EQ(split.strayControls, "");
+  const std::set<char32_t> shown(split.text.begin(), split.text.end());
+  for (int i = 0; i < 256; ++i) {
+    // One column each, or the terminal's layout would drift from the screen's.
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(i)))), 1) << i;
+    EXPECT_TRUE(shown.count(Cp437Glyph(static_cast<std::uint8_t>(i))))
+        << "byte " << i << " glyph U+" << std::hex << static_cast<unsigned>(Cp437Glyph(i));
+  }
+}
+
+TEST_F(TerminalConsoleTest, ConsoleTextBeforeTheScreenIsPlainAndTheScreenIsTakenAtFirstPresent) {
+  TerminalConsole console(Options());
+  console.WriteConsole("Banner \x01\x1B[2J\n");
+  EXPECT_FALSE(console.Taken());
+  EXPECT_EQ(pty.Take(), "Banner \u263A\u2190[2J\r\n");
+  std::vector<Cell> cells(80 * 25, Cell{'x', 0x1F});
+  console.Present(cells, {80, 25}, {});
+  EXPECT_TRUE(console.Taken());
+  const std::string taken = pty.Take();
+  EXPECT_NE(taken.find("\x1B[?1049h"), std::string::npos) << "alternate screen";
+  EXPECT_NE(taken.find("\x1B[?1002h\x1B[?1006h"), std::string::npos) << "mouse reports";
+  EXPECT_LE(taken.size(), 16u * 1024u);
+  console.Release();
+  const std::string released = pty.Take();
+  EXPECT_NE(released.find("\x1B[?1049l"), std::string::npos);
+  EXPECT_NE(released.find("\x1B[?1006l\x1B[?1002l"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, KeysAndMouseComeDecodedAndEscAloneAfterItsTime) {
+  TerminalConsole console(Options());
+  console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
+  pty.Take();
+  pty.Type("a\x1B[A\x03\x1B[<0;12;7M");
+  std::vector<InputEvent> events;
+  while (events.size() < 4) {
+    const auto event = console.NextEvent(milliseconds(2000));
+    ASSERT_TRUE(event) << "after " << events.size() << " events";
+    events.push_back(*event);
+  }
+  EXPECT_EQ(events[0].key, 0x1E61);
+  EXPECT_EQ(events[1].key, kKeyUp);
+  EXPECT_EQ(events[2].kind, InputEvent::Kind::Break);
+  EXPECT_EQ(events[3].kind, InputEvent::Kind::Mouse);
+  EXPECT_EQ(events[3].mouse.col, 12);
+  EXPECT_EQ(events[3].mouse.row, 7);
+  pty.Type("\x1B");
+  const auto esc = console.NextEvent(milliseconds(2000));
+  ASSERT_TRUE(esc);
+  EXPECT_EQ(esc->key, kKeyEsc);
+  EXPECT_EQ(console.NextEvent(milliseconds(0)), std::nullopt);
+}
+
+TEST_F(TerminalConsoleTest, SuspendGivesTheTerminalBackAndResumeRepaintsWithoutOldKeys) {
+  TerminalConsole console(Options());
+  std::vector<Cell> cells(80 * 25, Cell{'#', 0x07});
+  console.Present(cells, {80, 25}, {});
+  pty.Take();
+  console.Suspend();
+  EXPECT_FALSE(console.Taken());
+  const std::string suspended = pty.Take();
+  EXPECT_NE(suspended.find("\x1B[?1049l"), std::string::npos);
+  EXPECT_NE(suspended.find("\x1B[?1002l"), std::string::npos);
+  console.WriteConsole("child output\n");
+  EXPECT_EQ(pty.Take(), "child output\r\n");
+  pty.Type("typed while away");
+  pty.Take();  // the typed keys reach the line discipline before the launcher comes back
+  console.Resume();
+  EXPECT_TRUE(console.Taken());
+  const std::string resumed = pty.Take();
+  EXPECT_NE(resumed.find("\x1B[?1049h"), std::string::npos);
+  EXPECT_NE(resumed.find("####"), std::string::npos) << "repainted";
+  EXPECT_EQ(console.NextEvent(milliseconds(100)), std::nullopt);
+}
+
+TEST_F(TerminalConsoleTest, AResizeRedrawsTheImageAtTheNewSize) {
+  TerminalConsole console(Options());
+  std::vector<Cell> cells(80 * 25, Cell{'a', 0x07});
+  console.Present(cells, {80, 25}, {});
+  pty.Take();
+  pty.Resize({60, 20});
+  raise(SIGWINCH);
+  const auto event = console.NextEvent(milliseconds(2000));
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->kind, InputEvent::Kind::Resize);
+  EXPECT_EQ(event->size, (ScreenSize{60, 20}));
+  EXPECT_EQ(console.Size(), (ScreenSize{60, 20}));
+  const std::string redrawn = pty.Take();
+  EXPECT_NE(redrawn.find(std::string(60, 'a')), std::string::npos);
+}
+
+TEST_F(TerminalConsoleTest, NoColorMakesAMonochromeDisplay) {
+  setenv("NO_COLOR", "1", 1);
+  TerminalConsole mono(Options());
+  EXPECT_FALSE(mono.HasColor());
+  setenv("NO_COLOR", "", 1);
+  TerminalConsole color(Options());
+  EXPECT_TRUE(color.HasColor());
+  unsetenv("NO_COLOR");
+  TerminalConsole dumb({pty.SlaveFd(), pty.SlaveFd(), "vt100"});
+  EXPECT_FALSE(dumb.HasColor());
+}
+
+TEST(TerminalConsoleWithoutTerminal, DrawingIntoAPipeThrowsNoTerminalAndConsoleTextStaysPlain) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    TerminalConsole console({fds[0], fds[1], "xterm"});
+    console.WriteConsole("usage\n");
+    EXPECT_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
+    EXPECT_FALSE(console.Taken());
+    EXPECT_EQ(console.Size(), (ScreenSize{80, 25}));
+  }
+  char buffer[16] = {};
+  EXPECT_EQ(read(fds[0], buffer, sizeof buffer), 6);
+  EXPECT_EQ(std::string(buffer), "usage\n");
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeThrowsNoTerminal) {
+  TerminalConsole console({pty.SlaveFd(), pty.SlaveFd(), "no-such-terminal-type"});
+  EXPECT_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
+}
+
+}  // namespace
+}  // namespace lanrover::crt
