@@ -25,6 +25,21 @@ std::string KillEx(std::string_view S) {
   return std::string(S);
 }
 
+bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record) {
+  if (!dos.ExistFile(FN)) return false;
+  const config::TIni ini(dos, FN);
+  record.SetName = FN;
+  record.ServerName = SetValue(ini, "SERVER");
+  record.ObjectName = SetValue(ini, "USER");
+  record.Password = SetValue(ini, "PASSWORD");
+  record.ProgName = SetValue(ini, "NAME");
+  record.RootPath = SetValue(ini, "ROOT");
+  record.ExecProg = SetValue(ini, "PROGRAM");
+  record.ProgPass = SetValue(ini, "PROGPASS");
+  record.ProgCmd = SetValue(ini, "CMDLINE");
+  return true;
+}
+
 SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
                              dialogs::KvDialog& dialogs)
     : platform_(platform), setup_(setup), dialogs_(dialogs) {}
@@ -44,18 +59,7 @@ bool SetMenuerType::AvailableSetFiles(std::string_view PS) {
 }
 
 bool SetMenuerType::ReadSetFile(const std::string& FN) {
-  if (!platform().dos.ExistFile(FN)) return false;
-  const config::TIni ini(platform().dos, FN);
-  SetFileData.SetName = FN;
-  SetFileData.ServerName = SetValue(ini, "SERVER");
-  SetFileData.ObjectName = SetValue(ini, "USER");
-  SetFileData.Password = SetValue(ini, "PASSWORD");
-  SetFileData.ProgName = SetValue(ini, "NAME");
-  SetFileData.RootPath = SetValue(ini, "ROOT");
-  SetFileData.ExecProg = SetValue(ini, "PROGRAM");
-  SetFileData.ProgPass = SetValue(ini, "PROGPASS");
-  SetFileData.ProgCmd = SetValue(ini, "CMDLINE");
-  return true;
+  return ReadSetRecord(platform().dos, FN, SetFileData);
 }
 
 void SetMenuerType::BuildItemList(std::string_view SetDir) {

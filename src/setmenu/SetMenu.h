@@ -10,6 +10,9 @@
 #include "setmenu/SetOptions.h"
 
 namespace lanrover {
+namespace dos {
+class DosFiles;
+}  // namespace dos
 namespace config {
 class SetupDef;
 }  // namespace config
@@ -28,6 +31,10 @@ struct mItemData {
 
 // S without its first character when S is longer than one character and begins with "!".
 std::string KillEx(std::string_view S);
+
+// Reads the set file FN as the launcher reads it: false, with `record` untouched, when there is
+// no such file; a file that cannot be read gives empty values and true.
+bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record);
 
 // The set menu: the option bits, the set list of the set directory, the set being processed,
 // and the screens, selection and processing that work on them. One object per run.
