@@ -1,0 +1,229 @@
+#include "program/ProgramBody.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/SetupDef.h"
+#include "dialogs/KvDialog.h"
+#include "dialogs/PopupWorld.h"
+#include "platform/Platform.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/Keys.h"
+#include "platform/crt/Mouse.h"
+#include "platform/crt/ScreenDump.h"
+#include "platform/crt/VirtualClock.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/win/Toolkit.h"
+#include "program/ProgramInformation.h"
+#include "setmenu/Contact.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::program {
+namespace {
+
+namespace fs = std::filesystem;
+using dialogs::test::SnapshotConsole;
+
+// A snapshot console that can act once, the first time the program waits for input.
+class ScriptedConsole : public SnapshotConsole {
+ public:
+  using SnapshotConsole::SnapshotConsole;
+  std::optional<crt::InputEvent> NextEvent(std::chrono::milliseconds wait) override {
+    if (onFirstWait) std::exchange(onFirstWait, nullptr)();
+    return SnapshotConsole::NextEvent(wait);
+  }
+  std::function<void()> onFirstWait;
+};
+
+// The launcher on a headless 80 x 25 screen: the program file C:\LANROVER, so the program's
+// directory is C:\, started while C:\WORK is current.
+struct ProgramWorld {
+  explicit ProgramWorld(bool color = true)
+      : console(clock, {80, 25}, color),
+        screen(console, clock),
+        mouse(screen),
+        kit(screen, mouse),
+        workDir(drives.MakeDir("WORK")),
+        dos(drives.Table(), workDir, drives.C().Path() / "LANROVER", {}),
+        platform{screen, mouse, kit, dos},
+        dialog(platform),
+        setup(platform, dialog, clock),
+        units{platform, setup, dialog} {
+    drives.MakeFile("LANROVER", "");
+  }
+
+  int Run(std::vector<std::string> args) { return Lanrover(units, args); }
+
+  void MakeSet(const std::string& relative, const std::string& name) {
+    drives.MakeFile(relative, "[SETUP]\nNAME=" + name + "\n");
+  }
+
+  // True when some image shown while the program waited for input held the text.
+  bool Showed(const std::string& text) const {
+    for (const auto& image : console.images) {
+      for (int row = 1; row <= image.size.rows; ++row) {
+        if (image.Text(row, 1, image.size.cols).find(text) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+  bool ScreenBlank() const {
+    for (int row = 1; row <= screen.ScreenHeight(); ++row) {
+      if (crt::RowText(screen, row) != std::string(80, ' ')) return false;
+    }
+    return true;
+  }
+
+  crt::VirtualClock clock;
+  ScriptedConsole console;
+  crt::Crt screen;
+  crt::Mouse mouse;
+  win::Toolkit kit;
+  testsupport::TempDrives drives;
+  fs::path workDir;
+  dos::DosFiles dos;
+  Platform platform;
+  dialogs::KvDialog dialog;
+  config::SetupDef setup;
+  ProgramUnits units;
+};
+
+constexpr const char* kMainTitle = "L A N R O V E R - 2.11";
+
+TEST(ProgramBody, EscOnTheMenuEndsWithZeroAfterTheShutDown) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  world.MakeSet("BETA.SET", "Beta");
+  world.console.PushKey(crt::kKeyEsc);
+
+  EXPECT_EQ(world.Run({}), 0);
+  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(setmenu::kContactAddress));
+  EXPECT_TRUE(world.Showed(kMainTitle));
+  EXPECT_TRUE(world.Showed(" ALPHA"));
+  EXPECT_TRUE(world.Showed(" BETA"));
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
+  // UnInitSystem went back to the start directory; ResetScreen cleared the screen.
+  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\WORK");
+  EXPECT_TRUE(world.ScreenBlank());
+}
+
+TEST(ProgramBody, SetDirectoryChoice) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> sets;  // files made on C:
+    std::vector<std::string> args;
+    bool menu;  // else "No SETUP files found!!"
+  };
+  const std::vector<Case> cases = {
+      {"program directory", {"ALPHA.SET"}, {}, true},
+      {"fallback subdirectory", {"LANROVER.SET/ALPHA.SET"}, {}, true},
+      {"nothing anywhere", {}, {}, false},
+      {"a directory named like a set is no set file", {"OLD.SET/X"}, {}, false},
+      {"/D", {"APPS/SETS/ALPHA.SET"}, {"/DC:\\APPS\\SETS"}, true},
+      {"/D without sets falls back", {"APPS/X", "LANROVER.SET/ALPHA.SET"}, {"/DC:\\APPS"}, true},
+      {"/D without sets and no fallback", {"APPS/X", "ALPHA.SET"}, {"/DC:\\APPS"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramWorld world;
+    for (const auto& set : c.sets) world.MakeSet(set, "Alpha");
+    world.console.PushKey(c.menu ? crt::kKeyEsc : crt::kKeyEnter);
+    EXPECT_EQ(world.Run(c.args), 0);
+    EXPECT_EQ(world.Showed(" ALPHA"), c.menu);
+    EXPECT_EQ(world.Showed("No SETUP files found!!"), !c.menu);
+    EXPECT_EQ(world.console.ScriptLeft(), 0u);
+  }
+}
+
+// A named set that does not exist is reported, then the menu comes; with /X as well, because
+// the exit-after-run bit acts only once the set file has been read.
+TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenu) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"WORD"}, {"/X", "WORD.TXT"}, {"-x", "WORD", "EXCEL"}}) {
+    SCOPED_TRACE(args.back());
+    ProgramWorld world;
+    world.MakeSet("ALPHA.SET", "Alpha");
+    world.console.PushKey(crt::kKeyEnter);
+    world.console.PushKey(crt::kKeyEsc);
+    EXPECT_EQ(world.Run(args), 0);
+    EXPECT_TRUE(world.Showed("Error executing WORD.SET"));
+    EXPECT_TRUE(world.Showed(kMainTitle));
+    EXPECT_EQ(world.console.ScriptLeft(), 0u);
+  }
+}
+
+// A named set with /X is processed and the launcher ends without the menu: no key is scripted,
+// so a menu would run out of input and fail the test.
+TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  world.MakeSet("WORD.SET", "Word Processor");
+  int result = -1;
+  EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "WORD.TXT"}));
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(world.Showed(kMainTitle));
+  EXPECT_FALSE(world.Showed("Error executing"));
+  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\WORK");
+}
+
+TEST(ProgramBody, UsageEndsWithNineBeforeAnythingIsDrawn) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  EXPECT_EQ(world.Run({"/Q", "/DC:\\NOWHERE", "/?", "WORD", "/X"}), 9);
+  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(setmenu::kContactAddress) + UsageText());
+  EXPECT_EQ(world.console.Presents(), 0);
+  // The shut-down is skipped: the program's directory is still current.
+  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\");
+}
+
+// Exit after connection ends with 10 where the program would start, without the fatal popup
+// and without the shut-down.
+TEST(ProgramBody, ExitAfterConnectionEndsWithTen) {
+  ProgramWorld world;
+  world.MakeSet("WORD.SET", "Word");
+  EXPECT_EQ(world.Run({"/E", "/Q", "/S", "WORD"}), 10);
+  EXPECT_FALSE(world.Showed("HALTED"));
+  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\");
+}
+
+// The start directory gone by the end is a run-time error: the fatal popup, a cleared screen,
+// and the DOS error code as the exit code.
+TEST(ProgramBody, RunTimeErrorShowsTheFatalPopup) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  world.console.onFirstWait = [&] { fs::remove_all(world.workDir); };
+  world.console.PushKey(crt::kKeyEsc);
+  world.console.PushKey(crt::kKeyEnter);
+  EXPECT_EQ(world.Run({}), 3);
+  EXPECT_TRUE(world.Showed("HALTED - Fatal Error Occured"));
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
+  EXPECT_TRUE(world.ScreenBlank());
+}
+
+TEST(ProgramBody, ColourSwitchesOverrideTheDisplay) {
+  struct Case {
+    bool color;
+    std::vector<std::string> args;
+    crt::ColorChoice choice;
+  };
+  const std::vector<Case> cases = {
+      {true, {}, crt::ColorChoice::ForceColor},
+      {false, {}, crt::ColorChoice::ForceMono},
+      {true, {"/M"}, crt::ColorChoice::ForceMono},
+      {false, {"-c"}, crt::ColorChoice::ForceColor},
+  };
+  for (const Case& c : cases) {
+    ProgramWorld world(c.color);
+    world.MakeSet("ALPHA.SET", "Alpha");
+    world.console.PushKey(crt::kKeyEsc);
+    EXPECT_EQ(world.Run(c.args), 0);
+    EXPECT_EQ(world.screen.DefColorChoice, c.choice);
+  }
+}
+
+}  // namespace
+}  // namespace lanrover::program
