@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -465,6 +467,23 @@ TEST(DosFilesTest, AMissingRemovableDriveIsNotReady) {
   EXPECT_FALSE(dos.IsRemovable('C'));
   EXPECT_EQ(dos.ChDir("A:\\"), kDriveNotReady);
   EXPECT_FALSE(dos.ExistFile("A:\\X"));
+}
+
+TEST(DosFilesTest, FromHostReadsTheSettingTheEnvironmentAndTheProgramFile) {
+  ASSERT_EQ(::setenv("LANROVER_DRIVES", "C=/", 1), 0);
+  ASSERT_EQ(::setenv("LANROVER_PROBE", "seen", 1), 0);
+  DosFiles dos = DosFiles::FromHost("DosFilesTest");
+  EXPECT_EQ(dos.GetEnvironmentString("LANROVER_PROBE"), "seen");
+  EXPECT_EQ(dos.DefaultDrive(), 'C');
+  EXPECT_EQ(dos.CurrentDirectory(), dos.DosPathOf(fs::current_path()));
+  const std::string program = dos.ProgramPath();
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(dos.HostPath(program), fs::read_symlink("/proc/self/exe"));
+
+  ASSERT_EQ(::setenv("LANROVER_DRIVES", "C=relative", 1), 0);
+  EXPECT_THROW(DosFiles::FromHost("DosFilesTest"), DriveSettingError);
+  ::unsetenv("LANROVER_DRIVES");
+  ::unsetenv("LANROVER_PROBE");
 }
 
 TEST(DosErrorTest, ErrnoValuesMapToDosCodes) {

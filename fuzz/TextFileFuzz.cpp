@@ -1,0 +1,59 @@
+// Arbitrary bytes as a text file: every line holds at most 255 characters and no line end, and
+// the reader reaches the end of the file.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos/TextFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "lanrover-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code error;
+    fs::remove_all(dir_, error);
+  }
+  fs::path File() const { return dir_ / "INPUT.TXT"; }
+
+ private:
+  fs::path dir_;
+};
+
+const Scratch& TheScratch() {
+  static const Scratch scratch;
+  return scratch;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path file = TheScratch().File();
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  lanrover::dos::TextFile text;
+  if (text.OpenHost(file) != 0) std::abort();
+  std::size_t lines = 0;
+  std::string line;
+  while (!text.Eof()) {
+    if (text.ReadLine(line) != 0) std::abort();
+    if (line.size() > lanrover::dos::TextFile::kMaxLine) std::abort();
+    if (line.find_first_of("\r\n") != std::string::npos) std::abort();
+    if (++lines > size) std::abort();
+  }
+  return 0;
+}
