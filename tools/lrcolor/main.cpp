@@ -96,6 +96,10 @@ int Dump(const char* argv0, const std::string& path) {
     return kExitFailed;
   }
   const std::optional<std::string> dosPath = dos->DosPathOf(std::filesystem::absolute(path));
+  if (!dosPath && !std::filesystem::exists(path)) {
+    std::cerr << "lrcolor: cannot read " << path << ": no such file\n";
+    return kExitFailed;
+  }
   if (!dosPath) {
     std::cerr << "lrcolor: " << path << " is on no DOS drive (see LANROVER_DRIVES)\n";
     return kExitFailed;
