@@ -1,0 +1,135 @@
+#include "dialogs/SwapUnit.h"
+
+#include <utility>
+
+#include "dialogs/InfoWindow.h"
+#include "dialogs/KvDialog.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/Mouse.h"
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/text/Paths.h"
+#include "platform/text/Strings.h"
+
+namespace lanrover::dialogs {
+
+namespace {
+
+// The launcher's mouse cursor, mouse events and handlers are out of the system from
+// construction to destruction, so the child has the mouse to itself, on every way out.
+class LauncherHandlersOut {
+ public:
+  LauncherHandlersOut(crt::Crt& crt, crt::Mouse& mouse, const std::function<void()>& initMouse)
+      : crt_(crt), mouse_(mouse), initMouse_(initMouse) {
+    mouse_.HideMousePrim(mouseShown_);
+    mouse_.RemoveISRs();
+    mouse_.DisableEventHandling();
+  }
+  ~LauncherHandlersOut() {
+    mouse_.ShowMousePrim(mouseShown_);
+    if (initMouse_) initMouse_();
+    mouse_.EnableEventHandling();
+    mouse_.InstallISRs();
+    crt_.HiddenCursor();
+  }
+  LauncherHandlersOut(const LauncherHandlersOut&) = delete;
+  LauncherHandlersOut& operator=(const LauncherHandlersOut&) = delete;
+
+ private:
+  crt::Crt& crt_;
+  crt::Mouse& mouse_;
+  const std::function<void()>& initMouse_;
+  bool mouseShown_ = false;
+};
+
+}  // namespace
+
+SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, const std::string& SwapFile,
+                   const std::string& DefDir, std::function<void()> SystemInitMouse)
+    : platform_(platform),
+      dialog_(dialog),
+      swapFile_(SwapFile),
+      defDir_(DefDir),
+      systemInitMouse_(std::move(SystemInitMouse)) {}
+
+void SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
+  dos::DosFiles& dos = platform_.dos;
+  const std::string dir = text::JustPathname(FileName);
+  if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
+    dialog_.PopupErrorMessage(FileName + " - NOT FOUND!");
+    return;
+  }
+
+  InfoWindow IWin(dialog_);
+  if (IWin.Init("", 20)) IWin.UpdateMessage(" Please Wait... ");
+  if (!dir.empty()) ChangeTo(dir);
+  {
+    LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
+    RunWithScreenSaved(FileName, CmdLine);
+  }
+  ChangeTo(defDir_ + ".");
+  platform_.mouse.ClearMouseEvents();
+  IWin.Done();
+}
+
+void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine) {
+  crt::Crt& crt = platform_.crt;
+  crt::SavedCells SavePtr;
+  if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
+    dialog_.InsufficientMemory();
+    return;
+  }
+  crt.GotoXYAbs(1, 1);
+  crt.NormalCursor();
+
+  const std::string command = text::JustFilename(FileName) + " " + CmdLine;
+  paused_ = false;
+  const int Code = ExecDosSwap ? ExecDosSwap(
+                                     command, true,
+                                     [this](exec::ActionCodeType action, std::uint16_t param) {
+                                       MyExecDosProc(action, param);
+                                     },
+                                     swapFile_)
+                               : dos::kInvalidFunction;
+  ReportCode(Code);
+  if (PauseAfterExecute && !paused_) PauseForKey();
+  crt.RestoreWindow(SavePtr);
+}
+
+void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {
+  if (ActionCode == exec::ActionCodeType::ExecPauseAfterRun && PauseAfterExecute && !paused_) {
+    PauseForKey();
+  }
+}
+
+void SwapUnit::ReportCode(int Code) {
+  switch (Code) {
+    case exec::kExecDone:
+      return;
+    case exec::kExecNoFreeList:
+      dialog_.PopupErrorMessage("*** ERROR - Insufficient memory to store free list.");
+      return;
+    case exec::kExecNoSwap:
+      dialog_.PopupErrorMessage("*** ERROR - Unable to allocate EMS or open swap file.");
+      return;
+    default:
+      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(Code));
+      return;
+  }
+}
+
+void SwapUnit::PauseForKey() {
+  crt::Crt& crt = platform_.crt;
+  paused_ = true;
+  crt.GotoXYAbs(1, crt.ScreenHeight());
+  crt.WriteConsole("Press ANY key to Continue...\r\n");
+  crt.ReadKeyWord();
+}
+
+void SwapUnit::ChangeTo(const std::string& path) {
+  if (const int code = platform_.dos.ChangeDriveAndDirectory(path); code != dos::kNoError) {
+    throw dos::RunTimeError(code, "cannot change to " + path);
+  }
+}
+
+}  // namespace lanrover::dialogs

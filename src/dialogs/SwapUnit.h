@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/exec/ExecSwap.h"
+
+namespace lanrover::dialogs {
+
+class KvDialog;
+
+// Runs one program as a child of the launcher, behind the wait window, with the launcher's screen
+// and mouse handling taken out of the way and put back afterwards. One object per run.
+class SwapUnit {
+ public:
+  // SwapFile and DefDir are the system set-up's, read at each launch; SystemInitMouse applies
+  // its mouse settings again after the child.
+  SwapUnit(Platform& platform, KvDialog& dialog, const std::string& SwapFile,
+           const std::string& DefDir, std::function<void()> SystemInitMouse);
+
+  // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
+  // command interpreter; every failure is shown in a popup. Unless the file was not found, the
+  // start directory is current afterwards; a directory change that fails is fatal
+  // (dos::RunTimeError).
+  void ExecDosProgram(std::string FileName, std::string CmdLine);
+
+  // The exec service's callback. The launcher saves and restores its screen itself; the pause
+  // after the run is made here, while the child's screen is still the terminal's, so that the
+  // prompt stands below the child's output.
+  void MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t Param);
+
+  // Wait for a key after the child has ended (the P switch).
+  bool PauseAfterExecute = false;
+  // The exec hook: the exec service's ExecDosSwap, set at start-up. Left empty, a launch reports
+  // DOS error 1 (invalid function).
+  exec::ExecDosSwapFunction ExecDosSwap;
+
+ private:
+  void RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine);
+  void ReportCode(int Code);
+  void PauseForKey();
+  void ChangeTo(const std::string& path);
+
+  Platform& platform_;
+  KvDialog& dialog_;
+  const std::string& swapFile_;
+  const std::string& defDir_;
+  std::function<void()> systemInitMouse_;
+  bool paused_ = false;
+};
+
+}  // namespace lanrover::dialogs

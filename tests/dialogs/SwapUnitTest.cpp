@@ -1,0 +1,267 @@
+#include "dialogs/SwapUnit.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/KvDialog.h"
+#include "platform/Platform.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/HeadlessConsole.h"
+#include "platform/crt/Keys.h"
+#include "platform/crt/Mouse.h"
+#include "platform/crt/ScreenDump.h"
+#include "platform/crt/VirtualClock.h"
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/exec/ExecSwap.h"
+#include "platform/win/Toolkit.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::dialogs {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDrives;
+using testsupport::TempDrivesOptions;
+
+TempDrivesOptions Drives() {
+  TempDrivesOptions options;
+  options.withD = true;
+  options.environment = {{"COMSPEC", "C:\\BIN\\SH"}};
+  return options;
+}
+
+// What the exec hook saw when it was called.
+struct HookCall {
+  std::string command;
+  bool useShell = false;
+  std::string swapFile;
+  std::string directory;
+  bool isrs = true;
+  bool events = true;
+  crt::CursorState cursor{};
+  std::string waitRow;
+};
+
+// A launcher on a headless screen: drives C: and D:, the start directory C:\WORK, the programs
+// C:\APPS\PROG.EXE and D:\BIN\TOOL.
+class SwapUnitTest : public ::testing::Test {
+ protected:
+  SwapUnitTest()
+      : console(clock),
+        crt(console, clock),
+        mouse(crt),
+        toolkit(crt, mouse),
+        drives(Drives()),
+        platform{crt, mouse, toolkit, drives.Dos()},
+        dialog(platform),
+        swap(platform, dialog, swapFile, defDir, [this] { ++mouseInits; }) {
+    drives.MakeFile("APPS/PROG.EXE", "");
+    drives.MakeDir("WORK");
+    drives.D().MakeFile("BIN/TOOL", "");
+    EXPECT_EQ(dos().ChangeDriveAndDirectory(defDir), dos::kNoError);
+    crt.FastWrite("LAUNCHER SCREEN", 1, 1, 0x1E);
+    crt.Flush();
+  }
+
+  dos::DosFiles& dos() { return drives.Dos(); }
+
+  // An exec hook that records the call and gives `code`; with `pause` it tells the callback
+  // that the run is over, as the exec service does.
+  void FakeHook(int code, bool pause = false) {
+    swap.ExecDosSwap = [this, code, pause](const std::string& command, bool useShell,
+                                           const exec::ExecCallback& callback,
+                                           const std::string& swapName) {
+      HookCall call{command,
+                    useShell,
+                    swapName,
+                    dos().CurrentDirectory(),
+                    mouse.ISRsInstalled(),
+                    mouse.EventHandlingEnabled(),
+                    crt.Cursor(),
+                    crt::RowText(crt, 12)};
+      calls.push_back(call);
+      crt.FastWrite("CHILD OUTPUT", 5, 1, 0x07);
+      if (pause) callback(exec::ActionCodeType::ExecPauseAfterRun, 0);
+      return code;
+    };
+  }
+
+  std::string Shown() {
+    std::string rows;
+    for (int row = 1; row <= 25; ++row) rows += console.ShownRow(row) + "\n";
+    return rows;
+  }
+
+  std::string swapFile = "C:A8C03AB1.SWP";
+  std::string defDir = "C:\\WORK";
+  int mouseInits = 0;
+  std::vector<HookCall> calls;
+
+  crt::VirtualClock clock;
+  crt::HeadlessConsole console;
+  crt::Crt crt;
+  crt::Mouse mouse;
+  win::Toolkit toolkit;
+  TempDrives drives;
+  Platform platform;
+  KvDialog dialog;
+  SwapUnit swap;
+};
+
+TEST_F(SwapUnitTest, ProgramWithDriveAndDirectoryRunsThereAndComesBack) {
+  FakeHook(0);
+  const std::vector<crt::Cell> before(console.Shown());
+  swap.ExecDosProgram("D:\\BIN\\TOOL", "");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].command, "TOOL ");
+  EXPECT_TRUE(calls[0].useShell);
+  EXPECT_EQ(calls[0].swapFile, "C:A8C03AB1.SWP");
+  EXPECT_EQ(calls[0].directory, "D:\\BIN");
+  EXPECT_FALSE(calls[0].isrs);
+  EXPECT_FALSE(calls[0].events);
+  EXPECT_EQ(calls[0].cursor.col, 1);
+  EXPECT_EQ(calls[0].cursor.row, 1);
+  EXPECT_EQ(calls[0].cursor.shape, crt::CursorShape::Normal);
+  EXPECT_NE(calls[0].waitRow.find(" Please Wait... "), std::string::npos) << calls[0].waitRow;
+
+  EXPECT_EQ(dos().DefaultDrive(), 'C');
+  EXPECT_EQ(dos().CurrentDirectory(), "C:\\WORK");
+  EXPECT_TRUE(mouse.ISRsInstalled());
+  EXPECT_TRUE(mouse.EventHandlingEnabled());
+  EXPECT_EQ(mouseInits, 1);
+  EXPECT_EQ(crt.Cursor().shape, crt::CursorShape::Hidden);
+  crt.Flush();
+  EXPECT_EQ(console.Shown(), before) << "the launcher's screen, without the wait window";
+  EXPECT_EQ(console.Bells(), 0);
+}
+
+TEST_F(SwapUnitTest, BareNameRunsInTheCurrentDirectory) {
+  FakeHook(0);
+  ASSERT_EQ(dos().ChangeDriveAndDirectory("C:\\APPS"), dos::kNoError);
+  swap.ExecDosProgram("PROG.EXE", "/A B");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].command, "PROG.EXE /A B");
+  EXPECT_EQ(calls[0].directory, "C:\\APPS");
+  EXPECT_EQ(dos().CurrentDirectory(), "C:\\WORK");
+}
+
+TEST_F(SwapUnitTest, MissingProgramShowsOnlyNotFound) {
+  FakeHook(0);
+  for (const char* name : {"C:\\APPS\\NONE.EXE", "C:\\NODIR\\PROG.EXE", "NONE.EXE", ""}) {
+    ASSERT_EQ(dos().ChangeDriveAndDirectory("C:\\APPS"), dos::kNoError);
+    EXPECT_THROW(swap.ExecDosProgram(name, "X"), crt::ScriptExhausted);
+    const std::string shown = Shown();
+    EXPECT_NE(shown.find(std::string(name) + " - NOT FOUND!"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Please Wait"), std::string::npos) << shown;
+
+    console.PushKey(crt::kKeyEnter);
+    swap.ExecDosProgram(name, "X");
+    EXPECT_EQ(dos().CurrentDirectory(), "C:\\APPS") << name;
+  }
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(mouseInits, 0);
+}
+
+TEST_F(SwapUnitTest, LaunchResultsAreReported) {
+  struct Case {
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {-1, "*** ERROR - Insufficient memory to store free list."},
+      {-5, "*** ERROR - Unable to allocate EMS or open swap file."},
+      {2, "DOS Error :2"},
+      {-7, "DOS Error :-7"},
+  };
+  for (const Case& c : cases) {
+    FakeHook(c.code);
+    EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
+    EXPECT_NE(Shown().find(c.message), std::string::npos) << Shown();
+
+    console.PushKey(crt::kKeyEnter);
+    swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+    EXPECT_EQ(console.ScriptLeft(), 0u);
+    EXPECT_EQ(dos().CurrentDirectory(), "C:\\WORK");
+  }
+  FakeHook(0);
+  swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+  EXPECT_EQ(console.Bells(), 0) << "no message after a run";
+}
+
+TEST_F(SwapUnitTest, NoHookIsAnInvalidFunction) {
+  EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
+  EXPECT_NE(Shown().find("DOS Error :1"), std::string::npos) << Shown();
+}
+
+TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
+  swap.PauseAfterExecute = true;
+  FakeHook(0, true);
+  EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
+  EXPECT_EQ(console.ShownRow(24).substr(0, 28), "Press ANY key to Continue...") << Shown();
+
+  crt.FastWrite("LAUNCHER SCREEN", 1, 1, 0x1E);
+  console.PushKeys("x");
+  swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+  EXPECT_EQ(crt::RowText(crt, 1).substr(0, 15), "LAUNCHER SCREEN");
+
+  // A launch that never ran still pauses once, after its message.
+  FakeHook(-5);
+  console.PushKey(crt::kKeyEnter);
+  console.PushKeys("y");
+  swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+
+  swap.PauseAfterExecute = false;
+  FakeHook(0, true);
+  swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+}
+
+TEST_F(SwapUnitTest, StartDirectoryGoneIsFatal) {
+  FakeHook(0);
+  fs::remove_all(drives.C().Path() / "WORK");
+  try {
+    swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+    FAIL() << "no run-time error";
+  } catch (const dos::RunTimeError& error) {
+    EXPECT_EQ(error.Code(), dos::kPathNotFound);
+  }
+}
+
+// The real exec service: the child runs through COMSPEC in the program's directory while the
+// terminal is handed over, and the start directory is current again afterwards.
+TEST_F(SwapUnitTest, RealServiceRunsTheChild) {
+  const fs::path shell = drives.MakeFile("BIN/sh", "");
+  fs::remove(shell);
+  fs::create_symlink("/bin/sh", shell);
+  const fs::path script = drives.MakeFile("APPS/run.sh", "echo \"$1\" > out.txt\n");
+  fs::permissions(script, fs::perms::owner_all);
+  exec::ExecService service(dos(), console);
+  swap.ExecDosSwap = [&service](const std::string& command, bool useShell,
+                                const exec::ExecCallback& callback, const std::string& name) {
+    return service.ExecDosSwap(command, useShell, callback, name);
+  };
+  swap.ExecDosProgram("C:\\APPS\\RUN.SH", "HELLO");
+  std::ifstream out(drives.C().Path() / "APPS" / "out.txt");
+  std::string line;
+  std::getline(out, line);
+  EXPECT_EQ(line, "HELLO");
+  EXPECT_EQ(console.Suspends(), 1);
+  EXPECT_EQ(console.Resumes(), 1);
+  EXPECT_EQ(dos().CurrentDirectory(), "C:\\WORK");
+
+  // Without an interpreter the launch fails with file not found.
+  fs::remove(shell);
+  EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\RUN.SH", "X"), crt::ScriptExhausted);
+  EXPECT_NE(Shown().find("DOS Error :2"), std::string::npos) << Shown();
+}
+
+}  // namespace
+}  // namespace lanrover::dialogs
