@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/text/Strings.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::setmenu {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quoted(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs the lrset built beside the tests, with stdin from a file, so that nothing waits on a
+// terminal.
+class LrsetTest : public ::testing::Test {
+ protected:
+  Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+    const fs::path tool = fs::path(LANROVER_BINARY_DIR) / "tools" / "lrset";
+    if (!fs::exists(tool)) ADD_FAILURE() << "build the lrset target first: " << tool;
+    dir_.MakeFile("in", input);
+    std::string command = Quoted(tool.string());
+    for (const std::string& arg : args) command += " " + Quoted(arg);
+    const fs::path base = dir_.Path();
+    command += " <" + Quoted((base / "in").string()) + " >" + Quoted((base / "out").string()) +
+               " 2>" + Quoted((base / "err").string());
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = Slurp(base / "out");
+    outcome.err = Slurp(base / "err");
+    return outcome;
+  }
+  static std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The value lrset show prints after `label`.
+  static std::string Field(const std::string& shown, const std::string& label) {
+    const std::size_t at = shown.find(label);
+    if (at == std::string::npos) return "<missing>";
+    const std::size_t end = shown.find('\n', at);
+    return shown.substr(at + label.size(), end - at - label.size());
+  }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(LrsetTest, WhatScrambleWritesShowReadsBack) {
+  std::string all;
+  for (int code = 32; code <= 126; ++code) all.push_back(static_cast<char>(code));
+  for (const std::string& text : {all, std::string("Word Processor"), std::string("!x"),
+                                  std::string(" padded "), std::string(245, 'z')}) {
+    const Outcome scrambled = Run({"scramble", text});
+    ASSERT_EQ(scrambled.code, 0) << text << scrambled.err;
+    ASSERT_EQ(scrambled.out.back(), '\n');
+    const std::string value = scrambled.out.substr(0, scrambled.out.size() - 1);
+    dir_.MakeFile("a.set", "[SETUP]\nNAME=" + value + "\nCMDLINE=" + value + "\r\n");
+    const Outcome shown = Run({"show", (dir_.Path() / "a.set").string()});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_EQ(Field(shown.out, "Program Name   :"), text::StUpcase(text)) << text;
+    EXPECT_EQ(Field(shown.out, "Prog Command Ln:"), text::StUpcase(text)) << text;
+  }
+}
+
+TEST_F(LrsetTest, ScrambleReadsStandardInputWithoutAnArgument) {
+  const Outcome fromArgument = Run({"scramble", "secret"});
+  const Outcome fromInput = Run({"scramble"}, "secret\r\n");
+  EXPECT_EQ(fromInput.code, 0) << fromInput.err;
+  EXPECT_EQ(fromInput.out, fromArgument.out);
+}
+
+TEST_F(LrsetTest, TextsThatCannotBeScrambledSafelyAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"scramble", ""}, "", "empty"},
+      {{"scramble", "tab\there"}, "", "not printable"},
+      {{"scramble", "caf\xc3\xa9"}, "", "not printable"},
+      {{"scramble", std::string(246, 'z')}, "", "longer than 245"},
+      {{"scramble"}, std::string(100000, 'z'), "longer than 245"},
+      {{"scramble"}, "", "empty"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run(c.args, c.input);
+    EXPECT_EQ(outcome.code, 1) << c.message;
+    EXPECT_EQ(outcome.out, "") << c.message;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+  }
+}
+
+TEST_F(LrsetTest, ShowMasksBothPasswords) {
+  const std::string scrambled = Run({"scramble"}, "hunter2\n").out;
+  dir_.MakeFile("s.set", "[SETUP]\nSERVER=fs1\nUSER=guest\nPASSWORD=" + scrambled +
+                             "PROGPASS=opensesame\nNAME=Word\n");
+  const Outcome shown = Run({"show", (dir_.Path() / "s.set").string()});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(shown.out.find("HUNTER2"), std::string::npos);
+  EXPECT_EQ(shown.out.find("OPENSESAME"), std::string::npos);
+  EXPECT_EQ(Field(shown.out, "Password       :"), "********");
+  EXPECT_EQ(Field(shown.out, "Prog Password  :"), "********");
+  EXPECT_EQ(Field(shown.out, "Server Name    :"), "FS1");
+  EXPECT_EQ(Field(shown.out, "User Name      :"), "GUEST");
+}
+
+TEST_F(LrsetTest, ShowNeverPassesControlCodesToTheTerminal) {
+  dir_.MakeFile("c.set", "[SETUP]\nNAME=a\x1b[2Jb\x07\n");
+  const Outcome shown = Run({"show", (dir_.Path() / "c.set").string()});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  for (char c : shown.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32);
+}
+
+TEST_F(LrsetTest, ShowRefusesWhatIsNoSetFile) {
+  for (const std::string& file : {(dir_.Path() / "none.set").string(), dir_.Path().string()}) {
+    const Outcome shown = Run({"show", file});
+    EXPECT_EQ(shown.code, 1) << file;
+    EXPECT_NE(shown.err.find("no set file"), std::string::npos) << shown.err;
+  }
+}
+
+TEST_F(LrsetTest, UsageSaysWhatScramblingIs) {
+  const Outcome usage = Run({});
+  EXPECT_EQ(usage.code, 2);
+  EXPECT_NE(usage.err.find("obfuscation, not encryption"), std::string::npos);
+  EXPECT_EQ(Run({"scramble", "a", "b"}).code, 2);
+  EXPECT_EQ(Run({"--help"}).code, 0);
+}
+
+}  // namespace
+}  // namespace lanrover::setmenu

@@ -1,0 +1,51 @@
+// lrset: writes scrambled set-file values and shows set files as the launcher reads them.
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "Scramble.h"
+#include "ShowSet.h"
+#include "platform/dos/DosFiles.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  lrset scramble [TEXT]   print the scrambled \"!...\" form of TEXT for a set file;\n"
+    "                          without TEXT it is read from standard input (not echoed\n"
+    "                          on a terminal), which keeps a password off the command line\n"
+    "  lrset show FILE.SET     print a set file as the launcher reads it, passwords masked\n"
+    "\n"
+    "Scrambling is obfuscation, not encryption: it keeps a value from being read at a\n"
+    "glance, but anyone with this program or the launcher can read it back. Protect set\n"
+    "files that hold passwords with file permissions.\n"
+    "Values are read in upper case, so TEXT comes back upper-cased. TEXT must be printable\n"
+    "ASCII.\n";
+
+int Usage(std::ostream& out, int code) {
+  out << kUsage;
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace lanrover;
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "-h" || command == "--help" || command == "help") return Usage(std::cout, 0);
+  if (command == "scramble" && argc <= 3) {
+    if (argc == 3) return lrset::Scramble(argv[2], std::cout, std::cerr);
+    const auto text = lrset::ReadSecretLine(std::cerr);
+    return text ? lrset::Scramble(*text, std::cout, std::cerr) : 1;
+  }
+  if (command == "show" && argc == 3) {
+    try {
+      dos::DosFiles files = dos::DosFiles::FromHost(argv[0]);
+      return lrset::ShowSet(files, argv[2], std::cout, std::cerr);
+    } catch (const dos::DriveSettingError& error) {
+      std::cerr << "lrset: LANROVER_DRIVES: " << error.what() << '\n';
+      return 1;
+    }
+  }
+  return Usage(std::cerr, 2);
+}
