@@ -1,0 +1,80 @@
+// Takes the screen, draws, hands the terminal to a child and takes it back, as the launcher
+// does around a program it runs. Keys move it on: any key after each screen; 'q' ends it.
+//   SuspendProbe [CHILD-COMMAND]
+// The child command (run by /bin/sh) defaults to one that prints a line and reports whether
+// the terminal modes it was given are the user's own (canonical input with echo).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/crt/Crt.h"
+#include "platform/crt/SystemClock.h"
+#include "platform/crt/TerminalConsole.h"
+
+namespace {
+
+using lanrover::crt::Crt;
+
+constexpr const char* kDefaultChild =
+    "echo CHILD-OUTPUT; "
+    "if stty -a | grep -q ' icanon' && stty -a | grep -q ' echo '; "
+    "then echo CHILD-SANE-TTY; else echo CHILD-RAW-TTY; fi";
+
+void DrawBox(Crt& crt, const std::string& title) {
+  crt.TextAttr = 0x17;
+  crt.ClrScr();
+  const std::string top = "\xC9" + std::string(30, '\xCD') + "\xBB";
+  const std::string side = "\xBA" + std::string(30, ' ') + "\xBA";
+  const std::string bottom = "\xC8" + std::string(30, '\xCD') + "\xBC";
+  crt.FastWrite(top, 8, 25, 0x1F);
+  for (int row = 9; row <= 11; ++row) crt.FastWrite(side, row, 25, 0x1F);
+  crt.FastWrite(bottom, 12, 25, 0x1F);
+  crt.FastCenter(title, 10, 0x1E);
+  crt.HiddenCursor();
+}
+
+int RunChild(const std::string& command) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string child = argc > 1 ? argv[1] : kDefaultChild;
+  std::fputs("probe: banner on standard output\n", stdout);
+  std::fflush(stdout);
+  try {
+    lanrover::crt::TerminalConsole console;
+    lanrover::crt::SystemClock clock;
+    Crt crt(console, clock);
+    crt.WriteConsole("probe: console text before the screen\r\n");
+    DrawBox(crt, "PROBE SCREEN ONE");
+    crt.ReadKeyWord();
+
+    console.Suspend();
+    RunChild(child);
+    crt.WriteConsole("Press ANY key to Continue...\r\n");
+    crt.ReadKeyWord();
+    console.Resume();
+    crt.ReInitCrt();
+
+    DrawBox(crt, "PROBE SCREEN TWO");
+    while ((crt.ReadKeyWord() & 0xFF) != 'q') {
+    }
+  } catch (const lanrover::crt::NoTerminal& error) {
+    std::fprintf(stderr, "SuspendProbe: %s\n", error.what());
+    return 2;
+  }
+  return 0;
+}
