@@ -148,6 +148,8 @@ std::optional<std::string> DosFiles::FindHostName(const fs::path& dir,
                                                   const PathComponent& component) {
   const std::string lower = AsciiLower(component.dos);
   for (const std::string* spelling : {&component.typed, &component.dos, &lower}) {
+    if (spelling != &component.typed && *spelling == component.typed) continue;
+    if (spelling == &lower && lower == component.dos) continue;
     struct stat info {};
     if (::lstat((dir / *spelling).c_str(), &info) == 0) return *spelling;
   }
