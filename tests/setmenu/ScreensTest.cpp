@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "config/SetupDef.h"
+#include "dialogs/PopupWorld.h"
+#include "platform/crt/Keys.h"
+#include "platform/text/Strings.h"
+#include "setmenu/Contact.h"
+#include "setmenu/DelayedWait.h"
+#include "setmenu/SetMenu.h"
+
+namespace lanrover::setmenu {
+namespace {
+
+using dialogs::test::PopupWorld;
+using dialogs::test::Repeat;
+using std::chrono::milliseconds;
+using Image = dialogs::test::SnapshotConsole::Image;
+
+constexpr char kFill = '\xB2';
+
+// The set menu on a headless screen with the built-in colour sets.
+struct MenuWorld {
+  explicit MenuWorld(crt::ScreenSize size = {80, 25}, bool color = true)
+      : world(size, color),
+        setup(world.platform, world.dialog, world.clock),
+        menuer(world.platform, setup, world.dialog) {}
+
+  void AddSets(int count) {
+    menuer.SetDirectory = "C:\\SETS\\";
+    for (int i = 1; i <= count; ++i) {
+      menuer.mItemList.push_back(
+          {"SET" + std::to_string(i) + ".SET", "PROGRAM " + std::to_string(i)});
+    }
+  }
+  std::string Row(int row, int col1, int col2) const {
+    return crt::RowText(world.screen, row, col1, col2);
+  }
+  std::vector<crt::Attr> Attrs(int row, int col1, int col2) const {
+    return crt::RowAttrs(world.screen, row, col1, col2);
+  }
+  const crt::ColorSet& Menu() const { return setup.Colors.CSMenu; }
+  const crt::ColorSet& Stat() const { return setup.Colors.CSStat; }
+
+  PopupWorld world;
+  config::SetupDef setup;
+  SetMenuerType menuer;
+};
+
+std::string Fill(int count) {
+  return std::string(static_cast<std::size_t>(count), kFill);
+}
+
+TEST(DisplayMainScreen, RowsAndAttributes) {
+  const struct {
+    const char* name;
+    bool colorScreen;
+    crt::ColorChoice choice;
+    crt::Attr text, header;
+  } cases[] = {
+      {"colour", true, crt::ColorChoice::UseDefault, 0x70, 0x1A},
+      {"mono screen", false, crt::ColorChoice::UseDefault, 0x07, 0x70},
+      {"/M", true, crt::ColorChoice::ForceMono, 0x07, 0x70},
+      {"/C on a mono screen", false, crt::ColorChoice::ForceColor, 0x70, 0x1A},
+  };
+  for (const auto& tc : cases) {
+    MenuWorld m({80, 25}, tc.colorScreen);
+    m.world.screen.DefColorChoice = tc.choice;
+    m.menuer.DisplayMainScreen();
+    const std::string title = "L A N R O V E R - 2.11";
+    const std::string keys = "[ENTER] = Run / [ESC] = Exit";
+    EXPECT_EQ(m.Row(1, 1, 80), Fill(29) + title + Fill(29)) << tc.name;
+    EXPECT_EQ(m.Attrs(1, 30, 51), Repeat(tc.header, 22)) << tc.name;
+    EXPECT_EQ(m.Attrs(1, 1, 29), Repeat(tc.text, 29)) << tc.name;
+    EXPECT_EQ(m.Row(25, 1, 80), Fill(26) + keys + Fill(26)) << tc.name;
+    EXPECT_EQ(m.Attrs(25, 27, 54), Repeat(tc.header, 28)) << tc.name;
+    for (int row = 2; row <= 24; ++row) {
+      EXPECT_EQ(m.Row(row, 1, 80), Fill(80)) << tc.name << " row " << row;
+      EXPECT_EQ(m.Attrs(row, 1, 80), Repeat(tc.text, 80)) << tc.name << " row " << row;
+    }
+    EXPECT_EQ(m.world.screen.TextChar, ' ') << tc.name;
+  }
+}
+
+TEST(DisplayMainScreen, SmallScreenStaysCentred) {
+  MenuWorld m({30, 10});
+  m.menuer.DisplayMainScreen();
+  EXPECT_EQ(m.Row(1, 1, 30), Fill(4) + "L A N R O V E R - 2.11" + Fill(4));
+  EXPECT_EQ(m.Row(10, 2, 29), "[ENTER] = Run / [ESC] = Exit");
+}
+
+TEST(SelectSet, ThreeSetsWindowAndEnter) {
+  MenuWorld m;
+  m.AddSets(3);
+  m.menuer.DisplayMainScreen();
+  const std::vector<crt::Cell> mainScreen = m.world.Cells();
+  m.world.console.PushKey(crt::kKeyEnter);
+
+  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET");
+  EXPECT_FALSE(m.menuer.lrOptionsAreOn(lrAbortProcess));
+  EXPECT_EQ(m.world.Cells(), mainScreen) << "the main screen is put back";
+
+  const Image& open = m.world.console.images.back();
+  // Interior rows 5 to 7 and columns 10 to 70; the frame one cell outside.
+  EXPECT_EQ(open.At(9, 4).ch, 0xD5);
+  EXPECT_EQ(open.At(71, 4).ch, 0xB8);
+  EXPECT_EQ(open.At(9, 8).ch, 0xD4);
+  EXPECT_EQ(open.At(71, 8).ch, 0xBE);
+  EXPECT_EQ(open.Text(4, 10, 70), std::string(61, '\xCD'));
+  EXPECT_EQ(open.Text(5, 10, 70), " PROGRAM 1" + std::string(51, ' '));
+  EXPECT_EQ(open.Text(6, 10, 70), " PROGRAM 2" + std::string(51, ' '));
+  EXPECT_EQ(open.Text(7, 10, 70), " PROGRAM 3" + std::string(51, ' '));
+  // The bar (item width 60) on the first line, the other lines in the Text pair.
+  EXPECT_EQ(open.Attrs(5, 10, 69), Repeat(m.Stat().SelItemColor, 60));
+  EXPECT_EQ(open.Attrs(6, 10, 70), Repeat(m.Stat().TextColor, 61));
+  EXPECT_EQ(open.At(9, 6).attr, m.Stat().FrameColor);
+  // The scroll bar in the right edge.
+  for (int row = 5; row <= 7; ++row) {
+    EXPECT_NE(open.At(71, row).ch, 0xB3) << row;
+  }
+  // A see-through shadow below and right of the frame.
+  EXPECT_EQ(open.At(40, 9).ch, static_cast<std::uint8_t>(kFill));
+  EXPECT_EQ(open.At(40, 9).attr, m.Stat().ShadowColor);
+  EXPECT_EQ(open.Attrs(6, 72, 73), Repeat(m.Stat().ShadowColor, 2));
+  EXPECT_EQ(open.At(74, 6).attr, m.Menu().TextColor);
+}
+
+TEST(SelectSet, KeysChooseTheLine) {
+  const struct {
+    const char* name;
+    std::vector<crt::KeyWord> keys;
+    std::string result;
+    bool abort;
+  } cases[] = {
+      {"third line", {crt::kKeyDown, crt::kKeyDown, crt::kKeyEnter}, "C:\\SETS\\SET3.SET", false},
+      {"down and up", {crt::kKeyDown, crt::kKeyUp, crt::kKeyEnter}, "C:\\SETS\\SET1.SET", false},
+      {"past the end",
+       {crt::kKeyDown, crt::kKeyDown, crt::kKeyDown, crt::kKeyEnter},
+       "C:\\SETS\\SET3.SET",
+       false},
+      {"End", {crt::kKeyEnd, crt::kKeyEnter}, "C:\\SETS\\SET3.SET", false},
+      {"PgDn on the last page", {crt::kKeyPgDn, crt::kKeyEnter}, "C:\\SETS\\SET3.SET", false},
+      {"Esc", {crt::kKeyDown, crt::kKeyEsc}, "", true},
+      {"Ctrl+Break", {crt::kKeyCtrlBreak}, "", true},
+  };
+  for (const auto& tc : cases) {
+    MenuWorld m;
+    m.AddSets(3);
+    m.menuer.DisplayMainScreen();
+    for (crt::KeyWord key : tc.keys) {
+      if (key == crt::kKeyCtrlBreak) {
+        m.world.console.PushBreak();
+      } else {
+        m.world.console.PushKey(key);
+      }
+    }
+    EXPECT_EQ(m.menuer.SelectSet(), tc.result) << tc.name;
+    EXPECT_EQ(m.menuer.lrOptionsAreOn(lrAbortProcess), tc.abort) << tc.name;
+    EXPECT_EQ(m.world.console.ScriptLeft(), 0u) << tc.name;
+    EXPECT_TRUE(m.world.kit.WindowStack().empty()) << tc.name;
+  }
+}
+
+TEST(SelectSet, BarMovesWithTheArrows) {
+  MenuWorld m;
+  m.AddSets(3);
+  m.world.console.PushKey(crt::kKeyDown);
+  m.world.console.PushKey(crt::kKeyEnter);
+  m.menuer.SelectSet();
+  const Image& moved = m.world.console.images.back();
+  EXPECT_EQ(moved.Attrs(5, 10, 69), Repeat(m.Stat().TextColor, 60));
+  EXPECT_EQ(moved.Attrs(6, 10, 69), Repeat(m.Stat().SelItemColor, 60));
+}
+
+TEST(SelectSet, MousePicksALine) {
+  MenuWorld m;
+  m.AddSets(3);
+  // The first press moves the bar to the second line, the second press on the bar selects.
+  m.world.console.PushClick(20, 6);
+  m.world.console.PushClick(20, 6);
+  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET2.SET");
+}
+
+TEST(SelectSet, ThirtySetsScroll) {
+  MenuWorld m;
+  m.AddSets(30);
+  m.world.console.PushKey(crt::kKeyEnd);
+  m.world.console.PushKey(crt::kKeyEnter);
+  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET30.SET");
+  const Image& first = m.world.console.images.front();
+  // Rows 5 to 21: seventeen lines, the frame at rows 4 and 22.
+  EXPECT_EQ(first.At(9, 4).ch, 0xD5);
+  EXPECT_EQ(first.At(9, 22).ch, 0xD4);
+  EXPECT_EQ(first.Text(21, 10, 20), " PROGRAM 17");
+  const Image& last = m.world.console.images.back();
+  EXPECT_EQ(last.Text(5, 10, 20), " PROGRAM 14");
+  EXPECT_EQ(last.Text(21, 10, 20), " PROGRAM 30");
+  EXPECT_EQ(last.Attrs(21, 10, 69), Repeat(m.Stat().SelItemColor, 60));
+  // The slider has moved from the top of the scroll bar to its bottom.
+  EXPECT_NE(first.Text(6, 71, 71), last.Text(6, 71, 71));
+}
+
+TEST(SelectSet, ListsLongerThanTheWindowAlwaysWork) {
+  const int counts[] = {251, 252, 300, 1000};
+  for (int count : counts) {
+    MenuWorld m;
+    m.AddSets(count);
+    m.world.console.PushKey(crt::kKeyEnd);
+    m.world.console.PushKey(crt::kKeyUp);
+    m.world.console.PushKey(crt::kKeyEnter);
+    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET" + std::to_string(count - 1) + ".SET") << count;
+    const Image& first = m.world.console.images.front();
+    EXPECT_EQ(first.At(9, 22).ch, 0xD4) << count << ": the window stops at row 21";
+  }
+}
+
+TEST(SelectSet, WindowFollowsTheScreenSize) {
+  const struct {
+    crt::ScreenSize size;
+    int count;
+    int right, bottom;
+  } cases[] = {
+      {{80, 50}, 100, 70, 46},
+      {{100, 25}, 2, 90, 6},
+      {{40, 12}, 5, 30, 8},
+  };
+  for (const auto& tc : cases) {
+    MenuWorld m(tc.size);
+    m.AddSets(tc.count);
+    m.world.console.PushKey(crt::kKeyEnter);
+    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET");
+    const Image& open = m.world.console.images.back();
+    EXPECT_EQ(open.At(9, 4).ch, 0xD5) << tc.size.cols << "x" << tc.size.rows;
+    EXPECT_EQ(open.At(tc.right + 1, tc.bottom + 1).ch, 0xBE) << tc.size.cols << "x" << tc.size.rows;
+  }
+}
+
+TEST(SelectSet, ScreenTooSmallForTheListEndsTheMenu) {
+  MenuWorld m({80, 8});
+  m.AddSets(3);
+  m.world.Pattern();
+  const std::vector<crt::Cell> before = m.world.Cells();
+  EXPECT_EQ(m.menuer.SelectSet(), "");
+  EXPECT_TRUE(m.menuer.lrOptionsAreOn(lrAbortProcess));
+  EXPECT_EQ(m.world.console.Bells(), 1);
+  EXPECT_EQ(m.world.Cells(), before);
+}
+
+std::vector<std::string> TitleLines(const std::string& name) {
+  return {
+      "=" + text::Center(name, 37) + "=",
+      "=        - - - - - - - - - - -        =",
+      "=       Lanrover Loader - 2.11        =",
+      "=                                     =",
+      "=         By: Ashgrove                =",
+      "=                                     =",
+      "=            Loading.....             =",
+      "=                                     =",
+      "=                                     =",
+      "=" + text::Center("Internet: " + std::string(kContactAddress), 37) + "=",
+  };
+}
+
+TEST(ProgramTitleDisplay, RowsAndAttributes) {
+  MenuWorld m;
+  m.menuer.SetFileData.ProgName = "WORD PROCESSOR";
+  m.menuer.lrOptionsOn(lrQuickMode);
+  m.menuer.ProgramTitleDisplay();
+  const std::vector<std::string> lines = TitleLines("WORD PROCESSOR");
+  for (int i = 0; i < 10; ++i) {
+    const int row = 7 + i;
+    ASSERT_EQ(lines[static_cast<std::size_t>(i)].size(), 39u) << row;
+    EXPECT_EQ(m.Row(row, 1, 80), Fill(20) + lines[static_cast<std::size_t>(i)] + Fill(21)) << row;
+    EXPECT_EQ(m.Attrs(row, 21, 59), Repeat(0x0F, 39)) << row;
+    EXPECT_EQ(m.Attrs(row, 1, 20), Repeat(m.Menu().TextColor, 20)) << row;
+  }
+  EXPECT_EQ(m.Row(6, 1, 80), Fill(80));
+  EXPECT_EQ(m.Row(17, 1, 80), Fill(80));
+  EXPECT_EQ(m.Row(11, 21, 59), "=         By: Ashgrove                =");
+  EXPECT_EQ(m.world.screen.TextChar, ' ');
+  EXPECT_EQ(m.world.console.Bells(), 0) << "quick mode: no bell and no wait";
+  EXPECT_EQ(m.world.Elapsed(), milliseconds(0));
+}
+
+TEST(ProgramTitleDisplay, LongNameWidensOnlyItsRow) {
+  MenuWorld m;
+  const std::string name(40, 'N');
+  m.menuer.SetFileData.ProgName = name;
+  m.menuer.lrOptionsOn(lrQuickMode);
+  m.menuer.ProgramTitleDisplay();
+  EXPECT_EQ(m.Row(7, 1, 80), Fill(19) + "=" + name + "=" + Fill(19));
+  EXPECT_EQ(m.Row(8, 21, 59), "=        - - - - - - - - - - -        =");
+  EXPECT_EQ(m.Row(8, 20, 20), std::string(1, kFill));
+}
+
+TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
+  MenuWorld m({80, 25}, true);
+  m.world.screen.DefColorChoice = crt::ColorChoice::ForceMono;
+  m.menuer.lrOptionsOn(lrQuickMode);
+  m.menuer.ProgramTitleDisplay();
+  EXPECT_EQ(m.Attrs(12, 1, 20), Repeat(0x07, 20));
+  EXPECT_EQ(m.Attrs(12, 21, 59), Repeat(0x0F, 39));
+}
+
+TEST(ProgramTitleDisplay, WaitsTwoSecondsOrForAKey) {
+  {
+    MenuWorld m;
+    m.menuer.ProgramTitleDisplay();
+    EXPECT_EQ(m.world.console.Bells(), 1);
+    EXPECT_EQ(m.world.Elapsed(), milliseconds(2100));
+  }
+  {
+    MenuWorld m;
+    m.world.console.PushPause(milliseconds(500));
+    m.world.console.PushKeys("q");
+    m.menuer.ProgramTitleDisplay();
+    EXPECT_LT(m.world.Elapsed(), milliseconds(2100));
+    EXPECT_FALSE(m.world.screen.KeyPressed()) << "the key is consumed";
+  }
+}
+
+TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
+  MenuWorld m;
+  m.world.Pattern();
+  const std::vector<crt::Cell> before = m.world.Cells();
+  SetIniRecord& set = m.menuer.SetFileData;
+  set = {"C:\\SETS\\WORD.SET", "FS1",    "GUEST", "SECRET", "WORD PROCESSOR",
+         "SYS:APPS\\WORD",     "WP.EXE", "",      "/X"};
+  m.menuer.DisplayInfo();
+  const struct {
+    int row;
+    std::string line;
+  } rows[] = {
+      {10, "Set Name       :C:\\SETS\\WORD.SET"},
+      {12, "Server Name    :FS1"},
+      {13, "User Name      :GUEST"},
+      {14, "Password       :******"},
+      {15, "Program Name   :WORD PROCESSOR"},
+      {16, "Root Path      :SYS:APPS\\WORD"},
+      {17, "Program        :WP.EXE"},
+      {18, "Prog Password  :"},
+      {19, "Prog Command Ln:/X"},
+  };
+  for (const auto& r : rows) {
+    const int end = static_cast<int>(r.line.size());
+    EXPECT_EQ(m.Row(r.row, 1, end), r.line) << r.row;
+    EXPECT_EQ(m.Attrs(r.row, 1, end), Repeat(m.Menu().TextColor, end)) << r.row;
+    // Written over the screen, not clearing it.
+    EXPECT_EQ(m.world.screen.CellAt(end + 1, r.row),
+              before[static_cast<std::size_t>((r.row - 1) * 80 + end)])
+        << r.row;
+  }
+  for (int row : {1, 9, 11, 20, 25}) {
+    for (int col = 1; col <= 80; ++col) {
+      EXPECT_EQ(m.world.screen.CellAt(col, row),
+                before[static_cast<std::size_t>((row - 1) * 80 + col - 1)]);
+    }
+  }
+  EXPECT_EQ(m.world.console.Bells(), 1);
+  EXPECT_EQ(m.world.Elapsed(), milliseconds(6100));
+}
+
+TEST(DisplayInfo, LongValuesStopAtTheScreenEdge) {
+  MenuWorld m({40, 25});
+  m.menuer.SetFileData.ProgCmd = std::string(300, 'c');
+  m.world.console.PushKeys(" ");
+  m.menuer.DisplayInfo();
+  EXPECT_EQ(m.Row(19, 17, 40), std::string(24, 'c'));
+}
+
+TEST(DelayedWait, StepsOf50AfterTheBell) {
+  const struct {
+    unsigned delay;
+    long elapsed;
+  } cases[] = {{0, 150}, {30, 150}, {50, 150}, {60, 200}, {2000, 2100}};
+  for (const auto& tc : cases) {
+    PopupWorld world;
+    DelayedWait(world.screen, tc.delay);
+    EXPECT_EQ(world.Elapsed(), milliseconds(tc.elapsed)) << tc.delay;
+    EXPECT_EQ(world.console.Bells(), 1);
+  }
+}
+
+TEST(DelayedWait, AKeyEndsItAndOnlyThatKeyIsRead) {
+  PopupWorld world;
+  world.console.PushKeys("ab");
+  DelayedWait(world.screen, 2000);
+  EXPECT_EQ(world.Elapsed(), milliseconds(150));
+  EXPECT_EQ(world.screen.ReadKey(), 'b');
+}
+
+TEST(DelayedWait, ExtendedKeyLeavesItsScanCode) {
+  PopupWorld world;
+  world.console.PushKey(crt::FunctionKey(1));
+  DelayedWait(world.screen, 2000);
+  ASSERT_TRUE(world.screen.KeyPressed());
+  EXPECT_EQ(static_cast<std::uint8_t>(world.screen.ReadKey()), 0x3B);
+}
+
+TEST(DelayedWait, KeyDuringTheWait) {
+  PopupWorld world;
+  world.console.PushPause(milliseconds(1000));
+  world.console.PushKeys("x");
+  DelayedWait(world.screen, 6000);
+  EXPECT_GE(world.Elapsed(), milliseconds(1100));
+  EXPECT_LE(world.Elapsed(), milliseconds(1250));
+  EXPECT_FALSE(world.screen.KeyPressed());
+}
+
+}  // namespace
+}  // namespace lanrover::setmenu
