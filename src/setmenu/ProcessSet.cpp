@@ -1,6 +1,8 @@
+#include <stdexcept>
 #include <string>
 
 #include "dialogs/KvDialog.h"
+#include "dialogs/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosError.h"
@@ -78,6 +80,9 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     crt.ClrScr();
     throw Halt{10};
   }
+
+  if (swap_ == nullptr) throw std::logic_error("the set menu has no program launch");
+  swap_->ExecDosProgram(set.ExecProg, set.ProgCmd);
 
   dos.SelectDrive(CurDrive);
   return true;

@@ -18,6 +18,7 @@ class SetupDef;
 }  // namespace config
 namespace dialogs {
 class KvDialog;
+class SwapUnit;
 }  // namespace dialogs
 }  // namespace lanrover
 
@@ -41,6 +42,13 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 class SetMenuerType {
  public:
   SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs);
+  // With the program launch that ProcessSet runs a set's program through; without it a set that
+  // reaches its launch is a fault of the launcher (std::logic_error).
+  SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
+                dialogs::SwapUnit& swap)
+      : SetMenuerType(platform, setup, dialogs) {
+    swap_ = &swap;
+  }
   SetMenuerType(const SetMenuerType&) = delete;
   SetMenuerType& operator=(const SetMenuerType&) = delete;
   ~SetMenuerType();
@@ -92,6 +100,7 @@ class SetMenuerType {
   Platform& platform_;
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
+  dialogs::SwapUnit* swap_ = nullptr;
 };
 
 }  // namespace lanrover::setmenu

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
+#include "dialogs/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
@@ -13,7 +15,9 @@
 #include "platform/crt/Keys.h"
 #include "platform/crt/Mouse.h"
 #include "platform/crt/VirtualClock.h"
+#include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/exec/ExecSwap.h"
 #include "platform/win/Toolkit.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
@@ -45,9 +49,29 @@ class ProcessSetTest : public ::testing::Test {
         platform{crt, mouse, toolkit, drives.Dos()},
         dialog(platform),
         setup(platform, dialog, clock),
-        menu(platform, setup, dialog) {
+        swap(platform, dialog, setup.SwapFile, setup.DefDir, [this] { setup.SystemInitMouse(); }),
+        menu(platform, setup, dialog, swap) {
     drives.D().MakeFile("BIN/sh", "");
+    drives.MakeFile("APPS/PROG.EXE", "");
+    drives.MakeDir("DATA");
+    drives.D().MakeDir("WORK");
+    setup.DefDir = "D:\\WORK";
+    swap.ExecDosSwap = [this](const std::string& command, bool, const exec::ExecCallback&,
+                              const std::string&) {
+      launches.push_back(
+          {command, drives.Dos().CurrentDirectory(), drives.Dos().CurrentDirectory('C')});
+      return launchCode;
+    };
   }
+
+  // What the exec hook saw: the command, the current directory, and drive C's.
+  struct Launch {
+    std::string command;
+    std::string directory;
+    std::string onC;
+  };
+  std::vector<Launch> launches;
+  int launchCode = 0;
 
   std::string WriteSet(const std::string& name, const std::string& body) {
     drives.MakeFile("SETS/" + name, "[SETUP]\n" + body);
@@ -72,6 +96,7 @@ class ProcessSetTest : public ::testing::Test {
   Platform platform;
   dialogs::KvDialog dialog;
   config::SetupDef setup;
+  dialogs::SwapUnit swap;
   SetMenuerType menu;
 };
 
@@ -197,6 +222,60 @@ TEST_F(ProcessSetTest, TitleScreenUnlessSuppressed) {
   crt.Flush();
   EXPECT_THROW(menu.ProcessSet(fn), Halt);
   EXPECT_EQ(console.ShownRow(7).find("WORD PROCESSOR"), std::string::npos) << console.ShownRow(7);
+}
+
+TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
+  const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\nCMDLINE=/X Y\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  drives.Dos().SelectDrive('D');
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
+  EXPECT_EQ(launches[0].directory, "C:\\APPS");
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
+  EXPECT_EQ(drives.Dos().CurrentDirectory(), "D:\\WORK");
+  EXPECT_EQ(menu.SetFileData.ExecProg, "C:\\APPS\\PROG.EXE");
+}
+
+// Without PROGRAM the command interpreter runs, with the set's command line; a local set's ROOT
+// is made current first.
+TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
+  struct Case {
+    const char* root;
+    const char* onC;  // drive C's directory when the program runs
+  };
+  const Case cases[] = {{"C:\\DATA", "C:\\DATA"}, {"C:\\NODIR", "C:\\"}, {"", "C:\\"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\"), dos::kNoError);
+    launches.clear();
+    const std::string fn = WriteSet("SHELL.SET", std::string("ROOT=") + c.root + "\nCMDLINE=-i\n");
+    menu.lrOptions = lrSuppressTit | lrQuickMode;
+    EXPECT_TRUE(menu.ProcessSet(fn)) << c.root;
+    ASSERT_EQ(launches.size(), 1u) << c.root;
+    EXPECT_EQ(launches[0].command, "SH -I") << c.root;
+    EXPECT_EQ(launches[0].directory, "D:\\BIN") << c.root;
+    EXPECT_EQ(launches[0].onC, c.onC) << c.root;
+    EXPECT_EQ(menu.SetFileData.ExecProg, "D:\\BIN\\SH") << c.root;
+    EXPECT_EQ(drives.Dos().DefaultDrive(), 'C') << c.root;
+    EXPECT_EQ(console.ScriptLeft(), 0u);
+  }
+}
+
+// A launch that fails is reported by the launch itself; the set still counts as processed.
+TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
+  const std::string missing = WriteSet("GONE.SET", "PROGRAM=C:\\APPS\\GONE.EXE\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  console.PushKey(crt::kKeyEnter);
+  EXPECT_TRUE(menu.ProcessSet(missing));
+  EXPECT_TRUE(launches.empty());
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+
+  launchCode = -5;
+  const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\n");
+  console.PushKey(crt::kKeyEnter);
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_EQ(launches.size(), 1u);
+  EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
 }  // namespace
