@@ -1,0 +1,154 @@
+// BuildItemList over a directory of 10,000 set files, beside reading the same files without
+// parsing them: through the same DOS layer, and straight from the host.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "config/SetupDef.h"
+#include "dialogs/KvDialog.h"
+#include "platform/Platform.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/HeadlessConsole.h"
+#include "platform/crt/Mouse.h"
+#include "platform/crt/VirtualClock.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/TextFile.h"
+#include "platform/win/Toolkit.h"
+#include "setmenu/SetMenu.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lanrover;
+
+constexpr int kSets = 10000;
+constexpr const char* kSetDir = "C:\\SETS\\";
+
+// A drive C: on a temporary directory holding SETS\ with kSets set files, and the set-menu
+// object over it. Made once for every benchmark of the run.
+struct SetWorld {
+  SetWorld() {
+    std::string pattern = (fs::temp_directory_path() / "lrbench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root = pattern;
+    fs::create_directory(root / "SETS");
+    for (int i = 0; i < kSets; ++i) {
+      std::array<char, 16> name{};
+      std::snprintf(name.data(), name.size(), "APP%05d.SET", i);
+      std::ofstream out(root / "SETS" / name.data(), std::ios::binary);
+      out << "[SETUP]\nSERVER=FS1\nUSER=GUEST\nPASSWORD=!pb`obq\nNAME=Application " << i
+          << "\nROOT=SYS:APPS\\APP" << i << "\nPROGRAM=APP.EXE\nCMDLINE=/X\n";
+    }
+    dos::DriveTable table;
+    table.Set('C', dos::Drive{root, false});
+    files = std::make_unique<dos::DosFiles>(table, root, root / "lanrover",
+                                            std::map<std::string, std::string>{});
+    console = std::make_unique<crt::HeadlessConsole>(clock);
+    screen = std::make_unique<crt::Crt>(*console, clock);
+    mouse = std::make_unique<crt::Mouse>(*screen);
+    kit = std::make_unique<win::Toolkit>(*screen, *mouse);
+    platform = std::make_unique<Platform>(Platform{*screen, *mouse, *kit, *files});
+    dialogs = std::make_unique<dialogs::KvDialog>(*platform);
+    setup = std::make_unique<config::SetupDef>(*platform, *dialogs, clock);
+    menu = std::make_unique<setmenu::SetMenuerType>(*platform, *setup, *dialogs);
+  }
+  ~SetWorld() {
+    std::error_code error;
+    fs::remove_all(root, error);
+  }
+
+  fs::path root;
+  crt::VirtualClock clock;
+  std::unique_ptr<dos::DosFiles> files;
+  std::unique_ptr<crt::HeadlessConsole> console;
+  std::unique_ptr<crt::Crt> screen;
+  std::unique_ptr<crt::Mouse> mouse;
+  std::unique_ptr<win::Toolkit> kit;
+  std::unique_ptr<Platform> platform;
+  std::unique_ptr<dialogs::KvDialog> dialogs;
+  std::unique_ptr<config::SetupDef> setup;
+  std::unique_ptr<setmenu::SetMenuerType> menu;
+};
+
+SetWorld& World() {
+  static SetWorld world;
+  return world;
+}
+
+void BM_BuildItemList(benchmark::State& state) {
+  SetWorld& world = World();
+  for (auto _ : state) {
+    world.menu->BuildItemList(kSetDir);
+    if (world.menu->ItemCount() != kSets) state.SkipWithError("set list incomplete");
+    benchmark::DoNotOptimize(world.menu->mItemList.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSets);
+}
+
+// The same directory search and the same line reads, without the INI reader or the values.
+void BM_ReadThroughDosLayer(benchmark::State& state) {
+  SetWorld& world = World();
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    int count = 0;
+    for (const dos::SearchRec& rec :
+         world.files->FindAll(std::string(kSetDir) + "*.SET", dos::AnyFile)) {
+      dos::TextFile file;
+      if (file.Open(*world.files, kSetDir + rec.Name) != 0) continue;
+      std::string line;
+      while (!file.Eof() && file.ReadLine(line) == 0) bytes += line.size();
+      ++count;
+    }
+    if (count != kSets) state.SkipWithError("files missing");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kSets);
+}
+
+// The directory search alone: what every way through the DOS layer pays first.
+void BM_FindAllOnly(benchmark::State& state) {
+  SetWorld& world = World();
+  for (auto _ : state) {
+    const auto found = world.files->FindAll(std::string(kSetDir) + "*.SET", dos::AnyFile);
+    if (found.size() != kSets) state.SkipWithError("files missing");
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSets);
+}
+
+// Listing and reading the host files whole, with no DOS layer at all.
+void BM_ReadHostFiles(benchmark::State& state) {
+  SetWorld& world = World();
+  std::array<char, 4096> buffer{};
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(world.root / "SETS")) {
+      const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        bytes += static_cast<std::size_t>(n);
+      }
+      ::close(fd);
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kSets);
+}
+
+BENCHMARK(BM_BuildItemList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadThroughDosLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindAllOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHostFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
