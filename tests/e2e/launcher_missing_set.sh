@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# A named set that does not exist is reported by its file name, then the menu comes.
+source "$(dirname "$0")/lib.sh"
+[ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
+
+mkdir "$E2E_DIR/sets"
+printf '[SETUP]\nNAME=Alpha Set\n' >"$E2E_DIR/sets/ALPHA.SET"
+
+e2e_start env "LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "$LANROVER_BIN" '/DD:\' /X WORD
+e2e_wait_for "Error executing WORD.SET"
+e2e_wait_for " ERROR "
+e2e_keys Enter
+e2e_wait_gone "Error executing WORD.SET"
+e2e_wait_for "L A N R O V E R - 2.11"
+e2e_wait_for " ALPHA SET"
+e2e_keys Escape
+e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
+e2e_expect_eq "$(e2e_pane alternate_on)" 0 "alternate screen left"
+e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
+echo "PASS"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# /? prints the usage text after the banner and ends with 9: into a pipe, into a file without a
+# terminal, and in a terminal without taking the screen. Switches after it are not read.
+source "$(dirname "$0")/lib.sh"
+[ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
+
+# The contact address is a build setting: any address will do, but there must be one.
+contact=$({ "$LANROVER_BIN" '/?' || true; } | sed -n '2s/^           Internet: //p')
+[[ "$contact" == *@* ]] || e2e_fail "no contact address in the banner"
+expected="Lanrover - Lanrover System - By: Ashgrove
+           Internet: $contact
+
+Lanrover System - Version: 2.11
+By: Ashgrove
+Usage:
+   Lanrover [options] [Execute Set]
+        /D(filename) - Set Directory Location
+        /Q           - Quick Execute
+        /S           - Suppress Program Title Display
+        /W           - Wait with New Drive Letter
+        /E           - Exit after Connection
+        /X           - Exit after Execution
+        /C           - Force Color
+        /M           - Force Mono
+"
+
+set +e
+"$LANROVER_BIN" /Q '/?' /X WORD | cat >"$E2E_DIR/pipe"
+pipe_code=${PIPESTATUS[0]}
+"$LANROVER_BIN" -? </dev/null >"$E2E_DIR/file" 2>"$E2E_DIR/err"
+file_code=$?
+set -e
+e2e_expect_eq "$pipe_code" 9 "exit code into a pipe"
+e2e_expect_eq "$file_code" 9 "exit code without a terminal"
+e2e_expect_eq "$(cat "$E2E_DIR/pipe"; echo .)" "$expected
+." "usage text into a pipe"
+e2e_expect_eq "$(cat "$E2E_DIR/file"; echo .)" "$expected
+." "usage text into a file"
+[ ! -s "$E2E_DIR/err" ] || e2e_fail "standard error: $(cat "$E2E_DIR/err")"
+grep -q "[[:cntrl:]]" <(tr -d '\n' <"$E2E_DIR/pipe") && e2e_fail "control bytes in the usage text"
+
+e2e_start "$LANROVER_BIN" '/?'
+e2e_expect_eq "$(e2e_wait_exit)" 9 "exit code in a terminal"
+e2e_wait_for "        /M           - Force Mono"
+e2e_expect_eq "$(e2e_pane alternate_on)" 0 "the screen was not taken"
+e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
+echo "PASS"
