@@ -2,6 +2,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
+#include "dialogs/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/text/Paths.h"
@@ -19,15 +20,16 @@ constexpr int kUsageExitCode = 9;
 
 }  // namespace
 
-LRUnit::LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs)
-    : platform_(platform), setup_(setup), dialogs_(dialogs) {}
+LRUnit::LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
+               dialogs::SwapUnit& swap)
+    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
 
 void LRUnit::Main(const std::vector<std::string>& args) {
   clExecSet.clear();
   platform_.crt.WriteConsole(BannerText(setmenu::kContactAddress));
   ReadCmdLine(args);
 
-  setmenu::SetMenuerType Menuer(platform_, setup_, dialogs_);
+  setmenu::SetMenuerType Menuer(platform_, setup_, dialogs_, swap_);
   Menuer.lrOptionsOn(lrOptions);
 
   // Taken once: a set directory without sets falls back to the program's own subdirectory,
@@ -63,7 +65,7 @@ void LRUnit::ReadCmdLine(const std::vector<std::string>& args) {
   lrOptions |= line.lrOptions;
   if (!line.clExecSet.empty()) clExecSet = line.clExecSet;
   if (line.MainDir) setup_.MainDir = *line.MainDir;
-  if (line.PauseAfterExecute) PauseAfterExecute = true;
+  if (line.PauseAfterExecute) swap_.PauseAfterExecute = true;
   if (line.DefColorChoice) platform_.crt.DefColorChoice = *line.DefColorChoice;
 }
 

@@ -12,6 +12,7 @@ class SetupDef;
 }  // namespace config
 namespace dialogs {
 class KvDialog;
+class SwapUnit;
 }  // namespace dialogs
 }  // namespace lanrover
 
@@ -21,7 +22,8 @@ namespace lanrover::program {
 // the menu and the processing of a set, until the set menu's abort bit is on.
 class LRUnit {
  public:
-  LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs);
+  LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
+         dialogs::SwapUnit& swap);
 
   // Ends with Halt{9} after the usage text; any halt of a set's processing passes through.
   void Main(const std::vector<std::string>& args);
@@ -29,8 +31,6 @@ class LRUnit {
   std::uint32_t lrOptions = 0;
   std::string clExecSet;
   std::string clSetDir;
-  // Interim: the /P switch is kept here until the program launch unit that owns it lands.
-  bool PauseAfterExecute = false;
 
  private:
   void ReadCmdLine(const std::vector<std::string>& args);
@@ -39,6 +39,7 @@ class LRUnit {
   Platform& platform_;
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
+  dialogs::SwapUnit& swap_;
 };
 
 }  // namespace lanrover::program

@@ -5,6 +5,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
+#include "dialogs/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/TerminalConsole.h"
@@ -32,7 +33,7 @@ int ExitRoutine(ProgramUnits& units, int code) {
 int Lanrover(ProgramUnits& units, const std::vector<std::string>& args) {
   try {
     units.setup.InitSystem();
-    LRUnit unit(units.platform, units.setup, units.dialogs);
+    LRUnit unit(units.platform, units.setup, units.dialogs, units.swap);
     unit.Main(args);
     units.setup.UnInitSystem();
     units.setup.ResetScreen();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/exec/ExecSwap.h"
 
 namespace lanrover {
 namespace config {
@@ -11,6 +12,7 @@ class SetupDef;
 }  // namespace config
 namespace dialogs {
 class KvDialog;
+class SwapUnit;
 }  // namespace dialogs
 }  // namespace lanrover
 
@@ -24,6 +26,7 @@ struct ProgramUnits {
   Platform& platform;
   config::SetupDef& setup;
   dialogs::KvDialog& dialogs;
+  dialogs::SwapUnit& swap;
 };
 
 // The program body: the system set-up, Main and the shut-down, with the exit routine around

@@ -1,11 +1,13 @@
 // The launcher's host: builds the platform of this host (terminal, clock, mouse, window toolkit,
-// DOS services), the popups and the system set-up, and runs the program body.
+// DOS services, exec service), the popups, the system set-up and the program launch, and runs
+// the program body.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
+#include "dialogs/SwapUnit.h"
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
@@ -13,6 +15,7 @@
 #include "platform/crt/TerminalConsole.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DriveTable.h"
+#include "platform/exec/ExecSwap.h"
 #include "platform/win/Toolkit.h"
 #include "program/ProgramBody.h"
 
@@ -32,7 +35,15 @@ int Run(int argc, char** argv) {
   lanrover::Platform platform{screen, mouse, toolkit, dos};
   lanrover::dialogs::KvDialog dialogs(platform);
   lanrover::config::SetupDef setup(platform, dialogs, clock);
-  lanrover::program::ProgramUnits units{platform, setup, dialogs};
+  lanrover::exec::ExecService exec(dos, console);
+  lanrover::dialogs::SwapUnit swap(platform, dialogs, setup.SwapFile, setup.DefDir,
+                                   [&setup] { setup.SystemInitMouse(); });
+  swap.ExecDosSwap = [&exec](const std::string& command, bool useShell,
+                             const lanrover::exec::ExecCallback& callback,
+                             const std::string& swapFile) {
+    return exec.ExecDosSwap(command, useShell, callback, swapFile);
+  };
+  lanrover::program::ProgramUnits units{platform, setup, dialogs, swap};
   const int code = lanrover::program::Lanrover(units, args);
   console.Release();
   return code;

@@ -10,6 +10,7 @@
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
 #include "dialogs/PopupWorld.h"
+#include "dialogs/SwapUnit.h"
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Keys.h"
@@ -39,8 +40,15 @@ class ScriptedConsole : public SnapshotConsole {
   std::function<void()> onFirstWait;
 };
 
+// One call of the exec hook.
+struct Launch {
+  std::string command;
+  bool useShell;
+  std::string swapFile;
+};
+
 // The launcher on a headless 80 x 25 screen: the program file C:\LANROVER, so the program's
-// directory is C:\, started while C:\WORK is current.
+// directory is C:\, started while C:\WORK is current. The exec hook records the launches.
 struct ProgramWorld {
   explicit ProgramWorld(bool color = true)
       : console(clock, {80, 25}, color),
@@ -48,12 +56,20 @@ struct ProgramWorld {
         mouse(screen),
         kit(screen, mouse),
         workDir(drives.MakeDir("WORK")),
-        dos(drives.Table(), workDir, drives.C().Path() / "LANROVER", {}),
+        dos(drives.Table(), workDir, drives.C().Path() / "LANROVER", {{"COMSPEC", "C:\\SHELL"}}),
         platform{screen, mouse, kit, dos},
         dialog(platform),
         setup(platform, dialog, clock),
-        units{platform, setup, dialog} {
+        swap(platform, dialog, setup.SwapFile, setup.DefDir, [this] { setup.SystemInitMouse(); }),
+        units{platform, setup, dialog, swap} {
     drives.MakeFile("LANROVER", "");
+    drives.MakeFile("SHELL", "");
+    // The child programs only count: none runs on the headless screen.
+    swap.ExecDosSwap = [this](const std::string&, bool, const exec::ExecCallback&,
+                              const std::string&) {
+      ++launches;
+      return 0;
+    };
   }
 
   int Run(std::vector<std::string> args) { return Lanrover(units, args); }
@@ -89,7 +105,9 @@ struct ProgramWorld {
   Platform platform;
   dialogs::KvDialog dialog;
   config::SetupDef setup;
+  dialogs::SwapUnit swap;
   ProgramUnits units;
+  int launches = 0;
 };
 
 constexpr const char* kMainTitle = "L A N R O V E R - 2.11";
@@ -156,18 +174,37 @@ TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenu) {
   }
 }
 
-// A named set with /X is processed and the launcher ends without the menu: no key is scripted,
-// so a menu would run out of input and fail the test.
+// A named set with /X runs and the launcher ends without the menu: no key is scripted, so a
+// menu would run out of input and fail the test.
 TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   ProgramWorld world;
   world.MakeSet("ALPHA.SET", "Alpha");
-  world.MakeSet("WORD.SET", "Word Processor");
+  world.drives.MakeFile("APPS/WORD.EXE", "");
+  world.drives.MakeFile("WORD.SET", "[SETUP]\nNAME=Word\nPROGRAM=C:\\APPS\\WORD.EXE\nCMDLINE=/n\n");
   int result = -1;
-  EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "WORD.TXT"}));
+  EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "/P", "WORD.TXT"}));
   EXPECT_EQ(result, 0);
+  ASSERT_EQ(world.launches.size(), 1u);
+  EXPECT_EQ(world.launches[0].command, "WORD.EXE /N");
+  EXPECT_TRUE(world.launches[0].useShell);
+  EXPECT_EQ(world.launches[0].swapFile, world.setup.SwapFile);
+  EXPECT_TRUE(world.swap.PauseAfterExecute);
   EXPECT_FALSE(world.Showed(kMainTitle));
   EXPECT_FALSE(world.Showed("Error executing"));
   EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\WORK");
+}
+
+// A set picked on the menu runs in the next pass; then the menu comes again.
+TEST(ProgramBody, PickedSetRunsThenTheMenuComesBack) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  world.console.PushKey(crt::kKeyEnter);
+  world.console.PushKey(crt::kKeyEsc);
+  EXPECT_EQ(world.Run({"/Q", "/S"}), 0);
+  ASSERT_EQ(world.launches.size(), 1u);
+  EXPECT_EQ(world.launches[0].command, "COMMAND.COM ");
+  EXPECT_FALSE(world.swap.PauseAfterExecute);
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 
 TEST(ProgramBody, UsageEndsWithNineBeforeAnythingIsDrawn) {
