@@ -91,6 +91,7 @@ TEST(PopupGetStringPrim, AcceptAndCancel) {
       EXPECT_EQ(got.s, tc.result) << tc.name;
     }
     EXPECT_TRUE(world.kit.WindowStack().empty()) << tc.name;
+    EXPECT_EQ(world.screen.Cursor().shape, crt::CursorShape::Hidden) << tc.name;
   }
 }
 

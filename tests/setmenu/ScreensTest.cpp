@@ -102,6 +102,7 @@ TEST(SelectSet, ThreeSetsWindowAndEnter) {
   EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET");
   EXPECT_FALSE(m.menuer.lrOptionsAreOn(lrAbortProcess));
   EXPECT_EQ(m.world.Cells(), mainScreen) << "the main screen is put back";
+  EXPECT_GE(m.world.Elapsed(), milliseconds(10)) << "the window opens in stages 10 ms apart";
 
   const Image& open = m.world.console.images.back();
   // Interior rows 5 to 7 and columns 10 to 70; the frame one cell outside.
