@@ -344,6 +344,21 @@ TEST(OpLibraryTest, OpenFailures) {
   }
 }
 
+TEST(OpLibraryTest, WriterKeepsToWhatTheFormatCanHold) {
+  LibraryWriter writer;
+  for (int i = 0; i < 0xFFFF; ++i) {
+    ASSERT_TRUE(writer.AddEmpty("E"));
+  }
+  EXPECT_FALSE(writer.AddEmpty("ONE MORE"));
+  OpLibrary library;
+  ASSERT_TRUE(OpenBytes(library, writer.Bytes()));
+  EXPECT_EQ(library.Directory().size(), 0xFFFFu);
+
+  LibraryWriter unregistered;
+  unregistered.Add("CSMENU", LoadableColorSet(SetA()));
+  EXPECT_EQ(unregistered.Status(), kStatusUnknownType);
+}
+
 TEST(OpLibraryTest, ClosedLibraryReadsNothing) {
   OpLibrary library;
   ASSERT_TRUE(OpenBytes(library, Library({"CSMENU"})));

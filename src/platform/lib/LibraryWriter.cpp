@@ -9,6 +9,8 @@ namespace lanrover::lib {
 namespace {
 
 constexpr std::size_t kMaxSignature = 8;
+// liEntries is a 16-bit count.
+constexpr std::size_t kMaxEntries = 0xFFFF;
 
 }  // namespace
 
@@ -19,18 +21,26 @@ void LibraryWriter::RegisterHier(const Hier& hier) {
   hier(objects_);
 }
 
-void LibraryWriter::Add(std::string_view Name, const Root& Obj, std::uint16_t Flags) {
+bool LibraryWriter::Add(std::string_view Name, const Root& Obj, std::uint16_t Flags) {
+  if (directory_.size() == kMaxEntries) {
+    return false;
+  }
   const std::uint32_t start = objects_.GetPos();
   objects_.Put(Obj);
   const StreamType* type = objects_.FindType(std::type_index(typeid(Obj)));
   AddRecord(Name, Flags, start, type != nullptr ? type->code : kEmptyCode,
             type != nullptr ? type->version : kEmptyVersion);
+  return true;
 }
 
-void LibraryWriter::AddEmpty(std::string_view Name, std::uint16_t Flags) {
+bool LibraryWriter::AddEmpty(std::string_view Name, std::uint16_t Flags) {
+  if (directory_.size() == kMaxEntries) {
+    return false;
+  }
   const std::uint32_t start = objects_.GetPos();
   objects_.PutEmpty();
   AddRecord(Name, Flags, start, kEmptyCode, kEmptyVersion);
+  return true;
 }
 
 void LibraryWriter::AddRecord(std::string_view Name, std::uint16_t Flags, std::uint32_t start,

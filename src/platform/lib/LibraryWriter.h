@@ -25,10 +25,11 @@ class LibraryWriter {
   explicit LibraryWriter(std::string_view Signature = kLibrarySignature);
 
   void RegisterHier(const Hier& hier);
-  // Name is stored as given, cut to 12 characters: readers look names up in upper case.
-  void Add(std::string_view Name, const Root& Obj, std::uint16_t Flags = 0);
+  // Name is stored as given, cut to 12 characters: readers look names up in upper case. False,
+  // and nothing added, when the directory already holds the 65535 records it can count.
+  bool Add(std::string_view Name, const Root& Obj, std::uint16_t Flags = 0);
   // An entry whose object record is the empty one.
-  void AddEmpty(std::string_view Name, std::uint16_t Flags = 0);
+  bool AddEmpty(std::string_view Name, std::uint16_t Flags = 0);
 
   // 0, or the first error: 11101 for an object of a type not registered.
   StreamStatus Status() const { return objects_.PeekStatus(); }
