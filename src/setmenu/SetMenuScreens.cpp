@@ -73,7 +73,6 @@ std::string SetMenuerType::SelectSet() {
   // The window grows with the list up to four rows above the bottom; longer lists scroll.
   const int bottom = std::min(count + 4, crt.ScreenHeight() - 4);
   ProgPickListT ProgPick(platform().win, *this);
-  ProgPick.EnableExplosions(10);
   if (!ProgPick.InitAbstractDeluxe(10, 5, crt.ScreenWidth() - 10, bottom, stat, PickWinOpts,
                                    crt.ScreenWidth() - 20, count, win::PickVertical,
                                    win::SingleChoice, PickLstOpts)) {
@@ -83,6 +82,7 @@ std::string SetMenuerType::SelectSet() {
     crt.RingBell();
     return {};
   }
+  ProgPick.EnableExplosions(10);
   ProgPick.AddShadow(win::shBR, win::shSeeThru);
   ProgPick.AddScrollBar(win::frRR, 1, std::max(count, 1), stat);
   ProgPick.Process();
