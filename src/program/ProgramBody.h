@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/exec/ExecSwap.h"
 
 namespace lanrover {
 namespace config {

@@ -64,11 +64,11 @@ struct ProgramWorld {
         units{platform, setup, dialog, swap} {
     drives.MakeFile("LANROVER", "");
     drives.MakeFile("SHELL", "");
-    // The child programs only count: none runs on the headless screen.
-    swap.ExecDosSwap = [this](const std::string&, bool, const exec::ExecCallback&,
-                              const std::string&) {
-      ++launches;
-      return 0;
+    // The launches are recorded: no child runs on the headless screen.
+    swap.ExecDosSwap = [this](const std::string& command, bool useShell, const exec::ExecCallback&,
+                              const std::string& swapFile) {
+      launches.push_back({command, useShell, swapFile});
+      return exec::kExecDone;
     };
   }
 
@@ -107,7 +107,7 @@ struct ProgramWorld {
   config::SetupDef setup;
   dialogs::SwapUnit swap;
   ProgramUnits units;
-  int launches = 0;
+  std::vector<Launch> launches;
 };
 
 constexpr const char* kMainTitle = "L A N R O V E R - 2.11";
@@ -174,13 +174,14 @@ TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenu) {
   }
 }
 
-// A named set with /X runs and the launcher ends without the menu: no key is scripted, so a
-// menu would run out of input and fail the test.
+// A named set with /X runs and the launcher ends without the menu: only the key for the pause
+// is scripted, so a menu would run out of input and fail the test.
 TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   ProgramWorld world;
   world.MakeSet("ALPHA.SET", "Alpha");
   world.drives.MakeFile("APPS/WORD.EXE", "");
   world.drives.MakeFile("WORD.SET", "[SETUP]\nNAME=Word\nPROGRAM=C:\\APPS\\WORD.EXE\nCMDLINE=/n\n");
+  world.console.PushKey(crt::kKeySpace);  // the pause after the run (/P)
   int result = -1;
   EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "/P", "WORD.TXT"}));
   EXPECT_EQ(result, 0);
@@ -189,6 +190,7 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   EXPECT_TRUE(world.launches[0].useShell);
   EXPECT_EQ(world.launches[0].swapFile, world.setup.SwapFile);
   EXPECT_TRUE(world.swap.PauseAfterExecute);
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
   EXPECT_FALSE(world.Showed(kMainTitle));
   EXPECT_FALSE(world.Showed("Error executing"));
   EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\WORK");
@@ -202,7 +204,7 @@ TEST(ProgramBody, PickedSetRunsThenTheMenuComesBack) {
   world.console.PushKey(crt::kKeyEsc);
   EXPECT_EQ(world.Run({"/Q", "/S"}), 0);
   ASSERT_EQ(world.launches.size(), 1u);
-  EXPECT_EQ(world.launches[0].command, "COMMAND.COM ");
+  EXPECT_EQ(world.launches[0].command, "SHELL ");
   EXPECT_FALSE(world.swap.PauseAfterExecute);
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
