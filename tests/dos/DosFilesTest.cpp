@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/DirCache.h"
 #include "platform/dos/DosError.h"
+#include "platform/dos/HostAttr.h"
 #include "platform/dos/TextFile.h"
 #include "support/TempDrives.h"
 
@@ -254,6 +256,8 @@ class FindTest : public ::testing::Test {
     fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::remove);
     const fs::path system = drives_.MakeFile("S/SYS.SET");
     hasXattr_ = ::setxattr(system.c_str(), "user.DOSATTRIB", "0x4", 4, 0) == 0;
+    // Without user extended attributes the system file cannot be made; its cases drop out.
+    if (!hasXattr_) fs::remove(system);
     hiddenAlias_ = AliasOf(".hidden.set");
   }
 
@@ -263,7 +267,6 @@ class FindTest : public ::testing::Test {
 };
 
 TEST_F(FindTest, MaskAttributesFollowDos) {
-  if (!hasXattr_) GTEST_SKIP() << "this file system takes no user extended attributes";
   struct Case {
     std::string pattern;
     std::uint8_t attr;
@@ -287,6 +290,7 @@ TEST_F(FindTest, MaskAttributesFollowDos) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> expected = c.expected;
+    if (!hasXattr_) std::erase(expected, "SYS.SET");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(drives_.Dos().FindAll(c.pattern, c.attr)), expected)
         << c.pattern << " attr " << int(c.attr);
@@ -484,6 +488,51 @@ TEST(DosFilesTest, FromHostReadsTheSettingTheEnvironmentAndTheProgramFile) {
   EXPECT_THROW(DosFiles::FromHost("DosFilesTest"), DriveSettingError);
   ::unsetenv("LANROVER_DRIVES");
   ::unsetenv("LANROVER_PROBE");
+}
+
+TEST(DirCacheTest, AWarmListingIsServedWithoutAScanUnlessItMayBeRacy) {
+  testsupport::TempDir dir;
+  dir.MakeFile("long file name.txt");
+  int error = -1;
+
+  DirCache trusting(std::chrono::nanoseconds(0));
+  const auto first = trusting.Get(dir.Path(), error);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(error, kNoError);
+  EXPECT_EQ(trusting.Get(dir.Path(), error), first);
+  EXPECT_EQ(trusting.Stats().directoryScans, 1u);
+  EXPECT_EQ(trusting.Stats().cacheHits, 1u);
+
+  // Just written, the directory's times are within the default window: each use scans again.
+  DirCache careful;
+  careful.Get(dir.Path(), error);
+  careful.Get(dir.Path(), error);
+  EXPECT_EQ(careful.Stats().directoryScans, 2u);
+  EXPECT_EQ(careful.Stats().cacheHits, 0u);
+
+  EXPECT_EQ(careful.Get(dir.Path() / "none", error), nullptr);
+  EXPECT_EQ(error, kPathNotFound);
+  EXPECT_EQ(careful.Get(dir.Path() / "long file name.txt", error), nullptr);
+  EXPECT_EQ(error, kPathNotFound);
+}
+
+TEST(DosAttribTest, HiddenAndSystemBitsFromTheExtendedAttribute) {
+  struct Case {
+    std::string value;
+    std::optional<std::uint8_t> bits;
+  };
+  const Case cases[] = {
+      {"0x22", Hidden},           {std::string("0x4\0", 4), SysFile},
+      {"0X06", Hidden | SysFile}, {"0x21", std::nullopt},
+      {"0x", std::nullopt},       {"22", std::nullopt},
+      {"0x2g", std::nullopt},     {"0x123456789", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto got = ParseDosAttrib(c.value);
+    if (got && *got == 0) got.reset();
+    EXPECT_EQ(got, c.bits) << c.value;
+  }
 }
 
 TEST(DosErrorTest, ErrnoValuesMapToDosCodes) {
