@@ -461,6 +461,58 @@ TEST(WindowTest, TheScrollBarShowsTheValueInItsRange) {
   EXPECT_EQ(window.ScrollBarHit(71, 4).kind, RawWindow::ScrollHit::Kind::None);
 }
 
+TEST(WindowTest, AnyRunOfSelectsMovesAndResizesPutsTheScreenBackAtTheEnd) {
+  WinWorld world;
+  world.Pattern();
+  const std::vector<crt::Cell> before = world.Cells();
+  std::vector<std::unique_ptr<RawWindow>> windows;
+  for (int i = 0; i < 3; ++i) {
+    windows.push_back(std::make_unique<RawWindow>(world.kit));
+    ASSERT_TRUE(windows.back()->InitCustom(5 + 12 * i, 4 + 3 * i, 30 + 12 * i, 10 + 3 * i,
+                                           DistinctColors(), kDialogOpts));
+    windows.back()->AddShadow(shBR, shSeeThru);
+    windows.back()->Draw();
+  }
+  unsigned seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  for (int step = 0; step < 400; ++step) {
+    RawWindow& window = *windows[static_cast<std::size_t>(next(3))];
+    switch (next(6)) {
+      case 0:
+        window.Select();
+        break;
+      case 1:
+        window.MoveWindow(next(41) - 20, next(21) - 10);
+        break;
+      case 2:
+        window.ResizeWindow(next(21) - 10, next(11) - 5);
+        break;
+      case 3:
+        window.wFastWrite("step" + std::to_string(step), next(8) + 1, next(30) + 1, 0x1A);
+        break;
+      case 4:
+        window.Erase();
+        break;
+      case 5:
+        window.Draw();
+        break;
+    }
+    ASSERT_GE(window.X1() - 1, 1);
+    ASSERT_GE(window.Y1() - 1, 1);
+    ASSERT_LE(window.X2() + 1, 80);
+    ASSERT_LE(window.Y2() + 1, 25);
+  }
+  // Taken away in any order, the windows leave the screen as it was.
+  windows[1]->Erase();
+  windows[0].reset();
+  windows[2]->Done();
+  EXPECT_EQ(world.Cells(), before);
+  EXPECT_TRUE(world.kit.WindowStack().empty());
+}
+
 TEST(WindowTest, AShadowBeyondTheScreenIsCutOff) {
   WinWorld world;
   world.Pattern();
