@@ -513,6 +513,24 @@ TEST(WindowTest, AnyRunOfSelectsMovesAndResizesPutsTheScreenBackAtTheEnd) {
   EXPECT_TRUE(world.kit.WindowStack().empty());
 }
 
+TEST(WindowTest, AShadowAddedToAShownWindowAppearsAtOnceAndGoesWithIt) {
+  WinWorld world;
+  world.Pattern();
+  const std::vector<crt::Cell> before = world.Cells();
+  RawWindow lower(world.kit);
+  RawWindow upper(world.kit);
+  ASSERT_TRUE(lower.InitCustom(10, 5, 29, 10, DistinctColors(), kDialogOpts));
+  ASSERT_TRUE(upper.InitCustom(40, 5, 59, 10, DistinctColors(), kDialogOpts));
+  lower.Draw();
+  upper.Draw();
+  lower.AddShadow(shBR, shSeeThru);
+  EXPECT_EQ(world.Attrs(12, 12, 31), Repeat(0x08, 20));
+  EXPECT_EQ(world.kit.CurrentWindow(), &upper);
+  lower.Erase();
+  upper.Erase();
+  EXPECT_EQ(world.Cells(), before);
+}
+
 TEST(WindowTest, AShadowBeyondTheScreenIsCutOff) {
   WinWorld world;
   world.Pattern();

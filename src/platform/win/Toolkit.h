@@ -49,9 +49,13 @@ class Toolkit {
 
   // Acts on the last left press for `window`: a press on hsRegion0 drags the window and one on
   // hsRegion1 resizes it, both following the mouse until the button is released. The answer is
-  // the hot region hit (hsNone when the press hit none of them).
+  // the hot region hit (hsNone when the press hit none of them). On a terminal the press is its
+  // mouse report of the button going down; with button-event tracking motion is reported only
+  // while a button is held, so the drag follows those reports and ends at the release report.
+  // A key or another press ends it too, and is kept for the next GetCommand.
   HotCode HandleMousePress(RawWindow& window);
-  // Drops mouse events still queued (presses, releases, motion).
+  // Drops mouse events still queued (presses, releases, motion). On a terminal: the mouse
+  // reports already read from it and not yet taken, and those waiting in its input.
   void ClearMouseEvents();
   const crt::MouseEvent& LastMousePress() const { return lastPress_; }
 

@@ -239,8 +239,17 @@ void RawWindow::AddCustomHeader(std::string_view text, int dx, crt::Attr color, 
 }
 
 void RawWindow::AddShadow(ShadowPos, ShadowDraw draw) {
-  // The shadow widens the area saved under the window: a shown window takes it at its next Draw.
+  if (!shown_) {
+    shadow_ = draw;
+    return;
+  }
+  // The shadow widens the area saved under the window: a shown window is put up afresh, in its
+  // place in the stack.
+  const std::vector<RawWindow*> above = toolkit_.Unstack(*this);
+  Hide(true);
   shadow_ = draw;
+  Show(false);
+  toolkit_.Restack(above);
 }
 
 void RawWindow::AddHotRegion(HotCode code, FramePos anchor, int dx, int dy, int width, int height) {
