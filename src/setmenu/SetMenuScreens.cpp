@@ -8,6 +8,7 @@
 #include "platform/text/Strings.h"
 #include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
+#include "platform/win/WindowOptions.h"
 #include "setmenu/Contact.h"
 #include "setmenu/DelayedWait.h"
 #include "setmenu/ProgPickList.h"
@@ -22,6 +23,9 @@ constexpr std::string_view RevLevel = "2.11";
 
 constexpr std::uint32_t PickWinOpts = 0x00000407;
 constexpr std::uint32_t PickLstOpts = 0x00000014;
+static_assert(PickWinOpts ==
+              (win::wBordered | win::wClear | win::wSaveContents | win::wStoreContents));
+static_assert(PickLstOpts == (win::pkAlterPageRow | win::pkDrawActive));
 
 constexpr std::uint8_t kFillChar = 178;
 constexpr crt::Attr kTitleAttr = 0x0F;
