@@ -79,6 +79,7 @@ TEST(LineEditorTest, EditingKeysAndOptions) {
        Input().Key(kKeyHome).Key(kKeyRight).Type("1").Key(kKeyEnd).Key(kKeyRight).Type("2\r"),
        ccSelect, "a1bcd2"},
       {"the maximum length holds", "", 3, 0, 0, Input().Type("abcdef\r"), ccSelect, "abc"},
+      {"a maximum length of 0 takes nothing", "ab", 0, 0, 0, Input().Type("cd\r"), ccSelect, ""},
       {"a full field takes no inserts", "abc", 3, 0, 0, Input().Key(kKeyHome).Type("x\r"), ccSelect,
        "abc"},
       {"a long start value is cut", "abcdef", 4, 0, 0, Input().Key(kKeyEnter), ccSelect, "abcd"},

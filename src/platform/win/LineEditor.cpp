@@ -31,7 +31,7 @@ void LineEditor::Init(const crt::ColorSet& colors) {
 void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLen, int width,
                             std::string& s) {
   crt::Crt& screen = toolkit_.Screen();
-  maxLen = std::clamp(maxLen, 1, leMaxLength);
+  maxLen = std::clamp(maxLen, 0, leMaxLength);
   // Where the field may go: the front window's interior, or the whole screen.
   int originCol = 1, originRow = 1;
   int rightLimit = screen.ScreenWidth();
