@@ -100,7 +100,11 @@ TEST_F(TerminalConsoleTest, EveryByteReachesTheTerminalAsItsGlyphAndNoControlByt
   }
   console.Present(cells, {80, 25}, {1, 1, CursorShape::Hidden});
   console.Release();
-  const Split split = SplitOutput(pty.Take());
+  const std::string out = pty.Take();
+  // Attribute 1Eh, yellow on blue, in the terminal's colour order.
+  EXPECT_NE(out.find("\x1B[93m"), std::string::npos);
+  EXPECT_NE(out.find("\x1B[44m"), std::string::npos);
+  const Split split = SplitOutput(out);
   EXPECT_TRUE(split.validUtf8);
   EXPECT_EQ(split.strayControls, "");
   const std::set<char32_t> shown(split.text.begin(), split.text.end());

@@ -32,6 +32,18 @@ e2e_wait_for "6 RELEASE L 11,6"
 e2e_raw $'\e[99~\e[?1;2c\e[<64;1;1M'
 e2e_keys a
 e2e_wait_for "7 KEY 1E61"
+# A smaller terminal shows the top left of the same image, a larger one all of it again.
+e2e_tmux resize-window -t e2e -x 40 -y 12
+e2e_wait_for "SIZE 40x12"
+narrow=$(e2e_capture)
+[ "$(wc -l <<<"$narrow")" -le 12 ] || e2e_fail "more rows than the pane after shrinking"
+e2e_expect_eq "$(sed -n 3p <<<"$narrow")" "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_\`abcdefg" "row 3 at 40 columns"
+e2e_tmux resize-window -t e2e -x 80 -y 25
+e2e_wait_for "SIZE 80x25"
+e2e_keys b
+e2e_wait_for "8 KEY 3062"
+shown=$(e2e_capture | sed -n 2,5p | tr -d '\n')
+e2e_expect_eq "$shown" "${glyphs% }" "glyphs after growing again"
 e2e_keys q
 e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code"
 echo "PASS"

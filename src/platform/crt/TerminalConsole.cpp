@@ -195,7 +195,8 @@ void TerminalConsole::Take() {
   keypad(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   kind_ = DisplayKind::Mono;
-  if (color && has_colors() && start_color() == OK) {
+  // Every foreground and background pair must be available, or the display is monochrome.
+  if (color && has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64) {
     colors_ = (COLORS >= 16 && COLOR_PAIRS >= 256) ? 16 : 8;
     kind_ = colors_ == 16 ? DisplayKind::Color16 : DisplayKind::Color8;
     pairReady_.assign(static_cast<std::size_t>(colors_ * colors_), false);

@@ -1,7 +1,9 @@
 // Shows every code page 437 byte (rows 2-5, 64 a row, in attribute 1Eh) and reports input on
 // row 20, numbered from 1: the key word of each key ("3 KEY 1C0D") and each mouse event
 // ("4 PRESS L 10,5").
-// Ends on 'q'. With NO_COLOR set the display is monochrome.
+// Row 1 shows the terminal's size from column 25 ("SIZE 80x25"). Ends on 'q'. With NO_COLOR
+// set the display is monochrome.
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -52,11 +54,16 @@ int main() {
     crt.FastWrite("reverse", 7, 11, 0x70);
     crt.FastWrite("invisible", 7, 19, 0x00);
     crt.HiddenCursor();
-    for (int count = 1;; ++count) {
-      const auto event = crt.WaitInput();
+    int count = 0;
+    for (;;) {
+      // The terminal's size as the back end sees it, so that a resize can be waited for.
+      const ScreenSize size = console.Size();
+      crt.FastWrite("SIZE " + std::to_string(size.cols) + "x" + std::to_string(size.rows) + "  ", 1,
+                    25, 0x07);
+      const auto event = crt.WaitInput(std::chrono::milliseconds(100));
       if (!event) continue;
       if (event->kind == InputEvent::Kind::Key && (event->key & 0xFF) == 'q') break;
-      std::string line = std::to_string(count) + " " + Describe(*event);
+      std::string line = std::to_string(++count) + " " + Describe(*event);
       line.resize(40, ' ');
       crt.FastWrite(line, 20, 1, 0x07);
     }
