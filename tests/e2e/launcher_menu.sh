@@ -10,8 +10,9 @@ printf '[SETUP]\nNAME=Beta Set\n' >"$E2E_DIR/sets/BETA.SET"
 e2e_start env "LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "$LANROVER_BIN" '/DD:\'
 e2e_wait_for "L A N R O V E R - 2.11"
 e2e_wait_for "[ENTER] = Run / [ESC] = Exit"
-e2e_capture | grep -qF " ALPHA SET" || e2e_fail "ALPHA SET not on the menu"
-e2e_capture | grep -qF " BETA SET" || e2e_fail "BETA SET not on the menu"
+# The pick list opens in stages after the main screen.
+e2e_wait_for "│ ALPHA SET"
+e2e_wait_for "│ BETA SET"
 e2e_expect_eq "$(e2e_pane alternate_on)" 1 "menu on the alternate screen"
 # The menu line of the first set is highlighted: its row carries attributes.
 e2e_capture -e | grep -F "ALPHA SET" | grep -q $'\e\\[' || e2e_fail "menu drawn without attributes"
