@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   } catch (const lanrover::crt::NoTerminal& error) {
     std::cerr << "lanrover: " << error.what() << '\n';
   } catch (const lanrover::dos::DriveSettingError& error) {
-    std::cerr << "lanrover: LANROVER_DRIVES: " << error.what() << '\n';
+    std::cerr << "lanrover: " << error.what() << '\n';
   }
   return kCannotStart;
 }

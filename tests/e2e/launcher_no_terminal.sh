@@ -2,7 +2,7 @@
 # Without a terminal on standard input and output the launcher prints its banner, says in one
 # line on standard error that it needs a terminal, and ends with a non-zero code; nothing is
 # drawn into the output. Checked with neither a terminal, and with only standard output
-# redirected from a terminal session.
+# redirected from a terminal session. A drive setting it cannot read ends it the same way.
 source "$(dirname "$0")/lib.sh"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
 
@@ -31,4 +31,13 @@ code=$(e2e_wait_exit)
 check_refused "$code" "$E2E_DIR/out2" "$E2E_DIR/err2"
 e2e_expect_eq "$(e2e_pane alternate_on)" 0 "the screen was not taken"
 e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
+
+# A drive setting that cannot be read is refused the same way, before anything else.
+set +e
+LANROVER_DRIVES="C=relative" "$LANROVER_BIN" </dev/null >"$E2E_DIR/out3" 2>"$E2E_DIR/err3"
+code=$?
+set -e
+e2e_expect_eq "$code" 2 "exit code for a bad LANROVER_DRIVES"
+e2e_expect_eq "$(wc -l <"$E2E_DIR/err3")" 1 "lines on standard error"
+grep -q "LANROVER_DRIVES" "$E2E_DIR/err3" || e2e_fail "unclear message: $(cat "$E2E_DIR/err3")"
 echo "PASS"
