@@ -1,6 +1,7 @@
 // The launcher's host: builds the platform of this host (terminal, clock, mouse, window toolkit,
 // DOS services, exec service), the popups, the system set-up and the program launch, and runs
 // the program body.
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
     std::cerr << "lanrover: " << error.what() << '\n';
   } catch (const lanrover::dos::DriveSettingError& error) {
     std::cerr << "lanrover: " << error.what() << '\n';
+  } catch (const std::exception& error) {
+    // A fault while the fatal popup itself was shown: caught here, so that the terminal is given
+    // back on the way out.
+    std::cerr << "lanrover: HALTED - " << error.what() << '\n';
+    return lanrover::program::kInternalFault;
   }
   return kCannotStart;
 }
