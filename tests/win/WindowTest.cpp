@@ -156,6 +156,10 @@ TEST(WindowTest, DecorationTheFrameCannotHoldIsAnError) {
       {"scroll bar on the left edge", wBordered,
        [](RawWindow& w) { w.AddScrollBar(frLL, 1, 5, DistinctColors()); }},
       {"hot bar without a frame", wClear, [](RawWindow& w) { w.AddHotBar(hsRegion0); }},
+      {"hot region of no size", wBordered,
+       [](RawWindow& w) { w.AddHotRegion(hsRegion1, frBR, 0, 0, 0, 1); }},
+      {"hot region far off", wBordered,
+       [](RawWindow& w) { w.AddHotRegion(hsRegion1, frBR, 2147483647, 0); }},
   };
   for (const Case& c : cases) {
     RawWindow window(world.kit);
@@ -391,6 +395,14 @@ TEST(WindowTest, APressOnTheCornerResizesTheWindow) {
   world.kit.HandleMousePress(window);
   EXPECT_EQ(window.Width(), 20);
   EXPECT_EQ(window.Height(), 3);
+  window.ResizeWindow(2147483647, 2147483647);
+  EXPECT_EQ(window.X2() + 1, 80);
+  EXPECT_EQ(window.Y2() + 1, 25);
+  window.ResizeWindow(-2147483647 - 1, -2147483647 - 1);
+  EXPECT_EQ(window.Width(), 20);
+  window.MoveWindow(-2147483647 - 1, 2147483647);
+  EXPECT_EQ(window.X1(), 2);
+  EXPECT_EQ(window.Y2() + 1, 25);
   window.Erase();
   EXPECT_EQ(world.Cells(), before);
 }

@@ -1,6 +1,7 @@
 #include "platform/win/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/win/Toolkit.h"
 
@@ -253,7 +254,10 @@ void RawWindow::AddShadow(ShadowPos, ShadowDraw draw) {
 }
 
 void RawWindow::AddHotRegion(HotCode code, FramePos anchor, int dx, int dy, int width, int height) {
-  if (width < 1 || height < 1) {
+  // A region can reach no further than a frame on the largest screen.
+  constexpr int kSpan = 512;
+  if (width < 1 || height < 1 || width > kSpan || height > kSpan || std::abs(dx) > kSpan ||
+      std::abs(dy) > kSpan) {
     error_ = erFrameBad;
     return;
   }
@@ -390,8 +394,12 @@ void RawWindow::ResizeWindow(int dw, int dh) {
   const int margin = Bordered() ? 1 : 0;
   const int maxWidth = screen.ScreenWidth() - margin - x1_ + 1;
   const int maxHeight = screen.ScreenHeight() - margin - y1_ + 1;
-  const int width = std::clamp(Width() + dw, std::min(minWidth_, maxWidth), maxWidth);
-  const int height = std::clamp(Height() + dh, std::min(minHeight_, maxHeight), maxHeight);
+  const auto width = static_cast<int>(std::clamp(static_cast<long>(Width()) + dw,
+                                                 static_cast<long>(std::min(minWidth_, maxWidth)),
+                                                 static_cast<long>(maxWidth)));
+  const auto height = static_cast<int>(
+      std::clamp(static_cast<long>(Height()) + dh,
+                 static_cast<long>(std::min(minHeight_, maxHeight)), static_cast<long>(maxHeight)));
   if (width == Width() && height == Height()) return;
   const bool wasShown = shown_;
   if (wasShown) {
