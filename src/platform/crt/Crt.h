@@ -37,6 +37,8 @@ class Crt {
   Attr TextAttr = 0x07;
   std::uint8_t TextChar = ' ';
   ColorChoice DefColorChoice = ColorChoice::UseDefault;
+  // Kept for the set-up that switches it on; a terminal program shares the processor with
+  // the host's others anyway, so there is nothing to detect.
   bool DetectMultitasking = false;
 
   // Direct writes; they leave the cursor where it is.

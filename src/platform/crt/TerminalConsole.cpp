@@ -20,6 +20,14 @@
 #include "platform/crt/Cp437.h"
 #include "platform/crt/KeyDecoder.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// ncurses and terminfo keep a few allocations for the life of the process on purpose (its
+// screen list and the terminal type cache); they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtinfo.so\nleak:libncursesw.so\nleak:tsearch\n";
+}
+#endif
+
 namespace lanrover::crt {
 
 namespace {
