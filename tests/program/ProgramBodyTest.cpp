@@ -144,6 +144,9 @@ TEST(ProgramBody, SetDirectoryChoice) {
       {"/D", {"APPS/SETS/ALPHA.SET"}, {"/DC:\\APPS\\SETS"}, true},
       {"/D without sets falls back", {"APPS/X", "LANROVER.SET/ALPHA.SET"}, {"/DC:\\APPS"}, true},
       {"/D without sets and no fallback", {"APPS/X", "ALPHA.SET"}, {"/DC:\\APPS"}, false},
+      // An empty set directory is the current one: after start-up, the program's directory.
+      {"/D alone", {"ALPHA.SET"}, {"/D"}, true},
+      {"/DC:", {"ALPHA.SET"}, {"/DC:"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
