@@ -188,6 +188,18 @@ TEST_F(SetFileTest, HostNamesDifferingOnlyByCaseAreBothListed) {
   EXPECT_EQ(names, (std::vector<std::string>{"LOWER", "UPPER"}));
 }
 
+TEST_F(SetFileTest, HostNamesThatDosRefusesAreListedByTheirAliases) {
+  Set("Word Processor.set", "[SETUP]\nNAME=Long name\n");
+  menu_.BuildItemList("C:\\SETS\\");
+  ASSERT_EQ(menu_.ItemCount(), 1);
+  const std::string alias = menu_.mItemList[0].SetName;
+  EXPECT_TRUE(alias.starts_with("WORD~")) << alias;
+  EXPECT_TRUE(alias.ends_with(".SET")) << alias;
+  EXPECT_EQ(menu_.ItemString(1), " LONG NAME");
+  ASSERT_TRUE(menu_.ReadSetFile("C:\\SETS\\" + alias));
+  EXPECT_EQ(menu_.SetFileData.ProgName, "LONG NAME");
+}
+
 TEST_F(SetFileTest, NoSetsWhereTheDirectoryIsEmptyOrMissing) {
   for (const std::string& dir : {"C:\\SETS\\"s, "C:\\MISSING\\"s, "Q:\\"s}) {
     EXPECT_FALSE(menu_.AvailableSetFiles(dir)) << dir;
