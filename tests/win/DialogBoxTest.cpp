@@ -210,6 +210,8 @@ TEST(DialogBoxTest, FieldsOutsideTheInteriorAreErrors) {
       {"button of no width",
        [](DialogBox& d) { d.AddPushButton("O&k", 1, 1, 0, 0, ccQuit, true); }},
       {"text on row 0", [](DialogBox& d) { d.AddTextField("x", 0, 1); }},
+      {"button at the far right",
+       [](DialogBox& d) { d.AddPushButton("O&k", 1, 2147483647, 8, 0, ccQuit, true); }},
       {"text past the right edge", [](DialogBox& d) { d.AddTextField("x", 1, 34); }},
   };
   for (const Case& c : cases) {

@@ -229,7 +229,15 @@ TEST(LineEditorTest, AFieldThatDoesNotFitIsAnError) {
   std::string s = "kept";
   world.editor.ReadString(std::string(19, 'p'), 1, 1, 8, 8, s);
   EXPECT_EQ(world.editor.GetLastCommand(), ccError);
-  world.editor.ReadString(" P:", 2, 1, 8, 8, s);
+  struct Place {
+    int row, col;
+  };
+  for (const Place place : {Place{2, 1}, Place{0, 1}, Place{1, 0}, Place{1, 20},
+                            Place{2147483647, 2147483647}, Place{-2147483647 - 1, 1}}) {
+    world.editor.ReadString(" P:", place.row, place.col, 8, 8, s);
+    EXPECT_EQ(world.editor.GetLastCommand(), ccError) << place.row << "," << place.col;
+  }
+  world.editor.ReadString(std::string(100000, 'p'), 1, 1, 8, 8, s);
   EXPECT_EQ(world.editor.GetLastCommand(), ccError);
   EXPECT_EQ(s, "kept");
   // A field wider than the room left is cut at the window's edge.

@@ -38,7 +38,7 @@ void DialogBox::NoteExtent(int row, int lastCol) {
 void DialogBox::AddPushButton(std::string_view label, int row, int col, int width,
                               std::uint16_t helpIndex, Command command, bool isDefault) {
   if (!IsInitialised() || row < 1 || row > Height() || col < 1 || width < 1 ||
-      col + width - 1 > Width()) {
+      static_cast<long>(col) + width - 1 > Width()) {
     SetError(erFieldBad);
     return;
   }

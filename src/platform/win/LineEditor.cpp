@@ -44,11 +44,16 @@ void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLe
       bottomLimit = window->Y2();
     }
   }
+  if (row < 1 || col < 1 || row > bottomLimit - originRow + 1 || col > rightLimit - originCol + 1 ||
+      prompt.size() > static_cast<std::size_t>(rightLimit)) {
+    lastCommand_ = ccError;
+    return;
+  }
   const int promptCol = originCol + col - 1;
   const int screenRow = originRow + row - 1;
   const int fieldCol = promptCol + static_cast<int>(prompt.size());
   const int visible = std::min(std::max(width, 1), rightLimit - fieldCol + 1);
-  if (row < 1 || col < 1 || screenRow > bottomLimit || visible < 1) {
+  if (visible < 1) {
     lastCommand_ = ccError;
     return;
   }
