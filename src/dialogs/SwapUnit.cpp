@@ -81,6 +81,8 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   }
   crt.GotoXYAbs(1, 1);
   crt.NormalCursor();
+  // The wait window is on the terminal before the terminal goes to the child.
+  crt.Flush();
 
   const std::string command = text::JustFilename(FileName) + " " + CmdLine;
   paused_ = false;

@@ -84,7 +84,7 @@ class SwapUnitTest : public ::testing::Test {
                     mouse.ISRsInstalled(),
                     mouse.EventHandlingEnabled(),
                     crt.Cursor(),
-                    crt::RowText(crt, 12)};
+                    console.ShownRow(12)};
       calls.push_back(call);
       crt.FastWrite("CHILD OUTPUT", 5, 1, 0x07);
       if (pause) callback(exec::ActionCodeType::ExecPauseAfterRun, 0);
