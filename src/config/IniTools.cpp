@@ -44,15 +44,6 @@ TIni::TIni(dos::DosFiles& dos, std::string_view FN) {
   if (IniF.Error() != dos::kNoError) Clear();
 }
 
-TIni::TIni(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    if (!Append(std::string_view(line).substr(0, dos::TextFile::kMaxLine))) {
-      Clear();
-      return;
-    }
-  }
-}
-
 bool TIni::Append(std::string_view line) {
   std::string trimmed = text::Trim(line);
   stored_ += trimmed.size() + 1;

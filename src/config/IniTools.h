@@ -23,8 +23,6 @@ class TIni {
   // Loads FN through the DOS layer, with ".INI" added when the name has no extension. A file
   // that cannot be opened gives an empty object, whose look-ups all give their defaults.
   TIni(dos::DosFiles& dos, std::string_view FN);
-  // The same reader over lines already in memory (each is trimmed and cut as a file's would be).
-  explicit TIni(const std::vector<std::string>& lines);
 
   // False after a read error or when the file exceeded kMaxStoredText; the object is then empty.
   bool Loaded() const { return loaded_; }

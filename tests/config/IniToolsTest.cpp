@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "support/TempDrives.h"
 
@@ -152,14 +151,6 @@ TEST_F(IniToolsTest, HostNamesAreFoundWithoutRegardToCase) {
   drives_.MakeFile("word.set", "[setup]\nname=Word\n");
   const TIni ini(drives_.Dos(), "c:\\Word.Set");
   EXPECT_EQ(ini.GetProfileString("NAME", "SETUP", ""), "Word");
-}
-
-TEST(IniToolsLinesTest, LinesInMemoryReadAsAFileWould) {
-  const TIni ini(std::vector<std::string>{"  [Setup]  ", "k = v ", std::string(300, 'z')});
-  EXPECT_EQ(ini.GetProfileString("K", "SETUP", ""), "v");
-  EXPECT_EQ(ini.LineCount(), 3u);
-  const TIni empty(std::vector<std::string>{});
-  EXPECT_EQ(empty.GetProfileString("K", "SETUP", "d"), "d");
 }
 
 }  // namespace
