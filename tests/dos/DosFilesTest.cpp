@@ -223,6 +223,9 @@ TEST(DosFilesTest, ExistFileAndIsDirectory) {
       {"C:\\NONE\\WORD.SET", false, false},
       {"Q:\\SETS\\WORD.SET", false, false},
       {"C:\\SETS\\WORD.SET\\X", false, false},
+      {"C:\\SETS\\WORD.SET\\", false, false},
+      {"C:\\SETS\\SUB.SET\\", false, true},
+      {"C:\\SETS\\NONE\\", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dos.ExistFile(c.path), c.file) << c.path;

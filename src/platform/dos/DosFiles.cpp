@@ -180,11 +180,13 @@ int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Location&
   if (::stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     return state->removable ? kDriveNotReady : kPathNotFound;
   }
+  // "NAME\" names a directory: a file or an absent entry there is no path.
+  const bool trailing = !path.parts.empty() && (text.back() == '\\' || text.back() == '/');
   for (std::size_t i = 0; i < where.dir.size(); ++i) {
     const bool last = i + 1 == where.dir.size();
     const auto name = FindHostName(host, where.dir[i]);
     if (!name) {
-      if (!last) return kPathNotFound;
+      if (!last || trailing) return kPathNotFound;
       out.host = host / where.dir[i].typed;
       return kNoError;
     }
@@ -196,6 +198,7 @@ int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Location&
       return kPathNotFound;
     }
   }
+  if (trailing && !S_ISDIR(info.st_mode)) return kPathNotFound;
   out.host = std::move(host);
   out.exists = true;
   out.directory = S_ISDIR(info.st_mode);
