@@ -7,18 +7,13 @@
 #include "platform/crt/Crt.h"
 #include "platform/text/Paths.h"
 #include "program/CommandLine.h"
+#include "program/Program.h"
 #include "program/ProgramInformation.h"
 #include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
 
 namespace lanrover::program {
-
-namespace {
-
-constexpr int kUsageExitCode = 9;
-
-}  // namespace
 
 LRUnit::LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
                dialogs::SwapUnit& swap)

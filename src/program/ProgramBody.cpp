@@ -11,15 +11,9 @@
 #include "platform/crt/TerminalConsole.h"
 #include "platform/dos/DosError.h"
 #include "program/LRUnit.h"
+#include "program/Program.h"
 
 namespace lanrover::program {
-
-namespace {
-
-constexpr int kUsageExitCode = 9;
-constexpr int kExitAfterConnCode = 10;
-
-}  // namespace
 
 int ExitRoutine(ProgramUnits& units, int code) {
   if (code == 0 || code == kUsageExitCode || code == kExitAfterConnCode) return code;
