@@ -1,5 +1,8 @@
 // What the terminal back end costs on the wire and in a whole process:
-//   BM_BarMoveBytes     bytes sent when the pick-list bar moves one line on 80 x 25
+//   BM_BarMoveBytes     bytes sent when the bar moves one line on 80 x 25 (the screen rewritten
+//                       with the bar one line down)
+//   BM_PickListBarMoveBytes  the same through the window toolkit's pick list, driven by Down
+//                       keys typed on the pty
 //   BM_FirstFrameBytes  bytes of the first full frame of the main screen and the pick list
 //   BM_Process/...      a process that opens the screen, draws a framed window and ends: ours
 //                       (screen service, window toolkit, terminal back end) against a bare
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/ColorSets.h"
@@ -22,6 +26,7 @@
 #include "platform/crt/PseudoTerminal.h"
 #include "platform/crt/SystemClock.h"
 #include "platform/crt/TerminalConsole.h"
+#include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowOptions.h"
@@ -104,6 +109,55 @@ void BM_BarMoveBytes(benchmark::State& state) {
   state.counters["limit"] = 300;
 }
 BENCHMARK(BM_BarMoveBytes)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+class SetPickList : public win::PickList {
+ public:
+  using win::PickList::PickList;
+  void ItemString(int item, win::PickMode, win::PickItemType&, std::string& text) override {
+    text = " Application set number " + std::to_string(item);
+  }
+};
+
+void BM_PickListBarMoveBytes(benchmark::State& state) {
+  constexpr int kMoves = 10;
+  for (auto _ : state) {
+    Terminal t;
+    crt::Mouse mouse(t.crt);
+    win::Toolkit toolkit(t.crt, mouse);
+    DrawMenu(t.crt, t.sets, -1);
+    SetPickList list(toolkit);
+    if (!list.InitAbstractDeluxe(10, 5, 70, 4 + kItems, t.sets.CSStat, 0x407, 60, 30,
+                                 win::PickVertical, win::SingleChoice, 0x14)) {
+      state.SkipWithError("the pick list cannot be built");
+      return;
+    }
+    list.AddShadow(win::shBR, win::shSeeThru);
+    list.AddScrollBar(win::frRR, 1, 30, t.sets.CSStat);
+    list.Draw();
+    t.crt.Flush();
+    t.pty.Take();
+    std::vector<std::size_t> moves;
+    std::thread typist([&] {
+      for (int i = 0; i < kMoves; ++i) {
+        t.pty.Type("\x1B[B");
+        moves.push_back(t.pty.Take().size());
+      }
+      t.pty.Type("\x1B");
+    });
+    list.Process();
+    typist.join();
+    std::size_t most = 0;
+    std::size_t total = 0;
+    for (const std::size_t bytes : moves) {
+      most = std::max(most, bytes);
+      total += bytes;
+    }
+    state.counters["bytes_max"] = static_cast<double>(most);
+    state.counters["bytes_mean"] = static_cast<double>(total) / kMoves;
+    state.counters["limit"] = 300;
+  }
+}
+BENCHMARK(BM_PickListBarMoveBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int ChildOurs() {
   crt::TerminalConsole console;
