@@ -31,7 +31,9 @@ void LRUnit::Main(const std::vector<std::string>& args) {
   // whether or not that exists.
   clSetDir = setup_.MainDir;
   if (!Menuer.AvailableSetFiles(clSetDir)) clSetDir = setup_.RunDir + "LANROVER.SET\\";
-  if (!clExecSet.empty()) clExecSet = clSetDir + text::ForceExtension(clExecSet, "SET");
+  if (!clExecSet.empty()) {
+    clExecSet = (clSetDir + text::ForceExtension(clExecSet, "SET")).substr(0, kMaxArgument);
+  }
 
   do {
     if (!clExecSet.empty()) {
