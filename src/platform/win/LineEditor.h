@@ -40,7 +40,6 @@ class LineEditor {
 
   void leEditOptionsOn(std::uint32_t options) { options_ |= options; }
   void leEditOptionsOff(std::uint32_t options) { options_ &= ~options; }
-  bool leEditOptionsAreOn(std::uint32_t options) const { return (options_ & options) == options; }
   void leSecEditOptionsOn(std::uint32_t options) { secOptions_ |= options; }
   void leSecEditOptionsOff(std::uint32_t options) { secOptions_ &= ~options; }
 

@@ -26,12 +26,6 @@ bool PickList::InitAbstractDeluxe(int x1, int y1, int x2, int y2, const crt::Col
   return true;
 }
 
-void PickList::SetInitialChoice(int choice) {
-  choice_ = std::clamp(choice, 1, std::max(1, numItems_));
-  first_ = std::clamp(first_, std::max(1, choice_ - Height() + 1), choice_);
-  if (IsActive()) DrawContents();
-}
-
 void PickList::DrawItem(int item, bool bar) {
   const int row = item - first_ + 1;
   if (row < 1 || row > Height()) return;

@@ -45,10 +45,8 @@ class PickList : public StackWindow {
   Command GetLastCommand() const { return lastCommand_; }
   // The current choice, 1-based.
   int GetLastChoice() const { return choice_; }
-  void SetInitialChoice(int choice);
   // The item on the first visible line.
   int FirstItem() const { return first_; }
-  int NumItems() const { return numItems_; }
 
   // Text of item `item` (1-based); `itemType` comes in as pkNormal and may be changed.
   virtual void ItemString(int item, PickMode mode, PickItemType& itemType,

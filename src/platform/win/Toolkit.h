@@ -28,14 +28,12 @@ class Toolkit {
   Toolkit& operator=(const Toolkit&) = delete;
 
   crt::Crt& Screen() { return crt_; }
-  crt::Mouse& MouseDriver() { return mouse_; }
 
   // Options of windows made with Init rather than InitCustom.
   std::uint32_t DefWindowOptions = wClear | wSaveContents;
 
   // Windows initialised from now on open in stages `stageDelayMs` apart (0: at once).
   void EnableExplosions(int stageDelayMs) { explodeDelay_ = stageDelayMs < 0 ? 0 : stageDelayMs; }
-  void DisableExplosions() { explodeDelay_ = 0; }
   int ExplosionDelay() const { return explodeDelay_; }
 
   CommandProcessor PickCommands;

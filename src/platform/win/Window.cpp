@@ -13,7 +13,6 @@ constexpr std::uint8_t kScrollUpArrow = 0x1E;
 constexpr std::uint8_t kScrollDownArrow = 0x1F;
 constexpr std::uint8_t kScrollTrack = 0xB1;
 constexpr std::uint8_t kScrollSlider = 0xFE;
-constexpr std::uint8_t kShadeChar = 0xB0;
 
 }  // namespace
 
@@ -73,7 +72,7 @@ void RawWindow::Done() {
   frame_ = DefaultFrame;
   header_.clear();
   customHeaders_.clear();
-  shadow_.reset();
+  shadow_ = false;
   hotRegions_.clear();
   hotBars_.clear();
   scroll_.reset();
@@ -219,13 +218,12 @@ void RawWindow::SetFrameType(const FrameArray& frame) {
   if (shown_) PaintFrame();
 }
 
-void RawWindow::AddHeader(std::string_view text, HeaderPos pos) {
+void RawWindow::AddHeader(std::string_view text, HeaderPos) {
   if (!Bordered() || static_cast<long>(text.size()) > Width()) {
     error_ = erFrameBad;
     return;
   }
   header_ = std::string(text);
-  headerPos_ = pos;
   if (shown_) PaintFrame();
 }
 
@@ -239,16 +237,16 @@ void RawWindow::AddCustomHeader(std::string_view text, int dx, crt::Attr color, 
   if (shown_) PaintFrame();
 }
 
-void RawWindow::AddShadow(ShadowPos, ShadowDraw draw) {
+void RawWindow::AddShadow(ShadowPos, ShadowDraw) {
   if (!shown_) {
-    shadow_ = draw;
+    shadow_ = true;
     return;
   }
   // The shadow widens the area saved under the window: a shown window is put up afresh, in its
   // place in the stack.
   const std::vector<RawWindow*> above = toolkit_.Unstack(*this);
   Hide(true);
-  shadow_ = draw;
+  shadow_ = true;
   Show(false);
   toolkit_.Restack(above);
 }
@@ -339,10 +337,6 @@ HotCode RawWindow::HotCodeAt(int col, int row) const {
     return hotBars_.front();
   }
   return hsNone;
-}
-
-bool RawWindow::Contains(int col, int row) const {
-  return initialised_ && col >= Left() && col <= Right() && row >= Top() && row <= Bottom();
 }
 
 RawWindow::ScrollHit RawWindow::ScrollBarHit(int col, int row) const {
@@ -465,7 +459,6 @@ void RawWindow::PaintShadow() {
   auto shade = [&](int col, int row) {
     crt::Cell cell = screen.CellAt(col, row);
     cell.attr = attr;
-    if (*shadow_ == shOverWrite) cell.ch = kShadeChar;
     screen.PutCell(col, row, cell);
   };
   for (int row = Top() + 1; row <= Bottom() + 1; ++row) {
@@ -494,9 +487,7 @@ void RawWindow::PaintFrame() {
   }
   if (!header_.empty()) {
     const int length = static_cast<int>(header_.size());
-    int col = x1_ + (Width() - length) / 2;
-    if (headerPos_ == heTL) col = x1_;
-    if (headerPos_ == heTR) col = x2_ - length + 1;
+    const int col = x1_ + (Width() - length) / 2;
     screen.FastWrite(header_, top, col, ColorMono(colors_.HeaderColor, colors_.HeaderMono));
   }
   for (const CustomHeader& custom : customHeaders_) {

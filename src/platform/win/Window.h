@@ -82,15 +82,12 @@ class RawWindow {
   // in the first and last interior rows, the track between, the slider in the Slider pair.
   void AddScrollBar(FramePos edge, long min, long max, const crt::ColorSet& colors);
   void SetScrollBarValue(long value);
-  bool HasScrollBar() const { return scroll_.has_value(); }
 
   // Opens the window from its centre outwards in stages, `stageDelayMs` apart (0 switches off).
   void EnableExplosions(int stageDelayMs) { explodeDelay_ = stageDelayMs; }
 
   // The hot region at a screen cell (regions before hot bars), hsNone when there is none.
   HotCode HotCodeAt(int col, int row) const;
-  // True when the cell lies on the window, its frame included.
-  bool Contains(int col, int row) const;
 
   // Where a press on the scroll bar fell.
   struct ScrollHit {
@@ -168,9 +165,8 @@ class RawWindow {
   crt::SavedCells under_;
   FrameArray frame_ = DefaultFrame;
   std::string header_;
-  HeaderPos headerPos_ = heTC;
   std::vector<CustomHeader> customHeaders_;
-  std::optional<ShadowDraw> shadow_;
+  bool shadow_ = false;
   std::vector<HotRegion> hotRegions_;
   std::vector<HotCode> hotBars_;
   std::optional<ScrollBar> scroll_;
