@@ -1,0 +1,110 @@
+#include "platform/exec/ExecSwap.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/crt/HeadlessConsole.h"
+#include "platform/crt/VirtualClock.h"
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::exec {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDrives;
+using testsupport::TempDrivesOptions;
+
+TempDrivesOptions WithComspec(const std::string& comspec) {
+  TempDrivesOptions options;
+  options.environment = {{"COMSPEC", comspec}};
+  return options;
+}
+
+// The exec service over temporary drives whose C:\BIN\SH is the host's /bin/sh; the terminal is
+// a headless one that has been taken.
+class ExecSwapTest : public ::testing::Test {
+ protected:
+  ExecSwapTest()
+      : drives(WithComspec("C:\\BIN\\SH")), console(clock), service(drives.Dos(), console) {
+    drives.MakeDir("BIN");
+    fs::create_symlink("/bin/sh", drives.C().Path() / "BIN" / "sh");
+    drives.MakeDir("WORK");
+    console.Present(std::vector<crt::Cell>(80 * 25), {80, 25}, {});
+  }
+
+  using Calls = std::vector<std::pair<ActionCodeType, std::uint16_t>>;
+  ExecCallback Recorder() {
+    return [this](ActionCodeType code, std::uint16_t param) { calls.emplace_back(code, param); };
+  }
+
+  std::string Read(const fs::path& relative) {
+    std::ifstream in(drives.C().Path() / relative);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  TempDrives drives;
+  crt::VirtualClock clock;
+  crt::HeadlessConsole console;
+  ExecService service;
+  Calls calls;
+};
+
+TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {
+  const fs::path script = drives.MakeFile("WORK/Tool Script.sh", "echo \"$@\" > out.txt\n");
+  fs::permissions(script, fs::perms::owner_all);
+  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
+  const std::string dosName =
+      drives.Dos().FullPathName("C:\\WORK\\" + drives.Dos().FindAll("*.SH", 0)[0].Name);
+  const std::string command = dosName.substr(dosName.rfind('\\') + 1) + " A 'B C' $((1+2))";
+
+  EXPECT_EQ(service.ExecDosSwap(command, true, Recorder(), "C:A8C03AB1.SWP"), kExecDone);
+  EXPECT_EQ(Read("WORK/out.txt"), "A B C 3\n");
+  EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
+                          {ActionCodeType::ExecPauseAfterRun, 0},
+                          {ActionCodeType::ExecRestoreScreen, 0}}));
+  EXPECT_EQ(console.Suspends(), 1);
+  EXPECT_EQ(console.Resumes(), 1);
+  EXPECT_FALSE(console.Suspended());
+}
+
+TEST_F(ExecSwapTest, WithoutTheInterpreterTheFirstWordIsTheProgram) {
+  const fs::path script = drives.MakeFile("WORK/tool", "#!/bin/sh\necho \"$#:$1:$2\" > out.txt\n");
+  fs::permissions(script, fs::perms::owner_all);
+  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
+  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\TOOL  one   two", false, Recorder(), ""), kExecDone);
+  EXPECT_EQ(Read("WORK/out.txt"), "2:one:two\n");
+  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE one", false, Recorder(), ""), dos::kFileNotFound);
+}
+
+TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
+  TempDrives other(WithComspec("C:\\BIN\\TRUE"));
+  other.MakeDir("BIN");
+  fs::create_symlink("/bin/true", other.C().Path() / "BIN" / "true");
+  ExecService trueService(other.Dos(), console);
+  EXPECT_EQ(trueService.ExecDosSwap(" ", true, Recorder(), ""), kExecDone);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].first, ActionCodeType::ExecSaveScreen);
+  EXPECT_EQ(calls[1].first, ActionCodeType::ExecShowMemory);
+  EXPECT_GT(calls[1].second, 0);
+  EXPECT_EQ(calls[2].first, ActionCodeType::ExecRestoreScreen);
+}
+
+TEST_F(ExecSwapTest, MissingInterpreterIsADosErrorAndStillPauses) {
+  TempDrives other(WithComspec("C:\\NOSHELL"));
+  ExecService lost(other.Dos(), console);
+  EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), ""), dos::kFileNotFound);
+  EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
+                          {ActionCodeType::ExecPauseAfterRun, 0},
+                          {ActionCodeType::ExecRestoreScreen, 0}}));
+  EXPECT_FALSE(console.Suspended());
+}
+
+}  // namespace
+}  // namespace lanrover::exec
