@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
@@ -56,6 +57,24 @@ TEST(CrtWrite, FastCenterCentresAndCutsAWideText) {
   EXPECT_EQ(RowText(s.crt, 1), "    ab    ");
   EXPECT_EQ(RowText(s.crt, 2), "   abc    ");
   EXPECT_EQ(RowText(s.crt, 3), "0123456789");
+}
+
+TEST(CrtWrite, CursorMovesOnlyInsideTheScreen) {
+  Screen s({10, 5});
+  s.crt.GotoXYAbs(10, 5);
+  for (const auto& [col, row] : {std::pair{0, 1}, {11, 1}, {1, 0}, {1, 6}, {-5, -5}}) {
+    s.crt.GotoXYAbs(col, row);
+    EXPECT_EQ(s.crt.Cursor().col, 10);
+    EXPECT_EQ(s.crt.Cursor().row, 5);
+  }
+  s.crt.HiddenCursor();
+  EXPECT_EQ(s.crt.Cursor().shape, CursorShape::Hidden);
+  s.crt.NormalCursor();
+  EXPECT_EQ(s.crt.Cursor().shape, CursorShape::Normal);
+  s.crt.PutCell(11, 1, Cell{'x', 0x07});
+  s.crt.PutCell(10, 5, Cell{'y', 0x70});
+  EXPECT_EQ(s.crt.CellAt(10, 5), (Cell{'y', 0x70}));
+  EXPECT_EQ(s.crt.CellAt(0, 0), (Cell{' ', 0x07}));
 }
 
 TEST(CrtWrite, ClrScrFillsWithTextCharInTextAttrAndHomesTheCursor) {
@@ -222,6 +241,21 @@ TEST(CrtTime, DelayAndRingBellRunOnTheClock) {
   s.crt.RingBell();
   EXPECT_EQ(s.console.Bells(), 1);
   EXPECT_EQ(s.clock.Now(), milliseconds(2100));
+}
+
+TEST(CrtTime, TheVirtualLocalTimeMovesOnWithTheClock) {
+  VirtualClock clock({1999, 12, 31, 23, 59, 59});
+  clock.Sleep(milliseconds(1500));
+  const LocalDateTime now = clock.LocalNow();
+  EXPECT_EQ(now.year, 2000);
+  EXPECT_EQ(now.month, 1);
+  EXPECT_EQ(now.day, 1);
+  EXPECT_EQ(now.hour, 0);
+  EXPECT_EQ(now.second, 0);
+  clock.SetLocalNow({2000, 1, 1, 12, 0, 0});
+  clock.Sleep(milliseconds(61000));
+  EXPECT_EQ(clock.LocalNow().minute, 1);
+  EXPECT_EQ(clock.LocalNow().hour, 12);
 }
 
 TEST(CrtTime, APausedScriptDeliversItsKeyLater) {
