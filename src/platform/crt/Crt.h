@@ -25,8 +25,8 @@ struct SavedCells {
 // The text screen service: a virtual screen of cells that a ConsoleDevice shows, the
 // keyboard buffer, the mouse event queue, the clock and the bell. Rows and columns are
 // 1-based. Nothing here ever writes outside the screen: writes are clipped.
-// The screen is pushed to the device whenever the program waits (input, Delay, bell) or
-// when Flush is called.
+// Once something has been drawn, the screen is pushed to the device whenever the program
+// waits (input, Delay, bell) or calls Flush.
 class Crt {
  public:
   Crt(ConsoleDevice& device, Clock& clock);
@@ -63,7 +63,8 @@ class Crt {
   bool SaveWindow(int x1, int y1, int x2, int y2, SavedCells& saved) const;
   void RestoreWindow(const SavedCells& saved);
 
-  // Takes the screen size afresh (after a resize or a child program).
+  // Takes the screen size afresh (after a child program, or to follow a resized terminal);
+  // until then a resized terminal shows the same screen, cut or padded.
   void ReInitCrt();
   bool Font8x8Selected() const;  // 43 or more rows
   void SelectFont8x8(bool on);   // a terminal's font cannot be switched: no effect
@@ -115,7 +116,7 @@ class Crt {
   // True while the button is held down, as the last mouse events say.
   bool ButtonDown(MouseButton button) const;
 
-  // The cells as the device is shown them: the virtual screen with the soft mouse cursor.
+  // The cells as the device shows them: the virtual screen with the soft mouse cursor.
   std::vector<Cell> ShownCells() const;
 
   // How many keys and mouse events are kept waiting at most; more are dropped, as a full
