@@ -36,6 +36,10 @@ struct WorldOptions {
   bool mouse = true;
   crt::ScreenSize size{80, 25};
   crt::LocalDateTime start{2000, 1, 1, 12, 0, 0};
+  // The program file somewhere no drive reaches.
+  bool programOffDrives = false;
+  // Where the launcher starts, below D:\WORK.
+  fs::path startBelowWork{};
 };
 
 // Drives C: and D:, the program file C:\TOOLS\LANROVER, D:\WORK current: the launcher started
@@ -49,8 +53,9 @@ class SetupWorld {
         mouse(crt),
         toolkit(crt, mouse),
         drives(WithD()),
-        programFile(drives.MakeFile("TOOLS/LANROVER", "")),
-        workDir(drives.D().MakeDir("WORK")),
+        programFile(options.programOffDrives ? fs::path("/nonexistent/lanrover")
+                                             : drives.MakeFile("TOOLS/LANROVER", "")),
+        workDir(drives.D().MakeDir(fs::path("WORK") / options.startBelowWork)),
         dos(drives.Table(), workDir, programFile, {}),
         platform{crt, mouse, toolkit, dos},
         dialog(platform),
@@ -87,6 +92,35 @@ TEST(SetupDefTest, StartedFromOneDirectoryWhileAnotherIsCurrent) {
 
   world.setup.UnInitSystem();
   EXPECT_EQ(world.dos.DefaultDrive(), 'D');
+  EXPECT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
+}
+
+// A program file that no drive reaches has no directory: the current directory of the current
+// drive stands for it.
+// A start directory longer than 79 characters is kept whole, so that the launcher can return to
+// it at the end.
+TEST(SetupDefTest, LongStartDirectoryIsKeptWhole) {
+  const fs::path deep =
+      "DIRECTRY/DIRECTRY/DIRECTRY/DIRECTRY/DIRECTRY/DIRECTRY/DIRECTRY/DIRECTRY/LAST";
+  SetupWorld world({.startBelowWork = deep});
+  const std::string start =
+      "D:"
+      "\\WORK\\DIRECTRY\\DIRECTRY\\DIRECTRY\\DIRECTRY\\DIRECTRY\\DIRECTRY\\DIRECTRY\\DIRECTRY\\LAS"
+      "T";
+  ASSERT_GT(start.size(), 79u);
+  world.setup.InitSystem();
+  EXPECT_EQ(world.setup.DefDir, start);
+  world.setup.UnInitSystem();
+  EXPECT_EQ(world.dos.CurrentDirectory(), start);
+}
+
+TEST(SetupDefTest, ProgramOutsideEveryDrive) {
+  SetupWorld world({.programOffDrives = true});
+  world.setup.InitSystem();
+  EXPECT_EQ(world.setup.RunDir, "D:");
+  EXPECT_EQ(world.setup.MainDir, "D:");
+  EXPECT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
+  world.setup.UnInitSystem();
   EXPECT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
 }
 
