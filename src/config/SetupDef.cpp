@@ -32,8 +32,7 @@ std::string SwapFileName(crt::Clock& clock) {
 }
 
 // Makes path followed by "." the current drive and directory: the same directory whether or not
-// the path ends in a backslash. A failure is fatal, as the start directory cannot be left for
-// another without the user noticing.
+// the path ends in a backslash. A failure is a fatal run-time error with the DOS error code.
 void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
   const int code = dos.ChangeDriveAndDirectory(path + ".");
   if (code != dos::kNoError) {

@@ -66,8 +66,9 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   }
   if (set.ExecProg.size() >= 2 && set.ExecProg[1] == ':') dos.SelectDrive(set.ExecProg[0]);
 
-  if (!lrOptionsAreOn(lrQuickMode))
+  if (!lrOptionsAreOn(lrQuickMode)) {
     dialogs().PopupDelayMessage("Running Program...", kNoticeMs, false);
+  }
   if (lrOptionsAreOn(lrWaitWithDrive)) {
     // A set without a server maps no drive: the message then names none rather than the drive
     // of an earlier set.
