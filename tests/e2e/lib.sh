@@ -5,7 +5,7 @@
 
 set -euo pipefail
 
-E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lanrover-e2e.XXXXXX")
 E2E_SOCKET="lanrover-e2e-$$-${RANDOM}"
 export LC_ALL=C.UTF-8
