@@ -225,6 +225,18 @@ TEST(TerminalConsoleWithoutTerminal, DrawingIntoAPipeThrowsNoTerminalAndConsoleT
   close(fds[1]);
 }
 
+TEST(TerminalConsoleWithoutTerminal, WaitingForAKeyOnClosedInputThrowsInsteadOfHanging) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[1]);
+  TerminalConsole console({fds[0], fds[0], "xterm"});
+  SystemClock clock;
+  Crt crt(console, clock);
+  EXPECT_FALSE(crt.KeyPressed());
+  EXPECT_THROW(crt.ReadKeyWord(), NoTerminal);
+  close(fds[0]);
+}
+
 TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeThrowsNoTerminal) {
   TerminalConsole console({pty.SlaveFd(), pty.SlaveFd(), "no-such-terminal-type"});
   EXPECT_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);

@@ -317,6 +317,10 @@ bool TerminalConsole::ReadInput(std::chrono::milliseconds timeout) {
                      ? -1
                      : static_cast<int>(std::min<long long>(timeout.count(), 24LL * 3600 * 1000));
   const int ready = poll(fds, 2, ms);
+  if (ready < 0 && errno != EINTR) {
+    inputClosed_ = true;  // the descriptor is gone: no input will ever come
+    return false;
+  }
   if (ready <= 0) return false;
   if (fds[1].revents != 0 && signals_->DrainResize()) ResizeNow();
   if (fds[0].revents != 0) {
