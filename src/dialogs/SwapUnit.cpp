@@ -1,6 +1,7 @@
 #include "dialogs/SwapUnit.h"
 
 #include <utility>
+#include <vector>
 
 #include "dialogs/InfoWindow.h"
 #include "dialogs/KvDialog.h"
@@ -74,7 +75,7 @@ void SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
 
 void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine) {
   crt::Crt& crt = platform_.crt;
-  crt::SavedCells SavePtr;
+  crt::SavedCells& SavePtr = savePtr_;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
     dialog_.InsufficientMemory();
     return;
@@ -96,11 +97,42 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   ReportCode(Code);
   if (PauseAfterExecute && !paused_) PauseForKey();
   crt.RestoreWindow(SavePtr);
+  SavePtr = {};
 }
 
 void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {
   if (ActionCode == exec::ActionCodeType::ExecPauseAfterRun && PauseAfterExecute && !paused_) {
     PauseForKey();
+  }
+}
+
+std::size_t SwapUnit::SwapSize() const {
+  return savePtr_.cells.size() * 2;
+}
+
+std::string SwapUnit::SwapOut() {
+  std::string bytes;
+  bytes.reserve(SwapSize());
+  for (const crt::Cell& cell : savePtr_.cells) {
+    bytes.push_back(static_cast<char>(cell.ch));
+    bytes.push_back(static_cast<char>(cell.attr));
+  }
+  std::vector<crt::Cell>().swap(savePtr_.cells);
+  return bytes;
+}
+
+void SwapUnit::SwapIn(std::string_view bytes) {
+  const int width = savePtr_.x2 - savePtr_.x1 + 1;
+  const int height = savePtr_.y2 - savePtr_.y1 + 1;
+  savePtr_.cells.clear();
+  if (width <= 0 || height <= 0 ||
+      bytes.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2) {
+    return;
+  }
+  savePtr_.cells.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    savePtr_.cells.push_back(
+        {static_cast<std::uint8_t>(bytes[i]), static_cast<crt::Attr>(bytes[i + 1])});
   }
 }
 

@@ -5,15 +5,18 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/crt/Crt.h"
 #include "platform/exec/ExecSwap.h"
+#include "platform/exec/SwapState.h"
 
 namespace lanrover::dialogs {
 
 class KvDialog;
 
 // Runs one program as a child of the launcher, behind the wait window, with the launcher's screen
-// and mouse handling taken out of the way and put back afterwards. One object per run.
-class SwapUnit {
+// and mouse handling taken out of the way and put back afterwards. One object per run. Its saved
+// screen is what the exec service swaps out while the child runs.
+class SwapUnit : public exec::SwapState {
  public:
   // SwapFile and DefDir are the system set-up's, read at each launch; SystemInitMouse applies
   // its mouse settings again after the child.
@@ -30,6 +33,10 @@ class SwapUnit {
   // after the run is made here, while the child's screen is still the terminal's, so that the
   // prompt stands below the child's output.
   void MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t Param);
+
+  std::size_t SwapSize() const override;
+  std::string SwapOut() override;
+  void SwapIn(std::string_view bytes) override;
 
   // Wait for a key after the child has ended (the P switch).
   bool PauseAfterExecute = false;
@@ -49,6 +56,7 @@ class SwapUnit {
   const std::string& defDir_;
   std::function<void()> systemInitMouse_;
   bool paused_ = false;
+  crt::SavedCells savePtr_;
 };
 
 }  // namespace lanrover::dialogs

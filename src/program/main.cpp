@@ -47,6 +47,7 @@ int Run(int argc, char** argv) {
                              const std::string& swapFile) {
     return exec.ExecDosSwap(command, useShell, callback, swapFile);
   };
+  exec.SetSwapState(&swap);
   lanrover::program::ProgramUnits units{platform, setup, dialogs, swap};
   const int code = lanrover::program::Lanrover(units, args);
   console.Release();

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ChildProcess.h"
 #include "platform/exec/ExecCommand.h"
+#include "platform/exec/SwapFile.h"
+#include "platform/exec/SwapState.h"
 
 namespace lanrover::exec {
 
@@ -75,13 +80,51 @@ std::optional<ChildCommand> DirectCommand(dos::DosFiles& dos, const std::string&
   return child;
 }
 
+// The launcher's state in the swap file from construction to destruction, which reads it back
+// and deletes the file, on every way out.
+class SwappedOut {
+ public:
+  SwappedOut(SwapState& state, std::unique_ptr<SwapFile> file, std::size_t size)
+      : state_(state), file_(std::move(file)), size_(size) {}
+  ~SwappedOut() {
+    std::string bytes;
+    if (!file_->ReadBack(size_, bytes)) bytes.clear();
+    state_.SwapIn(bytes);
+  }
+  SwappedOut(const SwappedOut&) = delete;
+  SwappedOut& operator=(const SwappedOut&) = delete;
+
+ private:
+  SwapState& state_;
+  std::unique_ptr<SwapFile> file_;
+  std::size_t size_;
+};
+
+// Writes the state to the swap file named by the DOS name `swapFile`; null, with the state as it
+// was, when the file cannot be made.
+std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, SwapState& state,
+                                          const std::string& swapFile) {
+  if (swapFile.empty()) return nullptr;
+  const char drive = swapFile.size() >= 2 && swapFile[1] == ':' ? swapFile[0] : dos.DefaultDrive();
+  if (dos.IsRemovable(drive)) return nullptr;
+  dos::ResolvedPath resolved;
+  if (dos.Resolve(swapFile, resolved) != dos::kNoError || resolved.exists) return nullptr;
+  std::string bytes = state.SwapOut();
+  std::unique_ptr<SwapFile> file = SwapFile::Create(resolved.host, bytes);
+  if (!file) {
+    state.SwapIn(bytes);
+    return nullptr;
+  }
+  return std::make_unique<SwappedOut>(state, std::move(file), bytes.size());
+}
+
 }  // namespace
 
 ExecService::ExecService(dos::DosFiles& dos, crt::ConsoleDevice& device)
     : dos_(dos), device_(device) {}
 
 int ExecService::ExecDosSwap(const std::string& command, bool useShell,
-                             const ExecCallback& callback, const std::string& /*swapFile*/) {
+                             const ExecCallback& callback, const std::string& swapFile) {
   const auto notify = [&](ActionCodeType code, std::uint16_t param) {
     if (callback) {
       callback(code, param);
@@ -102,6 +145,12 @@ int ExecService::ExecDosSwap(const std::string& command, bool useShell,
   }
   const std::optional<std::filesystem::path> directory = dos_.HostPath(dos_.CurrentDirectory());
 
+  std::unique_ptr<SwappedOut> swapped;
+  if (state_ != nullptr && state_->SwapSize() > ExpandedMemoryBytes()) {
+    swapped = SwapOutToFile(dos_, *state_, swapFile);
+    if (!swapped) return kExecNoSwap;
+  }
+
   notify(ActionCodeType::ExecSaveScreen, 0);
   if (emptyCommand) {
     notify(ActionCodeType::ExecShowMemory, FreeKilobytes());
@@ -120,8 +169,20 @@ int ExecService::ExecDosSwap(const std::string& command, bool useShell,
       notify(ActionCodeType::ExecPauseAfterRun, 0);
     }
   }
+  swapped.reset();
   notify(ActionCodeType::ExecRestoreScreen, 0);
   return code;
+}
+
+std::uint64_t ExecService::ExpandedMemoryBytes() {
+  constexpr std::uint64_t kEnough = std::numeric_limits<std::uint64_t>::max();
+  const std::string setting = dos_.GetEnvironmentString("LANROVER_EMS");
+  std::uint64_t kilobytes = 0;
+  const char* end = setting.data() + setting.size();
+  const auto [ptr, error] = std::from_chars(setting.data(), end, kilobytes);
+  // Not set, or not a number of kilobytes: as much as the launcher needs.
+  if (setting.empty() || error != std::errc{} || ptr != end) return kEnough;
+  return kilobytes > kEnough / 1024 ? kEnough : kilobytes * 1024;
 }
 
 }  // namespace lanrover::exec

@@ -13,6 +13,8 @@ class DosFiles;
 
 namespace lanrover::exec {
 
+class SwapState;
+
 // What the callback is told, in this order around one run.
 enum class ActionCodeType : std::uint8_t {
   ExecSaveScreen = 0,
@@ -34,19 +36,29 @@ inline constexpr int kExecNoSwap = -5;
 
 // Runs a command as a child program in the terminal: the terminal is handed to the child for the
 // run and taken back after it, the child runs in the host directory of the current DOS directory.
+// Meanwhile the launcher's swappable state is out of the way: in the emulated expanded memory
+// (LANROVER_EMS kilobytes, enough when not set) when it fits there, else in the swap file.
 class ExecService {
  public:
   ExecService(dos::DosFiles& dos, crt::ConsoleDevice& device);
 
+  // What is swapped out around each child; nothing when not set.
+  void SetSwapState(SwapState* state) { state_ = state; }
+
   // With `useShell`, the command goes to the interpreter named by COMSPEC; otherwise its first
-  // word is the program, a DOS path, and the other words are its arguments. The swap file name
-  // is not used: the launcher keeps its state in memory while the child runs.
+  // word is the program, a DOS path, and the other words are its arguments. `swapFile` is the
+  // DOS name of the swap file, used only when the state does not fit the expanded memory: a
+  // swap file that cannot be made (no name, a removable drive, no room, a file of that name
+  // already there) gives kExecNoSwap and the child does not run.
   int ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
                   const std::string& swapFile);
 
  private:
+  std::uint64_t ExpandedMemoryBytes();
+
   dos::DosFiles& dos_;
   crt::ConsoleDevice& device_;
+  SwapState* state_ = nullptr;
 };
 
 }  // namespace lanrover::exec

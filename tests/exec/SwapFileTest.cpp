@@ -1,0 +1,182 @@
+#include "platform/exec/SwapFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/crt/HeadlessConsole.h"
+#include "platform/crt/VirtualClock.h"
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/DriveTable.h"
+#include "platform/exec/ExecSwap.h"
+#include "platform/exec/SwapState.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::exec {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+// A launcher state of a few bytes that remembers what was done with it.
+class FakeState : public SwapState {
+ public:
+  explicit FakeState(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t SwapSize() const override { return bytes_.size(); }
+  std::string SwapOut() override { return std::exchange(bytes_, {}); }
+  void SwapIn(std::string_view bytes) override {
+    bytes_ = bytes;
+    ++swapIns;
+  }
+  const std::string& Bytes() const { return bytes_; }
+  int swapIns = 0;
+
+ private:
+  std::string bytes_;
+};
+
+struct World {
+  std::map<std::string, std::string> environment;
+  bool removable = false;
+};
+
+// Drive C: on a temporary directory with C:\BIN\SH the host's /bin/sh; the child is a shell
+// command that reports on the swap file into LS.TXT.
+class SwapFileTest : public ::testing::Test {
+ protected:
+  dos::DosFiles MakeDos(const World& world) {
+    dos::DriveTable table;
+    table.Set('C', dos::Drive{dir.Path(), world.removable});
+    std::map<std::string, std::string> environment = world.environment;
+    environment["COMSPEC"] = "C:\\BIN\\SH";
+    return dos::DosFiles(table, dir.Path(), dir.Path() / "lanrover", environment);
+  }
+
+  int Run(const World& world, const std::string& command, const std::string& swapName) {
+    dos::DosFiles dos = MakeDos(world);
+    ExecService service(dos, console);
+    service.SetSwapState(&state);
+    return service.ExecDosSwap(command, true, {}, swapName);
+  }
+
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir.Path() / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void SetUp() override {
+    fs::create_directories(dir.Path() / "BIN");
+    fs::create_symlink("/bin/sh", dir.Path() / "BIN" / "sh");
+  }
+
+  TempDir dir;
+  crt::VirtualClock clock;
+  crt::HeadlessConsole console{clock};
+  FakeState state{"SAVED SCREEN"};
+};
+
+const char* const kReport =
+    "stat -c '%a %s' A8C03AB1.SWP > ls.txt 2>&1; cat A8C03AB1.SWP >> ls.txt 2>/dev/null";
+
+TEST_F(SwapFileTest, StateGoesToTheSwapFileWhenExpandedMemoryIsTooSmall) {
+  EXPECT_EQ(Run({{{"LANROVER_EMS", "0"}}}, kReport, "C:A8C03AB1.SWP"), kExecDone);
+  EXPECT_EQ(Read("ls.txt"), "600 12\nSAVED SCREEN");
+  EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP"));
+  EXPECT_EQ(state.Bytes(), "SAVED SCREEN");
+  EXPECT_EQ(state.swapIns, 1);
+}
+
+TEST_F(SwapFileTest, ExpandedMemoryWithRoomTouchesNoDisk) {
+  for (const char* ems : {"", "1", "lots", "-3"}) {
+    std::map<std::string, std::string> environment;
+    if (*ems != '\0') environment["LANROVER_EMS"] = ems;
+    EXPECT_EQ(Run({environment}, kReport, "C:A8C03AB1.SWP"), kExecDone) << ems;
+    EXPECT_NE(Read("ls.txt").find("No such file"), std::string::npos) << ems << Read("ls.txt");
+    EXPECT_EQ(state.Bytes(), "SAVED SCREEN") << ems;
+    EXPECT_EQ(state.swapIns, 0) << ems;
+  }
+}
+
+// A swap file that cannot be made: the child does not run and the state stays as it was.
+TEST_F(SwapFileTest, NoSwapFileMeansNoRun) {
+  std::ofstream(dir.Path() / "TAKEN.SWP") << "someone else's";
+  fs::create_symlink(dir.Path() / "elsewhere", dir.Path() / "LINK.SWP");
+  struct Case {
+    const char* name;
+    bool removable;
+  };
+  const Case cases[] = {{"", false},
+                        {"C:TAKEN.SWP", false},
+                        {"C:LINK.SWP", false},
+                        {"C:NODIR\\A8C03AB1.SWP", false},
+                        {"Q:A8C03AB1.SWP", false},
+                        {"C:A8C03AB1.SWP", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({{{"LANROVER_EMS", "0"}}, c.removable}, "echo ran > ran.txt", c.name),
+              kExecNoSwap)
+        << c.name;
+    EXPECT_FALSE(fs::exists(dir.Path() / "ran.txt")) << c.name;
+    EXPECT_EQ(state.Bytes(), "SAVED SCREEN") << c.name;
+  }
+  EXPECT_EQ(Read("TAKEN.SWP"), "someone else's");
+  EXPECT_FALSE(fs::exists(dir.Path() / "elsewhere"));
+  EXPECT_EQ(console.Suspends(), 0);
+}
+
+// A swap file that the child changed gives nothing back rather than something else.
+TEST_F(SwapFileTest, ChangedSwapFileGivesAnEmptyState) {
+  for (const char* change : {"printf 'SAVED SCREEX' > A8C03AB1.SWP", ": > A8C03AB1.SWP",
+                             "head -c 100000 /dev/zero >> A8C03AB1.SWP", "rm A8C03AB1.SWP"}) {
+    state = FakeState("SAVED SCREEN");
+    EXPECT_EQ(Run({{{"LANROVER_EMS", "0"}}}, change, "C:A8C03AB1.SWP"), kExecDone) << change;
+    const std::string expected = std::string(change).starts_with("printf") ? "SAVED SCREEX" : "";
+    EXPECT_EQ(state.Bytes(), expected) << change;
+    EXPECT_EQ(state.swapIns, 1) << change;
+    EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP")) << change;
+  }
+}
+
+// A fatal signal while the swap file exists deletes it before the launcher ends.
+TEST_F(SwapFileTest, FatalSignalDeletesTheSwapFile) {
+  const fs::path path = dir.Path() / "A8C03AB1.SWP";
+  for (int sig : {SIGTERM, SIGHUP}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(10);
+      const auto file = SwapFile::Create(path, "STATE");
+      if (!file) _exit(1);
+      raise(sig);
+      _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_FALSE(fs::exists(path)) << sig;
+  }
+}
+
+TEST_F(SwapFileTest, OneSwapFileAtATime) {
+  const auto first = SwapFile::Create(dir.Path() / "ONE.SWP", "1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(SwapFile::Create(dir.Path() / "TWO.SWP", "2"), nullptr);
+  EXPECT_FALSE(fs::exists(dir.Path() / "TWO.SWP"));
+  std::string bytes;
+  EXPECT_TRUE(first->ReadBack(1, bytes));
+  EXPECT_EQ(bytes, "1");
+  EXPECT_FALSE(first->ReadBack(2, bytes));
+}
+
+}  // namespace
+}  // namespace lanrover::exec
