@@ -75,6 +75,7 @@ class Crt {
   // Reading a key when none will ever come (an exhausted test script) throws.
   bool KeyPressed();
   char ReadKey();
+  // The next key word whole; a scan code that ReadKey still owes stays for ReadKey.
   KeyWord ReadKeyWord();
   // Drops every waiting key.
   void FlushKeys();
