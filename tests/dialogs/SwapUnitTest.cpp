@@ -224,6 +224,25 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
+// The saved screen is what the exec service swaps out: given back as it was, it restores the
+// launcher's screen; anything else leaves the screen as the launch left it.
+TEST_F(SwapUnitTest, SavedScreenSwapsOutAndBack) {
+  for (const bool intact : {true, false}) {
+    swap.ExecDosSwap = [this, intact](const std::string&, bool, const exec::ExecCallback&,
+                                      const std::string&) {
+      std::string bytes = swap.SwapOut();
+      EXPECT_EQ(bytes.size(), 80u * 25u * 2u);
+      EXPECT_EQ(swap.SwapSize(), 0u);
+      crt.FastWrite("CHILD WAS HERE", 1, 1, 0x07);
+      swap.SwapIn(intact ? bytes : bytes.substr(1));
+      return 0;
+    };
+    swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+    EXPECT_TRUE(crt::RowText(crt, 1).starts_with(intact ? "LAUNCHER SCREEN" : "CHILD WAS HERE"))
+        << crt::RowText(crt, 1);
+  }
+}
+
 TEST_F(SwapUnitTest, StartDirectoryGoneIsFatal) {
   FakeHook(0);
   fs::remove_all(drives.C().Path() / "WORK");
