@@ -93,5 +93,34 @@ TEST_F(ChildProcessTest, ChildOwnsTheTerminalForegroundWhileItRuns) {
   EXPECT_EQ(stat.substr(0, blank) + "\n", stat.substr(blank + 1)) << "pgrp and tpgid differ";
 }
 
+// A launcher in the background of its terminal leaves the child in its own job, so that the
+// shell's job control stops and continues both, and the terminal's foreground is untouched.
+TEST_F(ChildProcessTest, BackgroundLauncherKeepsTheChildInItsJob) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(10);
+    const pid_t launcher = fork();
+    if (launcher == 0) {
+      setpgid(0, 0);
+      const ChildCommand command{"/bin/sh",
+                                 {"/bin/sh", "-c", "cut -d' ' -f5,8 /proc/self/stat > stat.txt"}};
+      _exit(RunChild(command, dir_) == 0 && tcgetpgrp(STDIN_FILENO) == getppid() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(launcher, &status, 0);
+    const std::string expected = std::to_string(launcher) + " " + std::to_string(getpid()) + "\n";
+    _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadFile(dir_ / "stat.txt") == expected
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir_ / "stat.txt");
+}
+
 }  // namespace
 }  // namespace lanrover::exec

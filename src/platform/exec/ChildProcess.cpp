@@ -78,8 +78,8 @@ bool OwnsForeground() {
 // In the child after fork: only async-signal-safe calls until exec.
 [[noreturn]] void StartChild(char* const* argv, const char* program, const char* directory,
                              bool foreground, int errorFd) {
-  setpgid(0, 0);
   if (foreground) {
+    setpgid(0, 0);
     GiveForeground(getpid());
   }
   for (int sig = 1; sig < NSIG; ++sig) {
@@ -101,12 +101,13 @@ bool OwnsForeground() {
   _exit(127);
 }
 
-// Waits for the child to end. A child stopped from the keyboard is let go on at once: the
-// launcher has no job control to give it back later.
+// Waits for the child to end. In the foreground a child stopped from the keyboard is let go on
+// at once: the launcher has no job control to give it back later. Otherwise the child is part of
+// the launcher's job, and the shell that runs the job stops and continues both.
 void WaitForChild(pid_t child, bool foreground) {
   for (;;) {
     int status = 0;
-    const pid_t got = waitpid(child, &status, WUNTRACED);
+    const pid_t got = waitpid(child, &status, foreground ? WUNTRACED : 0);
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -114,9 +115,7 @@ void WaitForChild(pid_t child, bool foreground) {
       return;
     }
     if (WIFSTOPPED(status)) {
-      if (foreground) {
-        GiveForeground(child);
-      }
+      GiveForeground(child);
       kill(-child, SIGCONT);
       continue;
     }
@@ -172,9 +171,9 @@ int RunChild(const ChildCommand& command, const std::filesystem::path& directory
     StartChild(argv.data(), program.c_str(), dir.c_str(), foreground, writeEnd.Get());
   }
   writeEnd.Close();
-  // Both sides set the group, so that it exists whichever runs first.
-  setpgid(child, child);
   if (foreground) {
+    // Both sides set the group, so that it exists whichever runs first.
+    setpgid(child, child);
     GiveForeground(child);
   }
   const int startError = ReadStartError(readEnd.Get());
