@@ -8,6 +8,7 @@
 #include "dialogs/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
+#include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/TerminalConsole.h"
 #include "platform/dos/DosError.h"
 #include "program/LRUnit.h"
@@ -38,6 +39,9 @@ int Lanrover(ProgramUnits& units, const std::vector<std::string>& args) {
   } catch (const dos::RunTimeError& error) {
     return ExitRoutine(units, error.Code());
   } catch (const crt::NoTerminal&) {
+    throw;
+  } catch (const crt::ScriptExhausted&) {
+    // A test's script ran out: the popup would only wait for input that never comes.
     throw;
   } catch (const std::bad_alloc&) {
     return ExitRoutine(units, dos::kInsufficientMemory);
