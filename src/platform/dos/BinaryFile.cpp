@@ -1,6 +1,5 @@
 #include "platform/dos/BinaryFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +7,7 @@
 #include <utility>
 
 #include "platform/dos/DosError.h"
-#include "platform/dos/DosFiles.h"
+#include "platform/dos/OpenForReading.h"
 
 namespace lanrover::dos {
 
@@ -30,23 +29,17 @@ BinaryFile::~BinaryFile() {
 
 int BinaryFile::Open(DosFiles& dos, const std::string& path) {
   Close();
-  ResolvedPath resolved;
-  if (const int error = dos.Resolve(path, resolved); error != kNoError) return error;
-  if (!resolved.exists) return kFileNotFound;
-  return OpenHost(resolved.host);
+  int fd = -1;
+  if (const int error = OpenForReading(dos, path, fd); error != kNoError) return error;
+  fd_ = fd;
+  return kNoError;
 }
 
 int BinaryFile::OpenHost(const std::filesystem::path& path) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return kAccessDenied;
-  }
+  int fd = -1;
+  if (const int error = OpenHostForReading(path, fd); error != kNoError) return error;
   fd_ = fd;
-  position_ = 0;
   return kNoError;
 }
 

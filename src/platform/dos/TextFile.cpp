@@ -1,14 +1,12 @@
 #include "platform/dos/TextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
 #include "platform/dos/DosError.h"
-#include "platform/dos/DosFiles.h"
+#include "platform/dos/OpenForReading.h"
 
 namespace lanrover::dos {
 
@@ -43,27 +41,26 @@ TextFile::~TextFile() {
 
 int TextFile::Open(DosFiles& dos, const std::string& path) {
   Close();
-  ResolvedPath resolved;
-  if (const int error = dos.Resolve(path, resolved); error != kNoError) return error;
-  if (!resolved.exists) return kFileNotFound;
-  return OpenHost(resolved.host);
+  int fd = -1;
+  if (const int error = OpenForReading(dos, path, fd); error != kNoError) return error;
+  Start(fd);
+  return kNoError;
 }
 
 int TextFile::OpenHost(const std::filesystem::path& path) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return kAccessDenied;
-  }
+  int fd = -1;
+  if (const int error = OpenHostForReading(path, fd); error != kNoError) return error;
+  Start(fd);
+  return kNoError;
+}
+
+void TextFile::Start(int fd) {
   fd_ = fd;
   buffer_.resize(kBufferSize);
   pos_ = end_ = 0;
   atEnd_ = skipLf_ = false;
   error_ = kNoError;
-  return kNoError;
 }
 
 void TextFile::Close() {

@@ -38,6 +38,8 @@ class TextFile {
   int Error() const { return error_; }
 
  private:
+  // Reads from the opened descriptor, from its start.
+  void Start(int fd);
   bool Fill();
   int PeekByte();
 

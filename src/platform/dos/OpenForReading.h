@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lanrover::dos {
+
+class DosFiles;
+
+// Opens a file for reading as a host descriptor (closed on exec); the caller owns it. A DOS
+// path is resolved first, and an absent file is kFileNotFound; a directory is kAccessDenied.
+// Returns a DOS error code; fd is set only when it is 0.
+int OpenForReading(DosFiles& dos, const std::string& path, int& fd);
+int OpenHostForReading(const std::filesystem::path& path, int& fd);
+
+}  // namespace lanrover::dos
