@@ -1,12 +1,13 @@
 #include "config/IniTools.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/TempDrives.h"
+#include "support/Unprivileged.h"
 
 namespace lanrover::config {
 namespace {
@@ -130,11 +131,14 @@ TEST_F(IniToolsTest, FilesThatCannotBeOpenedGiveDefaults) {
 }
 
 TEST_F(IniToolsTest, AFileWithoutReadPermissionGivesDefaults) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permission bits say";
   const auto path = drives_.MakeFile("LOCKED.INI", "[S]\nK=1\n");
   std::filesystem::permissions(path, std::filesystem::perms::none);
-  const TIni ini(drives_.Dos(), "C:\\LOCKED.INI");
-  EXPECT_EQ(ini.GetProfileString("K", "S", "d"), "d");
+  const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives_.C(), [&] {
+    const TIni ini(drives_.Dos(), "C:\\LOCKED.INI");
+    return std::vector<std::string>{ini.GetProfileString("K", "S", "d")};
+  });
+  ASSERT_TRUE(run.ran) << run.failure;
+  EXPECT_EQ(run.values, std::vector<std::string>{"d"});
 }
 
 TEST_F(IniToolsTest, TheDefaultExtensionIsIni) {

@@ -1,7 +1,6 @@
 #include "platform/dos/TextFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "platform/dos/BinaryFile.h"
 #include "platform/dos/DosError.h"
 #include "support/TempDrives.h"
+#include "support/Unprivileged.h"
 
 namespace lanrover::dos {
 namespace {
@@ -140,13 +140,16 @@ TEST(TextFileTest, AFileWithoutReadPermission) {
   TempDrives drives;
   const fs::path path = drives.MakeFile("SECRET.SET", "x\n");
   fs::permissions(path, fs::perms::none);
-  if (::access(path.c_str(), R_OK) == 0) {
-    GTEST_SKIP() << "running with privileges that read any file (root): permission bits do not "
-                    "stop the read";
-  }
-  TextFile file;
-  EXPECT_EQ(file.Open(drives.Dos(), "C:\\SECRET.SET"), kAccessDenied);
-  EXPECT_TRUE(file.Eof());
+  // Open's code, then whether the file is at its end.
+  const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
+    TextFile file;
+    const int code = file.Open(drives.Dos(), "C:\\SECRET.SET");
+    return std::vector<std::string>{std::to_string(code), file.Eof() ? "eof" : "not eof"};
+  });
+  ASSERT_TRUE(run.ran) << run.failure;
+  ASSERT_EQ(run.values.size(), 2u);
+  EXPECT_EQ(run.values[0], std::to_string(kAccessDenied));
+  EXPECT_EQ(run.values[1], "eof");
 }
 
 TEST(BinaryFileTest, ReadSeekAndSize) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "setmenu/Encrypt.h"
 #include "setmenu/SetMenu.h"
 #include "support/TempDrives.h"
+#include "support/Unprivileged.h"
 
 namespace lanrover::setmenu {
 namespace {
@@ -125,13 +125,20 @@ TEST_F(SetFileTest, ReadSetFileRefusesWhatIsNoFile) {
 }
 
 TEST_F(SetFileTest, AnUnreadableSetFileGivesEmptyValues) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permission bits say";
   fs::permissions(Set("LOCKED.SET", "[SETUP]\nNAME=X\nSERVER=FS1\n"), fs::perms::none);
   menu_.SetFileData.ServerName = "OLD";
-  ASSERT_TRUE(menu_.ReadSetFile("C:\\SETS\\LOCKED.SET"));
-  EXPECT_EQ(menu_.SetFileData.SetName, "C:\\SETS\\LOCKED.SET");
-  EXPECT_EQ(menu_.SetFileData.ServerName, "");
-  EXPECT_EQ(menu_.SetFileData.ProgName, "");
+  // ReadSetFile's result, then SetName, ServerName and ProgName.
+  const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives_.C(), [&] {
+    const bool read = menu_.ReadSetFile("C:\\SETS\\LOCKED.SET");
+    return std::vector<std::string>{read ? "read" : "not read", menu_.SetFileData.SetName,
+                                    menu_.SetFileData.ServerName, menu_.SetFileData.ProgName};
+  });
+  ASSERT_TRUE(run.ran) << run.failure;
+  ASSERT_EQ(run.values.size(), 4u);
+  ASSERT_EQ(run.values[0], "read");
+  EXPECT_EQ(run.values[1], "C:\\SETS\\LOCKED.SET");
+  EXPECT_EQ(run.values[2], "");
+  EXPECT_EQ(run.values[3], "");
 }
 
 TEST_F(SetFileTest, TheListHoldsEveryEntryInDirectoryOrder) {
