@@ -6,17 +6,20 @@
 #include <cstdio>
 #include <ostream>
 
+#include "platform/crt/TerminalSignals.h"
 #include "setmenu/Encrypt.h"
 
 namespace lanrover::lrset {
 
 namespace {
 
-// Echo off while a secret is typed, and back on however the read ends.
+// Echo off while a secret is typed, and back on however the read ends: by the destructor, or
+// by the signal guard when Ctrl+C, a hang-up or a kill ends the program first.
 class NoEcho {
  public:
   explicit NoEcho(int fd) : fd_(fd) {
     if (::tcgetattr(fd_, &saved_) != 0) return;
+    signals_.Arm(fd_, fd_, saved_, {});
     termios quiet = saved_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
@@ -25,12 +28,14 @@ class NoEcho {
   NoEcho& operator=(const NoEcho&) = delete;
   ~NoEcho() {
     if (active_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    signals_.Disarm();
   }
 
  private:
   int fd_;
   termios saved_{};
   bool active_ = false;
+  crt::TerminalSignals signals_;
 };
 
 }  // namespace

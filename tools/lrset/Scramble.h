@@ -14,8 +14,9 @@ inline constexpr std::size_t kMaxScrambleText = 255 - 9 - 1;
 // with the reason on err. Returns the exit code.
 int Scramble(const std::string& text, std::ostream& out, std::ostream& err);
 
-// One line of standard input, not echoed when it comes from a terminal. None at a read error
-// or when the line is longer than kMaxScrambleText.
+// One line of standard input, not echoed when it comes from a terminal (and the terminal's modes
+// put back even when a signal ends the program meanwhile). None at a read error or when the line
+// is longer than kMaxScrambleText; std::runtime_error when that guard cannot be set up.
 std::optional<std::string> ReadSecretLine(std::ostream& err);
 
 }  // namespace lanrover::lrset

@@ -1,5 +1,6 @@
 // lrset: writes scrambled set-file values and shows set files as the launcher reads them.
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,14 @@ int main(int argc, char** argv) {
   if (command == "-h" || command == "--help" || command == "help") return Usage(std::cout, 0);
   if (command == "scramble" && argc <= 3) {
     if (argc == 3) return lrset::Scramble(argv[2], std::cout, std::cerr);
-    const auto text = lrset::ReadSecretLine(std::cerr);
-    return text ? lrset::Scramble(*text, std::cout, std::cerr) : 1;
+    try {
+      const auto text = lrset::ReadSecretLine(std::cerr);
+      return text ? lrset::Scramble(*text, std::cout, std::cerr) : 1;
+    } catch (const std::runtime_error& error) {
+      // The guard that puts the terminal back on a signal could not be set up.
+      std::cerr << "lrset: " << error.what() << '\n';
+      return 1;
+    }
   }
   if (command == "show" && argc == 3) {
     try {
