@@ -49,12 +49,20 @@ TempDrives::TempDrives(TempDrivesOptions options) : options_(std::move(options))
     d_ = std::make_unique<TempDir>();
     table_.Set('D', dos::Drive{d_->Path(), false});
   }
-  dos_ = std::make_unique<dos::DosFiles>(MakeDos(c_.Path()));
+  const TempDir& startRoot = options_.startDrive == 'D' && d_ ? *d_ : c_;
+  if (options_.startDrive != 'C' && &startRoot == &c_) {
+    throw std::invalid_argument("the start drive is neither C: nor a D: that was asked for");
+  }
+  const fs::path start =
+      options_.startDir.empty() ? startRoot.Path() : startRoot.Path() / options_.startDir;
+  fs::create_directories(start);
+  dos_ = std::make_unique<dos::DosFiles>(MakeDos(start));
 }
 
 dos::DosFiles TempDrives::MakeDos(const fs::path& hostCwd) const {
-  return dos::DosFiles(table_, hostCwd, c_.Path() / "lanrover", options_.environment,
-                       options_.network);
+  const fs::path program =
+      options_.programFile.is_absolute() ? options_.programFile : c_.Path() / options_.programFile;
+  return dos::DosFiles(table_, hostCwd, program, options_.environment, options_.network);
 }
 
 }  // namespace lanrover::testsupport

@@ -33,10 +33,18 @@ struct TempDrivesOptions {
   bool withD = false;
   std::map<std::string, std::string> environment;
   dos::NetworkDriveSource* network = nullptr;
+  // Where the DOS services start: the directory startDir (made when missing) below the root of
+  // startDrive, C: or D:.
+  char startDrive = 'C';
+  std::filesystem::path startDir;
+  // The program file: relative to the root of C:, or a host path that no drive reaches. It is
+  // not made.
+  std::filesystem::path programFile = "lanrover";
 };
 
 // A world of drives for one test: C: (and D: when asked) on temporary directories, and DOS file
-// services whose current drive is C: at its root. The program file is C:\LANROVER.
+// services whose current drive is C: at its root unless asked otherwise. The program file is
+// C:\LANROVER unless asked otherwise.
 class TempDrives {
  public:
   explicit TempDrives(TempDrivesOptions options = {});
@@ -53,7 +61,7 @@ class TempDrives {
   }
   const dos::DriveTable& Table() const { return table_; }
   dos::DosFiles& Dos() { return *dos_; }
-  // A fresh DosFiles over the same drives, as another process would see them.
+  // A fresh DosFiles over the same drives and program file, as another process would see them.
   dos::DosFiles MakeDos(const std::filesystem::path& hostCwd) const;
 
  private:

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/crt/Clock.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Mouse.h"
 #include "platform/crt/ScreenDump.h"
 #include "platform/crt/VirtualClock.h"
+#include "platform/win/CommandProcessor.h"
 #include "platform/win/Toolkit.h"
 #include "support/TempDrives.h"
 
@@ -18,25 +22,45 @@ struct TestWorldOptions {
   crt::ScreenSize size{80, 25};
   bool color = true;
   bool mouse = true;
-  TempDrivesOptions drives;
+  TempDrivesOptions drives{};
+  // The toolkit's command processors take mouse events, as the launcher has them after start-up.
+  bool mouseCommands = false;
+  // The virtual clock's local time at the start.
+  crt::LocalDateTime start{};
 };
 
 // One headless world for a test: a screen of the size asked with scripted input (console),
 // a virtual clock, the screen service, the mouse driver, the window toolkit and DOS services
-// on temporary drives, bundled as the Platform the launcher takes.
+// on temporary drives, bundled as the Platform the launcher takes. Console is the headless
+// console or one derived from it that also watches what the program does.
 //
 //   TestWorld world;
 //   world.console.PushKeys("\r");
 //   SomethingThatDraws(world.platform);
 //   EXPECT_EQ(world.Row(1).substr(0, 5), "Hello");
-class TestWorld {
+template <class Console>
+class BasicTestWorld {
  public:
-  explicit TestWorld(TestWorldOptions options = {});
-  TestWorld(const TestWorld&) = delete;
-  TestWorld& operator=(const TestWorld&) = delete;
+  explicit BasicTestWorld(TestWorldOptions options = {})
+      : clock(options.start),
+        console(clock, options.size, options.color),
+        crt(console, clock),
+        mouse(crt),
+        win(crt, mouse),
+        drives(std::move(options.drives)),
+        platform{crt, mouse, win, drives.Dos()} {
+    console.SetMouse(options.mouse);
+    if (options.mouseCommands) {
+      win.PickCommands.cpOptionsOn(win::cpEnableMouse);
+      win.EditCommands.cpOptionsOn(win::cpEnableMouse);
+      win.DialogCommands.cpOptionsOn(win::cpEnableMouse);
+    }
+  }
+  BasicTestWorld(const BasicTestWorld&) = delete;
+  BasicTestWorld& operator=(const BasicTestWorld&) = delete;
 
   crt::VirtualClock clock;
-  crt::HeadlessConsole console;
+  Console console;
   crt::Crt crt;
   crt::Mouse mouse;
   win::Toolkit win;
@@ -51,6 +75,40 @@ class TestWorld {
     return crt::RowAttrs(crt, row, col1, col2);
   }
   std::string Screen() const { return crt::ScreenText(crt); }
+  // Every cell of the virtual screen, row by row.
+  std::vector<crt::Cell> Cells() const {
+    std::vector<crt::Cell> cells;
+    for (int row = 1; row <= crt.ScreenHeight(); ++row) {
+      for (int col = 1; col <= crt.ScreenWidth(); ++col) cells.push_back(crt.CellAt(col, row));
+    }
+    return cells;
+  }
+  // Fills the screen with a pattern, so that restored and see-through cells can be told apart.
+  void Pattern() {
+    for (int row = 1; row <= crt.ScreenHeight(); ++row) {
+      for (int col = 1; col <= crt.ScreenWidth(); ++col) {
+        crt.PutCell(col, row, {static_cast<std::uint8_t>('a' + (col + row) % 26), 0x07});
+      }
+    }
+  }
+
+  // Scripted mouse events at a cell.
+  void Press(int col, int row, crt::MouseButton button = crt::MouseButton::Left) {
+    console.PushMouse({crt::MouseEvent::Kind::Press, button, col, row});
+  }
+  void Motion(int col, int row) {
+    console.PushMouse({crt::MouseEvent::Kind::Motion, crt::MouseButton::Left, col, row});
+  }
+  void Release(int col, int row) {
+    console.PushMouse({crt::MouseEvent::Kind::Release, crt::MouseButton::Left, col, row});
+  }
 };
+
+using TestWorld = BasicTestWorld<crt::HeadlessConsole>;
+
+// `count` cells' worth of one attribute, to compare with a row's attributes.
+inline std::vector<crt::Attr> Repeat(crt::Attr attr, int count) {
+  return std::vector<crt::Attr>(static_cast<std::size_t>(count), attr);
+}
 
 }  // namespace lanrover::testsupport

@@ -84,27 +84,27 @@ TEST(CommandProcessorTest, GetCommandSkipsWhatMeansNothingAndRemembersTheLeftPre
   world.Press(9, 10, crt::MouseButton::Middle);
   world.console.PushKeys("a");
   world.console.PushBreak();
-  const CommandEvent press = world.kit.GetCommand(world.kit.DialogCommands);
+  const CommandEvent press = world.win.GetCommand(world.win.DialogCommands);
   EXPECT_EQ(press.cmd, ccMouseSel);
   EXPECT_TRUE(press.fromMouse);
-  EXPECT_EQ(world.kit.LastMousePress().col, 7);
-  EXPECT_EQ(world.kit.LastMousePress().row, 8);
-  const CommandEvent key = world.kit.GetCommand(world.kit.DialogCommands);
+  EXPECT_EQ(world.win.LastMousePress().col, 7);
+  EXPECT_EQ(world.win.LastMousePress().row, 8);
+  const CommandEvent key = world.win.GetCommand(world.win.DialogCommands);
   EXPECT_EQ(key.cmd, ccChar);
   EXPECT_EQ(key.key & 0xFF, 'a');
-  EXPECT_EQ(world.kit.GetCommand(world.kit.DialogCommands).cmd, ccQuit);
-  EXPECT_FALSE(world.screen.TakeBreak());
-  EXPECT_THROW(world.kit.GetCommand(world.kit.DialogCommands), crt::ScriptExhausted);
+  EXPECT_EQ(world.win.GetCommand(world.win.DialogCommands).cmd, ccQuit);
+  EXPECT_FALSE(world.crt.TakeBreak());
+  EXPECT_THROW(world.win.GetCommand(world.win.DialogCommands), crt::ScriptExhausted);
 }
 
 TEST(CommandProcessorTest, ClearMouseEventsDropsQueuedEvents) {
   WinWorld world;
   world.Press(7, 8);
   world.Release(7, 8);
-  ASSERT_TRUE(world.screen.MouseEventPending());
-  world.kit.ClearMouseEvents();
+  ASSERT_TRUE(world.crt.MouseEventPending());
+  world.win.ClearMouseEvents();
   world.console.PushKeys("a");
-  EXPECT_EQ(world.kit.GetCommand(world.kit.PickCommands).cmd, ccChar);
+  EXPECT_EQ(world.win.GetCommand(world.win.PickCommands).cmd, ccChar);
 }
 
 }  // namespace

@@ -36,21 +36,21 @@ void BuildErrorDialog(DialogBox& dialog) {
 
 TEST(DialogBoxTest, TheErrorDialogShowsItsMessageAndButtonWhereExpected) {
   WinWorld world;
-  DialogBox dialog(world.kit);
+  DialogBox dialog(world.win);
   BuildErrorDialog(dialog);
   world.console.PushKey(crt::kKeyEsc);
   dialog.Process();
-  EXPECT_EQ(world.Text(11, 24, 56), " " + kMessage + " ");
+  EXPECT_EQ(world.Row(11, 24, 56), " " + kMessage + " ");
   EXPECT_EQ(world.Attrs(11, 24, 56), Repeat(0x1A, 33));
-  EXPECT_EQ(world.Text(12, 24, 56), std::string(33, ' '));
-  EXPECT_EQ(world.Text(13, 24, 56), std::string(12, ' ') + "   Ok   " + std::string(13, ' '));
+  EXPECT_EQ(world.Row(12, 24, 56), std::string(33, ' '));
+  EXPECT_EQ(world.Row(13, 24, 56), std::string(12, ' ') + "   Ok   " + std::string(13, ' '));
   // The focused default button in SelButton, its hot key in HiButton.
   std::vector<crt::Attr> button = Repeat(0x2F, 8);
   button[4] = 0x2E;
   EXPECT_EQ(world.Attrs(13, 36, 43), button);
   EXPECT_EQ(world.Attrs(13, 35, 35)[0], 0x1A);
   EXPECT_EQ(world.Attrs(13, 44, 44)[0], 0x1A);
-  EXPECT_EQ(world.Text(14, 24, 56), std::string(33, ' '));
+  EXPECT_EQ(world.Row(14, 24, 56), std::string(33, ' '));
 }
 
 TEST(DialogBoxTest, KeysAndButtonsEndTheDialogWithTheirCommands) {
@@ -91,7 +91,7 @@ TEST(DialogBoxTest, KeysAndButtonsEndTheDialogWithTheirCommands) {
   };
   for (const Case& c : cases) {
     WinWorld world;
-    DialogBox dialog(world.kit);
+    DialogBox dialog(world.win);
     BuildErrorDialog(dialog);
     c.push(world);
     dialog.Process();
@@ -102,8 +102,8 @@ TEST(DialogBoxTest, KeysAndButtonsEndTheDialogWithTheirCommands) {
 
 TEST(DialogBoxTest, WithTheMouseSwitchedOffPressesAreIgnored) {
   WinWorld world;
-  world.kit.DialogCommands.cpOptionsOff(cpEnableMouse);
-  DialogBox dialog(world.kit);
+  world.win.DialogCommands.cpOptionsOff(cpEnableMouse);
+  DialogBox dialog(world.win);
   BuildErrorDialog(dialog);
   world.Press(38, 13);
   world.Press(40, 12, crt::MouseButton::Right);
@@ -119,8 +119,8 @@ Command RunMessageLoop(WinWorld& world, DialogBox& dialog) {
     dialog.Process();
     const Command command = dialog.GetLastCommand();
     if (command == ccMouseSel || command == ccMouseDown) {
-      if (world.kit.HandleMousePress(dialog) == hsRegion3) {
-        world.kit.ClearMouseEvents();
+      if (world.win.HandleMousePress(dialog) == hsRegion3) {
+        world.win.ClearMouseEvents();
         return command;
       }
       continue;
@@ -133,7 +133,7 @@ TEST(DialogBoxTest, ThePressOnTheCloseBoxAnswersRegion3AndTheTopEdgeDrags) {
   WinWorld world;
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
-  DialogBox dialog(world.kit);
+  DialogBox dialog(world.win);
   BuildErrorDialog(dialog);
   // Drag by the top edge 10 columns left and 3 rows up, then close with the close box there.
   world.Press(40, 10);
@@ -145,8 +145,8 @@ TEST(DialogBoxTest, ThePressOnTheCloseBoxAnswersRegion3AndTheTopEdgeDrags) {
   EXPECT_EQ(RunMessageLoop(world, dialog), ccMouseSel);
   EXPECT_EQ(dialog.X1(), 14);
   EXPECT_EQ(dialog.Y1(), 8);
-  EXPECT_EQ(world.Text(8, 14, 46), " " + kMessage + " ");
-  EXPECT_EQ(world.Text(10, 26, 33), "   Ok   ");
+  EXPECT_EQ(world.Row(8, 14, 46), " " + kMessage + " ");
+  EXPECT_EQ(world.Row(10, 26, 33), "   Ok   ");
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
   dialog.Erase();
   EXPECT_EQ(world.Cells(), before);
@@ -154,7 +154,7 @@ TEST(DialogBoxTest, ThePressOnTheCloseBoxAnswersRegion3AndTheTopEdgeDrags) {
 
 TEST(DialogBoxTest, TheCornerResizesTheDialogButNotBelowItsFields) {
   WinWorld world;
-  DialogBox dialog(world.kit);
+  DialogBox dialog(world.win);
   BuildErrorDialog(dialog);
   world.Press(57, 15);
   world.Motion(67, 18);
@@ -167,14 +167,14 @@ TEST(DialogBoxTest, TheCornerResizesTheDialogButNotBelowItsFields) {
   // Grown to 43 x 7, then shrunk as far as the message and the button allow.
   EXPECT_EQ(dialog.Width(), 32);
   EXPECT_EQ(dialog.Height(), 3);
-  EXPECT_EQ(world.Text(11, 24, 55), " " + kMessage);
-  EXPECT_EQ(world.Text(13, 36, 43), "   Ok   ");
-  EXPECT_EQ(world.Text(14, 23, 56), "\xD4" + std::string(32, '\xCD') + "\xBE");
+  EXPECT_EQ(world.Row(11, 24, 55), " " + kMessage);
+  EXPECT_EQ(world.Row(13, 36, 43), "   Ok   ");
+  EXPECT_EQ(world.Row(14, 23, 56), "\xD4" + std::string(32, '\xCD') + "\xBE");
 }
 
 TEST(DialogBoxTest, TabMovesTheFocusBetweenButtonsAndSpacePressesIt) {
   WinWorld world;
-  DialogBox dialog(world.kit);
+  DialogBox dialog(world.win);
   ASSERT_TRUE(
       dialog.InitCustom(20, 10, 49, 12, DistinctColors(), kDialogOpts, DistinctButtonColors()));
   dialog.AddPushButton("&Yes", 2, 2, 8, 0, ccSelect, false);
@@ -216,7 +216,7 @@ TEST(DialogBoxTest, FieldsOutsideTheInteriorAreErrors) {
   };
   for (const Case& c : cases) {
     WinWorld world;
-    DialogBox dialog(world.kit);
+    DialogBox dialog(world.win);
     ASSERT_TRUE(
         dialog.InitCustom(24, 11, 56, 14, DistinctColors(), kDialogOpts, DistinctButtonColors()));
     c.add(dialog);
@@ -226,14 +226,14 @@ TEST(DialogBoxTest, FieldsOutsideTheInteriorAreErrors) {
   }
   // A long text is cut at the interior; centring a long one starts it in column 1.
   WinWorld world;
-  DialogBox dialog(world.kit);
+  DialogBox dialog(world.win);
   ASSERT_TRUE(
       dialog.InitCustom(24, 11, 38, 14, DistinctColors(), kDialogOpts, DistinctButtonColors()));
   dialog.AddCenteredTextField(kMessage, 1);
   EXPECT_EQ(dialog.RawError(), 0);
   world.console.PushKey(crt::kKeyEsc);
   dialog.Process();
-  EXPECT_EQ(world.Text(11, 23, 39), "\xB3" + kMessage.substr(0, 15) + "\xB3");
+  EXPECT_EQ(world.Row(11, 23, 39), "\xB3" + kMessage.substr(0, 15) + "\xB3");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct Input {
 
 // A one-line popup as the string prompt makes it, with the editor set up on it.
 struct PromptWorld : WinWorld {
-  explicit PromptWorld(int interiorWidth = 19) : popup(kit), editor(kit) {
+  explicit PromptWorld(int interiorWidth = 19) : popup(win), editor(win) {
     const int x1 = (80 - interiorWidth) / 2 + 1;
     EXPECT_TRUE(
         popup.InitCustom(x1, 11, x1 + interiorWidth - 1, 11, DistinctColors(), kDialogOpts));
@@ -135,13 +135,13 @@ TEST(LineEditorTest, CtrlBreakAndTheRightButtonQuitUnlessTheMouseIsOff) {
   };
   for (const Case& c : cases) {
     PromptWorld world;
-    if (!c.mouse) world.kit.EditCommands.cpOptionsOff(cpEnableMouse);
+    if (!c.mouse) world.win.EditCommands.cpOptionsOff(cpEnableMouse);
     c.push(world);
     std::string s = "kept";
     world.editor.ReadString(" PASSWORD:", 1, 1, 8, 8, s);
     EXPECT_EQ(world.editor.GetLastCommand(), c.command) << c.name;
     EXPECT_EQ(s, "kept") << c.name;
-    EXPECT_FALSE(world.screen.TakeBreak()) << c.name;
+    EXPECT_FALSE(world.crt.TakeBreak()) << c.name;
   }
 }
 
@@ -153,7 +153,7 @@ TEST(LineEditorTest, ThePasswordPromptShowsMaskedCharactersInItsLayout) {
   std::string s;
   world.editor.ReadString(" PASSWORD:", 1, 1, 8, 8, s);
   EXPECT_EQ(s, "ABC");
-  EXPECT_EQ(world.Text(11, 30, 50), "\xB3 PASSWORD:\x07\x07\x07      \xB3");
+  EXPECT_EQ(world.Row(11, 30, 50), "\xB3 PASSWORD:\x07\x07\x07      \xB3");
   EXPECT_EQ(world.Attrs(11, 31, 40), Repeat(0x30, 10));
   EXPECT_EQ(world.Attrs(11, 41, 48), Repeat(0x1E, 8));
   EXPECT_EQ(world.Attrs(11, 49, 49), Repeat(0x1A, 1));
@@ -185,13 +185,13 @@ TEST(LineEditorTest, ALongInputScrollsInANarrowerField) {
   EXPECT_EQ(s, typed);
   // The end of the text is in sight, the cursor in the last column of the field.
   const int field = world.popup.X1() + 10;
-  EXPECT_EQ(world.Text(11, field, field + 63), typed.substr(7) + " ");
-  EXPECT_EQ(world.Text(11, field + 64, field + 64), " ");
+  EXPECT_EQ(world.Row(11, field, field + 63), typed.substr(7) + " ");
+  EXPECT_EQ(world.Row(11, field + 64, field + 64), " ");
 
   world.console.PushKey(crt::kKeyHome);
   world.console.PushKey(crt::kKeyEnter);
   world.editor.ReadString(" PASSWORD:", 1, 1, 200, 64, s);
-  EXPECT_EQ(world.Text(11, field, field + 63), typed.substr(0, 64));
+  EXPECT_EQ(world.Row(11, field, field + 63), typed.substr(0, 64));
 }
 
 TEST(LineEditorTest, MaxLen255TakesAtMost254Characters) {
@@ -214,14 +214,14 @@ TEST(LineEditorTest, APressInTheFieldMovesTheCursor) {
 
 TEST(LineEditorTest, WithoutWindowRelativeTheCoordinatesAreTheScreens) {
   WinWorld world;
-  LineEditor editor(world.kit);
+  LineEditor editor(world.win);
   editor.Init(DistinctColors());
-  world.screen.HiddenCursor();
+  world.crt.HiddenCursor();
   world.console.PushKeys("hi\r");
   std::string s;
   editor.ReadString("Name: ", 3, 5, 10, 10, s);
-  EXPECT_EQ(world.Text(3, 5, 20), "Name: hi        ");
-  EXPECT_EQ(world.screen.Cursor().shape, crt::CursorShape::Hidden);
+  EXPECT_EQ(world.Row(3, 5, 20), "Name: hi        ");
+  EXPECT_EQ(world.crt.Cursor().shape, crt::CursorShape::Hidden);
 }
 
 TEST(LineEditorTest, AFieldThatDoesNotFitIsAnError) {
@@ -245,7 +245,7 @@ TEST(LineEditorTest, AFieldThatDoesNotFitIsAnError) {
   s.clear();
   world.editor.ReadString(" P:", 1, 1, 30, 30, s);
   EXPECT_EQ(s, "0123456789");
-  EXPECT_EQ(world.Text(11, 31, 50), " P:0123456789      \xB3");
+  EXPECT_EQ(world.Row(11, 31, 50), " P:0123456789      \xB3");
 }
 
 }  // namespace

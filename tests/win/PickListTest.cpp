@@ -35,8 +35,8 @@ class NumberedPick : public PickList {
 // The set menu's list of `count` sets on the screen.
 void BuildMenuList(WinWorld& world, NumberedPick& pick, int count,
                    std::uint32_t options = kPickLstOpts) {
-  const int width = world.screen.ScreenWidth();
-  const int bottom = std::min(count + 4, world.screen.ScreenHeight() - 4);
+  const int width = world.crt.ScreenWidth();
+  const int bottom = std::min(count + 4, world.crt.ScreenHeight() - 4);
   ASSERT_TRUE(pick.InitAbstractDeluxe(10, 5, width - 10, bottom, DistinctColors(), kPickWinOpts,
                                       width - 20, count, PickVertical, SingleChoice, options));
   pick.AddShadow(shBR, shSeeThru);
@@ -52,19 +52,19 @@ std::string Line(int item, int width = 60) {
 
 TEST(PickListTest, ThreeSetsMakeAThreeLineWindowWithTheBarOnTheFirst) {
   WinWorld world;
-  NumberedPick pick(world.kit);
+  NumberedPick pick(world.win);
   BuildMenuList(world, pick, 3);
   world.console.PushKey(crt::kKeyEsc);
   pick.Process();
   EXPECT_EQ(pick.GetLastCommand(), ccQuit);
-  EXPECT_EQ(world.Text(4, 9, 71), "\xD5" + std::string(61, '\xCD') + "\xB8");
+  EXPECT_EQ(world.Row(4, 9, 71), "\xD5" + std::string(61, '\xCD') + "\xB8");
   for (int item = 1; item <= 3; ++item) {
-    EXPECT_EQ(world.Text(4 + item, 10, 69), Line(item)) << item;
+    EXPECT_EQ(world.Row(4 + item, 10, 69), Line(item)) << item;
   }
   EXPECT_EQ(world.Attrs(5, 10, 69), Repeat(0x3E, 60));
   EXPECT_EQ(world.Attrs(6, 10, 70), Repeat(0x1A, 61));
-  EXPECT_EQ(world.Text(5, 71, 71) + world.Text(6, 71, 71) + world.Text(7, 71, 71), "\x1E\xFE\x1F");
-  EXPECT_EQ(world.Text(8, 9, 71), "\xD4" + std::string(61, '\xCD') + "\xBE");
+  EXPECT_EQ(world.Row(5, 71, 71) + world.Row(6, 71, 71) + world.Row(7, 71, 71), "\x1E\xFE\x1F");
+  EXPECT_EQ(world.Row(8, 9, 71), "\xD4" + std::string(61, '\xCD') + "\xBE");
   EXPECT_EQ(world.Attrs(9, 11, 73), Repeat(0x08, 63));  // the shadow row
 }
 
@@ -97,7 +97,7 @@ TEST(PickListTest, KeysMoveTheBarAndScrollTheList) {
   };
   for (const Case& c : cases) {
     WinWorld world;
-    NumberedPick pick(world.kit);
+    NumberedPick pick(world.win);
     BuildMenuList(world, pick, 30);
     for (const KeyWord key : c.keys) world.console.PushKey(key);
     world.console.PushKey(kKeyEnter);
@@ -107,8 +107,8 @@ TEST(PickListTest, KeysMoveTheBarAndScrollTheList) {
     EXPECT_EQ(pick.FirstItem(), c.first) << c.name;
     // The screen agrees: the visible lines, the bar, the slider.
     const int barRow = 5 + c.choice - c.first;
-    EXPECT_EQ(world.Text(5, 10, 69), Line(c.first)) << c.name;
-    EXPECT_EQ(world.Text(barRow, 10, 69), Line(c.choice)) << c.name;
+    EXPECT_EQ(world.Row(5, 10, 69), Line(c.first)) << c.name;
+    EXPECT_EQ(world.Row(barRow, 10, 69), Line(c.choice)) << c.name;
     EXPECT_EQ(world.Attrs(barRow, 10, 69), Repeat(0x3E, 60)) << c.name;
     int bars = 0;
     for (int row = 5; row <= 21; ++row) bars += world.Attrs(row, 10, 10)[0] == 0x3E;
@@ -118,7 +118,7 @@ TEST(PickListTest, KeysMoveTheBarAndScrollTheList) {
 
 TEST(PickListTest, WithoutAlterPageRowPagingOnTheLastPageLeavesTheBar) {
   WinWorld world;
-  NumberedPick pick(world.kit);
+  NumberedPick pick(world.win);
   BuildMenuList(world, pick, 30, pkDrawActive);
   for (int i = 0; i < 3; ++i) world.console.PushKey(crt::kKeyPgDn);
   world.console.PushKey(crt::kKeyEnter);
@@ -128,7 +128,7 @@ TEST(PickListTest, WithoutAlterPageRowPagingOnTheLastPageLeavesTheBar) {
 
 TEST(PickListTest, EnterAsksForTheChosenLineLastAndEscQuits) {
   WinWorld world;
-  NumberedPick pick(world.kit);
+  NumberedPick pick(world.win);
   BuildMenuList(world, pick, 30);
   world.console.PushKey(crt::kKeyDown);
   world.console.PushKey(crt::kKeyDown);
@@ -150,18 +150,18 @@ TEST(PickListTest, EnterAsksForTheChosenLineLastAndEscQuits) {
   };
   for (const Quit& quit : quits) {
     WinWorld w;
-    NumberedPick p(w.kit);
+    NumberedPick p(w.win);
     BuildMenuList(w, p, 30);
     quit.push(w);
     p.Process();
     EXPECT_EQ(p.GetLastCommand(), ccQuit) << quit.name;
-    EXPECT_FALSE(w.screen.TakeBreak()) << quit.name;
+    EXPECT_FALSE(w.crt.TakeBreak()) << quit.name;
   }
 }
 
 TEST(PickListTest, AProtectedItemCannotBeChosen) {
   WinWorld world;
-  NumberedPick pick(world.kit);
+  NumberedPick pick(world.win);
   pick.protectedItems = {2};
   BuildMenuList(world, pick, 5);
   world.console.PushKey(crt::kKeyDown);
@@ -197,7 +197,7 @@ TEST(PickListTest, TheMouseMovesTheBarSelectsAndScrolls) {
   };
   for (const Case& c : cases) {
     WinWorld world;
-    NumberedPick pick(world.kit);
+    NumberedPick pick(world.win);
     BuildMenuList(world, pick, 30);
     for (const auto& [col, row] : c.presses) world.console.PushClick(col, row);
     if (c.command != ccSelect) world.console.PushKey(crt::kKeyEsc);
@@ -212,8 +212,8 @@ TEST(PickListTest, TheMouseMovesTheBarSelectsAndScrolls) {
 
 TEST(PickListTest, WithTheMouseSwitchedOffPressesAreIgnored) {
   WinWorld world;
-  world.kit.PickCommands.cpOptionsOff(cpEnableMouse);
-  NumberedPick pick(world.kit);
+  world.win.PickCommands.cpOptionsOff(cpEnableMouse);
+  NumberedPick pick(world.win);
   BuildMenuList(world, pick, 30);
   world.console.PushClick(30, 8);
   world.console.PushClick(30, 8);
@@ -228,8 +228,8 @@ TEST(PickListTest, EraseRestoresTheScreenUnderTheList) {
   WinWorld world;
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
-  world.kit.EnableExplosions(10);
-  NumberedPick pick(world.kit);
+  world.win.EnableExplosions(10);
+  NumberedPick pick(world.win);
   BuildMenuList(world, pick, 30);
   world.console.PushKey(crt::kKeyEsc);
   pick.Process();
@@ -241,7 +241,7 @@ TEST(PickListTest, EraseRestoresTheScreenUnderTheList) {
 TEST(PickListTest, DrawActiveShowsTheBarBeforeProcessing) {
   for (const bool drawActive : {false, true}) {
     WinWorld world;
-    NumberedPick pick(world.kit);
+    NumberedPick pick(world.win);
     BuildMenuList(world, pick, 3, drawActive ? pkDrawActive : 0);
     pick.Draw();
     EXPECT_EQ(world.Attrs(5, 10, 10)[0], drawActive ? 0x3E : 0x1A) << drawActive;
@@ -250,7 +250,7 @@ TEST(PickListTest, DrawActiveShowsTheBarBeforeProcessing) {
 
 TEST(PickListTest, BadSizesFailClearly) {
   WinWorld world;
-  NumberedPick pick(world.kit);
+  NumberedPick pick(world.win);
   EXPECT_FALSE(pick.InitAbstractDeluxe(10, 5, 70, 30, DistinctColors(), kPickWinOpts, 60, 30,
                                        PickVertical, SingleChoice, kPickLstOpts));
   EXPECT_EQ(pick.RawError(), erWinCoordsBad);

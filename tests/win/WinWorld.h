@@ -1,65 +1,15 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/crt/ColorSet.h"
-#include "platform/crt/Crt.h"
-#include "platform/crt/HeadlessConsole.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/ScreenDump.h"
-#include "platform/crt/VirtualClock.h"
-#include "platform/win/Toolkit.h"
+#include "support/TestWorld.h"
 
 namespace lanrover::win::test {
 
-// A headless 80 x 25 colour screen with the toolkit on it and the mouse switched on in the
-// command processors, as the launcher has it after start-up.
-struct WinWorld {
+// A headless 80 x 25 colour world with the mouse switched on in the command processors, as the
+// launcher has it after start-up.
+struct WinWorld : testsupport::TestWorld {
   explicit WinWorld(crt::ScreenSize size = {80, 25}, bool color = true)
-      : console(clock, size, color), screen(console, clock), mouse(screen), kit(screen, mouse) {
-    kit.PickCommands.cpOptionsOn(cpEnableMouse);
-    kit.EditCommands.cpOptionsOn(cpEnableMouse);
-    kit.DialogCommands.cpOptionsOn(cpEnableMouse);
-  }
-
-  // Fills the screen with a pattern, so that restored and see-through cells can be told apart.
-  void Pattern() {
-    for (int row = 1; row <= screen.ScreenHeight(); ++row) {
-      for (int col = 1; col <= screen.ScreenWidth(); ++col) {
-        screen.PutCell(col, row, {static_cast<std::uint8_t>('a' + (col + row) % 26), 0x07});
-      }
-    }
-  }
-  std::vector<crt::Cell> Cells() const {
-    std::vector<crt::Cell> cells;
-    for (int row = 1; row <= screen.ScreenHeight(); ++row) {
-      for (int col = 1; col <= screen.ScreenWidth(); ++col)
-        cells.push_back(screen.CellAt(col, row));
-    }
-    return cells;
-  }
-  std::string Text(int row, int col1, int col2) const {
-    return crt::RowText(screen, row, col1, col2);
-  }
-  std::vector<crt::Attr> Attrs(int row, int col1, int col2) const {
-    return crt::RowAttrs(screen, row, col1, col2);
-  }
-  void Press(int col, int row, crt::MouseButton button = crt::MouseButton::Left) {
-    console.PushMouse({crt::MouseEvent::Kind::Press, button, col, row});
-  }
-  void Motion(int col, int row) {
-    console.PushMouse({crt::MouseEvent::Kind::Motion, crt::MouseButton::Left, col, row});
-  }
-  void Release(int col, int row) {
-    console.PushMouse({crt::MouseEvent::Kind::Release, crt::MouseButton::Left, col, row});
-  }
-
-  crt::VirtualClock clock;
-  crt::HeadlessConsole console;
-  crt::Crt screen;
-  crt::Mouse mouse;
-  Toolkit kit;
+      : testsupport::TestWorld({.size = size, .color = color, .mouseCommands = true}) {}
 };
 
 // Every pair different, colour and mono apart, so that a cell's attribute names its pair.
@@ -89,8 +39,6 @@ inline crt::DialogColorSet DistinctButtonColors() {
   return set;
 }
 
-inline std::vector<crt::Attr> Repeat(crt::Attr attr, int count) {
-  return std::vector<crt::Attr>(static_cast<std::size_t>(count), attr);
-}
+using testsupport::Repeat;
 
 }  // namespace lanrover::win::test

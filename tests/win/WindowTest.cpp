@@ -34,7 +34,7 @@ TEST(WindowTest, FrameHeaderCloseBoxAndSeeThroughShadowStandWhereTheDialogNeedsT
   WinWorld world;
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   BuildDialogWindow(window);
   window.Draw();
 
@@ -42,37 +42,37 @@ TEST(WindowTest, FrameHeaderCloseBoxAndSeeThroughShadowStandWhereTheDialogNeedsT
   EXPECT_EQ(window.Height(), 4);
   std::string top =
       "\xD5\xCD[\xFE]" + std::string(8, '\xCD') + "  ERROR  " + std::string(12, '\xCD') + "\xB8";
-  EXPECT_EQ(world.Text(10, 23, 57), top);
+  EXPECT_EQ(world.Row(10, 23, 57), top);
   std::vector<crt::Attr> topAttrs = Repeat(0x1B, 35);
   topAttrs[2] = topAttrs[4] = 0x1C;  // the brackets in Header
   topAttrs[3] = 0x4F;                // the close box in Highlight
   for (int col = 36; col <= 44; ++col) topAttrs[col - 23] = 0x1C;
   EXPECT_EQ(world.Attrs(10, 23, 57), topAttrs);
   for (int row = 11; row <= 14; ++row) {
-    EXPECT_EQ(world.Text(row, 23, 57), "\xB3" + std::string(33, ' ') + "\xB3") << row;
+    EXPECT_EQ(world.Row(row, 23, 57), "\xB3" + std::string(33, ' ') + "\xB3") << row;
     EXPECT_EQ(world.Attrs(row, 24, 56), Repeat(0x1A, 33)) << row;
   }
-  EXPECT_EQ(world.Text(15, 23, 57), "\xD4" + std::string(33, '\xCD') + "\xBE");
+  EXPECT_EQ(world.Row(15, 23, 57), "\xD4" + std::string(33, '\xCD') + "\xBE");
 
   // The shadow: two columns right from the second frame row, one row below from the third
   // column; the characters under it stay.
   auto under = [&](int col, int row) { return before[(row - 1) * 80 + (col - 1)]; };
   for (int row = 11; row <= 16; ++row) {
     for (int col = 58; col <= 59; ++col) {
-      EXPECT_EQ(world.screen.CellAt(col, row), (crt::Cell{under(col, row).ch, 0x08})) << col;
+      EXPECT_EQ(world.crt.CellAt(col, row), (crt::Cell{under(col, row).ch, 0x08})) << col;
     }
   }
   for (int col = 25; col <= 57; ++col) {
-    EXPECT_EQ(world.screen.CellAt(col, 16), (crt::Cell{under(col, 16).ch, 0x08})) << col;
+    EXPECT_EQ(world.crt.CellAt(col, 16), (crt::Cell{under(col, 16).ch, 0x08})) << col;
   }
   for (const auto& [col, row] : {std::pair{58, 10}, {59, 10}, {23, 16}, {24, 16}, {60, 12}}) {
-    EXPECT_EQ(world.screen.CellAt(col, row), under(col, row)) << col << "," << row;
+    EXPECT_EQ(world.crt.CellAt(col, row), under(col, row)) << col << "," << row;
   }
 }
 
 TEST(WindowTest, OnAMonochromeScreenTheMonoValuesAreUsed) {
   WinWorld world({80, 25}, false);
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   BuildDialogWindow(window);
   window.Draw();
   EXPECT_EQ(world.Attrs(10, 23, 24), Repeat(0x0F, 2));
@@ -87,7 +87,7 @@ TEST(WindowTest, EraseDoneAndTheDestructorPutTheScreenBack) {
     WinWorld world;
     world.Pattern();
     const std::vector<crt::Cell> before = world.Cells();
-    auto window = std::make_unique<RawWindow>(world.kit);
+    auto window = std::make_unique<RawWindow>(world.win);
     BuildDialogWindow(*window);
     window->Draw();
     window->wFastWrite("text", 1, 1, 0x1A);
@@ -104,7 +104,7 @@ TEST(WindowTest, EraseDoneAndTheDestructorPutTheScreenBack) {
         break;
     }
     EXPECT_EQ(world.Cells(), before) << static_cast<int>(end);
-    EXPECT_EQ(world.kit.CurrentWindow(), nullptr);
+    EXPECT_EQ(world.win.CurrentWindow(), nullptr);
   }
 }
 
@@ -126,7 +126,7 @@ TEST(WindowTest, AWindowThatWouldLeaveTheScreenFailsAndWritesNothing) {
     WinWorld world;
     world.Pattern();
     const std::vector<crt::Cell> before = world.Cells();
-    RawWindow window(world.kit);
+    RawWindow window(world.win);
     EXPECT_EQ(window.InitCustom(c.x1, c.y1, c.x2, c.y2, DistinctColors(), c.options), c.fits)
         << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
     EXPECT_EQ(window.RawError() == 0, c.fits);
@@ -136,7 +136,7 @@ TEST(WindowTest, AWindowThatWouldLeaveTheScreenFailsAndWritesNothing) {
     window.wFastWrite("xyz", 1, 1, 0x1A);
     window.Select();
     EXPECT_EQ(world.Cells(), before);
-    EXPECT_EQ(world.kit.CurrentWindow(), nullptr);
+    EXPECT_EQ(world.win.CurrentWindow(), nullptr);
   }
 }
 
@@ -162,12 +162,12 @@ TEST(WindowTest, DecorationTheFrameCannotHoldIsAnError) {
        [](RawWindow& w) { w.AddHotRegion(hsRegion1, frBR, 2147483647, 0); }},
   };
   for (const Case& c : cases) {
-    RawWindow window(world.kit);
+    RawWindow window(world.win);
     ASSERT_TRUE(window.InitCustom(10, 5, 19, 8, DistinctColors(), c.options));
     c.add(window);
     EXPECT_EQ(window.RawError(), erFrameBad) << c.name;
   }
-  RawWindow fits(world.kit);
+  RawWindow fits(world.win);
   ASSERT_TRUE(fits.InitCustom(10, 5, 19, 8, DistinctColors(), wBordered));
   fits.AddHeader(std::string(10, 'h'), heTC);
   fits.AddCustomHeader("[ ]", 9, 0x1C, 0x70);
@@ -177,105 +177,104 @@ TEST(WindowTest, DecorationTheFrameCannotHoldIsAnError) {
 TEST(WindowTest, WritesAreWindowRelativeAndCutAtTheInterior) {
   WinWorld world;
   world.Pattern();
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   ASSERT_TRUE(window.InitCustom(31, 11, 50, 11, DistinctColors(), kDialogOpts));
   window.Draw();
   window.wFastWrite("Running Program...", 1, 2, 0x1A);
-  EXPECT_EQ(world.Text(11, 30, 51), "\xB3 Running Program... \xB3");
+  EXPECT_EQ(world.Row(11, 30, 51), "\xB3 Running Program... \xB3");
   window.wFastWrite(std::string(40, 'x'), 1, 15, 0x1A);
-  EXPECT_EQ(world.Text(11, 45, 51), "xxxxxx\xB3");
+  EXPECT_EQ(world.Row(11, 45, 51), "xxxxxx\xB3");
   window.wFastWrite("left", 1, -1, 0x1A);
-  EXPECT_EQ(world.Text(11, 31, 33), "ftu");
+  EXPECT_EQ(world.Row(11, 31, 33), "ftu");
   const std::vector<crt::Cell> now = world.Cells();
   window.wFastWrite("row", 0, 1, 0x1A);
   window.wFastWrite("row", 2, 1, 0x1A);
   EXPECT_EQ(world.Cells(), now);
   window.wFastCenter("mid", 1, 0x1A);
-  EXPECT_EQ(world.Text(11, 39, 41), "mid");
+  EXPECT_EQ(world.Row(11, 39, 41), "mid");
   window.wFastCenter(std::string(25, 'w'), 1, 0x1A);
-  EXPECT_EQ(world.Text(11, 30, 51), "\xB3" + std::string(20, 'w') + "\xB3");
+  EXPECT_EQ(world.Row(11, 30, 51), "\xB3" + std::string(20, 'w') + "\xB3");
 }
 
 TEST(WindowTest, SelectBringsACoveredWindowToTheFrontAndErasingKeepsTheOthers) {
   WinWorld world;
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
-  RawWindow lower(world.kit);
-  RawWindow upper(world.kit);
+  RawWindow lower(world.win);
+  RawWindow upper(world.win);
   ASSERT_TRUE(lower.InitCustom(10, 5, 29, 10, DistinctColors(), kDialogOpts));
   ASSERT_TRUE(upper.InitCustom(20, 8, 39, 12, DistinctColors(), kDialogOpts));
   lower.Draw();
   lower.wFastWrite("LLLLLLLLLLLLLLLLLLLL", 4, 1, 0x1A);  // row 8, partly under `upper`
   upper.Draw();
   upper.wFastWrite("UUUU", 1, 1, 0x1A);
-  EXPECT_EQ(world.Text(8, 10, 25), "LLLLLLLLL\xB3UUUU  ");
-  EXPECT_EQ(world.kit.CurrentWindow(), &upper);
+  EXPECT_EQ(world.Row(8, 10, 25), "LLLLLLLLL\xB3UUUU  ");
+  EXPECT_EQ(world.win.CurrentWindow(), &upper);
 
   lower.Select();
-  EXPECT_EQ(world.kit.CurrentWindow(), &lower);
-  EXPECT_EQ(world.Text(8, 10, 29), std::string(20, 'L'));
-  EXPECT_EQ(world.Text(9, 30, 35), "\xB3     ");  // lower's frame, then upper's interior
-  EXPECT_EQ(world.Text(8, 30, 32), "\xB3  ");
+  EXPECT_EQ(world.win.CurrentWindow(), &lower);
+  EXPECT_EQ(world.Row(8, 10, 29), std::string(20, 'L'));
+  EXPECT_EQ(world.Row(9, 30, 35), "\xB3     ");  // lower's frame, then upper's interior
+  EXPECT_EQ(world.Row(8, 30, 32), "\xB3  ");
 
   // Erasing the front window shows the other one whole again.
   lower.Erase();
-  EXPECT_EQ(world.Text(8, 19, 25), "\xB3UUUU  ");
+  EXPECT_EQ(world.Row(8, 19, 25), "\xB3UUUU  ");
   upper.Erase();
   EXPECT_EQ(world.Cells(), before);
 
   // Erasing a covered window keeps the one in front as it is.
   lower.Draw();
   upper.Draw();
-  const std::string upperRow = world.Text(9, 19, 40);
+  const std::string upperRow = world.Row(9, 19, 40);
   lower.Erase();
-  EXPECT_EQ(world.Text(9, 19, 40), upperRow);
-  for (int col = 9; col <= 18; ++col)
-    EXPECT_EQ(world.screen.CellAt(col, 6), before[5 * 80 + col - 1]);
+  EXPECT_EQ(world.Row(9, 19, 40), upperRow);
+  for (int col = 9; col <= 18; ++col) EXPECT_EQ(world.crt.CellAt(col, 6), before[5 * 80 + col - 1]);
   upper.Erase();
   EXPECT_EQ(world.Cells(), before);
 }
 
 TEST(WindowTest, AWriteToACoveredCellAppearsWhenTheCoverGoes) {
   WinWorld world;
-  RawWindow lower(world.kit);
-  RawWindow upper(world.kit);
+  RawWindow lower(world.win);
+  RawWindow upper(world.win);
   ASSERT_TRUE(lower.InitCustom(10, 5, 29, 10, DistinctColors(), kDialogOpts));
   ASSERT_TRUE(upper.InitCustom(20, 4, 39, 12, DistinctColors(), kDialogOpts));
   lower.Draw();
   upper.Draw();
-  const std::string shown = world.Text(6, 10, 40);
+  const std::string shown = world.Row(6, 10, 40);
   lower.wFastWrite("abcdefghijklmnopqrst", 2, 1, 0x1A);  // columns 10..29 of row 6
-  EXPECT_EQ(world.Text(6, 10, 18), "abcdefghi");
-  EXPECT_EQ(world.Text(6, 19, 40), shown.substr(9));
+  EXPECT_EQ(world.Row(6, 10, 18), "abcdefghi");
+  EXPECT_EQ(world.Row(6, 19, 40), shown.substr(9));
   upper.Erase();
-  EXPECT_EQ(world.Text(6, 10, 29), "abcdefghijklmnopqrst");
+  EXPECT_EQ(world.Row(6, 10, 29), "abcdefghijklmnopqrst");
 }
 
 TEST(WindowTest, StoreContentsKeepsTheInteriorOverEraseAndDraw) {
   for (const bool store : {false, true}) {
     WinWorld world;
-    RawWindow window(world.kit);
+    RawWindow window(world.win);
     ASSERT_TRUE(window.InitCustom(10, 5, 29, 6, DistinctColors(),
                                   kDialogOpts | (store ? wStoreContents : 0)));
     window.Draw();
     window.wFastWrite("kept", 1, 1, 0x1A);
     window.Erase();
-    EXPECT_EQ(world.Text(5, 10, 13), "    ");
+    EXPECT_EQ(world.Row(5, 10, 13), "    ");
     window.Draw();
-    EXPECT_EQ(world.Text(5, 10, 13), store ? "kept" : "    ") << store;
+    EXPECT_EQ(world.Row(5, 10, 13), store ? "kept" : "    ") << store;
   }
 }
 
 TEST(WindowTest, WithoutClearTheInteriorShowsWhatWasThere) {
   WinWorld world;
   world.Pattern();
-  const std::string under = world.Text(5, 10, 29);
-  RawWindow window(world.kit);
+  const std::string under = world.Row(5, 10, 29);
+  RawWindow window(world.win);
   ASSERT_TRUE(window.InitCustom(10, 5, 29, 6, DistinctColors(), wBordered | wSaveContents));
   window.Draw();
-  EXPECT_EQ(world.Text(5, 10, 29), under);
+  EXPECT_EQ(world.Row(5, 10, 29), under);
   window.Clear();
-  EXPECT_EQ(world.Text(5, 10, 29), std::string(20, ' '));
+  EXPECT_EQ(world.Row(5, 10, 29), std::string(20, ' '));
   EXPECT_EQ(world.Attrs(6, 10, 29), Repeat(0x1A, 20));
 }
 
@@ -284,10 +283,10 @@ TEST(WindowTest, AnExplodingWindowOpensInStagesOnTheClockAndEndsAsAPlainOne) {
   WinWorld exploding;
   plain.Pattern();
   exploding.Pattern();
-  RawWindow a(plain.kit);
-  RawWindow b(exploding.kit);
+  RawWindow a(plain.win);
+  RawWindow b(exploding.win);
   BuildDialogWindow(a);
-  exploding.kit.EnableExplosions(10);
+  exploding.win.EnableExplosions(10);
   BuildDialogWindow(b);
   const auto start = exploding.clock.Slept();
   a.Draw();
@@ -302,7 +301,7 @@ TEST(WindowTest, AnExplodingWindowOpensInStagesOnTheClockAndEndsAsAPlainOne) {
   EXPECT_EQ(plain.Cells(), exploding.Cells());
 
   WinWorld own;
-  RawWindow c(own.kit);
+  RawWindow c(own.win);
   BuildDialogWindow(c);
   c.EnableExplosions(0);
   c.Draw();
@@ -311,7 +310,7 @@ TEST(WindowTest, AnExplodingWindowOpensInStagesOnTheClockAndEndsAsAPlainOne) {
 
 TEST(WindowTest, HotRegionsAndTheHotBarAnswerForTheirCells) {
   WinWorld world;
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   BuildDialogWindow(window);
   struct Case {
     int col, row;
@@ -331,7 +330,7 @@ TEST(WindowTest, APressOnTheTopEdgeDragsTheWindowUntilTheRelease) {
   WinWorld world;
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   BuildDialogWindow(window);
   window.Draw();
   window.wFastWrite("moved along", 1, 2, 0x1A);
@@ -339,30 +338,30 @@ TEST(WindowTest, APressOnTheTopEdgeDragsTheWindowUntilTheRelease) {
   world.Motion(31, 11);
   world.Motion(35, 13);
   world.Release(35, 13);
-  ASSERT_EQ(world.kit.GetCommand(world.kit.DialogCommands).cmd, ccMouseSel);
-  EXPECT_EQ(world.kit.HandleMousePress(window), hsRegion0);
+  ASSERT_EQ(world.win.GetCommand(world.win.DialogCommands).cmd, ccMouseSel);
+  EXPECT_EQ(world.win.HandleMousePress(window), hsRegion0);
   EXPECT_EQ(window.X1(), 29);
   EXPECT_EQ(window.Y1(), 14);
   EXPECT_EQ(window.Width(), 33);
-  EXPECT_EQ(world.Text(14, 29, 40), " moved along");
-  EXPECT_EQ(world.Text(13, 28, 28), "\xD5");
+  EXPECT_EQ(world.Row(14, 29, 40), " moved along");
+  EXPECT_EQ(world.Row(13, 28, 28), "\xD5");
   // The old place shows the pattern again where the window no longer is.
-  EXPECT_EQ(world.screen.CellAt(23, 10), before[9 * 80 + 22]);
+  EXPECT_EQ(world.crt.CellAt(23, 10), before[9 * 80 + 22]);
   window.Erase();
   EXPECT_EQ(world.Cells(), before);
 }
 
 TEST(WindowTest, DraggingStopsAtTheScreenEdgeAndKeepsTheFrameOnIt) {
   WinWorld world;
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   BuildDialogWindow(window);
   window.Draw();
   world.Press(40, 10);
   world.Motion(200, 200);
   world.Motion(70, 1);
   world.Release(70, 1);
-  world.kit.GetCommand(world.kit.DialogCommands);
-  EXPECT_EQ(world.kit.HandleMousePress(window), hsRegion0);
+  world.win.GetCommand(world.win.DialogCommands);
+  EXPECT_EQ(world.win.HandleMousePress(window), hsRegion0);
   // The last motion asks for 30 columns right and 9 rows up: held at the edges.
   EXPECT_EQ(window.X2() + 1, 80);
   EXPECT_EQ(window.Y1() - 1, 1);
@@ -372,7 +371,7 @@ TEST(WindowTest, APressOnTheCornerResizesTheWindow) {
   WinWorld world;
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   BuildDialogWindow(window);
   window.SetSizeLimits(20, 3);
   window.Draw();
@@ -380,19 +379,19 @@ TEST(WindowTest, APressOnTheCornerResizesTheWindow) {
   world.Press(57, 15);
   world.Motion(60, 17);
   world.Release(60, 17);
-  world.kit.GetCommand(world.kit.DialogCommands);
-  EXPECT_EQ(world.kit.HandleMousePress(window), hsRegion1);
+  world.win.GetCommand(world.win.DialogCommands);
+  EXPECT_EQ(world.win.HandleMousePress(window), hsRegion1);
   EXPECT_EQ(window.Width(), 36);
   EXPECT_EQ(window.Height(), 6);
-  EXPECT_EQ(world.Text(17, 23, 60), "\xD4" + std::string(36, '\xCD') + "\xBE");
-  EXPECT_EQ(world.Text(11, 24, 27), "keep");
+  EXPECT_EQ(world.Row(17, 23, 60), "\xD4" + std::string(36, '\xCD') + "\xBE");
+  EXPECT_EQ(world.Row(11, 24, 27), "keep");
   EXPECT_EQ(window.HotCodeAt(60, 17), hsRegion1);
 
   world.Press(60, 17);
   world.Motion(10, 2);
   world.Release(10, 2);
-  world.kit.GetCommand(world.kit.DialogCommands);
-  world.kit.HandleMousePress(window);
+  world.win.GetCommand(world.win.DialogCommands);
+  world.win.HandleMousePress(window);
   EXPECT_EQ(window.Width(), 20);
   EXPECT_EQ(window.Height(), 3);
   window.ResizeWindow(2147483647, 2147483647);
@@ -409,30 +408,30 @@ TEST(WindowTest, APressOnTheCornerResizesTheWindow) {
 
 TEST(WindowTest, AKeyDuringADragEndsItAndIsNotLost) {
   WinWorld world;
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   BuildDialogWindow(window);
   window.Draw();
   world.Press(30, 10);
   world.Motion(32, 10);
   world.console.PushKeys("x");
-  world.kit.GetCommand(world.kit.DialogCommands);
-  EXPECT_EQ(world.kit.HandleMousePress(window), hsRegion0);
+  world.win.GetCommand(world.win.DialogCommands);
+  EXPECT_EQ(world.win.HandleMousePress(window), hsRegion0);
   EXPECT_EQ(window.X1(), 26);
-  const CommandEvent next = world.kit.GetCommand(world.kit.DialogCommands);
+  const CommandEvent next = world.win.GetCommand(world.win.DialogCommands);
   EXPECT_EQ(next.cmd, ccChar);
   EXPECT_EQ(next.key & 0xFF, 'x');
 }
 
 TEST(WindowTest, APressOffTheHotRegionsChangesNothing) {
   WinWorld world;
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   BuildDialogWindow(window);
   window.Draw();
   const std::vector<crt::Cell> shown = world.Cells();
   for (const auto& [col, row] : {std::pair{26, 10}, {40, 12}, {5, 5}}) {
     world.Press(col, row);
-    world.kit.GetCommand(world.kit.DialogCommands);
-    world.kit.HandleMousePress(window);
+    world.win.GetCommand(world.win.DialogCommands);
+    world.win.HandleMousePress(window);
     EXPECT_EQ(world.Cells(), shown);
     EXPECT_EQ(window.X1(), 24);
   }
@@ -440,7 +439,7 @@ TEST(WindowTest, APressOffTheHotRegionsChangesNothing) {
 
 TEST(WindowTest, TheScrollBarShowsTheValueInItsRange) {
   WinWorld world;
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   const crt::ColorSet colors = DistinctColors();
   ASSERT_TRUE(window.InitCustom(10, 5, 70, 21, colors, kDialogOpts));
   window.AddScrollBar(frRR, 1, 30, colors);
@@ -448,13 +447,13 @@ TEST(WindowTest, TheScrollBarShowsTheValueInItsRange) {
   auto column = [&] {
     std::string text;
     for (int row = 5; row <= 21; ++row)
-      text.push_back(static_cast<char>(world.screen.CellAt(71, row).ch));
+      text.push_back(static_cast<char>(world.crt.CellAt(71, row).ch));
     return text;
   };
   EXPECT_EQ(column(), "\x1E\xFE" + std::string(14, '\xB1') + "\x1F");
-  EXPECT_EQ(world.screen.CellAt(71, 6).attr, 0x14);
-  EXPECT_EQ(world.screen.CellAt(71, 7).attr, 0x13);
-  EXPECT_EQ(world.screen.CellAt(71, 4).ch, 0xB8);
+  EXPECT_EQ(world.crt.CellAt(71, 6).attr, 0x14);
+  EXPECT_EQ(world.crt.CellAt(71, 7).attr, 0x13);
+  EXPECT_EQ(world.crt.CellAt(71, 4).ch, 0xB8);
   window.SetScrollBarValue(30);
   EXPECT_EQ(column(), "\x1E" + std::string(14, '\xB1') + "\xFE\x1F");
   window.SetScrollBarValue(99);
@@ -465,7 +464,7 @@ TEST(WindowTest, TheScrollBarShowsTheValueInItsRange) {
     const RawWindow::ScrollHit hit = window.ScrollBarHit(71, row);
     ASSERT_EQ(hit.kind, RawWindow::ScrollHit::Kind::Track) << row;
     window.SetScrollBarValue(hit.value);
-    EXPECT_EQ(world.screen.CellAt(71, row).ch, 0xFE) << row;
+    EXPECT_EQ(world.crt.CellAt(71, row).ch, 0xFE) << row;
   }
   EXPECT_EQ(window.ScrollBarHit(71, 5).kind, RawWindow::ScrollHit::Kind::Up);
   EXPECT_EQ(window.ScrollBarHit(71, 21).kind, RawWindow::ScrollHit::Kind::Down);
@@ -479,7 +478,7 @@ TEST(WindowTest, AnyRunOfSelectsMovesAndResizesPutsTheScreenBackAtTheEnd) {
   const std::vector<crt::Cell> before = world.Cells();
   std::vector<std::unique_ptr<RawWindow>> windows;
   for (int i = 0; i < 3; ++i) {
-    windows.push_back(std::make_unique<RawWindow>(world.kit));
+    windows.push_back(std::make_unique<RawWindow>(world.win));
     ASSERT_TRUE(windows.back()->InitCustom(5 + 12 * i, 4 + 3 * i, 30 + 12 * i, 10 + 3 * i,
                                            DistinctColors(), kDialogOpts));
     windows.back()->AddShadow(shBR, shSeeThru);
@@ -522,22 +521,22 @@ TEST(WindowTest, AnyRunOfSelectsMovesAndResizesPutsTheScreenBackAtTheEnd) {
   windows[0].reset();
   windows[2]->Done();
   EXPECT_EQ(world.Cells(), before);
-  EXPECT_TRUE(world.kit.WindowStack().empty());
+  EXPECT_TRUE(world.win.WindowStack().empty());
 }
 
 TEST(WindowTest, AShadowAddedToAShownWindowAppearsAtOnceAndGoesWithIt) {
   WinWorld world;
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
-  RawWindow lower(world.kit);
-  RawWindow upper(world.kit);
+  RawWindow lower(world.win);
+  RawWindow upper(world.win);
   ASSERT_TRUE(lower.InitCustom(10, 5, 29, 10, DistinctColors(), kDialogOpts));
   ASSERT_TRUE(upper.InitCustom(40, 5, 59, 10, DistinctColors(), kDialogOpts));
   lower.Draw();
   upper.Draw();
   lower.AddShadow(shBR, shSeeThru);
   EXPECT_EQ(world.Attrs(12, 12, 31), Repeat(0x08, 20));
-  EXPECT_EQ(world.kit.CurrentWindow(), &upper);
+  EXPECT_EQ(world.win.CurrentWindow(), &upper);
   lower.Erase();
   upper.Erase();
   EXPECT_EQ(world.Cells(), before);
@@ -547,12 +546,12 @@ TEST(WindowTest, AShadowBeyondTheScreenIsCutOff) {
   WinWorld world;
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
-  RawWindow window(world.kit);
+  RawWindow window(world.win);
   ASSERT_TRUE(window.InitCustom(2, 2, 79, 24, DistinctColors(), kDialogOpts));
   window.AddShadow(shBR, shSeeThru);
   window.Draw();
   EXPECT_EQ(window.RawError(), 0);
-  EXPECT_EQ(world.Text(25, 1, 80), "\xD4" + std::string(78, '\xCD') + "\xBE");
+  EXPECT_EQ(world.Row(25, 1, 80), "\xD4" + std::string(78, '\xCD') + "\xBE");
   window.Erase();
   EXPECT_EQ(world.Cells(), before);
 }
