@@ -3,7 +3,8 @@
 # background fill and the title row (CSMenu Text and Header) and the pick list (CSStat Text)
 # change from the built-in colours to the library's. A library cut short shows the
 # "Failed to initialize " popup with its status, and the launcher goes on with the built-in
-# colours. Each run has a tmux server of its own.
+# colours. A library beside the launcher is found before the start directory's. Each run has a
+# tmux server of its own.
 lib="$(dirname "$0")/lib.sh"
 source "$lib"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
@@ -93,12 +94,13 @@ sgr_at() {
 # its attributes to OUT, checks it against the SGR codes of the fill, title and pick list
 # attributes, and ends the launcher with Esc. With POPUP, the popup of that text comes first
 # and is answered with Enter. The start directory is drive E:, so the library is E:\COLOR.OPL.
+# The launcher is $launcher, else LANROVER_BIN.
 run_launcher() {
   local out=$1 fill=$2 title=$3 list=$4 popup=${5:-}
   (
     source "$lib"
     e2e_start env -C "$start" "TERM=$term" "LANROVER_DRIVES=C=/;D=$sets;E=$start" \
-      "$LANROVER_BIN" '/DD:\'
+      "${launcher:-$LANROVER_BIN}" '/DD:\'
     if [ -n "$popup" ]; then
       e2e_wait_for "$popup"
       e2e_keys Enter
@@ -135,6 +137,13 @@ done
 # built-in colours.
 head -c 20 "$E2E_DIR/COLOR.OPL" >"$start/COLOR.OPL"
 run_launcher "$E2E_DIR/broken.txt" 70 1A 1F "Failed to initialize E:\\COLOR.OPL, Status = 10100"
+
+# A copy of the launcher with the library beside it: that one is read, and the cut one in the
+# start directory is not even opened.
+mkdir "$E2E_DIR/bin"
+cp "$LANROVER_BIN" "$E2E_DIR/bin/lanrover"
+cp "$E2E_DIR/COLOR.OPL" "$E2E_DIR/bin/COLOR.OPL"
+launcher="$E2E_DIR/bin/lanrover" run_launcher "$E2E_DIR/order.txt" 1E 4F 2E
 
 [ -z "$(find "$bindir" -maxdepth 1 -iname COLOR.OPL)" ] ||
   e2e_fail "a COLOR.OPL was left in the launcher's directory"
