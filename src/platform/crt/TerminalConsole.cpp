@@ -38,6 +38,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kEscapeTime(50);
 constexpr std::string_view kMouseOn = "\x1B[?1002h\x1B[?1006h";
 constexpr std::string_view kMouseOff = "\x1B[?1006l\x1B[?1002l";
+// After mouse reports are switched off, input counts as drained when nothing more came for
+// kDrainQuiet; a terminal that goes on sending is left after kDrainLimit.
+constexpr std::chrono::milliseconds kDrainQuiet(50);
+constexpr std::chrono::milliseconds kDrainLimit(250);
 
 bool NoColorAsked() {
   const char* value = std::getenv("NO_COLOR");
@@ -399,9 +403,28 @@ void TerminalConsole::WriteConsole(std::string_view text) {
   WriteRaw(out);
 }
 
+void TerminalConsole::MouseOff() const {
+  if (!*mouse_) return;
+  WriteRaw(kMouseOff);
+  // Reports the terminal sent before it saw the switch (the release after the press that ended
+  // a dialog) wait in the tty or are on their way; the shell or the child would show them as
+  // text. They are dropped while the tty is still raw, so none is echoed either; keys typed
+  // ahead go with them.
+  tcdrain(options_.outFd);
+  const auto deadline = Clock::now() + kDrainLimit;
+  for (;;) {
+    tcflush(options_.inFd, TCIFLUSH);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    pollfd fd{options_.inFd, POLLIN, 0};
+    const int ready = poll(&fd, 1, static_cast<int>(std::min(left, kDrainQuiet).count()));
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return;
+  }
+}
+
 void TerminalConsole::Suspend() {
   if (screen_ == nullptr || suspended_) return;
-  if (*mouse_) WriteRaw(kMouseOff);
+  MouseOff();
   curs_set(1);
   endwin();
   suspended_ = true;
@@ -438,7 +461,7 @@ void TerminalConsole::Resume() {
 void TerminalConsole::Release() {
   if (screen_ == nullptr) return;
   if (!suspended_) {
-    if (*mouse_) WriteRaw(kMouseOff);
+    MouseOff();
     curs_set(1);
     endwin();
   }

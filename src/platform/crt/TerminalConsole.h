@@ -65,6 +65,8 @@ class TerminalConsole : public ConsoleDevice {
   std::optional<ScreenSize> TtySize() const;
   void ResizeNow();
   void WriteRaw(std::string_view bytes) const;
+  // Switches mouse reports off and drops the input the terminal has sent meanwhile.
+  void MouseOff() const;
   bool ReadInput(std::chrono::milliseconds timeout);
   void Decode(bool final);
   std::string RestoreSequence() const;
