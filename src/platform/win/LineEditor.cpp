@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/crt/Crt.h"
+#include "platform/text/Strings.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/Window.h"
 
@@ -85,7 +86,10 @@ void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLe
   show(selField);
 
   auto insert = [&](std::uint8_t ch) {
-    if ((options_ & leForceUpper) != 0 && ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
+    // The same letters as every other upper-casing of the launcher, code page 437 ones included.
+    if ((options_ & leForceUpper) != 0) {
+      ch = static_cast<std::uint8_t>(text::UpcaseChar(static_cast<char>(ch)));
+    }
     const auto at = static_cast<std::size_t>(pos);
     if ((options_ & leInsertMode) != 0 || at >= buffer.size()) {
       if (static_cast<int>(buffer.size()) >= maxLen) return;
