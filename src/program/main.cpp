@@ -40,8 +40,8 @@ int Run(int argc, char** argv) {
   lanrover::dialogs::SwapUnit swap(platform, dialogs, setup.SwapFile, setup.DefDir,
                                    [&setup] { setup.SystemInitMouse(); });
   // The exec hook, pointed at the exec service before the set-up runs. This service shows no
-  // swap message and keeps the launcher in memory while a child runs, so there is no message to
-  // switch off and no expanded-memory switch to copy UseEMS into.
+  // swap message, and it always takes its expanded memory first (as UseEMS, always true, asks),
+  // so there is no message to switch off and no expanded-memory switch to copy UseEMS into.
   swap.ExecDosSwap = [&exec](const std::string& command, bool useShell,
                              const lanrover::exec::ExecCallback& callback,
                              const std::string& swapFile) {
