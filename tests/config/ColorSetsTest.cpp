@@ -7,8 +7,8 @@
 
 #include "config/ColorSetCopy.h"
 #include "dialogs/KvDialog.h"
-#include "dialogs/PopupWorld.h"
 #include "platform/crt/Keys.h"
+#include "support/PopupWorld.h"
 
 namespace lanrover::config {
 namespace {
@@ -106,7 +106,7 @@ TEST(ColorSets, FieldOrderOfTheRecords) {
 }
 
 TEST(ColorSetCopy, PopupsTakeWindDialAndDBut) {
-  dialogs::test::PopupWorld world;
+  testsupport::PopupWorld world;
   ColorSets sets;
   sets.CSView.TextColor = 0x99;
   CopyPopupColors(sets, world.dialog);
@@ -121,7 +121,7 @@ TEST(ColorSetCopy, PopupsAfterStartUpUseCSDial) {
     crt::Attr text;
   } cases[] = {{false, 0x1A}, {true, 0x70}};
   for (const auto& tc : cases) {
-    dialogs::test::PopupWorld world;
+    testsupport::PopupWorld world;
     if (tc.copied) CopyPopupColors(ColorSets{}, world.dialog);
     world.console.PushKey(crt::kKeyEnter);
     world.dialog.PopupErrorMessage("Could Not Attach to File Server");

@@ -5,31 +5,16 @@
 #include <filesystem>
 #include <string>
 
-#include "dialogs/KvDialog.h"
-#include "platform/Platform.h"
-#include "platform/crt/Crt.h"
-#include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
-#include "platform/win/Toolkit.h"
 #include "platform/win/WindowOptions.h"
-#include "support/TempDrives.h"
+#include "support/LauncherWorld.h"
 
 namespace lanrover::config {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::TempDrives;
-using testsupport::TempDrivesOptions;
-
-TempDrivesOptions WithD() {
-  TempDrivesOptions options;
-  options.withD = true;
-  return options;
-}
 
 struct WorldOptions {
   bool color = true;
@@ -44,55 +29,45 @@ struct WorldOptions {
 
 // Drives C: and D:, the program file C:\TOOLS\LANROVER, D:\WORK current: the launcher started
 // from one directory while another is current. The screen is headless.
-class SetupWorld {
- public:
+struct SetupWorld : testsupport::LauncherWorld {
   explicit SetupWorld(WorldOptions options = {})
-      : clock(options.start),
-        console(clock, options.size, options.color),
-        crt(console, clock),
-        mouse(crt),
-        toolkit(crt, mouse),
-        drives(WithD()),
-        programFile(options.programOffDrives ? fs::path("/nonexistent/lanrover")
-                                             : drives.MakeFile("TOOLS/LANROVER", "")),
-        workDir(drives.D().MakeDir(fs::path("WORK") / options.startBelowWork)),
-        dos(drives.Table(), workDir, programFile, {}),
-        platform{crt, mouse, toolkit, dos},
-        dialog(platform),
-        setup(platform, dialog, clock) {
-    console.SetMouse(options.mouse);
+      : testsupport::LauncherWorld(Options(options)),
+        workDir(drives.D().Path() / "WORK" / options.startBelowWork) {
+    if (!options.programOffDrives) drives.MakeFile("TOOLS/LANROVER", "");
+  }
+  static testsupport::TestWorldOptions Options(const WorldOptions& world) {
+    testsupport::TestWorldOptions options;
+    options.size = world.size;
+    options.color = world.color;
+    options.mouse = world.mouse;
+    options.start = world.start;
+    options.drives.withD = true;
+    options.drives.startDrive = 'D';
+    options.drives.startDir = fs::path("WORK") / world.startBelowWork;
+    options.drives.programFile =
+        world.programOffDrives ? fs::path("/nonexistent/lanrover") : fs::path("TOOLS/LANROVER");
+    return options;
   }
 
-  crt::VirtualClock clock;
-  crt::HeadlessConsole console;
-  crt::Crt crt;
-  crt::Mouse mouse;
-  win::Toolkit toolkit;
-  TempDrives drives;
-  fs::path programFile;
   fs::path workDir;
-  dos::DosFiles dos;
-  Platform platform;
-  dialogs::KvDialog dialog;
-  SetupDef setup;
 };
 
 TEST(SetupDefTest, StartedFromOneDirectoryWhileAnotherIsCurrent) {
   SetupWorld world;
-  ASSERT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
+  ASSERT_EQ(world.drives.Dos().CurrentDirectory(), "D:\\WORK");
   world.setup.InitSystem();
 
   EXPECT_EQ(world.setup.RunDir, "C:\\TOOLS\\");
   EXPECT_EQ(world.setup.MainDir, "C:\\TOOLS\\");
   EXPECT_EQ(world.setup.DefDir, "D:\\WORK");
   EXPECT_EQ(world.setup.LibName, "");
-  EXPECT_EQ(world.dos.DefaultDrive(), 'C');
-  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\TOOLS");
-  EXPECT_EQ(world.dos.CurrentDirectory('D'), "D:\\WORK");
+  EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'C');
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\TOOLS");
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory('D'), "D:\\WORK");
 
   world.setup.UnInitSystem();
-  EXPECT_EQ(world.dos.DefaultDrive(), 'D');
-  EXPECT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
+  EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'D');
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "D:\\WORK");
 }
 
 // A program file that no drive reaches has no directory: the current directory of the current
@@ -111,7 +86,7 @@ TEST(SetupDefTest, LongStartDirectoryIsKeptWhole) {
   world.setup.InitSystem();
   EXPECT_EQ(world.setup.DefDir, start);
   world.setup.UnInitSystem();
-  EXPECT_EQ(world.dos.CurrentDirectory(), start);
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), start);
 }
 
 TEST(SetupDefTest, ProgramOutsideEveryDrive) {
@@ -119,9 +94,9 @@ TEST(SetupDefTest, ProgramOutsideEveryDrive) {
   world.setup.InitSystem();
   EXPECT_EQ(world.setup.RunDir, "D:");
   EXPECT_EQ(world.setup.MainDir, "D:");
-  EXPECT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "D:\\WORK");
   world.setup.UnInitSystem();
-  EXPECT_EQ(world.dos.CurrentDirectory(), "D:\\WORK");
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "D:\\WORK");
 }
 
 // The colour library is looked for in the program's directory first, then in the start
@@ -172,10 +147,10 @@ TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
 
 TEST(SetupDefTest, ToolkitSettingsAndPopupColours) {
   SetupWorld world;
-  world.toolkit.DefWindowOptions = win::wClear;
+  world.win.DefWindowOptions = win::wClear;
   world.setup.Colors.CSDial.TextColor = 0x5B;
   world.setup.InitSystem();
-  EXPECT_EQ(world.toolkit.DefWindowOptions, win::wClear | win::wBordered);
+  EXPECT_EQ(world.win.DefWindowOptions, win::wClear | win::wBordered);
   EXPECT_TRUE(world.crt.DetectMultitasking);
   EXPECT_FALSE(world.setup.SaveFont);
   EXPECT_TRUE(world.setup.UseEMS);
@@ -228,7 +203,7 @@ TEST(SetupDefTest, ResetScreenPutsBackTheStartAttribute) {
 
 TEST(SetupDefTest, CleanPath) {
   SetupWorld world;
-  world.dos.SelectDrive('C');
+  world.drives.Dos().SelectDrive('C');
   struct Case {
     const char* in;
     const char* out;
@@ -252,7 +227,7 @@ TEST(SetupDefTest, FindIniFile) {
   world.drives.MakeFile("B/F.INI", "x");
   world.drives.MakeDir("DIR/F.INI");
   world.drives.MakeFile("F.INI", "x");
-  world.dos.SelectDrive('C');
+  world.drives.Dos().SelectDrive('C');
   struct Case {
     const char* ps;
     const char* found;

@@ -5,17 +5,16 @@
 #include <string>
 
 #include "dialogs/KvDialog.h"
-#include "dialogs/PopupWorld.h"
 #include "platform/Halt.h"
 #include "platform/crt/Keys.h"
 #include "platform/crt/ScreenDump.h"
+#include "support/PopupWorld.h"
 
-namespace lanrover::dialogs::test {
+namespace lanrover::dialogs {
 namespace {
 
-std::string Text(const PopupWorld& world, int row, int col1, int col2) {
-  return crt::RowText(world.screen, row, col1, col2);
-}
+using testsupport::PopupWorld;
+using testsupport::Repeat;
 
 TEST(InfoWindow, PleaseWaitOn80x25) {
   PopupWorld world;
@@ -26,25 +25,25 @@ TEST(InfoWindow, PleaseWaitOn80x25) {
     ASSERT_TRUE(wait.Init("", 20));
     wait.UpdateMessage(" Please Wait... ");
     // Interior 20 x 3 at columns 31 to 50 and rows 11 to 13; the block frame around it.
-    EXPECT_EQ(Text(world, 10, 30, 51), "\xDB" + std::string(20, '\xDF') + "\xDB");
-    EXPECT_EQ(Text(world, 14, 30, 51), "\xDB" + std::string(20, '\xDC') + "\xDB");
+    EXPECT_EQ(world.Row(10, 30, 51), "\xDB" + std::string(20, '\xDF') + "\xDB");
+    EXPECT_EQ(world.Row(14, 30, 51), "\xDB" + std::string(20, '\xDC') + "\xDB");
     for (int row = 11; row <= 13; ++row) {
-      EXPECT_EQ(world.screen.CellAt(30, row).ch, 0xDD) << row;
-      EXPECT_EQ(world.screen.CellAt(51, row).ch, 0xDE) << row;
+      EXPECT_EQ(world.crt.CellAt(30, row).ch, 0xDD) << row;
+      EXPECT_EQ(world.crt.CellAt(51, row).ch, 0xDE) << row;
     }
-    EXPECT_EQ(Text(world, 11, 31, 50), std::string(20, ' '));
-    EXPECT_EQ(Text(world, 12, 31, 50), "   Please Wait...   ");
-    EXPECT_EQ(Text(world, 13, 31, 50), std::string(20, ' '));
+    EXPECT_EQ(world.Row(11, 31, 50), std::string(20, ' '));
+    EXPECT_EQ(world.Row(12, 31, 50), "   Please Wait...   ");
+    EXPECT_EQ(world.Row(13, 31, 50), std::string(20, ' '));
     const crt::ColorSet& info = world.dialog.InformationColors;
-    EXPECT_EQ(crt::RowAttrs(world.screen, 12, 31, 50), Repeat(info.TextColor, 20));
-    EXPECT_EQ(world.screen.CellAt(30, 12).attr, info.FrameColor);
+    EXPECT_EQ(world.Attrs(12, 31, 50), Repeat(info.TextColor, 20));
+    EXPECT_EQ(world.crt.CellAt(30, 12).attr, info.FrameColor);
     // No close box, no hot spots.
-    EXPECT_EQ(world.kit.WindowStack().size(), 1u);
-    EXPECT_EQ(world.kit.WindowStack().back()->HotCodeAt(32, 10), win::hsNone);
+    EXPECT_EQ(world.win.WindowStack().size(), 1u);
+    EXPECT_EQ(world.win.WindowStack().back()->HotCodeAt(32, 10), win::hsNone);
     // The see-through shadow.
-    EXPECT_EQ(world.screen.CellAt(40, 15).attr, info.ShadowColor);
-    EXPECT_EQ(world.screen.CellAt(40, 15).ch, before[14 * 80 + 39].ch);
-    EXPECT_EQ(world.screen.CellAt(53, 11).attr, info.ShadowColor);
+    EXPECT_EQ(world.crt.CellAt(40, 15).attr, info.ShadowColor);
+    EXPECT_EQ(world.crt.CellAt(40, 15).ch, before[14 * 80 + 39].ch);
+    EXPECT_EQ(world.crt.CellAt(53, 11).attr, info.ShadowColor);
     wait.Done();
     EXPECT_EQ(world.Cells(), before);
   }
@@ -69,8 +68,8 @@ TEST(InfoWindow, MessagePlacement) {
     InfoWindow wait(world.dialog);
     ASSERT_TRUE(wait.Init("", 20));
     wait.UpdateMessageCustom(tc.message, tc.row, true);
-    EXPECT_EQ(Text(world, 10 + tc.row, 31, 50), tc.shown) << tc.name;
-    EXPECT_EQ(Text(world, 10, 30, 30), "\xDB") << tc.name;
+    EXPECT_EQ(world.Row(10 + tc.row, 31, 50), tc.shown) << tc.name;
+    EXPECT_EQ(world.Row(10, 30, 30), "\xDB") << tc.name;
   }
 }
 
@@ -80,11 +79,11 @@ TEST(InfoWindow, UpdateClearsOnlyWhenAsked) {
   ASSERT_TRUE(wait.Init("", 20));
   wait.UpdateMessageCustom("first", 1, true);
   wait.UpdateMessageCustom("second", 3, false);
-  EXPECT_EQ(Text(world, 11, 31, 50), "       first        ");
-  EXPECT_EQ(Text(world, 13, 31, 50), "       second       ");
+  EXPECT_EQ(world.Row(11, 31, 50), "       first        ");
+  EXPECT_EQ(world.Row(13, 31, 50), "       second       ");
   wait.UpdateMessage("third");
-  EXPECT_EQ(Text(world, 11, 31, 50), std::string(20, ' '));
-  EXPECT_EQ(Text(world, 12, 31, 50), "       third        ");
+  EXPECT_EQ(world.Row(11, 31, 50), std::string(20, ' '));
+  EXPECT_EQ(world.Row(12, 31, 50), "       third        ");
 }
 
 TEST(InfoWindow, HeaderWidensTheWindow) {
@@ -92,7 +91,7 @@ TEST(InfoWindow, HeaderWidensTheWindow) {
   InfoWindow wait(world.dialog);
   ASSERT_TRUE(wait.Init("A Header That Is Long", 20));
   // W = 21, not padded: columns 30 to 50, the header filling the top edge.
-  EXPECT_EQ(Text(world, 10, 29, 51),
+  EXPECT_EQ(world.Row(10, 29, 51),
             "\xDB"
             "A Header That Is Long"
             "\xDB");
@@ -103,7 +102,7 @@ TEST(InfoWindow, MiddleRowOfFourIsTheSecond) {
   InfoWindow wait(world.dialog);
   ASSERT_TRUE(wait.InitCustom("", 31, 11, 50, 14, KvDialog::DialogOpts));
   wait.UpdateMessage("mid");
-  EXPECT_EQ(Text(world, 12, 31, 50), "        mid         ");
+  EXPECT_EQ(world.Row(12, 31, 50), "        mid         ");
 }
 
 TEST(InfoWindow, WithoutAFrameNoBlocksNoShadow) {
@@ -112,8 +111,8 @@ TEST(InfoWindow, WithoutAFrameNoBlocksNoShadow) {
   const std::vector<crt::Cell> before = world.Cells();
   InfoWindow wait(world.dialog);
   ASSERT_TRUE(wait.InitCustom("", 31, 11, 50, 13, 0));
-  EXPECT_EQ(world.screen.CellAt(30, 10), before[9 * 80 + 29]);
-  EXPECT_EQ(world.screen.CellAt(52, 14), before[13 * 80 + 51]);
+  EXPECT_EQ(world.crt.CellAt(30, 10), before[9 * 80 + 29]);
+  EXPECT_EQ(world.crt.CellAt(52, 14), before[13 * 80 + 51]);
 }
 
 TEST(InfoWindow, ComesBackToTheFront) {
@@ -123,10 +122,10 @@ TEST(InfoWindow, ComesBackToTheFront) {
   wait.UpdateMessage("under");
   InfoWindow cover(world.dialog);
   ASSERT_TRUE(cover.InitCustom("", 25, 11, 55, 13, KvDialog::DialogOpts));
-  EXPECT_EQ(Text(world, 12, 31, 50).find("under"), std::string::npos);
+  EXPECT_EQ(world.Row(12, 31, 50).find("under"), std::string::npos);
   wait.UpdateMessage("again");
-  EXPECT_EQ(Text(world, 12, 31, 50), "       again        ");
-  EXPECT_EQ(world.kit.CurrentWindow(), &wait.WaitWin);
+  EXPECT_EQ(world.Row(12, 31, 50), "       again        ");
+  EXPECT_EQ(world.win.CurrentWindow(), &wait.WaitWin);
 }
 
 TEST(InfoWindow, AWindowThatCannotBeBuiltEndsTheProgramWithCode1) {
@@ -148,7 +147,7 @@ TEST(InfoWindow, AWindowThatCannotBeBuiltEndsTheProgramWithCode1) {
     } catch (const Halt& halt) {
       EXPECT_EQ(halt.code, 1) << tc.name;
     }
-    EXPECT_TRUE(world.kit.WindowStack().empty()) << tc.name;
+    EXPECT_TRUE(world.win.WindowStack().empty()) << tc.name;
   }
 }
 
@@ -156,8 +155,8 @@ TEST(InfoWindow, WidestWindowFits) {
   PopupWorld world;
   InfoWindow wait(world.dialog);
   ASSERT_TRUE(wait.Init("", 78));
-  EXPECT_EQ(world.screen.CellAt(1, 10).ch, 0xDB);
-  EXPECT_EQ(world.screen.CellAt(80, 14).ch, 0xDB);
+  EXPECT_EQ(world.crt.CellAt(1, 10).ch, 0xDB);
+  EXPECT_EQ(world.crt.CellAt(80, 14).ch, 0xDB);
 }
 
 TEST(InfoWindow, PopupsOpenOverIt) {
@@ -172,4 +171,4 @@ TEST(InfoWindow, PopupsOpenOverIt) {
 }
 
 }  // namespace
-}  // namespace lanrover::dialogs::test
+}  // namespace lanrover::dialogs

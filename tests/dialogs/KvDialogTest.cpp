@@ -6,12 +6,16 @@
 
 #include "config/ColorSetCopy.h"
 #include "config/ColorSets.h"
-#include "dialogs/PopupWorld.h"
 #include "platform/crt/Keys.h"
 #include "platform/win/CommandProcessor.h"
+#include "support/PopupWorld.h"
 
-namespace lanrover::dialogs::test {
+namespace lanrover::dialogs {
 namespace {
+
+using testsupport::PopupWorld;
+using testsupport::Repeat;
+using testsupport::SnapshotConsole;
 
 using crt::Attr;
 using Image = SnapshotConsole::Image;
@@ -33,9 +37,9 @@ void ExpectDefaultFrame(const Image& image, int x1, int y1, int x2, int y2) {
 
 TEST(KvDialog, SwitchesTheMouseOnInTheThreeCommandProcessors) {
   PopupWorld world;
-  EXPECT_TRUE(world.kit.PickCommands.cpOptionsAreOn(win::cpEnableMouse));
-  EXPECT_TRUE(world.kit.EditCommands.cpOptionsAreOn(win::cpEnableMouse));
-  EXPECT_TRUE(world.kit.DialogCommands.cpOptionsAreOn(win::cpEnableMouse));
+  EXPECT_TRUE(world.win.PickCommands.cpOptionsAreOn(win::cpEnableMouse));
+  EXPECT_TRUE(world.win.EditCommands.cpOptionsAreOn(win::cpEnableMouse));
+  EXPECT_TRUE(world.win.DialogCommands.cpOptionsAreOn(win::cpEnableMouse));
 }
 
 TEST(KvDialog, SettingsStartWithTheirInitialValues) {
@@ -108,7 +112,7 @@ TEST(KvDialog, ErrorDialogGeometryOn80x25) {
 
   EXPECT_EQ(world.Cells(), before) << "the screen under the dialog is put back";
   EXPECT_EQ(world.console.Bells(), 0);
-  EXPECT_EQ(world.screen.Cursor().shape, crt::CursorShape::Hidden);
+  EXPECT_EQ(world.crt.Cursor().shape, crt::CursorShape::Hidden);
 }
 
 TEST(KvDialog, DialogWidthFollowsHeaderAndMessage) {
@@ -165,7 +169,7 @@ TEST(KvDialog, TooWideShowsNothingAndRingsTheBell) {
     world.dialog.PopupMessage(tc.header, tc.msg);
     EXPECT_EQ(world.console.Bells(), 1) << tc.name;
     EXPECT_EQ(world.Cells(), before) << tc.name;
-    EXPECT_TRUE(world.kit.WindowStack().empty()) << tc.name;
+    EXPECT_TRUE(world.win.WindowStack().empty()) << tc.name;
   }
 }
 
@@ -190,7 +194,7 @@ TEST(KvDialog, KeysThatCloseTheDialog) {
     }
     world.dialog.PopupErrorMessage("Closes");
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << std::hex << key;
-    EXPECT_TRUE(world.kit.WindowStack().empty());
+    EXPECT_TRUE(world.win.WindowStack().empty());
   }
 }
 
@@ -206,8 +210,8 @@ TEST(KvDialog, PressOnTheCloseBoxClosesIt) {
   PopupWorld world;
   world.console.PushClick(26, 10);
   world.dialog.PopupErrorMessage("Could Not Attach to File Server");
-  EXPECT_TRUE(world.kit.WindowStack().empty());
-  EXPECT_FALSE(world.screen.MouseEventPending());
+  EXPECT_TRUE(world.win.WindowStack().empty());
+  EXPECT_FALSE(world.crt.MouseEventPending());
 }
 
 TEST(KvDialog, PressOnTheTopEdgeDragsAndLeavesItOpen) {
@@ -227,14 +231,14 @@ TEST(KvDialog, PressOnThePressedButtonCloses) {
   PopupWorld world;
   world.console.PushClick(39, 13);
   world.dialog.PopupErrorMessage("Could Not Attach to File Server");
-  EXPECT_TRUE(world.kit.WindowStack().empty());
+  EXPECT_TRUE(world.win.WindowStack().empty());
 }
 
 TEST(KvDialog, RightButtonQuits) {
   PopupWorld world;
   world.console.PushClick(5, 5, crt::MouseButton::Right);
   world.dialog.PopupErrorMessage("Quit");
-  EXPECT_TRUE(world.kit.WindowStack().empty());
+  EXPECT_TRUE(world.win.WindowStack().empty());
 }
 
 TEST(KvDialog, BellSettingRingsAsTheDialogOpens) {
@@ -261,7 +265,7 @@ TEST(KvDialog, ColourAndMonoAttributes) {
   };
   for (const Case& tc : cases) {
     PopupWorld world({80, 25}, tc.colorScreen);
-    world.screen.DefColorChoice = tc.choice;
+    world.crt.DefColorChoice = tc.choice;
     world.console.PushKey(crt::kKeyEnter);
     world.dialog.PopupErrorMessage("Attr");
     EXPECT_EQ(world.Open().At(40, 12).attr, tc.text) << tc.name;
@@ -273,15 +277,15 @@ TEST(KvDialog, ColourAndMonoAttributes) {
 TEST(KvDialog, InitDialogIsBuiltNotDrawn) {
   PopupWorld world;
   ASSERT_TRUE(world.dialog.InitDialog("Head", 20));
-  EXPECT_TRUE(world.kit.WindowStack().empty());
+  EXPECT_TRUE(world.win.WindowStack().empty());
   world.dialog.CloseDialog();
   ASSERT_TRUE(world.dialog.InitPopup("Head", 20));
-  EXPECT_EQ(world.kit.WindowStack().size(), 1u);
+  EXPECT_EQ(world.win.WindowStack().size(), 1u);
   // Interior 20 wide at columns 31 to 50, row 11.
-  EXPECT_EQ(crt::RowText(world.screen, 10, 30, 51),
+  EXPECT_EQ(world.Row(10, 30, 51),
             "\xD5\xCD[\xFE]\xCD\xCD\xCD Head \xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB8");
   world.dialog.ClosePopup();
-  EXPECT_TRUE(world.kit.WindowStack().empty());
+  EXPECT_TRUE(world.win.WindowStack().empty());
 }
 
 TEST(KvDialog, HeaderWiderThanWidth) {
@@ -289,9 +293,9 @@ TEST(KvDialog, HeaderWiderThanWidth) {
   // The padded header (12) is wider than 10: it sets the width, and the close box stands over
   // its first characters.
   ASSERT_TRUE(world.dialog.InitPopup("0123456789", 10));
-  EXPECT_EQ(crt::RowText(world.screen, 10, 34, 47), "\xD5 [\xFE]3456789 \xB8");
+  EXPECT_EQ(world.Row(10, 34, 47), "\xD5 [\xFE]3456789 \xB8");
   world.dialog.ClosePopup();
 }
 
 }  // namespace
-}  // namespace lanrover::dialogs::test
+}  // namespace lanrover::dialogs

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "dialogs/KvDialog.h"
-#include "dialogs/PopupWorld.h"
 #include "platform/crt/Keys.h"
+#include "support/PopupWorld.h"
 
-namespace lanrover::dialogs::test {
+namespace lanrover::dialogs {
 namespace {
+
+using testsupport::PopupWorld;
+using testsupport::Repeat;
+using testsupport::SnapshotConsole;
 
 using std::chrono::milliseconds;
 
@@ -27,7 +31,7 @@ TEST(PopupDelayMessage, RunningProgramOn80x25) {
   EXPECT_EQ(world.console.Bells(), 1);
   EXPECT_EQ(world.Elapsed(), milliseconds(1100)) << "the bell's 100 ms, then 1000 ms";
   EXPECT_EQ(world.Cells(), before);
-  EXPECT_TRUE(world.kit.WindowStack().empty());
+  EXPECT_TRUE(world.win.WindowStack().empty());
 }
 
 TEST(PopupDelayMessage, TimeIsTakenUpToWholeStepsOf50) {
@@ -50,7 +54,7 @@ TEST(PopupDelayMessage, KeyEndsItAndIsConsumed) {
   EXPECT_LT(world.Elapsed(), milliseconds(100 + 300 + 100));
   EXPECT_GE(world.Elapsed(), milliseconds(100 + 300));
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
-  EXPECT_FALSE(world.screen.KeyPressed());
+  EXPECT_FALSE(world.crt.KeyPressed());
 }
 
 TEST(PopupDelayMessage, KeyTypedAheadEndsItAfterOneStep) {
@@ -59,8 +63,8 @@ TEST(PopupDelayMessage, KeyTypedAheadEndsItAfterOneStep) {
   world.dialog.PopupDelayMessage("Wait", 1000, false);
   EXPECT_EQ(world.Elapsed(), milliseconds(150));
   // Exactly one key was read.
-  ASSERT_TRUE(world.screen.KeyPressed());
-  EXPECT_EQ(world.screen.ReadKey(), 'b');
+  ASSERT_TRUE(world.crt.KeyPressed());
+  EXPECT_EQ(world.crt.ReadKey(), 'b');
 }
 
 TEST(PopupDelayMessage, ExtendedKeyLeavesItsScanCodeWaiting) {
@@ -68,11 +72,11 @@ TEST(PopupDelayMessage, ExtendedKeyLeavesItsScanCodeWaiting) {
   world.console.PushKey(crt::kKeyUp);
   world.dialog.PopupDelayMessage("First", 1000, false);
   EXPECT_EQ(world.Elapsed(), milliseconds(150));
-  ASSERT_TRUE(world.screen.KeyPressed());
+  ASSERT_TRUE(world.crt.KeyPressed());
   // A notice that follows ends after its first step on the waiting scan code.
   world.dialog.PopupDelayMessage("Second", 1000, false);
   EXPECT_EQ(world.Elapsed(), milliseconds(300));
-  EXPECT_FALSE(world.screen.KeyPressed());
+  EXPECT_FALSE(world.crt.KeyPressed());
 }
 
 TEST(PopupDelayMessage, ForceWaitLeavesKeysInTheBuffer) {
@@ -80,9 +84,9 @@ TEST(PopupDelayMessage, ForceWaitLeavesKeysInTheBuffer) {
   world.console.PushKeys("ab");
   world.dialog.PopupDelayMessage("Wait", 1000, true);
   EXPECT_EQ(world.Elapsed(), milliseconds(1100));
-  ASSERT_TRUE(world.screen.KeyPressed());
-  EXPECT_EQ(world.screen.ReadKey(), 'a');
-  EXPECT_EQ(world.screen.ReadKey(), 'b');
+  ASSERT_TRUE(world.crt.KeyPressed());
+  EXPECT_EQ(world.crt.ReadKey(), 'a');
+  EXPECT_EQ(world.crt.ReadKey(), 'b');
 }
 
 TEST(PopupDelayMessage, WidthAndLimits) {
@@ -117,4 +121,4 @@ TEST(PopupDelayMessage, WidthAndLimits) {
 }
 
 }  // namespace
-}  // namespace lanrover::dialogs::test
+}  // namespace lanrover::dialogs

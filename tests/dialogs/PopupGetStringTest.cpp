@@ -3,11 +3,15 @@
 #include <string>
 
 #include "dialogs/KvDialog.h"
-#include "dialogs/PopupWorld.h"
 #include "platform/crt/Keys.h"
+#include "support/PopupWorld.h"
 
-namespace lanrover::dialogs::test {
+namespace lanrover::dialogs {
 namespace {
+
+using testsupport::PopupWorld;
+using testsupport::Repeat;
+using testsupport::SnapshotConsole;
 
 struct Prompted {
   bool accepted;
@@ -90,8 +94,8 @@ TEST(PopupGetStringPrim, AcceptAndCancel) {
     if (tc.accepted) {
       EXPECT_EQ(got.s, tc.result) << tc.name;
     }
-    EXPECT_TRUE(world.kit.WindowStack().empty()) << tc.name;
-    EXPECT_EQ(world.screen.Cursor().shape, crt::CursorShape::Hidden) << tc.name;
+    EXPECT_TRUE(world.win.WindowStack().empty()) << tc.name;
+    EXPECT_EQ(world.crt.Cursor().shape, crt::CursorShape::Hidden) << tc.name;
   }
 }
 
@@ -143,4 +147,4 @@ TEST(PopupGetStringPrim, TooWideShowsNothingRingsAndFails) {
 }
 
 }  // namespace
-}  // namespace lanrover::dialogs::test
+}  // namespace lanrover::dialogs

@@ -9,30 +9,21 @@
 #include <vector>
 
 #include "dialogs/KvDialog.h"
-#include "platform/Platform.h"
-#include "platform/crt/Crt.h"
-#include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/ScreenDump.h"
-#include "platform/crt/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ExecSwap.h"
-#include "platform/win/Toolkit.h"
-#include "support/TempDrives.h"
+#include "support/TestWorld.h"
 
 namespace lanrover::dialogs {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::TempDrives;
-using testsupport::TempDrivesOptions;
 
-TempDrivesOptions Drives() {
-  TempDrivesOptions options;
-  options.withD = true;
-  options.environment = {{"COMSPEC", "C:\\BIN\\SH"}};
+testsupport::TestWorldOptions Options() {
+  testsupport::TestWorldOptions options;
+  options.drives.withD = true;
+  options.drives.environment = {{"COMSPEC", "C:\\BIN\\SH"}};
   return options;
 }
 
@@ -50,15 +41,10 @@ struct HookCall {
 
 // A launcher on a headless screen: drives C: and D:, the start directory C:\WORK, the programs
 // C:\APPS\PROG.EXE and D:\BIN\TOOL.
-class SwapUnitTest : public ::testing::Test {
+class SwapUnitTest : public ::testing::Test, public testsupport::TestWorld {
  protected:
   SwapUnitTest()
-      : console(clock),
-        crt(console, clock),
-        mouse(crt),
-        toolkit(crt, mouse),
-        drives(Drives()),
-        platform{crt, mouse, toolkit, drives.Dos()},
+      : testsupport::TestWorld(Options()),
         dialog(platform),
         swap(platform, dialog, swapFile, defDir, [this] { ++mouseInits; }) {
     drives.MakeFile("APPS/PROG.EXE", "");
@@ -103,13 +89,6 @@ class SwapUnitTest : public ::testing::Test {
   int mouseInits = 0;
   std::vector<HookCall> calls;
 
-  crt::VirtualClock clock;
-  crt::HeadlessConsole console;
-  crt::Crt crt;
-  crt::Mouse mouse;
-  win::Toolkit toolkit;
-  TempDrives drives;
-  Platform platform;
   KvDialog dialog;
   SwapUnit swap;
 };
@@ -209,7 +188,7 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   console.PushKeys("x");
   swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
-  EXPECT_EQ(crt::RowText(crt, 1).substr(0, 15), "LAUNCHER SCREEN");
+  EXPECT_EQ(Row(1).substr(0, 15), "LAUNCHER SCREEN");
 
   // A launch that never ran still pauses once, after its message.
   FakeHook(-5);
@@ -238,8 +217,7 @@ TEST_F(SwapUnitTest, SavedScreenSwapsOutAndBack) {
       return 0;
     };
     swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
-    EXPECT_TRUE(crt::RowText(crt, 1).starts_with(intact ? "LAUNCHER SCREEN" : "CHILD WAS HERE"))
-        << crt::RowText(crt, 1);
+    EXPECT_TRUE(Row(1).starts_with(intact ? "LAUNCHER SCREEN" : "CHILD WAS HERE")) << Row(1);
   }
 }
 

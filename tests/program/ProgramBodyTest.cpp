@@ -7,27 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "config/SetupDef.h"
-#include "dialogs/KvDialog.h"
-#include "dialogs/PopupWorld.h"
 #include "dialogs/SwapUnit.h"
-#include "platform/Platform.h"
-#include "platform/crt/Crt.h"
 #include "platform/crt/Keys.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/ScreenDump.h"
-#include "platform/crt/VirtualClock.h"
 #include "platform/dos/DosFiles.h"
-#include "platform/win/Toolkit.h"
 #include "program/ProgramInformation.h"
 #include "setmenu/Contact.h"
-#include "support/TempDrives.h"
+#include "support/LauncherWorld.h"
+#include "support/SnapshotConsole.h"
+#include "support/TestWorld.h"
 
 namespace lanrover::program {
 namespace {
 
 namespace fs = std::filesystem;
-using dialogs::test::SnapshotConsole;
+using testsupport::SnapshotConsole;
 
 // A snapshot console that can act once, the first time the program waits for input.
 class ScriptedConsole : public SnapshotConsole {
@@ -49,18 +42,10 @@ struct Launch {
 
 // The launcher on a headless 80 x 25 screen: the program file C:\LANROVER, so the program's
 // directory is C:\, started while C:\WORK is current. The exec hook records the launches.
-struct ProgramWorld {
+struct ProgramWorld : testsupport::BasicLauncherWorld<ScriptedConsole> {
   explicit ProgramWorld(bool color = true)
-      : console(clock, {80, 25}, color),
-        screen(console, clock),
-        mouse(screen),
-        kit(screen, mouse),
-        workDir(drives.MakeDir("WORK")),
-        dos(drives.Table(), workDir, drives.C().Path() / "LANROVER", {{"COMSPEC", "C:\\SHELL"}}),
-        platform{screen, mouse, kit, dos},
-        dialog(platform),
-        setup(platform, dialog, clock),
-        swap(platform, dialog, setup.SwapFile, setup.DefDir, [this] { setup.SystemInitMouse(); }),
+      : BasicLauncherWorld(Options(color)),
+        workDir(drives.C().Path() / "WORK"),
         units{platform, setup, dialog, swap} {
     drives.MakeFile("LANROVER", "");
     drives.MakeFile("SHELL", "");
@@ -70,6 +55,14 @@ struct ProgramWorld {
       launches.push_back({command, useShell, swapFile});
       return exec::kExecDone;
     };
+  }
+  static testsupport::TestWorldOptions Options(bool color) {
+    testsupport::TestWorldOptions options;
+    options.color = color;
+    options.drives.startDir = "WORK";
+    options.drives.programFile = "LANROVER";
+    options.drives.environment = {{"COMSPEC", "C:\\SHELL"}};
+    return options;
   }
 
   int Run(std::vector<std::string> args) { return Lanrover(units, args); }
@@ -88,24 +81,14 @@ struct ProgramWorld {
     return false;
   }
   bool ScreenBlank() const {
-    for (int row = 1; row <= screen.ScreenHeight(); ++row) {
-      if (crt::RowText(screen, row) != std::string(80, ' ')) return false;
+    for (int row = 1; row <= crt.ScreenHeight(); ++row) {
+      if (Row(row) != std::string(80, ' ')) return false;
     }
     return true;
   }
 
-  crt::VirtualClock clock;
-  ScriptedConsole console;
-  crt::Crt screen;
-  crt::Mouse mouse;
-  win::Toolkit kit;
-  testsupport::TempDrives drives;
+  // The start directory, C:\\WORK.
   fs::path workDir;
-  dos::DosFiles dos;
-  Platform platform;
-  dialogs::KvDialog dialog;
-  config::SetupDef setup;
-  dialogs::SwapUnit swap;
   ProgramUnits units;
   std::vector<Launch> launches;
 };
@@ -125,7 +108,7 @@ TEST(ProgramBody, EscOnTheMenuEndsWithZeroAfterTheShutDown) {
   EXPECT_TRUE(world.Showed(" BETA"));
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
   // UnInitSystem went back to the start directory; ResetScreen cleared the screen.
-  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\WORK");
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\WORK");
   EXPECT_TRUE(world.ScreenBlank());
 }
 
@@ -196,7 +179,7 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
   EXPECT_FALSE(world.Showed(kMainTitle));
   EXPECT_FALSE(world.Showed("Error executing"));
-  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\WORK");
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\WORK");
 }
 
 // A set picked on the menu runs in the next pass; then the menu comes again.
@@ -219,7 +202,7 @@ TEST(ProgramBody, UsageEndsWithNineBeforeAnythingIsDrawn) {
   EXPECT_EQ(world.console.ConsoleOutput(), BannerText(setmenu::kContactAddress) + UsageText());
   EXPECT_EQ(world.console.Presents(), 0);
   // The shut-down is skipped: the program's directory is still current.
-  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\");
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\");
 }
 
 // Exit after connection ends with 10 where the program would start, without the fatal popup
@@ -229,7 +212,7 @@ TEST(ProgramBody, ExitAfterConnectionEndsWithTen) {
   world.MakeSet("WORD.SET", "Word");
   EXPECT_EQ(world.Run({"/E", "/Q", "/S", "WORD"}), 10);
   EXPECT_FALSE(world.Showed("HALTED"));
-  EXPECT_EQ(world.dos.CurrentDirectory(), "C:\\");
+  EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\");
 }
 
 // The start directory gone by the end is a run-time error: the fatal popup, a cleared screen,
@@ -263,7 +246,7 @@ TEST(ProgramBody, ColourSwitchesOverrideTheDisplay) {
     world.MakeSet("ALPHA.SET", "Alpha");
     world.console.PushKey(crt::kKeyEsc);
     EXPECT_EQ(world.Run(c.args), 0);
-    EXPECT_EQ(world.screen.DefColorChoice, c.choice);
+    EXPECT_EQ(world.crt.DefColorChoice, c.choice);
   }
 }
 

@@ -5,52 +5,32 @@
 #include <string>
 #include <vector>
 
-#include "config/SetupDef.h"
-#include "dialogs/KvDialog.h"
-#include "dialogs/SwapUnit.h"
 #include "platform/Halt.h"
-#include "platform/Platform.h"
-#include "platform/crt/Crt.h"
 #include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ExecSwap.h"
-#include "platform/win/Toolkit.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
-#include "support/TempDrives.h"
+#include "support/LauncherWorld.h"
 
 namespace lanrover::setmenu {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::TempDrives;
-using testsupport::TempDrivesOptions;
 
-TempDrivesOptions Drives() {
-  TempDrivesOptions options;
-  options.withD = true;
-  options.environment = {{"COMSPEC", "D:\\BIN\\SH"}};
+testsupport::TestWorldOptions Options() {
+  testsupport::TestWorldOptions options;
+  options.drives.withD = true;
+  options.drives.environment = {{"COMSPEC", "D:\\BIN\\SH"}};
   return options;
 }
 
 // A launcher on a headless screen with drives C: and D:; set files go to C:\SETS.
-class ProcessSetTest : public ::testing::Test {
+class ProcessSetTest : public ::testing::Test, public testsupport::LauncherWorld {
  protected:
-  ProcessSetTest()
-      : console(clock),
-        crt(console, clock),
-        mouse(crt),
-        toolkit(crt, mouse),
-        drives(Drives()),
-        platform{crt, mouse, toolkit, drives.Dos()},
-        dialog(platform),
-        setup(platform, dialog, clock),
-        swap(platform, dialog, setup.SwapFile, setup.DefDir, [this] { setup.SystemInitMouse(); }),
-        menu(platform, setup, dialog, swap) {
+  ProcessSetTest() : testsupport::LauncherWorld(Options()), menu(platform, setup, dialog, swap) {
     drives.D().MakeFile("BIN/sh", "");
     drives.MakeFile("APPS/PROG.EXE", "");
     drives.MakeDir("DATA");
@@ -87,16 +67,6 @@ class ProcessSetTest : public ::testing::Test {
     return rows;
   }
 
-  crt::VirtualClock clock;
-  crt::HeadlessConsole console;
-  crt::Crt crt;
-  crt::Mouse mouse;
-  win::Toolkit toolkit;
-  TempDrives drives;
-  Platform platform;
-  dialogs::KvDialog dialog;
-  config::SetupDef setup;
-  dialogs::SwapUnit swap;
   SetMenuerType menu;
 };
 

@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "config/SetupDef.h"
-#include "dialogs/PopupWorld.h"
 #include "platform/crt/Keys.h"
 #include "platform/text/Strings.h"
 #include "setmenu/Contact.h"
 #include "setmenu/DelayedWait.h"
 #include "setmenu/SetMenu.h"
+#include "support/PopupWorld.h"
 
 namespace lanrover::setmenu {
 namespace {
 
-using dialogs::test::PopupWorld;
-using dialogs::test::Repeat;
 using std::chrono::milliseconds;
-using Image = dialogs::test::SnapshotConsole::Image;
+using testsupport::PopupWorld;
+using testsupport::Repeat;
+using Image = testsupport::SnapshotConsole::Image;
 
 constexpr char kFill = '\xB2';
 
@@ -36,11 +36,9 @@ struct MenuWorld {
           {"SET" + std::to_string(i) + ".SET", "PROGRAM " + std::to_string(i)});
     }
   }
-  std::string Row(int row, int col1, int col2) const {
-    return crt::RowText(world.screen, row, col1, col2);
-  }
+  std::string Row(int row, int col1, int col2) const { return world.Row(row, col1, col2); }
   std::vector<crt::Attr> Attrs(int row, int col1, int col2) const {
-    return crt::RowAttrs(world.screen, row, col1, col2);
+    return world.Attrs(row, col1, col2);
   }
   const crt::ColorSet& Menu() const { return setup.Colors.CSMenu; }
   const crt::ColorSet& Stat() const { return setup.Colors.CSStat; }
@@ -68,7 +66,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
   };
   for (const auto& tc : cases) {
     MenuWorld m({80, 25}, tc.colorScreen);
-    m.world.screen.DefColorChoice = tc.choice;
+    m.world.crt.DefColorChoice = tc.choice;
     m.menuer.DisplayMainScreen();
     const std::string title = "L A N R O V E R - 2.11";
     const std::string keys = "[ENTER] = Run / [ESC] = Exit";
@@ -81,7 +79,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
       EXPECT_EQ(m.Row(row, 1, 80), Fill(80)) << tc.name << " row " << row;
       EXPECT_EQ(m.Attrs(row, 1, 80), Repeat(tc.text, 80)) << tc.name << " row " << row;
     }
-    EXPECT_EQ(m.world.screen.TextChar, ' ') << tc.name;
+    EXPECT_EQ(m.world.crt.TextChar, ' ') << tc.name;
   }
 }
 
@@ -161,7 +159,7 @@ TEST(SelectSet, KeysChooseTheLine) {
     EXPECT_EQ(m.menuer.SelectSet(), tc.result) << tc.name;
     EXPECT_EQ(m.menuer.lrOptionsAreOn(lrAbortProcess), tc.abort) << tc.name;
     EXPECT_EQ(m.world.console.ScriptLeft(), 0u) << tc.name;
-    EXPECT_TRUE(m.world.kit.WindowStack().empty()) << tc.name;
+    EXPECT_TRUE(m.world.win.WindowStack().empty()) << tc.name;
   }
 }
 
@@ -281,7 +279,7 @@ TEST(ProgramTitleDisplay, RowsAndAttributes) {
   EXPECT_EQ(m.Row(6, 1, 80), Fill(80));
   EXPECT_EQ(m.Row(17, 1, 80), Fill(80));
   EXPECT_EQ(m.Row(11, 21, 59), "=         By: Ashgrove                =");
-  EXPECT_EQ(m.world.screen.TextChar, ' ');
+  EXPECT_EQ(m.world.crt.TextChar, ' ');
   EXPECT_EQ(m.world.console.Bells(), 0) << "quick mode: no bell and no wait";
   EXPECT_EQ(m.world.Elapsed(), milliseconds(0));
 }
@@ -299,7 +297,7 @@ TEST(ProgramTitleDisplay, LongNameWidensOnlyItsRow) {
 
 TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
   MenuWorld m({80, 25}, true);
-  m.world.screen.DefColorChoice = crt::ColorChoice::ForceMono;
+  m.world.crt.DefColorChoice = crt::ColorChoice::ForceMono;
   m.menuer.lrOptionsOn(lrQuickMode);
   m.menuer.ProgramTitleDisplay();
   EXPECT_EQ(m.Attrs(12, 1, 20), Repeat(0x07, 20));
@@ -319,7 +317,7 @@ TEST(ProgramTitleDisplay, WaitsTwoSecondsOrForAKey) {
     m.world.console.PushKeys("q");
     m.menuer.ProgramTitleDisplay();
     EXPECT_LT(m.world.Elapsed(), milliseconds(2100));
-    EXPECT_FALSE(m.world.screen.KeyPressed()) << "the key is consumed";
+    EXPECT_FALSE(m.world.crt.KeyPressed()) << "the key is consumed";
   }
 }
 
@@ -350,13 +348,13 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
     EXPECT_EQ(m.Row(r.row, 1, end), r.line) << r.row;
     EXPECT_EQ(m.Attrs(r.row, 1, end), Repeat(m.Menu().TextColor, end)) << r.row;
     // Written over the screen, not clearing it.
-    EXPECT_EQ(m.world.screen.CellAt(end + 1, r.row),
+    EXPECT_EQ(m.world.crt.CellAt(end + 1, r.row),
               before[static_cast<std::size_t>((r.row - 1) * 80 + end)])
         << r.row;
   }
   for (int row : {1, 9, 11, 20, 25}) {
     for (int col = 1; col <= 80; ++col) {
-      EXPECT_EQ(m.world.screen.CellAt(col, row),
+      EXPECT_EQ(m.world.crt.CellAt(col, row),
                 before[static_cast<std::size_t>((row - 1) * 80 + col - 1)]);
     }
   }
@@ -379,7 +377,7 @@ TEST(DelayedWait, StepsOf50AfterTheBell) {
   } cases[] = {{0, 150}, {30, 150}, {50, 150}, {60, 200}, {2000, 2100}};
   for (const auto& tc : cases) {
     PopupWorld world;
-    DelayedWait(world.screen, tc.delay);
+    DelayedWait(world.crt, tc.delay);
     EXPECT_EQ(world.Elapsed(), milliseconds(tc.elapsed)) << tc.delay;
     EXPECT_EQ(world.console.Bells(), 1);
   }
@@ -388,27 +386,27 @@ TEST(DelayedWait, StepsOf50AfterTheBell) {
 TEST(DelayedWait, AKeyEndsItAndOnlyThatKeyIsRead) {
   PopupWorld world;
   world.console.PushKeys("ab");
-  DelayedWait(world.screen, 2000);
+  DelayedWait(world.crt, 2000);
   EXPECT_EQ(world.Elapsed(), milliseconds(150));
-  EXPECT_EQ(world.screen.ReadKey(), 'b');
+  EXPECT_EQ(world.crt.ReadKey(), 'b');
 }
 
 TEST(DelayedWait, ExtendedKeyLeavesItsScanCode) {
   PopupWorld world;
   world.console.PushKey(crt::FunctionKey(1));
-  DelayedWait(world.screen, 2000);
-  ASSERT_TRUE(world.screen.KeyPressed());
-  EXPECT_EQ(static_cast<std::uint8_t>(world.screen.ReadKey()), 0x3B);
+  DelayedWait(world.crt, 2000);
+  ASSERT_TRUE(world.crt.KeyPressed());
+  EXPECT_EQ(static_cast<std::uint8_t>(world.crt.ReadKey()), 0x3B);
 }
 
 TEST(DelayedWait, KeyDuringTheWait) {
   PopupWorld world;
   world.console.PushPause(milliseconds(1000));
   world.console.PushKeys("x");
-  DelayedWait(world.screen, 6000);
+  DelayedWait(world.crt, 6000);
   EXPECT_GE(world.Elapsed(), milliseconds(1100));
   EXPECT_LE(world.Elapsed(), milliseconds(1250));
-  EXPECT_FALSE(world.screen.KeyPressed());
+  EXPECT_FALSE(world.crt.KeyPressed());
 }
 
 }  // namespace
