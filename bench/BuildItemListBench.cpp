@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
@@ -20,6 +22,7 @@
 #include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Mouse.h"
 #include "platform/crt/VirtualClock.h"
+#include "platform/dos/DirCache.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/TextFile.h"
 #include "platform/win/Toolkit.h"
@@ -48,6 +51,9 @@ struct SetWorld {
       out << "[SETUP]\nSERVER=FS1\nUSER=GUEST\nPASSWORD=!pb`obq\nNAME=Application " << i
           << "\nROOT=SYS:APPS\\APP" << i << "\nPROGRAM=APP.EXE\nCMDLINE=/X\n";
     }
+    // A listing or attribute read while its times are within the racy window is read again; a
+    // real set directory is seldom that fresh, so let the files age past the window.
+    std::this_thread::sleep_for(dos::DirCache::kRacyWindow + std::chrono::milliseconds(100));
     dos::DriveTable table;
     table.Set('C', dos::Drive{root, false});
     files = std::make_unique<dos::DosFiles>(table, root, root / "lanrover",

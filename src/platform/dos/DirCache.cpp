@@ -1,7 +1,8 @@
 #include "platform/dos/DirCache.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -16,17 +17,41 @@ std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+std::pair<std::uint64_t, std::uint64_t> KeyOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-int ScanNames(const std::filesystem::path& dir, std::vector<std::string>& names) {
-  std::unique_ptr<DIR, DirCloser> handle(::opendir(dir.c_str()));
-  if (!handle) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
+struct HostEntry {
+  std::string name;
+  unsigned char type;
+};
+
+int ErrorOf(int error) {
+  return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
+}
+
+// The entries of the directory open as fd (taken over, opened with O_DIRECTORY), and its stat: the
+// listing belongs to the directory that was read, even when another took its path meanwhile.
+int ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return ErrorOf(error);
+  }
+  std::unique_ptr<DIR, DirCloser> handle(::fdopendir(fd));
+  if (!handle) {
+    const int error = errno;
+    ::close(fd);
+    return ErrorOf(error);
+  }
   errno = 0;
   while (const dirent* entry = ::readdir(handle.get())) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name != "." && name != "..") names.push_back({std::string(name), entry->d_type});
   }
   return errno == 0 ? kNoError : DosErrorFromErrno(errno);
 }
@@ -36,49 +61,83 @@ int ScanNames(const std::filesystem::path& dir, std::vector<std::string>& names)
 std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir, int& error) {
   struct stat info {};
   if (::stat(dir.c_str(), &info) != 0) {
-    error = errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
+    error = ErrorOf(errno);
     return nullptr;
   }
+  return Get(dir, info, error);
+}
+
+std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir,
+                                                const struct stat& info, int& error) {
   if (!S_ISDIR(info.st_mode)) {
     error = kPathNotFound;
     return nullptr;
   }
-  const auto key = std::make_pair(static_cast<std::uint64_t>(info.st_dev),
-                                  static_cast<std::uint64_t>(info.st_ino));
-  const std::int64_t mtime = Nanoseconds(info.st_mtim);
-  const std::int64_t ctime = Nanoseconds(info.st_ctim);
-  if (const auto it = entries_.find(key); it != entries_.end()) {
-    const Entry& entry = it->second;
-    if (!entry.racy && entry.mtime == mtime && entry.ctime == ctime) {
-      ++stats_.cacheHits;
-      error = kNoError;
-      return entry.listing;
-    }
+  if (auto listing = Held(info)) {
+    error = kNoError;
+    return listing;
   }
+  return Scan(dir, error);
+}
 
+std::shared_ptr<const DirListing> DirCache::Held(const struct stat& info) {
+  const auto it = entries_.find(KeyOf(info));
+  if (it == entries_.end()) return nullptr;
+  const Entry& entry = it->second;
+  if (entry.racy || entry.mtime != Nanoseconds(info.st_mtim) ||
+      entry.ctime != Nanoseconds(info.st_ctim)) {
+    return nullptr;
+  }
+  ++stats_.cacheHits;
+  return entry.listing;
+}
+
+std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& dir, int& error) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  std::vector<std::string> names;
   ++stats_.directoryScans;
-  error = ScanNames(dir, names);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = ErrorOf(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  std::vector<HostEntry> found;
+  error = ScanNames(fd, info, found);
   if (error != kNoError) return nullptr;
 
+  std::unordered_map<std::string, unsigned char> typeOf;
+  std::vector<std::string> names;
+  typeOf.reserve(found.size());
+  names.reserve(found.size());
+  for (HostEntry& entry : found) {
+    typeOf.emplace(entry.name, entry.type);
+    names.push_back(std::move(entry.name));
+  }
   auto listing = std::make_shared<DirListing>();
   listing->entries = AssignShortNames(std::move(names));
-  listing->byDosName.reserve(listing->entries.size());
-  listing->byHostName.reserve(listing->entries.size());
-  for (std::size_t i = 0; i < listing->entries.size(); ++i) {
-    listing->byDosName.emplace(listing->entries[i].dosName, i);
-    listing->byHostName.emplace(listing->entries[i].hostName, i);
+  const std::size_t count = listing->entries.size();
+  listing->padded.reserve(count);
+  listing->types.reserve(count);
+  listing->byDosName.reserve(count);
+  listing->byHostName.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ShortName& entry = listing->entries[i];
+    listing->padded.push_back(PaddedName(entry.dosName));
+    listing->types.push_back(typeOf.at(entry.hostName));
+    listing->byDosName.emplace(entry.dosName, i);
+    listing->byHostName.emplace(entry.hostName, i);
   }
+  const auto key = KeyOf(info);
   if (entries_.size() >= kMaxDirectories && entries_.find(key) == entries_.end()) {
     entries_.clear();
   }
-  const std::int64_t newest = std::max(mtime, ctime);
+  const std::int64_t mtime = Nanoseconds(info.st_mtim);
+  const std::int64_t ctime = Nanoseconds(info.st_ctim);
   Entry& entry = entries_[key];
   entry.mtime = mtime;
   entry.ctime = ctime;
-  entry.racy = Nanoseconds(now) - newest < racyWindow_.count();
+  entry.racy = Nanoseconds(now) - std::max(mtime, ctime) < racyWindow_.count();
   entry.listing = std::move(listing);
   return entry.listing;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -17,6 +19,10 @@ namespace lanrover::dos {
 // The 8.3 names of one directory as scanned, in DOS name order.
 struct DirListing {
   std::vector<ShortName> entries;
+  // Per entry: the 11-character padded DOS name, and the file type readdir gave (DT_UNKNOWN
+  // when the file system gives none). Binding a name to another file changes the directory.
+  std::vector<std::string> padded;
+  std::vector<unsigned char> types;
   std::unordered_map<std::string, std::size_t> byDosName;
   std::unordered_map<std::string, std::size_t> byHostName;
 };
@@ -34,7 +40,13 @@ class DirCache {
 
   // Null with a DOS error code when the directory cannot be read.
   std::shared_ptr<const DirListing> Get(const std::filesystem::path& dir, int& error);
+  // The same for a directory whose stat (links followed) the caller has just taken.
+  std::shared_ptr<const DirListing> Get(const std::filesystem::path& dir, const struct stat& info,
+                                        int& error);
+  // The listing for a directory of this stat when one is held and current; never scans.
+  std::shared_ptr<const DirListing> Held(const struct stat& info);
   const DosStats& Stats() const { return stats_; }
+  std::chrono::nanoseconds RacyWindow() const { return racyWindow_; }
 
  private:
   struct Entry {
@@ -43,6 +55,8 @@ class DirCache {
     bool racy = false;
     std::shared_ptr<const DirListing> listing;
   };
+
+  std::shared_ptr<const DirListing> Scan(const std::filesystem::path& dir, int& error);
 
   std::chrono::nanoseconds racyWindow_;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Entry> entries_;

@@ -1,5 +1,7 @@
 #include "platform/dos/DosFiles.h"
 
+#include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/dos/AttrCache.h"
 #include "platform/dos/DirCache.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/HostAttr.h"
@@ -21,7 +24,7 @@ namespace fs = std::filesystem;
 
 struct DirSearch {
   std::shared_ptr<const DirListing> listing;
-  fs::path dir;
+  std::string dir;
   std::string mask;
   std::uint8_t attr = 0;
   std::size_t next = 0;
@@ -35,6 +38,21 @@ std::string AsciiLower(std::string_view s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return result;
+}
+
+std::string Join(const std::string& dir, std::string_view name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path = dir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// Whether this process may look up names in a directory of this stat, judged from the owner's
+// bits alone; when unsure the answer is no, and the host is asked.
+bool SurelySearchable(const struct stat& dirInfo) {
+  return dirInfo.st_uid == ::geteuid() && (dirInfo.st_mode & S_IXUSR) != 0;
 }
 
 bool HasWildcard(std::string_view s) {
@@ -71,7 +89,8 @@ DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath
       programHostPath_(std::move(programHostPath)),
       environment_(std::move(environment)),
       network_(network),
-      cache_(std::make_unique<DirCache>()) {
+      cache_(std::make_unique<DirCache>()),
+      attrs_(std::make_unique<AttrCache>(DirCache::kRacyWindow)) {
   const std::vector<char> letters = drives_.Letters();
   if (drives_.Find('C') == nullptr && !letters.empty()) currentDrive_ = letters.front();
   if (const auto start = Locate(hostCwd)) {
@@ -144,27 +163,54 @@ bool DosFiles::IsRemovable(char letter) {
   return state != nullptr && state->removable;
 }
 
-std::optional<std::string> DosFiles::FindHostName(const fs::path& dir,
-                                                  const PathComponent& component) {
+std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
+                                                      const struct stat* dirInfo,
+                                                      const PathComponent& component, bool last) {
   const std::string lower = AsciiLower(component.dos);
-  for (const std::string* spelling : {&component.typed, &component.dos, &lower}) {
-    if (spelling != &component.typed && *spelling == component.typed) continue;
-    if (spelling == &lower && lower == component.dos) continue;
-    struct stat info {};
-    if (::lstat((dir / *spelling).c_str(), &info) == 0) return *spelling;
+  std::vector<const std::string*> spellings{&component.typed};
+  if (component.dos != component.typed) spellings.push_back(&component.dos);
+  if (lower != component.dos && lower != component.typed) spellings.push_back(&lower);
+
+  // A current listing answers as the host would, without a lookup per spelling. Only for the
+  // last component: a directory on the way needs its own stat anyway, for the next listing.
+  if (last && dirInfo != nullptr && dir.size() + NAME_MAX + 2 < PATH_MAX &&
+      SurelySearchable(*dirInfo)) {
+    if (const auto listing = cache_->Held(*dirInfo)) {
+      for (const std::string* spelling : spellings) {
+        if (const auto it = listing->byHostName.find(*spelling); it != listing->byHostName.end()) {
+          return Found{*spelling, false, {}, listing->types[it->second]};
+        }
+      }
+      const auto it = listing->byDosName.find(component.dos);
+      if (it == listing->byDosName.end()) return std::nullopt;
+      return Found{listing->entries[it->second].hostName, false, {}, listing->types[it->second]};
+    }
+  }
+  Found found;
+  for (const std::string* spelling : spellings) {
+    if (::lstat(Join(dir, *spelling).c_str(), &found.info) == 0) {
+      found.name = *spelling;
+      found.statted = true;
+      return found;
+    }
   }
   int error = kNoError;
-  const auto listing = cache_->Get(dir, error);
+  const auto listing =
+      dirInfo != nullptr ? cache_->Get(dir, *dirInfo, error) : cache_->Get(dir, error);
   if (!listing) return std::nullopt;
   const auto it = listing->byDosName.find(component.dos);
   if (it == listing->byDosName.end()) return std::nullopt;
-  return listing->entries[it->second].hostName;
+  found.name = listing->entries[it->second].hostName;
+  found.info = {};
+  return found;
 }
 
-int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Location& where) {
+int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& walk) {
   out = ResolvedPath{};
+  walk.followed = walk.statted = false;
   if (text.empty()) return kFileNotFound;
   const DosPath path = SplitDosPath(text);
+  Location& where = walk.where;
   where.drive = path.drive != 0 ? path.drive : currentDrive_;
   DriveState* state = StateFor(where.drive);
   if (state == nullptr) return kInvalidDrive;
@@ -175,39 +221,79 @@ int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Location&
   if (!ApplyParts(where.dir, path.parts)) return kPathNotFound;
   out.dos = CanonicalPath(where.drive, where.dir);
 
-  fs::path host = state->root;
-  struct stat info {};
-  if (::stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  const std::string& root = state->root.native();
+  // The root is looked at only when no entry is found below it: one found shows it is there.
+  const auto rootError = [&](struct stat& info) {
+    if (::stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return kNoError;
     return state->removable ? kDriveNotReady : kPathNotFound;
+  };
+  if (where.dir.empty()) {
+    if (const int error = rootError(walk.info); error != kNoError) return error;
+    out.host = root;
+    out.exists = out.directory = walk.followed = walk.statted = true;
+    return kNoError;
   }
   // "NAME\" names a directory: a file or an absent entry there is no path.
   const bool trailing = !path.parts.empty() && (text.back() == '\\' || text.back() == '/');
-  for (std::size_t i = 0; i < where.dir.size(); ++i) {
-    const bool last = i + 1 == where.dir.size();
-    const auto name = FindHostName(host, where.dir[i]);
-    if (!name) {
-      if (!last || trailing) return kPathNotFound;
-      out.host = host / where.dir[i].typed;
+  struct stat& info = walk.info;
+  // Each component as typed is the first spelling the walk below tries; when the whole path is
+  // there that way, one lookup answers for every component.
+  if (where.dir.size() > 1) {
+    std::string typed = root;
+    for (const PathComponent& component : where.dir) {
+      if (typed.back() != '/') typed += '/';
+      typed += component.typed;
+    }
+    if (::lstat(typed.c_str(), &info) == 0) {
+      walk.followed = walk.statted = !S_ISLNK(info.st_mode) || ::stat(typed.c_str(), &info) == 0;
+      if (!walk.statted) info = {};
+      out.directory = walk.statted && S_ISDIR(info.st_mode);
+      if (trailing && !out.directory) return kPathNotFound;
+      out.host = std::move(typed);
+      out.exists = true;
       return kNoError;
     }
-    host /= *name;
-    if (::stat(host.c_str(), &info) != 0) {
+  }
+  std::string host = root;
+  for (std::size_t i = 0; i < where.dir.size(); ++i) {
+    const bool last = i + 1 == where.dir.size();
+    auto found = FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last);
+    if (!found) {
+      struct stat rootInfo {};
+      if (const int error = rootError(rootInfo); error != kNoError) return error;
+      if (!last || trailing) return kPathNotFound;
+      out.host = Join(host, where.dir[i].typed);
+      return kNoError;
+    }
+    host = Join(host, found->name);
+    const bool typeKnown = !found->statted && found->type != DT_UNKNOWN && found->type != DT_LNK;
+    if (found->statted && !S_ISLNK(found->info.st_mode)) {
+      info = found->info;
+      walk.followed = walk.statted = true;
+    } else if (typeKnown) {
+      // Only the last component comes from a listing: its type is all that is asked of it.
+      walk.followed = true;
+      walk.statted = false;
+      out.directory = found->type == DT_DIR;
+    } else if (::stat(host.c_str(), &info) == 0) {
+      walk.followed = walk.statted = true;
+    } else {
       if (!last) return kPathNotFound;
       info = {};
-    } else if (!last && !S_ISDIR(info.st_mode)) {
-      return kPathNotFound;
+      walk.followed = walk.statted = out.directory = false;
     }
+    if (walk.statted) out.directory = S_ISDIR(info.st_mode);
+    if (!last && !out.directory) return kPathNotFound;
   }
-  if (trailing && !S_ISDIR(info.st_mode)) return kPathNotFound;
+  if (trailing && !out.directory) return kPathNotFound;
   out.host = std::move(host);
   out.exists = true;
-  out.directory = S_ISDIR(info.st_mode);
   return kNoError;
 }
 
 int DosFiles::Resolve(const std::string& path, ResolvedPath& out) {
-  Location where;
-  return ResolveParts(path, out, where);
+  Walk walk;
+  return ResolveParts(path, out, walk);
 }
 
 std::optional<fs::path> DosFiles::HostPath(const std::string& path) {
@@ -219,9 +305,9 @@ std::optional<fs::path> DosFiles::HostPath(const std::string& path) {
 bool DosFiles::ExistFile(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
   ResolvedPath resolved;
-  if (Resolve(path, resolved) != kNoError || !resolved.exists) return false;
-  struct stat info {};
-  return ::stat(resolved.host.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  Walk walk;
+  return ResolveParts(path, resolved, walk) == kNoError && resolved.exists && walk.followed &&
+         !resolved.directory;
 }
 
 bool DosFiles::IsDirectory(const std::string& path) {
@@ -232,9 +318,10 @@ bool DosFiles::IsDirectory(const std::string& path) {
 
 int DosFiles::ChDir(const std::string& path) {
   ResolvedPath resolved;
-  Location where;
+  Walk walk;
+  const Location& where = walk.where;
   if (path.empty()) return kPathNotFound;
-  if (const int error = ResolveParts(path, resolved, where); error != kNoError) {
+  if (const int error = ResolveParts(path, resolved, walk); error != kNoError) {
     return error == kFileNotFound ? kPathNotFound : error;
   }
   if (!resolved.exists || !resolved.directory) return kPathNotFound;
@@ -382,31 +469,42 @@ int DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec
     mask = pattern;
   }
   ResolvedPath dir;
-  if (const int error = Resolve(dirText, dir); error != kNoError) {
+  Walk walk;
+  if (const int error = ResolveParts(dirText, dir, walk); error != kNoError) {
     return error == kFileNotFound ? kPathNotFound : error;
   }
   if (!dir.exists || !dir.directory) return kPathNotFound;
   const auto padded = PaddedMask(mask);
   if (!padded) return kNoMoreFiles;
   int error = kNoError;
-  auto listing = cache_->Get(dir.host, error);
+  auto listing =
+      walk.statted ? cache_->Get(dir.host, walk.info, error) : cache_->Get(dir.host, error);
   if (!listing) return error;
-  rec.search =
-      std::make_shared<DirSearch>(DirSearch{std::move(listing), dir.host, *padded, attr, 0});
+  rec.search = std::make_shared<DirSearch>(
+      DirSearch{std::move(listing), dir.host.native(), *padded, attr, 0});
   return FindNext(rec);
 }
 
 int DosFiles::FindNext(SearchRec& rec) {
   if (!rec.search) return kNoMoreFiles;
   DirSearch& search = *rec.search;
-  while (search.next < search.listing->entries.size()) {
-    const ShortName& entry = search.listing->entries[search.next++];
-    if (!MatchesMask(PaddedName(entry.dosName), search.mask)) continue;
-    const fs::path host = search.dir / entry.hostName;
+  const DirListing& listing = *search.listing;
+  while (search.next < listing.entries.size()) {
+    const std::size_t index = search.next++;
+    if (!MatchesMask(listing.padded[index], search.mask)) continue;
+    const ShortName& entry = listing.entries[index];
+    const std::string host = Join(search.dir, entry.hostName);
     struct stat info {};
     // An entry removed since the scan is passed over; a dangling link is listed as itself.
-    if (::stat(host.c_str(), &info) != 0 && ::lstat(host.c_str(), &info) != 0) continue;
-    const std::uint8_t attr = AttributesOf(host, entry.hostName, info);
+    std::uint8_t extended = 0;
+    if (::stat(host.c_str(), &info) == 0) {
+      extended = attrs_->ExtendedBits(host, info);
+    } else if (::lstat(host.c_str(), &info) == 0) {
+      extended = DosAttribBits(host.c_str());
+    } else {
+      continue;
+    }
+    const std::uint8_t attr = StatAttributes(entry.hostName, info) | extended;
     if ((attr & (Hidden | SysFile | Directory) & ~search.attr) != 0) continue;
     rec.Attr = attr;
     rec.Time = PackedDosTime(info.st_mtime);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -15,6 +17,7 @@
 
 namespace lanrover::dos {
 
+class AttrCache;
 class DirCache;
 
 // Counters that show what resolution cost: a warm cache answers without scanning a directory.
@@ -108,12 +111,27 @@ class DosFiles {
     std::vector<PathComponent> dir;
   };
 
+  // What a resolution learnt on its way. followed: the last component's target is there (a
+  // link that leads nowhere is not); info holds its stat when statted.
+  struct Walk {
+    Location where;
+    bool followed = false;
+    bool statted = false;
+    struct stat info {};
+  };
+  struct Found {
+    std::string name;
+    bool statted = false;  // info holds the lstat of the entry
+    struct stat info {};
+    unsigned char type = 0;  // the listing's file type when no lstat was taken
+  };
+
   // The state of a drive valid now, null for an invalid letter. Network drives are asked
   // afresh; a drive whose root changed starts again at its root.
   DriveState* StateFor(char letter);
-  int ResolveParts(const std::string& path, ResolvedPath& out, Location& where);
-  std::optional<std::string> FindHostName(const std::filesystem::path& dir,
-                                          const PathComponent& component);
+  int ResolveParts(const std::string& path, ResolvedPath& out, Walk& walk);
+  std::optional<Found> FindHostName(const std::string& dir, const struct stat* dirInfo,
+                                    const PathComponent& component, bool last);
   std::optional<Location> Locate(const std::filesystem::path& host);
   std::optional<Location> LocateAs(const std::filesystem::path& target);
 
@@ -124,6 +142,7 @@ class DosFiles {
   std::map<char, DriveState> states_;
   char currentDrive_ = 'C';
   std::unique_ptr<DirCache> cache_;
+  std::unique_ptr<AttrCache> attrs_;
 };
 
 }  // namespace lanrover::dos

@@ -24,21 +24,20 @@ std::optional<std::uint8_t> ParseDosAttrib(std::string_view value) {
   return static_cast<std::uint8_t>(bits & (Hidden | SysFile));
 }
 
-std::uint8_t AttributesOf(const std::filesystem::path& host, std::string_view hostName,
-                          const struct stat& info) {
+std::uint8_t StatAttributes(std::string_view hostName, const struct stat& info) {
   std::uint8_t attr = 0;
   if (S_ISDIR(info.st_mode)) attr |= Directory;
   if (S_ISREG(info.st_mode)) attr |= Archive;
   if ((info.st_mode & S_IWUSR) == 0) attr |= ReadOnly;
   if (!hostName.empty() && hostName.front() == '.') attr |= Hidden;
-  std::array<char, 32> value{};
-  const ssize_t length = ::getxattr(host.c_str(), "user.DOSATTRIB", value.data(), value.size());
-  if (length > 0) {
-    if (const auto bits = ParseDosAttrib({value.data(), static_cast<std::size_t>(length)})) {
-      attr |= *bits;
-    }
-  }
   return attr;
+}
+
+std::uint8_t DosAttribBits(const char* host) {
+  std::array<char, 32> value{};
+  const ssize_t length = ::getxattr(host, "user.DOSATTRIB", value.data(), value.size());
+  if (length <= 0) return 0;
+  return ParseDosAttrib({value.data(), static_cast<std::size_t>(length)}).value_or(0);
 }
 
 std::uint32_t PackedDosTime(std::time_t time) {

@@ -10,11 +10,12 @@
 
 namespace lanrover::dos {
 
-// The DOS attributes of a host entry: directory from the file type, read-only when the owner
-// may not write, hidden for a name starting with ".", archive for a regular file, and hidden and
-// system also from the user.DOSATTRIB extended attribute.
-std::uint8_t AttributesOf(const std::filesystem::path& host, std::string_view hostName,
-                          const struct stat& info);
+// The DOS attributes of a host entry are those of its stat and name (directory from the file
+// type, read-only when the owner may not write, hidden for a name starting with ".", archive for a
+// regular file) with the hidden and system bits of the user.DOSATTRIB extended attribute.
+std::uint8_t StatAttributes(std::string_view hostName, const struct stat& info);
+// The hidden and system bits of the user.DOSATTRIB extended attribute of host; 0 without one.
+std::uint8_t DosAttribBits(const char* host);
 
 // The hidden and system bits of a user.DOSATTRIB value ("0x22", with or without a trailing
 // NUL); nullopt for any other text.

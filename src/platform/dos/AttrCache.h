@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace lanrover::dos {
+
+// The bits of user.DOSATTRIB per file, keyed by device and inode and checked against the file's
+// change time, which every change of an extended attribute moves, so an entry is never stale.
+// A value read while the file's change time was within the racy window of the clock may have
+// missed a change made in the same clock tick; it is not kept.
+class AttrCache {
+ public:
+  static constexpr std::size_t kMaxFiles = 65536;
+
+  explicit AttrCache(std::chrono::nanoseconds racyWindow) : racyWindow_(racyWindow) {}
+
+  // The hidden and system bits of the file at host, whose stat (links followed) is info.
+  std::uint8_t ExtendedBits(const std::string& host, const struct stat& info);
+  // How often the extended attribute was read from the host.
+  std::uint64_t Reads() const { return reads_; }
+
+ private:
+  struct Entry {
+    std::int64_t ctime = 0;
+    std::uint8_t bits = 0;
+  };
+
+  std::chrono::nanoseconds racyWindow_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Entry> entries_;
+  std::uint64_t reads_ = 0;
+};
+
+}  // namespace lanrover::dos
