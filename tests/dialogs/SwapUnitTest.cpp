@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-testsupport::TestWorldOptions Options() {
-  testsupport::TestWorldOptions options;
-  options.drives.withD = true;
-  options.drives.environment = {{"COMSPEC", "C:\\BIN\\SH"}};
-  return options;
-}
-
 // What the exec hook saw when it was called.
 struct HookCall {
   std::string command;
@@ -44,7 +37,8 @@ struct HookCall {
 class SwapUnitTest : public ::testing::Test, public testsupport::TestWorld {
  protected:
   SwapUnitTest()
-      : testsupport::TestWorld(Options()),
+      : testsupport::TestWorld(
+            {.drives = {.withD = true, .environment = {{"COMSPEC", "C:\\BIN\\SH"}}}}),
         dialog(platform),
         swap(platform, dialog, swapFile, defDir, [this] { ++mouseInits; }) {
     drives.MakeFile("APPS/PROG.EXE", "");

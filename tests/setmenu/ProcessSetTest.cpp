@@ -20,17 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-testsupport::TestWorldOptions Options() {
-  testsupport::TestWorldOptions options;
-  options.drives.withD = true;
-  options.drives.environment = {{"COMSPEC", "D:\\BIN\\SH"}};
-  return options;
-}
-
 // A launcher on a headless screen with drives C: and D:; set files go to C:\SETS.
 class ProcessSetTest : public ::testing::Test, public testsupport::LauncherWorld {
  protected:
-  ProcessSetTest() : testsupport::LauncherWorld(Options()), menu(platform, setup, dialog, swap) {
+  ProcessSetTest()
+      : testsupport::LauncherWorld(
+            {.drives = {.withD = true, .environment = {{"COMSPEC", "D:\\BIN\\SH"}}}}),
+        menu(platform, setup, dialog, swap) {
     drives.D().MakeFile("BIN/sh", "");
     drives.MakeFile("APPS/PROG.EXE", "");
     drives.MakeDir("DATA");

@@ -31,12 +31,12 @@ class TempDir {
 
 struct TempDrivesOptions {
   bool withD = false;
-  std::map<std::string, std::string> environment;
+  std::map<std::string, std::string> environment{};
   dos::NetworkDriveSource* network = nullptr;
   // Where the DOS services start: the directory startDir (made when missing) below the root of
   // startDrive, C: or D:.
   char startDrive = 'C';
-  std::filesystem::path startDir;
+  std::filesystem::path startDir{};
   // The program file: relative to the root of C:, or a host path that no drive reaches. It is
   // not made.
   std::filesystem::path programFile = "lanrover";
