@@ -19,7 +19,7 @@ class NoEcho {
  public:
   explicit NoEcho(int fd) : fd_(fd) {
     if (::tcgetattr(fd_, &saved_) != 0) return;
-    signals_.Arm(fd_, fd_, saved_, {});
+    signals_.Arm(fd_, fd_, saved_, "");  // no screen to put back, only the modes
     termios quiet = saved_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
