@@ -31,9 +31,8 @@ at_exit() (
   go_on "$E2E_DIR/hold"
   e2e_wait_for "PROBE-GONE"
   e2e_keys "typed" Enter
-  e2e_wait_for "SHELL-READ="
-  e2e_capture | grep -qF "SHELL-READ=[typed]" || e2e_fail "the shell read more than was typed"
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code"
+  e2e_capture | grep -qF "SHELL-READ=[typed]" || e2e_fail "the shell read more than was typed"
   e2e_expect_eq "$(e2e_pane mouse_any_flag)" 0 "mouse reports off at the end"
   no_report_text
 )
@@ -47,9 +46,9 @@ before_child() (
   e2e_wait_for "CHILD-WAITING"
   e2e_expect_eq "$(e2e_pane mouse_any_flag)" 0 "mouse reports off for the child"
   e2e_keys "typed" Enter
-  e2e_wait_for "CHILD-READ="
-  e2e_capture | grep -qF "CHILD-READ=[typed]" || e2e_fail "the child read more than was typed"
+  # The launcher's screen comes back after the child, and goes at the end.
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code"
+  e2e_capture | grep -qF "CHILD-READ=[typed]" || e2e_fail "the child read more than was typed"
   no_report_text
 )
 
