@@ -12,15 +12,21 @@ std::int64_t Nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+std::pair<std::uint64_t, std::uint64_t> KeyOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 }  // namespace
 
-std::uint8_t AttrCache::ExtendedBits(const std::string& host, const struct stat& info) {
-  const auto key = std::make_pair(static_cast<std::uint64_t>(info.st_dev),
-                                  static_cast<std::uint64_t>(info.st_ino));
+std::optional<std::uint8_t> AttrCache::Held(const struct stat& info) const {
+  const auto it = entries_.find(KeyOf(info));
+  if (it == entries_.end() || it->second.ctime != Nanoseconds(info.st_ctim)) return std::nullopt;
+  return it->second.bits;
+}
+
+std::uint8_t AttrCache::Read(const std::string& host, const struct stat& info) {
+  const auto key = KeyOf(info);
   const std::int64_t ctime = Nanoseconds(info.st_ctim);
-  if (const auto it = entries_.find(key); it != entries_.end() && it->second.ctime == ctime) {
-    return it->second.bits;
-  }
   // The clock before the read: a change after it moves the change time past this moment.
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);

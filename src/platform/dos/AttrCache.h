@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,8 +21,10 @@ class AttrCache {
 
   explicit AttrCache(std::chrono::nanoseconds racyWindow) : racyWindow_(racyWindow) {}
 
-  // The hidden and system bits of the file at host, whose stat (links followed) is info.
-  std::uint8_t ExtendedBits(const std::string& host, const struct stat& info);
+  // The hidden and system bits held for a file of this stat (links followed), if current.
+  std::optional<std::uint8_t> Held(const struct stat& info) const;
+  // Reads them from the file at host, whose stat is info, and keeps them when that is sound.
+  std::uint8_t Read(const std::string& host, const struct stat& info);
   // How often the extended attribute was read from the host.
   std::uint64_t Reads() const { return reads_; }
 

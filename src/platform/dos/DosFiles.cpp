@@ -1,6 +1,7 @@
 #include "platform/dos/DosFiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -453,8 +454,9 @@ std::string DosFiles::GetEnvironmentString(const std::string& name) {
   return {};
 }
 
-int DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
-  rec.search.reset();
+int DosFiles::StartSearch(const std::string& pattern, std::uint8_t attr,
+                          std::shared_ptr<DirSearch>& search) {
+  search.reset();
   std::string dirText;
   std::string mask;
   const std::size_t cut = pattern.find_last_of("\\/");
@@ -480,39 +482,55 @@ int DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec
   auto listing =
       walk.statted ? cache_->Get(dir.host, walk.info, error) : cache_->Get(dir.host, error);
   if (!listing) return error;
-  rec.search = std::make_shared<DirSearch>(
+  search = std::make_shared<DirSearch>(
       DirSearch{std::move(listing), dir.host.native(), *padded, attr, 0});
+  return kNoError;
+}
+
+int DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
+  if (const int error = StartSearch(pattern, attr, rec.search); error != kNoError) return error;
   return FindNext(rec);
+}
+
+bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec) {
+  const DirListing& listing = *search.listing;
+  if (!MatchesMask(listing.padded[index], search.mask)) return false;
+  const ShortName& entry = listing.entries[index];
+  // Below an open directory the name alone is looked up, not the whole path again.
+  std::string host;
+  if (dirFd == AT_FDCWD) host = Join(search.dir, entry.hostName);
+  const char* name = dirFd == AT_FDCWD ? host.c_str() : entry.hostName.c_str();
+  const auto hostPath = [&]() -> const std::string& {
+    if (host.empty()) host = Join(search.dir, entry.hostName);
+    return host;
+  };
+  struct stat info {};
+  // An entry removed since the scan is passed over; a dangling link is listed as itself.
+  std::uint8_t extended = 0;
+  if (::fstatat(dirFd, name, &info, 0) == 0) {
+    const auto held = attrs_->Held(info);
+    extended = held ? *held : attrs_->Read(hostPath(), info);
+  } else if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    extended = DosAttribBits(hostPath().c_str());
+  } else {
+    return false;
+  }
+  const std::uint8_t attr = StatAttributes(entry.hostName, info) | extended;
+  if ((attr & (Hidden | SysFile | Directory) & ~search.attr) != 0) return false;
+  rec.Attr = attr;
+  rec.Time = PackedDosTime(info.st_mtime);
+  rec.Size = S_ISREG(info.st_mode) ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                         static_cast<std::uint64_t>(info.st_size), 0xFFFFFFFFu))
+                                   : 0;
+  rec.Name = entry.dosName;
+  return true;
 }
 
 int DosFiles::FindNext(SearchRec& rec) {
   if (!rec.search) return kNoMoreFiles;
   DirSearch& search = *rec.search;
-  const DirListing& listing = *search.listing;
-  while (search.next < listing.entries.size()) {
-    const std::size_t index = search.next++;
-    if (!MatchesMask(listing.padded[index], search.mask)) continue;
-    const ShortName& entry = listing.entries[index];
-    const std::string host = Join(search.dir, entry.hostName);
-    struct stat info {};
-    // An entry removed since the scan is passed over; a dangling link is listed as itself.
-    std::uint8_t extended = 0;
-    if (::stat(host.c_str(), &info) == 0) {
-      extended = attrs_->ExtendedBits(host, info);
-    } else if (::lstat(host.c_str(), &info) == 0) {
-      extended = DosAttribBits(host.c_str());
-    } else {
-      continue;
-    }
-    const std::uint8_t attr = StatAttributes(entry.hostName, info) | extended;
-    if ((attr & (Hidden | SysFile | Directory) & ~search.attr) != 0) continue;
-    rec.Attr = attr;
-    rec.Time = PackedDosTime(info.st_mtime);
-    rec.Size = S_ISREG(info.st_mode) ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                           static_cast<std::uint64_t>(info.st_size), 0xFFFFFFFFu))
-                                     : 0;
-    rec.Name = entry.dosName;
-    return kNoError;
+  while (search.next < search.listing->entries.size()) {
+    if (Record(search, search.next++, AT_FDCWD, rec)) return kNoError;
   }
   rec.search.reset();
   return kNoMoreFiles;
@@ -520,11 +538,15 @@ int DosFiles::FindNext(SearchRec& rec) {
 
 std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_t attr) {
   std::vector<SearchRec> found;
+  std::shared_ptr<DirSearch> search;
+  if (StartSearch(pattern, attr, search) != kNoError) return found;
+  // Without the directory open, each entry is looked up by its whole path.
+  const int dirFd = ::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   SearchRec rec;
-  for (int error = FindFirst(pattern, attr, rec); error == kNoError; error = FindNext(rec)) {
-    found.push_back(rec);
-    found.back().search.reset();
+  for (std::size_t i = 0; i < search->listing->entries.size(); ++i) {
+    if (Record(*search, i, dirFd >= 0 ? dirFd : AT_FDCWD, rec)) found.push_back(std::move(rec));
   }
+  if (dirFd >= 0) ::close(dirFd);
   return found;
 }
 

@@ -132,6 +132,11 @@ class DosFiles {
   int ResolveParts(const std::string& path, ResolvedPath& out, Walk& walk);
   std::optional<Found> FindHostName(const std::string& dir, const struct stat* dirInfo,
                                     const PathComponent& component, bool last);
+  int StartSearch(const std::string& pattern, std::uint8_t attr,
+                  std::shared_ptr<DirSearch>& search);
+  // Fills rec from entry index of the search when it matches; dirFd is the searched directory
+  // open, or AT_FDCWD.
+  bool Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec);
   std::optional<Location> Locate(const std::filesystem::path& host);
   std::optional<Location> LocateAs(const std::filesystem::path& target);
 
