@@ -419,6 +419,7 @@ void TerminalConsole::MouseOff() const {
     pollfd fd{options_.inFd, POLLIN, 0};
     const int ready = poll(&fd, 1, static_cast<int>(std::min(left, kDrainQuiet).count()));
     if (ready == 0 || (ready < 0 && errno != EINTR)) return;
+    if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;  // nothing more will come
   }
 }
 
