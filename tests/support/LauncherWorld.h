@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
 #include "dialogs/SwapUnit.h"
