@@ -114,7 +114,7 @@ void TerminalSignals::Arm(int outFd, int ttyFd, const termios& modes, std::strin
   state.ttyFd = ttyFd;
   state.modes = modes;
   state.length = std::min(restore.size(), state.bytes.size());
-  std::memcpy(state.bytes.data(), restore.data(), state.length);
+  std::copy_n(restore.begin(), state.length, state.bytes.begin());
   state.armed = 1;
 }
 
