@@ -45,7 +45,8 @@ void RestoreNow() {
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  tcsetattr(state.ttyFd, TCSANOW, &state.modes);
+  // Input still waiting (mouse reports above all) is dropped, or the shell would echo it.
+  tcsetattr(state.ttyFd, TCSAFLUSH, &state.modes);
 }
 
 extern "C" void OnFatalSignal(int sig) {
