@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace lanrover::dos {
@@ -34,8 +34,14 @@ class AttrCache {
     std::uint8_t bits = 0;
   };
 
+  struct KeyHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& key) const {
+      return std::hash<std::uint64_t>{}(key.first * 0x9E3779B97F4A7C15u ^ key.second);
+    }
+  };
+
   std::chrono::nanoseconds racyWindow_;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Entry> entries_;
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Entry, KeyHash> entries_;
   std::uint64_t reads_ = 0;
 };
 

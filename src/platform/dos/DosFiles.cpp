@@ -129,21 +129,20 @@ DosFiles::~DosFiles() = default;
 DosFiles::DriveState* DosFiles::StateFor(char letter) {
   letter = text::UpcaseChar(letter);
   if (letter < 'A' || letter > 'Z') return nullptr;
-  std::optional<Drive> found;
+  std::optional<Drive> network;
   if (network_ != nullptr) {
     for (const NetworkDrive& drive : network_->Drives()) {
-      if (text::UpcaseChar(drive.letter) == letter) found = Drive{CanonicalOrNormal(drive.root)};
+      if (text::UpcaseChar(drive.letter) == letter) network = Drive{CanonicalOrNormal(drive.root)};
     }
   }
-  if (!found) {
-    if (const Drive* drive = drives_.Find(letter)) found = *drive;
-  }
-  if (!found) {
+  const Drive* found = network ? &*network : drives_.Find(letter);
+  if (found == nullptr) {
     states_.erase(letter);
     return nullptr;
   }
   DriveState& state = states_[letter];
-  if (state.root != found->root) {
+  // The same text is the same root; only a different one needs the path comparison.
+  if (state.root.native() != found->root.native() && state.root != found->root) {
     state.root = found->root;
     state.dir.clear();
   }
