@@ -215,6 +215,7 @@ int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& wal
   DriveState* state = StateFor(where.drive);
   if (state == nullptr) return kInvalidDrive;
   where.dir.clear();
+  where.dir.reserve(state->dir.size() + path.parts.size());
   if (!path.absolute) {
     for (const std::string& name : state->dir) where.dir.push_back({name, name});
   }

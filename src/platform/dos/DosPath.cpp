@@ -29,11 +29,11 @@ bool ApplyParts(std::vector<PathComponent>& dir, const std::vector<std::string>&
       if (!dir.empty()) dir.pop_back();
       continue;
     }
-    const auto name = DosNameOf(part);
+    auto name = DosNameOf(part);
     if (!name) return false;
     std::string typed = part;
     if (typed.size() > name->size()) typed.pop_back();
-    dir.push_back({*name, std::move(typed)});
+    dir.push_back({std::move(*name), std::move(typed)});
   }
   return true;
 }
@@ -41,6 +41,9 @@ bool ApplyParts(std::vector<PathComponent>& dir, const std::vector<std::string>&
 std::string CanonicalPath(char drive, const std::vector<PathComponent>& dir) {
   std::string result{drive, ':'};
   if (dir.empty()) return result + '\\';
+  std::size_t length = result.size();
+  for (const PathComponent& component : dir) length += 1 + component.dos.size();
+  result.reserve(length);
   for (const PathComponent& component : dir) {
     result += '\\';
     result += component.dos;
