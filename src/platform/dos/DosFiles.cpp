@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <span>
 #include <system_error>
 
 #include "platform/dos/AttrCache.h"
@@ -167,9 +169,11 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
                                                       const struct stat* dirInfo,
                                                       const PathComponent& component, bool last) {
   const std::string lower = AsciiLower(component.dos);
-  std::vector<const std::string*> spellings{&component.typed};
-  if (component.dos != component.typed) spellings.push_back(&component.dos);
-  if (lower != component.dos && lower != component.typed) spellings.push_back(&lower);
+  std::array<const std::string*, 3> candidates{&component.typed};
+  std::size_t count = 1;
+  if (component.dos != component.typed) candidates[count++] = &component.dos;
+  if (lower != component.dos && lower != component.typed) candidates[count++] = &lower;
+  const std::span<const std::string* const> spellings(candidates.data(), count);
 
   // A current listing answers as the host would, without a lookup per spelling. Only for the
   // last component: a directory on the way needs its own stat anyway, for the next listing.
@@ -201,7 +205,6 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
   const auto it = listing->byDosName.find(component.dos);
   if (it == listing->byDosName.end()) return std::nullopt;
   found.name = listing->entries[it->second].hostName;
-  found.info = {};
   return found;
 }
 
