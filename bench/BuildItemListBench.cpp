@@ -131,6 +131,22 @@ void BM_FindAllOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSets);
 }
 
+// The resolution of each found name alone: what every open through the DOS layer pays before
+// the host open.
+void BM_ResolveOnly(benchmark::State& state) {
+  SetWorld& world = World();
+  const auto found = world.files->FindAll(std::string(kSetDir) + "*.SET", dos::AnyFile);
+  if (found.size() != kSets) state.SkipWithError("files missing");
+  dos::ResolvedPath resolved;
+  for (auto _ : state) {
+    for (const dos::SearchRec& rec : found) {
+      if (world.files->Resolve(kSetDir + rec.Name, resolved) != 0) state.SkipWithError("lost");
+    }
+    benchmark::DoNotOptimize(resolved.host.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * kSets);
+}
+
 // Listing and reading the host files whole, with no DOS layer at all.
 void BM_ReadHostFiles(benchmark::State& state) {
   SetWorld& world = World();
@@ -153,6 +169,7 @@ void BM_ReadHostFiles(benchmark::State& state) {
 BENCHMARK(BM_BuildItemList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadThroughDosLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindAllOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResolveOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHostFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/dos/DosPath.h"
 
+#include <algorithm>
+
 #include "platform/dos/ShortNames.h"
 #include "platform/text/Strings.h"
 
@@ -22,8 +24,8 @@ DosPath SplitDosPath(std::string_view text) {
   return path;
 }
 
-bool ApplyParts(std::vector<PathComponent>& dir, const std::vector<std::string>& parts) {
-  for (const std::string& part : parts) {
+bool ApplyParts(std::vector<PathComponent>& dir, const std::vector<std::string_view>& parts) {
+  for (const std::string_view part : parts) {
     if (part == ".") continue;
     if (part == "..") {
       if (!dir.empty()) dir.pop_back();
@@ -31,8 +33,7 @@ bool ApplyParts(std::vector<PathComponent>& dir, const std::vector<std::string>&
     }
     auto name = DosNameOf(part);
     if (!name) return false;
-    std::string typed = part;
-    if (typed.size() > name->size()) typed.pop_back();
+    std::string typed(part.substr(0, std::min(part.size(), name->size())));
     dir.push_back({std::move(*name), std::move(typed)});
   }
   return true;

@@ -1,6 +1,7 @@
 #include "platform/dos/ShortNames.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,8 +48,16 @@ std::optional<std::string> MaskPart(std::string_view part, std::size_t width) {
 }  // namespace
 
 bool IsDosNameChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u > 32 && u < 127 && kRefused.find(c) == std::string_view::npos;
+  // Every name of every path is checked character by character: a table, not a search.
+  static constexpr auto kAccepted = [] {
+    std::array<bool, 256> accepted{};
+    for (int u = 33; u < 127; ++u) {
+      accepted[static_cast<std::size_t>(u)] =
+          kRefused.find(static_cast<char>(u)) == std::string_view::npos;
+    }
+    return accepted;
+  }();
+  return kAccepted[static_cast<unsigned char>(c)];
 }
 
 std::optional<std::string> DosNameOf(std::string_view component) {
