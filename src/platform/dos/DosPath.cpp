@@ -14,6 +14,9 @@ DosPath SplitDosPath(std::string_view text) {
     text.remove_prefix(2);
   }
   path.absolute = !text.empty() && (text.front() == '\\' || text.front() == '/');
+  path.parts.reserve(1 +
+                     static_cast<std::size_t>(std::count_if(
+                         text.begin(), text.end(), [](char c) { return c == '\\' || c == '/'; })));
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t end = text.find_first_of("\\/", i);

@@ -71,7 +71,12 @@ std::optional<std::string> DosNameOf(std::string_view component) {
       dot == std::string_view::npos ? std::string_view{} : component.substr(dot + 1);
   if (base.empty() || !ValidPart(base, 8) || !ValidPart(ext, 3)) return std::nullopt;
   if (dot != std::string_view::npos && ext.empty()) return std::nullopt;
-  return text::StUpcase(component);
+  // Only printable ASCII is left here, whose upper case is that of a to z alone.
+  std::string name(component);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
 }
 
 bool IsPlainShortName(std::string_view hostName) {
