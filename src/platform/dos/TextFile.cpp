@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include "platform/dos/DosError.h"
@@ -57,7 +58,8 @@ int TextFile::OpenHost(const std::filesystem::path& path) {
 
 void TextFile::Start(int fd) {
   fd_ = fd;
-  buffer_.resize(kBufferSize);
+  // Not zero-filled: only what read() returned is ever looked at.
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   pos_ = end_ = 0;
   atEnd_ = skipLf_ = false;
   error_ = kNoError;
@@ -66,8 +68,7 @@ void TextFile::Start(int fd) {
 void TextFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  buffer_.reset();
   pos_ = end_ = 0;
   atEnd_ = true;
 }
@@ -75,7 +76,7 @@ void TextFile::Close() {
 bool TextFile::Fill() {
   if (atEnd_) return false;
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
     if (got > 0) {
       pos_ = 0;
       end_ = static_cast<std::size_t>(got);

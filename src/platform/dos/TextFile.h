@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace lanrover::dos {
 
@@ -44,7 +44,7 @@ class TextFile {
   int PeekByte();
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;
