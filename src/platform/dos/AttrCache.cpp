@@ -1,22 +1,9 @@
 #include "platform/dos/AttrCache.h"
 
-#include <ctime>
-
+#include "platform/dos/FileKey.h"
 #include "platform/dos/HostAttr.h"
 
 namespace lanrover::dos {
-
-namespace {
-
-std::int64_t Nanoseconds(const timespec& t) {
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-std::pair<std::uint64_t, std::uint64_t> KeyOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-}  // namespace
 
 std::optional<std::uint8_t> AttrCache::Held(const struct stat& info) const {
   const auto it = entries_.find(KeyOf(info));

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/dos/FileKey.h"
+
 namespace lanrover::dos {
 
 // The bits of user.DOSATTRIB per file, keyed by device and inode and checked against the file's
@@ -35,13 +37,13 @@ class AttrCache {
   };
 
   struct KeyHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& key) const {
+    std::size_t operator()(const FileKey& key) const {
       return std::hash<std::uint64_t>{}(key.first * 0x9E3779B97F4A7C15u ^ key.second);
     }
   };
 
   std::chrono::nanoseconds racyWindow_;
-  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, Entry, KeyHash> entries_;
+  std::unordered_map<FileKey, Entry, KeyHash> entries_;
   std::uint64_t reads_ = 0;
 };
 

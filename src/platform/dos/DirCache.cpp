@@ -8,18 +8,11 @@
 #include <ctime>
 
 #include "platform/dos/DosError.h"
+#include "platform/dos/FileKey.h"
 
 namespace lanrover::dos {
 
 namespace {
-
-std::int64_t Nanoseconds(const timespec& t) {
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-std::pair<std::uint64_t, std::uint64_t> KeyOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
 
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }

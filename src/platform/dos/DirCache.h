@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/FileKey.h"
 #include "platform/dos/ShortNames.h"
 
 namespace lanrover::dos {
@@ -59,7 +60,7 @@ class DirCache {
   std::shared_ptr<const DirListing> Scan(const std::filesystem::path& dir, int& error);
 
   std::chrono::nanoseconds racyWindow_;
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Entry> entries_;
+  std::map<FileKey, Entry> entries_;
   DosStats stats_;
 };
 
