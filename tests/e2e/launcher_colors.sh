@@ -44,8 +44,18 @@ Text   = 2E 07   # the pick list: yellow on green
 [CSDial]
 [CSDBUT]
 DESCRIPTION
-"$LRCOLOR_BIN" build "$E2E_DIR/colors.txt" "$E2E_DIR/COLOR.OPL" ||
+"$LRCOLOR_BIN" build "$E2E_DIR/colors.txt" "$E2E_DIR/COLOR.OPL" 2>"$E2E_DIR/build.err" ||
   e2e_fail "lrcolor build refused the description"
+[ ! -s "$E2E_DIR/build.err" ] || e2e_fail "lrcolor build warned of a library naming every set"
+# A description that leaves sets out still builds, with a warning for each set left out.
+printf '[CSMenu]\n[CSDial]\n[CSDBUT]\n' >"$E2E_DIR/partial.txt"
+"$LRCOLOR_BIN" build "$E2E_DIR/partial.txt" "$E2E_DIR/partial.opl" 2>"$E2E_DIR/partial.err" ||
+  e2e_fail "lrcolor build refused a description that leaves sets out"
+e2e_expect_eq "$(grep -c '^lrcolor: warning: ' "$E2E_DIR/partial.err")" 3 "warnings of sets left out"
+for set in CSStat CSView CSWind; do
+  grep -qF "has no [$set]: the launcher will show \"Failed to read [$set] Status = 17401\"" \
+    "$E2E_DIR/partial.err" || e2e_fail "lrcolor build did not warn of $set left out"
+done
 # The bundled example builds too.
 "$LRCOLOR_BIN" build "$E2E_SOURCE_DIR/examples/colors/demo-colors.txt" "$E2E_DIR/demo.opl" ||
   e2e_fail "lrcolor build refused examples/colors/demo-colors.txt"

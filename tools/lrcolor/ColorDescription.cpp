@@ -128,6 +128,18 @@ std::string KnownSetNames() {
   return list;
 }
 
+std::vector<std::string_view> SetsLeftOut(const std::vector<ColorEntry>& entries) {
+  std::vector<std::string_view> left;
+  for (std::string_view name : kSetNames) {
+    const bool held = std::any_of(entries.begin(), entries.end(),
+                                  [&](const ColorEntry& entry) { return entry.name == name; });
+    if (!held) {
+      left.push_back(name);
+    }
+  }
+  return left;
+}
+
 std::vector<ColorEntry> ParseDescription(std::istream& in, std::string_view source) {
   std::vector<ColorEntry> entries;
   std::set<std::string> setsSeen;

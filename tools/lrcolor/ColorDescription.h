@@ -23,6 +23,8 @@ struct ColorEntry {
 std::optional<ColorEntry> KnownSet(std::string_view name);
 // The names of the sets the launcher reads, for messages.
 std::string KnownSetNames();
+// The sets the launcher reads that entries does not hold, in the launcher's reading order.
+std::vector<std::string_view> SetsLeftOut(const std::vector<ColorEntry>& entries);
 
 // A description that cannot be read; what() names the line and says why.
 class DescriptionError : public std::runtime_error {

@@ -16,6 +16,7 @@
 #include "platform/lib/LibraryWriter.h"
 #include "platform/lib/LoadableColorSet.h"
 #include "platform/lib/OpLibrary.h"
+#include "platform/lib/StreamStatus.h"
 #include "platform/text/Strings.h"
 
 namespace lanrover::lrcolor {
@@ -70,6 +71,13 @@ int Build(const std::string& descriptionPath, const std::string& outPath) {
   if (!out) {
     std::cerr << "lrcolor: cannot write " << outPath << "\n";
     return kExitFailed;
+  }
+  // Not an error: the launcher keeps the built-in colours of such a set, after a popup.
+  for (std::string_view name : SetsLeftOut(entries)) {
+    std::cerr << "lrcolor: warning: " << outPath << " has no [" << name
+              << "]: the launcher will show \"Failed to read [" << name
+              << "] Status = " << lib::kStatusEntryNotFound
+              << "\" at start-up and keep its built-in colours\n";
   }
   return kExitOk;
 }
