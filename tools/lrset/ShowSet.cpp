@@ -17,19 +17,7 @@ namespace {
 // reach the terminal raw.
 std::string ForTerminal(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    const char32_t u = crt::Cp437Glyph(static_cast<std::uint8_t>(c));
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
+  for (char c : text) crt::AppendGlyphUtf8(out, static_cast<std::uint8_t>(c));
   return out;
 }
 
