@@ -9,17 +9,6 @@
 
 namespace lanrover::win {
 
-namespace {
-
-std::string TrimBlanks(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 LineEditor::LineEditor(Toolkit& toolkit) : toolkit_(toolkit) {}
 
 void LineEditor::Init(const crt::ColorSet& colors) {
@@ -149,7 +138,7 @@ void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLe
         }
         break;
       case ccSelect:
-        if ((options_ & leTrimBlanks) != 0) buffer = TrimBlanks(buffer);
+        if ((options_ & leTrimBlanks) != 0) buffer = text::TrimSpaces(buffer);
         s = buffer;
         pos = std::min(pos, static_cast<int>(buffer.size()));
         [[fallthrough]];
