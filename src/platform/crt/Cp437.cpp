@@ -43,6 +43,21 @@ char32_t Cp437Glyph(std::uint8_t ch) {
   return kHighGlyphs[ch - 0x80];
 }
 
+void AppendGlyphUtf8(std::string& out, std::uint8_t ch) {
+  // Every glyph lies in the basic multilingual plane: three bytes at most.
+  const char32_t glyph = Cp437Glyph(ch);
+  if (glyph < 0x80) {
+    out.push_back(static_cast<char>(glyph));
+  } else if (glyph < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
+    out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+  }
+}
+
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<std::uint8_t>(code);
   if (code == kNoBreakSpace) return 0xFF;

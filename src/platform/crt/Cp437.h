@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace lanrover::crt {
 
@@ -9,6 +10,9 @@ namespace lanrover::crt {
 // (smileys, card suits, arrows, ...), 00h and FFh as a space. Every byte has a printable
 // glyph, so no byte of screen data ever reaches a terminal as a control character.
 char32_t Cp437Glyph(std::uint8_t ch);
+
+// Appends the UTF-8 bytes of the glyph of `ch` to `out`.
+void AppendGlyphUtf8(std::string& out, std::uint8_t ch);
 
 // The code page 437 byte for a character typed on a terminal; nothing when the code page has
 // none. No-break space gives FFh.

@@ -385,18 +385,8 @@ void TerminalConsole::WriteConsole(std::string_view text) {
     const auto ch = static_cast<std::uint8_t>(c);
     if (ch == '\r' || ch == '\n' || ch == '\t' || ch == '\a' || ch == '\b') {
       out.push_back(c);
-      continue;
-    }
-    const char32_t glyph = ch < 0x20 || ch >= 0x7F ? Cp437Glyph(ch) : ch;
-    if (glyph < 0x80) {
-      out.push_back(static_cast<char>(glyph));
-    } else if (glyph < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
-      out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
     } else {
-      out.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+      AppendGlyphUtf8(out, ch);
     }
   }
   std::fflush(stdout);
