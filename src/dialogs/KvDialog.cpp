@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogs/DelayedWait.h"
 #include "platform/crt/Crt.h"
 #include "platform/win/DialogBox.h"
 #include "platform/win/LineEditor.h"
@@ -162,15 +163,7 @@ void KvDialog::PopupDelayMessage(std::string_view Msg, unsigned DelayCount, bool
     return;
   }
   Popup->wFastWrite(Msg, 1, 2, GetTextAttr());
-  crt.RingBell();
-  do {
-    crt.Delay(50);
-    DelayCount = DelayCount < 50 ? 0 : DelayCount - 50;
-    if (!ForceWait && crt.KeyPressed()) {
-      crt.ReadKey();
-      DelayCount = 0;
-    }
-  } while (DelayCount != 0);
+  DelayedWait(crt, DelayCount, ForceWait);
   ClosePopup();
 }
 

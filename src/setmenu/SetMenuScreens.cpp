@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "config/SetupDef.h"
+#include "dialogs/DelayedWait.h"
 #include "platform/crt/Crt.h"
 #include "platform/text/Strings.h"
 #include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/WindowOptions.h"
 #include "setmenu/Contact.h"
-#include "setmenu/DelayedWait.h"
 #include "setmenu/ProgPickList.h"
 #include "setmenu/SetMenu.h"
 
@@ -125,7 +125,7 @@ void SetMenuerType::ProgramTitleDisplay() {
   int row = 7;
   for (const std::string& line : lines) crt.FastCenter(line, row++, kTitleAttr);
   crt.TextChar = ' ';
-  if (!lrOptionsAreOn(lrQuickMode)) DelayedWait(crt, 2000);
+  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(crt, 2000);
 }
 
 void SetMenuerType::DisplayInfo() {
@@ -145,7 +145,7 @@ void SetMenuerType::DisplayInfo() {
       {19, "Prog Command Ln:", set.ProgCmd},
   };
   for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), line.row, 1, attr);
-  DelayedWait(crt, 6000);
+  dialogs::DelayedWait(crt, 6000);
 }
 
 }  // namespace lanrover::setmenu

@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "config/SetupDef.h"
+#include "dialogs/DelayedWait.h"
 #include "platform/crt/Keys.h"
 #include "platform/text/Strings.h"
 #include "setmenu/Contact.h"
-#include "setmenu/DelayedWait.h"
 #include "setmenu/SetMenu.h"
 #include "support/PopupWorld.h"
 
 namespace lanrover::setmenu {
 namespace {
 
+using dialogs::DelayedWait;
 using std::chrono::milliseconds;
 using testsupport::PopupWorld;
 using testsupport::Repeat;

@@ -30,6 +30,11 @@ int ButtonIndex(MouseButton button) {
 
 }  // namespace
 
+int CenteredColumn(std::size_t length, int width) {
+  if (width < 1 || length >= static_cast<std::size_t>(width)) return 1;
+  return (width - static_cast<int>(length)) / 2 + 1;
+}
+
 Crt::Crt(ConsoleDevice& device, Clock& clock) : device_(device), clock_(clock) {
   size_ = Clamped(device_.Size());
   cells_.assign(static_cast<std::size_t>(size_.cols) * size_.rows, kBlank);
@@ -62,10 +67,7 @@ void Crt::FastWrite(std::string_view text, int row, int col, Attr attr) {
 }
 
 void Crt::FastCenter(std::string_view text, int row, Attr attr) {
-  // A text wider than the screen starts in the first column and is cut at the right edge.
-  const long width = static_cast<long>(text.size());
-  const long col = width >= size_.cols ? 1 : (size_.cols - width) / 2 + 1;
-  FastWrite(text, row, static_cast<int>(col), attr);
+  FastWrite(text, row, CenteredColumn(text.size(), size_.cols), attr);
 }
 
 void Crt::ClrScr() {

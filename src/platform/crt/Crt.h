@@ -16,6 +16,10 @@ namespace lanrover::crt {
 
 enum class ColorChoice : std::uint8_t { UseDefault = 0, ForceColor = 1, ForceMono = 2 };
 
+// The first of `width` columns (1-based) of a text `length` long centred in them; a text as wide
+// or wider starts in the first column and is cut at the right edge.
+int CenteredColumn(std::size_t length, int width);
+
 // A rectangle of saved cells (SaveWindow / RestoreWindow).
 struct SavedCells {
   int x1 = 1, y1 = 1, x2 = 0, y2 = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/crt/Crt.h"
 #include "platform/crt/Keys.h"
 #include "platform/win/Toolkit.h"
 
@@ -75,9 +76,7 @@ void DialogBox::AddTextField(std::string_view text, int row, int col) {
 }
 
 void DialogBox::AddCenteredTextField(std::string_view text, int row) {
-  const long length = static_cast<long>(text.size());
-  const long col = length >= Width() ? 1 : (Width() - length) / 2 + 1;
-  AddTextField(text, row, static_cast<int>(col));
+  AddTextField(text, row, crt::CenteredColumn(text.size(), Width()));
 }
 
 void DialogBox::DrawButton(std::size_t index) {

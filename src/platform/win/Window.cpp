@@ -208,9 +208,7 @@ void RawWindow::wFastWrite(std::string_view text, int row, int col, crt::Attr at
 }
 
 void RawWindow::wFastCenter(std::string_view text, int row, crt::Attr attr) {
-  const long length = static_cast<long>(text.size());
-  const long col = length >= Width() ? 1 : (Width() - length) / 2 + 1;
-  wFastWrite(text, row, static_cast<int>(col), attr);
+  wFastWrite(text, row, crt::CenteredColumn(text.size(), Width()), attr);
 }
 
 void RawWindow::SetFrameType(const FrameArray& frame) {
