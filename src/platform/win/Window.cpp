@@ -108,12 +108,7 @@ bool RawWindow::Show(bool explode) {
                 crt::Cell{' ', ColorMono(colors_.TextColor, colors_.TextMono)});
     } else {
       // Not cleared: the interior starts as whatever the screen shows there.
-      for (int row = 0; row < Height(); ++row) {
-        for (int col = 0; col < Width(); ++col) {
-          interior_[static_cast<std::size_t>(row) * Width() + col] =
-              Screen().CellAt(x1_ + col, y1_ + row);
-        }
-      }
+      StoreInterior();
     }
     stored_ = true;
   }
@@ -128,12 +123,7 @@ bool RawWindow::Show(bool explode) {
 }
 
 void RawWindow::Hide(bool restore) {
-  for (int row = 0; row < Height(); ++row) {
-    for (int col = 0; col < Width(); ++col) {
-      interior_[static_cast<std::size_t>(row) * Width() + col] =
-          Screen().CellAt(x1_ + col, y1_ + row);
-    }
-  }
+  StoreInterior();
   stored_ = true;
   if (restore) Screen().RestoreWindow(under_);
   shown_ = false;
@@ -513,6 +503,15 @@ void RawWindow::PaintScrollBar() {
   const long range = scroll_->max - scroll_->min;
   const long pos = range <= 0 ? 0 : (scroll_->value - scroll_->min) * (track - 1) / range;
   screen.PutCell(col, y1_ + 1 + static_cast<int>(pos), {kScrollSlider, sliderAttr});
+}
+
+void RawWindow::StoreInterior() {
+  for (int row = 0; row < Height(); ++row) {
+    for (int col = 0; col < Width(); ++col) {
+      interior_[static_cast<std::size_t>(row) * Width() + col] =
+          Screen().CellAt(x1_ + col, y1_ + row);
+    }
+  }
 }
 
 void RawWindow::PaintInterior() {

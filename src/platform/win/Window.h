@@ -150,6 +150,8 @@ class RawWindow {
   void PaintScrollBar();
   void PaintShadow();
   void PaintInterior();
+  // Takes the interior from the screen into interior_ (the inverse of PaintInterior).
+  void StoreInterior();
   void PaintBox(int left, int top, int right, int bottom);
   crt::Crt& Screen();
 
