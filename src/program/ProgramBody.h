@@ -3,17 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "config/LauncherUnitsFwd.h"
 #include "platform/Platform.h"
-
-namespace lanrover {
-namespace config {
-class SetupDef;
-}  // namespace config
-namespace dialogs {
-class KvDialog;
-class SwapUnit;
-}  // namespace dialogs
-}  // namespace lanrover
 
 namespace lanrover::program {
 

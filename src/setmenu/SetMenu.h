@@ -5,22 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "config/LauncherUnitsFwd.h"
 #include "platform/Platform.h"
 #include "setmenu/SetIniRecord.h"
 #include "setmenu/SetOptions.h"
 
-namespace lanrover {
-namespace dos {
+namespace lanrover::dos {
 class DosFiles;
-}  // namespace dos
-namespace config {
-class SetupDef;
-}  // namespace config
-namespace dialogs {
-class KvDialog;
-class SwapUnit;
-}  // namespace dialogs
-}  // namespace lanrover
+}  // namespace lanrover::dos
 
 namespace lanrover::setmenu {
 
