@@ -58,10 +58,9 @@ void InfoWindow::UpdateMessageCustom(std::string_view Message, int YPos, bool CW
   if (CWin) WaitWin.Clear();
   crt.HiddenCursor();
   const int w = WaitWin.Width();
-  const int len = static_cast<int>(Message.size());
-  const int col = len >= w ? 1 : (w - len) / 2 + 1;
   const crt::ColorSet& colors = dialog_.InformationColors;
-  WaitWin.wFastWrite(Message.substr(0, static_cast<std::size_t>(std::max(w, 0))), YPos, col,
+  WaitWin.wFastWrite(Message.substr(0, static_cast<std::size_t>(std::max(w, 0))), YPos,
+                     crt::CenteredColumn(Message.size(), w),
                      crt.ColorMono(colors.TextColor, colors.TextMono));
 }
 
