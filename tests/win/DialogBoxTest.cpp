@@ -198,6 +198,24 @@ TEST(DialogBoxTest, TabMovesTheFocusBetweenButtonsAndSpacePressesIt) {
   EXPECT_EQ(dialog.GetLastCommand(), ccQuit);
 }
 
+TEST(DialogBoxTest, AHotKeyLetterOfTheCodePageMatchesInEitherCase) {
+  WinWorld world;
+  DialogBox dialog(world.win);
+  ASSERT_TRUE(
+      dialog.InitCustom(20, 10, 49, 12, DistinctColors(), kDialogOpts, DistinctButtonColors()));
+  dialog.AddPushButton("&Ok", 2, 2, 8, 0, ccSelect, true);
+  dialog.AddPushButton(
+      "&\x9A"
+      "ber",
+      2, 12, 8, 0, ccError, false);
+  world.console.PushKeys("\x81");  // lower-case u umlaut for the capital on the button
+  dialog.Process();
+  EXPECT_EQ(dialog.GetLastCommand(), ccError);
+  world.console.PushKeys("\x9A");
+  dialog.Process();
+  EXPECT_EQ(dialog.GetLastCommand(), ccError);
+}
+
 TEST(DialogBoxTest, FieldsOutsideTheInteriorAreErrors) {
   struct Case {
     const char* name;

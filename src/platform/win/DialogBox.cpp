@@ -1,10 +1,10 @@
 #include "platform/win/DialogBox.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/crt/Crt.h"
 #include "platform/crt/Keys.h"
+#include "platform/text/Strings.h"
 #include "platform/win/Toolkit.h"
 
 namespace lanrover::win {
@@ -118,14 +118,14 @@ int DialogBox::ButtonAt(int col, int row) const {
 }
 
 int DialogBox::ButtonForKey(crt::KeyWord key) const {
-  const auto ch = static_cast<std::uint8_t>(key & 0xFF);
+  const auto ch = static_cast<char>(key & 0xFF);
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     const PushButton& button = buttons_[i];
     if (button.hotIndex < 0) continue;
-    const auto hot =
-        static_cast<std::uint8_t>(button.label[static_cast<std::size_t>(button.hotIndex)]);
-    const bool typed = ch != 0 && std::toupper(ch) == std::toupper(hot);
-    const bool alt = ch == 0 && key != 0 && key == crt::AltKeyFor(hot);
+    const char hot = button.label[static_cast<std::size_t>(button.hotIndex)];
+    // The launcher's one upper-casing, code page 437 letters included; never the C locale's.
+    const bool typed = ch != 0 && text::UpcaseChar(ch) == text::UpcaseChar(hot);
+    const bool alt = ch == 0 && key != 0 && key == crt::AltKeyFor(static_cast<std::uint8_t>(hot));
     if (typed || alt) return static_cast<int>(i);
   }
   return -1;
