@@ -65,10 +65,9 @@ bool SetMenuerType::ReadSetFile(const std::string& FN) {
 void SetMenuerType::BuildItemList(std::string_view SetDir) {
   SetDirectory = std::string(SetDir);
   if (lrOptionsAreOn(lrMadeItems)) DoneItemList();
-  const std::string dir(SetDir);
   for (const dos::SearchRec& rec :
-       platform().dos.FindAll(dir + std::string(kSetMask), dos::AnyFile)) {
-    const config::TIni ini(platform().dos, dir + rec.Name);
+       platform().dos.FindAll(SetDirectory + std::string(kSetMask), dos::AnyFile)) {
+    const config::TIni ini(platform().dos, SetDirectory + rec.Name);
     mItemList.push_back(mItemData{rec.Name, SetValue(ini, "NAME")});
   }
   lrOptionsOn(lrMadeItems);
