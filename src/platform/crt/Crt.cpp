@@ -95,19 +95,19 @@ Attr Crt::ColorMono(Attr color, Attr mono) const {
 
 void Crt::HiddenCursor() {
   cursor_.shape = CursorShape::Hidden;
-  dirty_ = dirty_ || device_.Taken();
+  ShowAgain();
 }
 
 void Crt::NormalCursor() {
   cursor_.shape = CursorShape::Normal;
-  dirty_ = dirty_ || device_.Taken();
+  ShowAgain();
 }
 
 void Crt::GotoXYAbs(int col, int row) {
   if (!Inside(col, row)) return;
   cursor_.col = col;
   cursor_.row = row;
-  dirty_ = dirty_ || device_.Taken();
+  ShowAgain();
 }
 
 CursorState Crt::Cursor() const {
@@ -176,7 +176,7 @@ void Crt::Resize(ScreenSize size) {
   cursor_.row = std::min(cursor_.row, size_.rows);
   pointer_.col = std::min(pointer_.col, size_.cols);
   pointer_.row = std::min(pointer_.row, size_.rows);
-  dirty_ = dirty_ || device_.Taken();
+  ShowAgain();
 }
 
 void Crt::ReInitCrt() {
@@ -188,6 +188,10 @@ bool Crt::Font8x8Selected() const {
 }
 
 void Crt::SelectFont8x8(bool) {}
+
+void Crt::ShowAgain() {
+  dirty_ = dirty_ || device_.Taken();
+}
 
 void Crt::Flush() {
   if (!dirty_) return;
@@ -228,7 +232,7 @@ void Crt::Accept(const InputEvent& event) {
     }
     case InputEvent::Kind::Resize:
       // The screen keeps its size until ReInitCrt; the device shows the image afresh.
-      dirty_ = dirty_ || device_.Taken();
+      ShowAgain();
       break;
   }
 }
@@ -392,7 +396,7 @@ void Crt::WriteConsole(std::string_view text) {
 void Crt::SetPointerShown(bool shown) {
   if (pointer_.shown == shown) return;
   pointer_.shown = shown;
-  dirty_ = dirty_ || device_.Taken();
+  ShowAgain();
 }
 
 void Crt::SetPointerPosition(int col, int row) {
@@ -401,13 +405,13 @@ void Crt::SetPointerPosition(int col, int row) {
   if (col == pointer_.col && row == pointer_.row) return;
   pointer_.col = col;
   pointer_.row = row;
-  if (pointer_.shown) dirty_ = dirty_ || device_.Taken();
+  if (pointer_.shown) ShowAgain();
 }
 
 void Crt::SetSoftCursor(std::uint16_t screenMask, std::uint16_t cursorMask) {
   pointer_.screenMask = screenMask;
   pointer_.cursorMask = cursorMask;
-  if (pointer_.shown) dirty_ = dirty_ || device_.Taken();
+  if (pointer_.shown) ShowAgain();
 }
 
 void Crt::SetMouseQueueing(bool on) {

@@ -154,6 +154,9 @@ class Crt {
   void Drain();
   void Accept(const InputEvent& event);
   void Resize(ScreenSize size);
+  // The cells are the same but what the device shows is not (cursor, pointer, size): it is shown
+  // the screen again once it has taken the terminal.
+  void ShowAgain();
   bool Inside(int col, int row) const;
   Cell& At(int col, int row);
   void ScrollUp();
