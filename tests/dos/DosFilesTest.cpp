@@ -186,6 +186,22 @@ TEST(DosFilesTest, ResolutionIsCaseInsensitiveThroughThe83Names) {
             "C:\\APPS\\" + longAlias);
 }
 
+// The typed spelling is the drive's root and the components as written, with no lookup; it is
+// not offered for a root, a name ending in a separator or a path that resolution refuses.
+TEST(DosFilesTest, TheTypedHostPathJoinsTheComponentsAsWritten) {
+  TempDrives drives(TempDrivesOptions{.startDir = "Work"});
+  DosFiles& dos = drives.Dos();
+  const std::string root = drives.C().Path().string();
+  EXPECT_EQ(dos.TypedHostPath("C:\\Apps\\.\\x\\..\\Menu."), root + "/Apps/Menu");
+  EXPECT_EQ(dos.TypedHostPath("C:"), root + "/WORK");
+  EXPECT_EQ(dos.TypedHostPath("NONE~1.TXT"), root + "/WORK/NONE~1.TXT");
+  EXPECT_EQ(dos.TypedHostPath("C:\\..\\a"), root + "/a");
+  for (const std::string path : {"", "C:\\", "C:\\WORK\\..", "C:\\APPS\\", "C:/APPS/", "Q:\\A",
+                                 "C:\\BAD|NAME", "C:\\A\\..\\.."}) {
+    EXPECT_EQ(dos.TypedHostPath(path), "") << path;
+  }
+}
+
 TEST(DosFilesTest, TwoInstancesGiveTheSameNames) {
   TempDrives drives;
   for (const char* name : {"alpha beta.txt", "Gamma.DOC", "delta.tar.gz", ".profile", "eps", "EPS.",

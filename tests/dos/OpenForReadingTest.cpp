@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
 #include "support/TempDrives.h"
+#include "support/Unprivileged.h"
 
 namespace lanrover::dos {
 namespace {
@@ -48,6 +51,109 @@ TEST(OpenForReading, ADosPathOpensItsFileOrSaysWhyNot) {
     ASSERT_GE(fd, 0) << c.path;
     EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "not handed to a child";
     EXPECT_EQ(ReadAllAndClose(fd), "hello") << c.path;
+  }
+}
+
+// What opening a DOS path gives, as one line: the error, and what the file reads.
+std::string Outcome(int error, int fd) {
+  return std::to_string(error) + ":" + (error == kNoError ? ReadAllAndClose(fd) : "");
+}
+
+// The same through a full resolution and then the host path, the long way round.
+std::string ResolvedOutcome(DosFiles& dos, const std::string& path) {
+  ResolvedPath resolved;
+  int fd = -1;
+  int error = dos.Resolve(path, resolved);
+  if (error == kNoError) {
+    error = resolved.exists ? OpenHostForReading(resolved.host, fd) : kFileNotFound;
+  }
+  return Outcome(error, fd);
+}
+
+// Opening by the typed spelling first answers as a full resolution would, whatever the name
+// leads to: a case variant, an 8.3 alias, a link, a directory, an unreadable file.
+TEST(OpenForReading, AnswersAsAFullResolutionWould) {
+  namespace fs = std::filesystem;
+  testsupport::TempDrives drives;
+  drives.MakeFile("APPS/MENU.TXT", "menu");
+  drives.MakeFile("apps/menu.txt", "lower menu");
+  drives.MakeFile("Long Directory/long file name.txt", "long");
+  drives.MakeFile("mixed/Case.Txt", "mixed");
+  drives.MakeDir("APPS/DIR.TXT");
+  drives.MakeFile("LOCKED/SECRET.TXT", "secret");
+  fs::permissions(drives.C().Path() / "LOCKED/SECRET.TXT", fs::perms::none);
+  fs::create_symlink("MENU.TXT", drives.C().Path() / "APPS/LINK.TXT");
+  fs::create_symlink("NOWHERE.TXT", drives.C().Path() / "APPS/DANGLING.TXT");
+  fs::create_symlink("DIR.TXT", drives.C().Path() / "APPS/DIRLINK.TXT");
+  fs::create_symlink("APPS", drives.C().Path() / "VIA");
+  const std::vector<std::string> paths = {
+      "C:\\APPS\\MENU.TXT",
+      "c:\\apps\\menu.txt",
+      "C:\\Apps\\Menu.Txt",
+      "C:\\APPS\\MENU.TXT.",
+      "C:\\APPS\\.\\X\\..\\MENU.TXT",
+      "C:\\..\\APPS\\MENU.TXT",
+      "MENU.TXT",
+      "APPS\\MENU.TXT",
+      "C:APPS\\MENU.TXT",
+      "C:\\LONGDI~1\\LONGFI~1.TXT",
+      "C:\\LONG DIRECTORY\\LONG FILE NAME.TXT",
+      "C:\\MIXED\\CASE.TXT",
+      "C:\\APPS\\DIR.TXT",
+      "C:\\APPS\\DIR.TXT\\",
+      "C:\\APPS\\MENU.TXT\\",
+      "C:\\APPS\\LINK.TXT",
+      "C:\\APPS\\DANGLING.TXT",
+      "C:\\APPS\\DIRLINK.TXT",
+      "C:\\VIA\\MENU.TXT",
+      "C:\\APPS\\MENU.TXT\\X",
+      "C:\\APPS",
+      "C:\\",
+      "C:",
+      "C:\\APPS\\BAD|NAME",
+      "Q:\\MENU.TXT",
+      "C:\\LOCKED\\SECRET.TXT",
+      "C:\\locked\\secret.txt",
+      "C:\\NONE\\SECRET.TXT",
+  };
+  const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
+    std::vector<std::string> values;
+    for (const std::string& path : paths) {
+      int fd = -1;
+      const int error = OpenForReading(drives.Dos(), path, fd);
+      values.push_back(path + " " + Outcome(error, fd));
+      values.push_back(path + " " + ResolvedOutcome(drives.Dos(), path));
+    }
+    return values;
+  });
+  ASSERT_TRUE(run.ran) << run.failure;
+  ASSERT_EQ(run.values.size(), 2 * paths.size());
+  for (std::size_t i = 0; i < run.values.size(); i += 2) {
+    EXPECT_EQ(run.values[i], run.values[i + 1]);
+  }
+  EXPECT_EQ(run.values[0], "C:\\APPS\\MENU.TXT 0:menu");
+  EXPECT_EQ(run.values[2], "c:\\apps\\menu.txt 0:lower menu");
+}
+
+// A network drive whose root is given through a link opens its files by either spelling.
+TEST(OpenForReading, ANetworkDriveThroughALinkOpensItsFiles) {
+  namespace fs = std::filesystem;
+  testsupport::TempDir share;
+  share.MakeFile("DATA/REPORT.TXT", "report");
+  testsupport::TempDir links;
+  fs::create_symlink(share.Path(), links.Path() / "share");
+  struct Source : NetworkDriveSource {
+    std::vector<NetworkDrive> mapped;
+    std::vector<NetworkDrive> Drives() override { return mapped; }
+  } source;
+  source.mapped.push_back({'N', links.Path() / "share"});
+  testsupport::TempDrives drives({.network = &source});
+  for (const std::string path :
+       {"N:\\DATA\\REPORT.TXT", "n:\\data\\report.txt", "N:/Data/Report.Txt"}) {
+    int fd = -1;
+    const int error = OpenForReading(drives.Dos(), path, fd);
+    EXPECT_EQ(Outcome(error, fd), "0:report") << path;
+    EXPECT_EQ(ResolvedOutcome(drives.Dos(), path), "0:report") << path;
   }
 }
 

@@ -62,6 +62,16 @@ bool HasWildcard(std::string_view s) {
   return s.find_first_of("*?") != std::string_view::npos;
 }
 
+// The drive's root joined with the components as written.
+std::string TypedSpelling(const std::string& root, const std::vector<PathComponent>& dir) {
+  std::string typed = root;
+  for (const PathComponent& component : dir) {
+    if (typed.empty() || typed.back() != '/') typed += '/';
+    typed += component.typed;
+  }
+  return typed;
+}
+
 fs::path CanonicalOrNormal(const fs::path& path) {
   std::error_code error;
   fs::path result = fs::weakly_canonical(path, error);
@@ -208,21 +218,34 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
   return found;
 }
 
-int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& walk) {
-  out = ResolvedPath{};
-  walk.followed = walk.statted = false;
-  if (text.empty()) return kFileNotFound;
-  const DosPath path = SplitDosPath(text);
-  Location& where = walk.where;
+int DosFiles::Place(const DosPath& path, Location& where, DriveState*& state) {
   where.drive = path.drive != 0 ? path.drive : currentDrive_;
-  DriveState* state = StateFor(where.drive);
+  state = StateFor(where.drive);
   if (state == nullptr) return kInvalidDrive;
   where.dir.clear();
   where.dir.reserve(state->dir.size() + path.parts.size());
   if (!path.absolute) {
     for (const std::string& name : state->dir) where.dir.push_back({name, name});
   }
-  if (!ApplyParts(where.dir, path.parts)) return kPathNotFound;
+  return ApplyParts(where.dir, path.parts) ? kNoError : kPathNotFound;
+}
+
+std::string DosFiles::TypedHostPath(const std::string& text) {
+  if (text.empty() || text.back() == '\\' || text.back() == '/') return {};
+  Location where;
+  DriveState* state = nullptr;
+  if (Place(SplitDosPath(text), where, state) != kNoError || where.dir.empty()) return {};
+  return TypedSpelling(state->root.native(), where.dir);
+}
+
+int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& walk) {
+  out = ResolvedPath{};
+  walk.followed = walk.statted = false;
+  if (text.empty()) return kFileNotFound;
+  const DosPath path = SplitDosPath(text);
+  Location& where = walk.where;
+  DriveState* state = nullptr;
+  if (const int error = Place(path, where, state); error != kNoError) return error;
   out.dos = CanonicalPath(where.drive, where.dir);
 
   const std::string& root = state->root.native();
@@ -243,11 +266,7 @@ int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& wal
   // Each component as typed is the first spelling the walk below tries; when the whole path is
   // there that way, one lookup answers for every component.
   if (where.dir.size() > 1) {
-    std::string typed = root;
-    for (const PathComponent& component : where.dir) {
-      if (typed.back() != '/') typed += '/';
-      typed += component.typed;
-    }
+    std::string typed = TypedSpelling(root, where.dir);
     if (::lstat(typed.c_str(), &info) == 0) {
       walk.followed = walk.statted = !S_ISLNK(info.st_mode) || ::stat(typed.c_str(), &info) == 0;
       if (!walk.statted) info = {};
@@ -354,16 +373,10 @@ std::string DosFiles::CurrentDirectory(char drive) {
 
 std::string DosFiles::FullPathName(const std::string& path) {
   if (path.empty()) return {};
-  const DosPath parsed = SplitDosPath(path);
-  const char letter = parsed.drive != 0 ? parsed.drive : currentDrive_;
-  const DriveState* state = StateFor(letter);
-  if (state == nullptr) return {};
-  std::vector<PathComponent> dir;
-  if (!parsed.absolute) {
-    for (const std::string& name : state->dir) dir.push_back({name, name});
-  }
-  if (!ApplyParts(dir, parsed.parts)) return {};
-  return CanonicalPath(letter, dir);
+  Location where;
+  DriveState* state = nullptr;
+  if (Place(SplitDosPath(path), where, state) != kNoError) return {};
+  return CanonicalPath(where.drive, where.dir);
 }
 
 std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {

@@ -85,6 +85,10 @@ class DosFiles {
   // file to be created); every directory before it must exist. Returns a DOS error code.
   int Resolve(const std::string& path, ResolvedPath& out);
   std::optional<std::filesystem::path> HostPath(const std::string& path);
+  // The host spelling Resolve tries first, found without a lookup: the drive's root joined with
+  // the components as written. When it names an entry, Resolve answers with it. Empty for a
+  // drive's root, a path ending in a separator and a path Resolve refuses before any lookup.
+  std::string TypedHostPath(const std::string& path);
 
   // DOS directory search. The read-only and archive bits of attr never filter; an entry is
   // returned when its hidden, system and directory bits are all in attr. "*" and "?" match on
@@ -129,6 +133,9 @@ class DosFiles {
   // The state of a drive valid now, null for an invalid letter. Network drives are asked
   // afresh; a drive whose root changed starts again at its root.
   DriveState* StateFor(char letter);
+  // The drive and directory components a path names: from the drive's current directory unless
+  // it is absolute, "." and ".." applied. Returns a DOS error code; state is the drive's.
+  int Place(const DosPath& path, Location& where, DriveState*& state);
   int ResolveParts(const std::string& path, ResolvedPath& out, Walk& walk);
   std::optional<Found> FindHostName(const std::string& dir, const struct stat* dirInfo,
                                     const PathComponent& component, bool last);
