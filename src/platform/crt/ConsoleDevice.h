@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,11 @@ struct ScreenSize {
   int rows = 25;
   friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
 };
+
+// The size held to 1..kMaxScreenSide on both sides.
+inline ScreenSize ClampedScreenSize(ScreenSize size) {
+  return {std::clamp(size.cols, 1, kMaxScreenSide), std::clamp(size.rows, 1, kMaxScreenSide)};
+}
 
 enum class MouseButton { Left, Right, Middle };
 

@@ -12,10 +12,6 @@ constexpr Cell kBlank{' ', 0x07};
 // program in the drain.
 constexpr int kDrainLimit = 256;
 
-ScreenSize Clamped(ScreenSize size) {
-  return {std::clamp(size.cols, 1, kMaxScreenSide), std::clamp(size.rows, 1, kMaxScreenSide)};
-}
-
 int ButtonIndex(MouseButton button) {
   switch (button) {
     case MouseButton::Left:
@@ -36,7 +32,7 @@ int CenteredColumn(std::size_t length, int width) {
 }
 
 Crt::Crt(ConsoleDevice& device, Clock& clock) : device_(device), clock_(clock) {
-  size_ = Clamped(device_.Size());
+  size_ = ClampedScreenSize(device_.Size());
   cells_.assign(static_cast<std::size_t>(size_.cols) * size_.rows, kBlank);
 }
 
@@ -162,7 +158,7 @@ void Crt::RestoreWindow(const SavedCells& saved) {
 }
 
 void Crt::Resize(ScreenSize size) {
-  size = Clamped(size);
+  size = ClampedScreenSize(size);
   if (size == size_) return;
   std::vector<Cell> cells(static_cast<std::size_t>(size.cols) * size.rows, kBlank);
   for (int row = 1; row <= std::min(size.rows, size_.rows); ++row) {

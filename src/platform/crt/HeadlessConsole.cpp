@@ -1,7 +1,5 @@
 #include "platform/crt/HeadlessConsole.h"
 
-#include <algorithm>
-
 #include "platform/crt/Keys.h"
 
 namespace lanrover::crt {
@@ -94,8 +92,7 @@ std::optional<InputEvent> HeadlessConsole::NextEvent(std::chrono::milliseconds w
     const InputEvent event = *front.event;
     script_.pop_front();
     if (event.kind == InputEvent::Kind::Resize) {
-      size_ = {std::clamp(event.size.cols, 1, kMaxScreenSide),
-               std::clamp(event.size.rows, 1, kMaxScreenSide)};
+      size_ = ClampedScreenSize(event.size);
     }
     return event;
   }

@@ -130,8 +130,7 @@ std::optional<ScreenSize> TerminalConsole::TtySize() const {
   winsize ws{};
   for (const int fd : {options_.outFd, options_.inFd}) {
     if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-      return ScreenSize{std::min<int>(ws.ws_col, kMaxScreenSide),
-                        std::min<int>(ws.ws_row, kMaxScreenSide)};
+      return ClampedScreenSize({ws.ws_col, ws.ws_row});
     }
   }
   return std::nullopt;
@@ -139,7 +138,7 @@ std::optional<ScreenSize> TerminalConsole::TtySize() const {
 
 ScreenSize TerminalConsole::Size() {
   if (screen_ != nullptr && !suspended_) {
-    return {std::min(COLS, kMaxScreenSide), std::min(LINES, kMaxScreenSide)};
+    return ClampedScreenSize({COLS, LINES});
   }
   return TtySize().value_or(ScreenSize{});
 }
