@@ -71,7 +71,7 @@ void DialogBox::AddTextField(std::string_view text, int row, int col) {
   fields_.push_back({std::string(text.substr(0, room)), row, col});
   NoteExtent(row, col + static_cast<int>(fields_.back().text.size()) - 1);
   if (IsActive()) {
-    wFastWrite(fields_.back().text, row, col, ColorMono(Colors().TextColor, Colors().TextMono));
+    wFastWrite(fields_.back().text, row, col, TextAttr());
   }
 }
 
@@ -101,7 +101,7 @@ void DialogBox::DrawButton(std::size_t index) {
 }
 
 void DialogBox::DrawContents() {
-  const crt::Attr text = ColorMono(Colors().TextColor, Colors().TextMono);
+  const crt::Attr text = TextAttr();
   for (const TextField& field : fields_) wFastWrite(field.text, field.row, field.col, text);
   for (std::size_t i = 0; i < buttons_.size(); ++i) DrawButton(i);
 }

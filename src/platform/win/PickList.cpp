@@ -30,7 +30,7 @@ void PickList::DrawItem(int item, bool bar) {
   const int row = item - first_ + 1;
   if (row < 1 || row > Height()) return;
   const crt::ColorSet& colors = Colors();
-  const crt::Attr text = ColorMono(colors.TextColor, colors.TextMono);
+  const crt::Attr text = TextAttr();
   std::string line(static_cast<std::size_t>(Width()), ' ');
   crt::Attr attr = text;
   if (item <= numItems_) {

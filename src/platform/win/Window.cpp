@@ -30,6 +30,10 @@ crt::Attr RawWindow::ColorMono(crt::Attr color, crt::Attr mono) const {
   return toolkit_.Screen().ColorMono(color, mono);
 }
 
+crt::Attr RawWindow::TextAttr() const {
+  return ColorMono(colors_.TextColor, colors_.TextMono);
+}
+
 bool RawWindow::Fits(int x1, int y1, int x2, int y2) const {
   if (x1 > x2 || y1 > y2) return false;
   const int margin = Bordered() ? 1 : 0;
@@ -53,8 +57,7 @@ bool RawWindow::InitCustom(int x1, int y1, int x2, int y2, const crt::ColorSet& 
     return false;
   }
   error_ = erNone;
-  interior_.assign(static_cast<std::size_t>(Width()) * Height(),
-                   crt::Cell{' ', ColorMono(colors_.TextColor, colors_.TextMono)});
+  interior_.assign(static_cast<std::size_t>(Width()) * Height(), crt::Cell{' ', TextAttr()});
   initialised_ = true;
   return true;
 }
@@ -104,8 +107,7 @@ bool RawWindow::Show(bool explode) {
   }
   if (!stored_) {
     if ((options_ & wClear) != 0) {
-      std::fill(interior_.begin(), interior_.end(),
-                crt::Cell{' ', ColorMono(colors_.TextColor, colors_.TextMono)});
+      std::fill(interior_.begin(), interior_.end(), crt::Cell{' ', TextAttr()});
     } else {
       // Not cleared: the interior starts as whatever the screen shows there.
       StoreInterior();
@@ -153,7 +155,7 @@ void RawWindow::Select() {
 
 void RawWindow::Clear() {
   const std::string blanks(static_cast<std::size_t>(std::max(Width(), 0)), ' ');
-  const crt::Attr attr = ColorMono(colors_.TextColor, colors_.TextMono);
+  const crt::Attr attr = TextAttr();
   for (int row = 1; row <= Height(); ++row) wFastWrite(blanks, row, 1, attr);
 }
 
@@ -389,7 +391,7 @@ void RawWindow::ResizeWindow(int dw, int dh) {
     Hide(true);
   }
   std::vector<crt::Cell> resized(static_cast<std::size_t>(width) * height,
-                                 crt::Cell{' ', ColorMono(colors_.TextColor, colors_.TextMono)});
+                                 crt::Cell{' ', TextAttr()});
   for (int row = 0; row < std::min(height, Height()); ++row) {
     for (int col = 0; col < std::min(width, Width()); ++col) {
       resized[static_cast<std::size_t>(row) * width + col] =
@@ -404,7 +406,7 @@ void RawWindow::ResizeWindow(int dw, int dh) {
 
 void RawWindow::PaintBox(int left, int top, int right, int bottom) {
   const crt::Attr frameAttr = ColorMono(colors_.FrameColor, colors_.FrameMono);
-  const crt::Attr textAttr = ColorMono(colors_.TextColor, colors_.TextMono);
+  const crt::Attr textAttr = TextAttr();
   crt::Crt& screen = Screen();
   const bool framed = Bordered() && right > left && bottom > top;
   for (int row = top; row <= bottom; ++row) {

@@ -103,6 +103,8 @@ class RawWindow {
   void SetSizeLimits(int minWidth, int minHeight);
 
   crt::Attr ColorMono(crt::Attr color, crt::Attr mono) const;
+  // The Text pair: blanks of the interior and plain text in it.
+  crt::Attr TextAttr() const;
   const crt::ColorSet& Colors() const { return colors_; }
   Toolkit& Kit() { return toolkit_; }
 
