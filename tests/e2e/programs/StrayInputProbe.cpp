@@ -4,13 +4,11 @@
 // It draws "STRAY PROBE READY", then waits for a line on HOLD-FIFO. With "exit" it gives the
 // terminal back and prints "PROBE-GONE"; with "child" it hands the terminal to a child that
 // reads one line and prints it as "CHILD-READ=[...]" (control bytes shown as ^X), then ends.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "ShellChild.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/SystemClock.h"
 #include "platform/crt/TerminalConsole.h"
@@ -19,19 +17,6 @@ namespace {
 
 constexpr const char* kChild =
     "echo CHILD-WAITING; IFS= read -r line; printf 'CHILD-READ=[%s]\\n' \"$line\" | cat -v";
-
-int RunChild() {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    execl("/bin/sh", "sh", "-c", kChild, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return status;
-}
 
 }  // namespace
 
@@ -55,7 +40,7 @@ int main(int argc, char** argv) {
     std::getline(hold, line);
     if (mode == "child") {
       console.Suspend();
-      RunChild();
+      RunShellChild(kChild);
       console.Resume();
     }
     console.Release();

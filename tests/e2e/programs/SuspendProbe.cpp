@@ -3,12 +3,10 @@
 //   SuspendProbe [CHILD-COMMAND]
 // The child command (run by /bin/sh) defaults to one that prints a line and reports whether
 // the terminal modes it was given are the user's own (canonical input with echo).
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
+#include "ShellChild.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/SystemClock.h"
 #include "platform/crt/TerminalConsole.h"
@@ -35,19 +33,6 @@ void DrawBox(Crt& crt, const std::string& title) {
   crt.HiddenCursor();
 }
 
-int RunChild(const std::string& command) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  return status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +48,7 @@ int main(int argc, char** argv) {
     crt.ReadKeyWord();
 
     console.Suspend();
-    RunChild(child);
+    RunShellChild(child);
     crt.WriteConsole("Press ANY key to Continue...\r\n");
     crt.ReadKeyWord();
     console.Resume();
