@@ -318,6 +318,22 @@ TEST(OpLibraryTest, FileReadsAgreeWithMemoryForEveryBufferSize) {
   }
 }
 
+TEST(OpLibraryTest, AStreamOpenedAgainReadsTheNewFile) {
+  testsupport::TempDrives drives;
+  drives.MakeFile("FIRST.OPL", "first file");
+  drives.MakeFile("SECOND.OPL", "second file");
+  FileIdStream stream;
+  ASSERT_EQ(stream.Open(drives.Dos(), "C:\\FIRST.OPL", kOpenReadOnly, 64), kStatusOk);
+  std::string bytes(6, '\0');
+  stream.Read(bytes.data(), bytes.size());
+  EXPECT_EQ(bytes, "first ");
+  ASSERT_EQ(stream.Open(drives.Dos(), "C:\\SECOND.OPL", kOpenReadOnly, 64), kStatusOk);
+  stream.Seek(0);
+  stream.Read(bytes.data(), bytes.size());
+  EXPECT_EQ(stream.GetStatus(), kStatusOk);
+  EXPECT_EQ(bytes, "second");
+}
+
 TEST(OpLibraryTest, OpenFailures) {
   testsupport::TempDrives drives;
   drives.MakeFile("COLOR.OPL", Library({"CSMENU"}));

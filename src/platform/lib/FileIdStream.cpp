@@ -34,6 +34,9 @@ StreamStatus FileIdStream::Open(dos::DosFiles& dos, const std::string& FileName,
   } catch (const std::bad_alloc&) {
     return kStatusNoMemory;
   }
+  // Bytes buffered from a file opened before are not this file's.
+  buffer_.clear();
+  bufferStart_ = 0;
   bufferSize_ = BufferSize;
   const int error = file_.Open(dos, FileName);
   return error == 0 ? kStatusOk : DosStatus(error);
