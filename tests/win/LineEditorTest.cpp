@@ -12,13 +12,11 @@ namespace lanrover::win {
 namespace {
 
 using test::DistinctColors;
+using test::kDialogOpts;
 using test::Repeat;
 using test::WinWorld;
 
-constexpr std::uint32_t kDialogOpts = wBordered | wClear | wSaveContents;
 constexpr crt::KeyWord kCtrlA = 0x1E01;
-constexpr crt::KeyWord kCtrlR = 0x1312;
-constexpr crt::KeyWord kCtrlY = 0x1519;
 
 struct Input {
   std::vector<crt::KeyWord> keys;
@@ -95,9 +93,10 @@ TEST(LineEditorTest, EditingKeysAndOptions) {
        "b"},
       {"control characters ignored", "", 20, 0, leMapCtrls, Input().Key(kCtrlA).Type("b\r"),
        ccSelect, "b"},
-      {"Ctrl+Y empties the field", "abc", 20, 0, 0, Input().Key(kCtrlY).Type("d\r"), ccSelect, "d"},
+      {"Ctrl+Y empties the field", "abc", 20, 0, 0, Input().Key(kKeyCtrlY).Type("d\r"), ccSelect,
+       "d"},
       {"Ctrl+R puts it back", "abc", 20, 0, 0,
-       Input().Key(kCtrlY).Type("d").Key(kCtrlR).Key(kKeyEnter), ccSelect, "abc"},
+       Input().Key(kKeyCtrlY).Type("d").Key(kKeyCtrlR).Key(kKeyEnter), ccSelect, "abc"},
       {"password mode keeps the text", "", 20, lePasswordMode, 0, Input().Type("pw\r"), ccSelect,
        "pw"},
       {"function keys do nothing", "a", 20, 0, 0,

@@ -32,6 +32,10 @@ inline constexpr KeyWord kKeyCtrlPgUp = 0x8400;
 inline constexpr KeyWord kKeyCtrlPgDn = 0x7600;
 inline constexpr KeyWord kKeyF11 = 0x8500;
 inline constexpr KeyWord kKeyF12 = 0x8600;
+// Ctrl with a letter: the letter's scan code and the control character.
+inline constexpr KeyWord kKeyCtrlH = 0x2308;
+inline constexpr KeyWord kKeyCtrlR = 0x1312;
+inline constexpr KeyWord kKeyCtrlY = 0x1519;
 // Ctrl+Break: the BIOS puts key word 0000h in the buffer.
 inline constexpr KeyWord kKeyCtrlBreak = 0x0000;
 

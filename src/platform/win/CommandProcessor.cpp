@@ -4,15 +4,6 @@
 
 namespace lanrover::win {
 
-namespace {
-
-// Ctrl+H: the same command as Backspace, as a PC keyboard has it.
-constexpr crt::KeyWord kKeyCtrlH = 0x2308;
-constexpr crt::KeyWord kKeyCtrlR = 0x1312;
-constexpr crt::KeyWord kKeyCtrlY = 0x1519;
-
-}  // namespace
-
 CommandProcessor::CommandProcessor() {
   AddCommand(crt::kKeyEnter, ccSelect);
   AddCommand(crt::kKeyEsc, ccQuit);
@@ -25,13 +16,14 @@ CommandProcessor::CommandProcessor() {
   AddCommand(crt::kKeyPgUp, ccPageUp);
   AddCommand(crt::kKeyPgDn, ccPageDn);
   AddCommand(crt::kKeyBackspace, ccBack);
-  AddCommand(kKeyCtrlH, ccBack);
+  // Ctrl+H: the same command as Backspace, as a PC keyboard has it.
+  AddCommand(crt::kKeyCtrlH, ccBack);
   AddCommand(crt::kKeyDel, ccDel);
   AddCommand(crt::kKeyIns, ccIns);
   AddCommand(crt::kKeyTab, ccTab);
   AddCommand(crt::kKeyShiftTab, ccBackTab);
-  AddCommand(kKeyCtrlR, ccRestore);
-  AddCommand(kKeyCtrlY, ccDelLine);
+  AddCommand(crt::kKeyCtrlR, ccRestore);
+  AddCommand(crt::kKeyCtrlY, ccDelLine);
 }
 
 Command CommandProcessor::KeyCommand(crt::KeyWord key) const {
