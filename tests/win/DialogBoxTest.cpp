@@ -12,10 +12,10 @@ namespace {
 
 using test::DistinctButtonColors;
 using test::DistinctColors;
+using test::kDialogOpts;
 using test::Repeat;
 using test::WinWorld;
 
-constexpr std::uint32_t kDialogOpts = wBordered | wClear | wSaveContents;
 const std::string kMessage = "Could Not Attach to File Server";
 
 // The error message dialog on 80 x 25, built as the popups build it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/crt/ColorSet.h"
+#include "platform/win/WindowOptions.h"
 #include "support/TestWorld.h"
 
 namespace lanrover::win::test {
@@ -11,6 +12,9 @@ struct WinWorld : testsupport::TestWorld {
   explicit WinWorld(crt::ScreenSize size = {80, 25}, bool color = true)
       : testsupport::TestWorld({.size = size, .color = color, .mouseCommands = true}) {}
 };
+
+// A framed window that clears its interior and puts back the screen under it, as dialogs have.
+inline constexpr std::uint32_t kDialogOpts = wBordered | wClear | wSaveContents;
 
 // Every pair different, colour and mono apart, so that a cell's attribute names its pair.
 inline crt::ColorSet DistinctColors() {

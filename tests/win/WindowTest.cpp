@@ -10,10 +10,9 @@ namespace lanrover::win {
 namespace {
 
 using test::DistinctColors;
+using test::kDialogOpts;
 using test::Repeat;
 using test::WinWorld;
-
-constexpr std::uint32_t kDialogOpts = wBordered | wClear | wSaveContents;
 
 // The message dialog's window on 80 x 25: interior 24..56 x 11..14 with header, close box,
 // shadow and hot spots.
