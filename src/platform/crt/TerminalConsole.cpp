@@ -287,9 +287,13 @@ void TerminalConsole::ResizeNow() {
     Draw();
     Update();
   }
+  QueueResize(*size);
+}
+
+void TerminalConsole::QueueResize(ScreenSize size) {
   InputEvent event;
   event.kind = InputEvent::Kind::Resize;
-  event.size = *size;
+  event.size = size;
   events_.push_back(event);
 }
 
@@ -440,12 +444,7 @@ void TerminalConsole::Resume() {
   Draw();
   Update();
   if (*mouse_) WriteRaw(kMouseOn);
-  if (ScreenSize{COLS, LINES} != before) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::Resize;
-    event.size = Size();
-    events_.push_back(event);
-  }
+  if (ScreenSize{COLS, LINES} != before) QueueResize(Size());
 }
 
 void TerminalConsole::Release() {

@@ -64,6 +64,7 @@ class TerminalConsole : public ConsoleDevice {
   void Update();
   std::optional<ScreenSize> TtySize() const;
   void ResizeNow();
+  void QueueResize(ScreenSize size);
   void WriteRaw(std::string_view bytes) const;
   // Switches mouse reports off and drops the input the terminal has sent meanwhile.
   void MouseOff() const;
