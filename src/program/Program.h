@@ -7,8 +7,8 @@ namespace lanrover::program {
 inline constexpr std::string_view ProgramNameStr = "Lanrover System";
 inline constexpr std::string_view RevLevel = "2.11";
 
-// Exit codes that end the launcher without the shut-down and without the fatal popup.
-inline constexpr int kUsageExitCode = 9;       // after the usage text
-inline constexpr int kExitAfterConnCode = 10;  // after the connection, before the program
+// The exit code after the usage text: the launcher ends without the shut-down and without the
+// fatal popup (as after setmenu::kExitAfterConnCode).
+inline constexpr int kUsageExitCode = 9;
 
 }  // namespace lanrover::program

@@ -13,11 +13,12 @@
 #include "platform/dos/DosError.h"
 #include "program/LRUnit.h"
 #include "program/Program.h"
+#include "setmenu/SetOptions.h"
 
 namespace lanrover::program {
 
 int ExitRoutine(ProgramUnits& units, int code) {
-  if (code == 0 || code == kUsageExitCode || code == kExitAfterConnCode) return code;
+  if (code == 0 || code == kUsageExitCode || code == setmenu::kExitAfterConnCode) return code;
   units.dialogs.PopupErrorMessage("HALTED - Fatal Error Occured");
   units.platform.crt.ReInitCrt();
   units.platform.crt.ClrScr();

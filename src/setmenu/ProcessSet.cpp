@@ -9,6 +9,7 @@
 #include "platform/dos/DosFiles.h"
 #include "platform/text/Strings.h"
 #include "setmenu/SetMenu.h"
+#include "setmenu/SetOptions.h"
 
 namespace lanrover::setmenu {
 
@@ -79,7 +80,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     crt.TextAttr = 0x07;
     crt.NormalCursor();
     crt.ClrScr();
-    throw Halt{10};
+    throw Halt{kExitAfterConnCode};
   }
 
   if (swap_ == nullptr) throw std::logic_error("the set menu has no program launch");

@@ -16,4 +16,8 @@ inline constexpr std::uint32_t lrWaitWithDrive = 0x00000080;
 inline constexpr std::uint32_t lrAttached = 0x10000000;
 inline constexpr std::uint32_t lrMadeItems = 0x20000000;
 
+// The exit code of a run that lrExitAfterConn ends after the connection, before the program:
+// the launcher ends without the shut-down and without the fatal popup.
+inline constexpr int kExitAfterConnCode = 10;
+
 }  // namespace lanrover::setmenu
