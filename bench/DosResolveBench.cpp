@@ -80,9 +80,8 @@ void BM_ResolveAliasWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveAliasWarm);
 
-// The same with a cold cache: one scan and the 8.3 names of all 10,000 entries per lookup.
-void BM_ResolveAliasCold(benchmark::State& state) {
-  const std::string path = Big().AliasPath(5000);
+// Resolves path with a fresh DosFiles, so a cold cache, on each iteration.
+void ResolveCold(benchmark::State& state, const std::string& path) {
   std::uint64_t scans = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -95,21 +94,16 @@ void BM_ResolveAliasCold(benchmark::State& state) {
   state.counters["scans/iter"] =
       benchmark::Counter(static_cast<double>(scans), benchmark::Counter::kAvgIterations);
 }
+
+// The same with a cold cache: one scan and the 8.3 names of all 10,000 entries per lookup.
+void BM_ResolveAliasCold(benchmark::State& state) {
+  ResolveCold(state, Big().AliasPath(5000));
+}
 BENCHMARK(BM_ResolveAliasCold)->Unit(benchmark::kMillisecond);
 
 // A name whose lower-case spelling exists takes the fast path even with a cold cache.
 void BM_ResolvePlainNameCold(benchmark::State& state) {
-  std::uint64_t scans = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    DosFiles dos = Big().MakeDos();
-    const auto before = dos.Stats().directoryScans;
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(dos.HostPath("C:\\BIG\\TARGET.DAT"));
-    scans += dos.Stats().directoryScans - before;
-  }
-  state.counters["scans/iter"] =
-      benchmark::Counter(static_cast<double>(scans), benchmark::Counter::kAvgIterations);
+  ResolveCold(state, "C:\\BIG\\TARGET.DAT");
 }
 BENCHMARK(BM_ResolvePlainNameCold);
 
