@@ -47,8 +47,12 @@ bool Crt::Inside(int col, int row) const {
   return col >= 1 && col <= size_.cols && row >= 1 && row <= size_.rows;
 }
 
+std::size_t Crt::Index(int col, int row) const {
+  return static_cast<std::size_t>(row - 1) * size_.cols + (col - 1);
+}
+
 Cell& Crt::At(int col, int row) {
-  return cells_[static_cast<std::size_t>(row - 1) * size_.cols + (col - 1)];
+  return cells_[Index(col, row)];
 }
 
 void Crt::FastWrite(std::string_view text, int row, int col, Attr attr) {
@@ -112,7 +116,7 @@ CursorState Crt::Cursor() const {
 
 Cell Crt::CellAt(int col, int row) const {
   if (!Inside(col, row)) return kBlank;
-  return cells_[static_cast<std::size_t>(row - 1) * size_.cols + (col - 1)];
+  return cells_[Index(col, row)];
 }
 
 void Crt::PutCell(int col, int row, Cell cell) {
@@ -198,8 +202,7 @@ void Crt::Flush() {
 std::vector<Cell> Crt::ShownCells() const {
   std::vector<Cell> shown = cells_;
   if (pointer_.shown && Inside(pointer_.col, pointer_.row)) {
-    Cell& cell =
-        shown[static_cast<std::size_t>(pointer_.row - 1) * size_.cols + (pointer_.col - 1)];
+    Cell& cell = shown[Index(pointer_.col, pointer_.row)];
     const auto word = static_cast<std::uint16_t>((cell.attr << 8) | cell.ch);
     const auto masked =
         static_cast<std::uint16_t>((word & pointer_.screenMask) ^ pointer_.cursorMask);

@@ -158,6 +158,8 @@ class Crt {
   // the screen again once it has taken the terminal.
   void ShowAgain();
   bool Inside(int col, int row) const;
+  // Where a cell inside the screen is in the row-major cells.
+  std::size_t Index(int col, int row) const;
   Cell& At(int col, int row);
   void ScrollUp();
   void PutConsoleChar(std::uint8_t ch);
