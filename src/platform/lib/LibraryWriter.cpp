@@ -8,7 +8,6 @@ namespace lanrover::lib {
 
 namespace {
 
-constexpr std::size_t kMaxSignature = 8;
 // liEntries is a 16-bit count.
 constexpr std::size_t kMaxEntries = 0xFFFF;
 

@@ -9,12 +9,6 @@
 
 namespace lanrover::lib {
 
-namespace {
-
-constexpr std::size_t kMaxSignature = 8;
-
-}  // namespace
-
 bool OpLibrary::Init(dos::DosFiles& dos, const std::string& FileName, std::uint16_t OpenMode,
                      std::uint16_t BufferSize, std::string_view Signature) {
   Done();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,7 +20,8 @@ class DosFiles;
 namespace lanrover::lib {
 
 // The library header: string[8] signature, number of directory records, record size.
-inline constexpr std::uint32_t kLibHeaderSize = 13;
+inline constexpr std::size_t kMaxSignature = 8;
+inline constexpr std::uint32_t kLibHeaderSize = 1 + kMaxSignature + 2 + 2;
 
 // A reader of object libraries: a header, a directory of named entries, and each entry's object
 // record. Open from a successful Init to Done (or destruction).
