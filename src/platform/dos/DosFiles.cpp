@@ -74,11 +74,8 @@ std::string TypedSpelling(const std::string& root, const std::vector<PathCompone
 
 fs::path CanonicalOrNormal(const fs::path& path) {
   std::error_code error;
-  fs::path result = fs::weakly_canonical(path, error);
-  if (error) result = path.lexically_normal();
-  std::string text = result.string();
-  if (text.size() > 1 && text.back() == '/') result = text.substr(0, text.size() - 1);
-  return result;
+  const fs::path canonical = fs::weakly_canonical(path, error);
+  return NormalRoot(error ? path : canonical);
 }
 
 // The number of leading elements of path that root covers, or -1 when root is not a prefix.
@@ -434,11 +431,7 @@ std::optional<DosFiles::Location> DosFiles::Locate(const fs::path& host) {
   if (error) return std::nullopt;
   // The path as written first, so that /bin/sh stays C:\BIN\SH; the canonical form reaches a
   // drive whose root was given through a link.
-  fs::path lexical = absolute.lexically_normal();
-  if (const std::string text = lexical.string(); text.size() > 1 && text.back() == '/') {
-    lexical = text.substr(0, text.size() - 1);
-  }
-  if (auto where = LocateAs(lexical)) return where;
+  if (auto where = LocateAs(NormalRoot(absolute))) return where;
   return LocateAs(CanonicalOrNormal(absolute));
 }
 

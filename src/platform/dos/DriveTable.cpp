@@ -25,6 +25,14 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
+std::filesystem::path NormalRoot(const std::filesystem::path& dir) {
+  std::filesystem::path normal = dir.lexically_normal();
+  if (const std::string text = normal.string(); text.size() > 1 && text.back() == '/') {
+    normal = text.substr(0, text.size() - 1);
+  }
+  return normal;
+}
+
 DriveTable DriveTable::Default() {
   DriveTable table;
   table.Set('C', Drive{"/", false});
@@ -66,9 +74,7 @@ DriveTable DriveTable::FromSetting(std::string_view setting) {
 }
 
 void DriveTable::Set(char letter, Drive drive) {
-  drive.root = drive.root.lexically_normal();
-  std::string root = drive.root.string();
-  if (root.size() > 1 && root.back() == '/') drive.root = root.substr(0, root.size() - 1);
+  drive.root = NormalRoot(drive.root);
   drives_[NormalLetter(letter)] = std::move(drive);
 }
 

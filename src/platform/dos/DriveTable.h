@@ -8,6 +8,10 @@
 
 namespace lanrover::dos {
 
+// A host directory in the form drive roots are kept and compared in: lexically normal, without
+// a trailing "/" (except for "/" itself).
+std::filesystem::path NormalRoot(const std::filesystem::path& dir);
+
 struct Drive {
   std::filesystem::path root;  // absolute, lexically normal host directory
   bool removable = false;
