@@ -7,7 +7,6 @@
 #include "platform/crt/Clock.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
-#include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Paths.h"
@@ -34,10 +33,7 @@ std::string SwapFileName(crt::Clock& clock) {
 // Makes path followed by "." the current drive and directory: the same directory whether or not
 // the path ends in a backslash. A failure is a fatal run-time error with the DOS error code.
 void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
-  const int code = dos.ChangeDriveAndDirectory(path + ".");
-  if (code != dos::kNoError) {
-    throw dos::RunTimeError(code, "cannot change to " + path);
-  }
+  dos.EnterDirectory(path + ".");
 }
 
 }  // namespace

@@ -63,12 +63,12 @@ void SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
 
   InfoWindow IWin(dialog_);
   if (IWin.Init("", 20)) IWin.UpdateMessage(" Please Wait... ");
-  if (!dir.empty()) ChangeTo(dir);
+  if (!dir.empty()) platform_.dos.EnterDirectory(dir);
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
     RunWithScreenSaved(FileName, CmdLine);
   }
-  ChangeTo(defDir_ + ".");
+  platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
   IWin.Done();
 }
@@ -158,12 +158,6 @@ void SwapUnit::PauseForKey() {
   crt.GotoXYAbs(1, crt.ScreenHeight());
   crt.WriteConsole("Press ANY key to Continue...\r\n");
   crt.ReadKeyWord();
-}
-
-void SwapUnit::ChangeTo(const std::string& path) {
-  if (const int code = platform_.dos.ChangeDriveAndDirectory(path); code != dos::kNoError) {
-    throw dos::RunTimeError(code, "cannot change to " + path);
-  }
 }
 
 }  // namespace lanrover::dialogs

@@ -48,7 +48,6 @@ class SwapUnit : public exec::SwapState {
   void RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine);
   void ReportCode(int Code);
   void PauseForKey();
-  void ChangeTo(const std::string& path);
 
   Platform& platform_;
   KvDialog& dialog_;

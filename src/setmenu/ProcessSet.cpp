@@ -5,7 +5,6 @@
 #include "dialogs/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
-#include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/text/Strings.h"
 #include "setmenu/SetMenu.h"
@@ -60,9 +59,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
       crt.ClrScr();
       crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), 1, 1, 0x0F);
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
-      if (const int code = dos.ChangeDriveAndDirectory(set.RootPath); code != dos::kNoError) {
-        throw dos::RunTimeError(code, "cannot change to " + set.RootPath);
-      }
+      dos.EnterDirectory(set.RootPath);
     }
   }
   if (set.ExecProg.size() >= 2 && set.ExecProg[1] == ':') dos.SelectDrive(set.ExecProg[0]);

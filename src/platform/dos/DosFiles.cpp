@@ -352,6 +352,12 @@ int DosFiles::ChDir(const std::string& path) {
   return kNoError;
 }
 
+void DosFiles::EnterDirectory(const std::string& path) {
+  if (const int code = ChangeDriveAndDirectory(path); code != kNoError) {
+    throw RunTimeError(code, "cannot change to " + path);
+  }
+}
+
 int DosFiles::ChangeDriveAndDirectory(const std::string& path) {
   const DosPath parsed = SplitDosPath(path);
   const int error = ChDir(path);

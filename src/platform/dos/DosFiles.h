@@ -67,6 +67,9 @@ class DosFiles {
   int ChDir(const std::string& path);
   // Changes the current drive and its current directory.
   int ChangeDriveAndDirectory(const std::string& path);
+  // The same, where the launcher cannot go on without it: a failure is a fatal run-time error
+  // carrying the DOS error code.
+  void EnterDirectory(const std::string& path);
   // "C:\WORK" or "C:\"; empty for an invalid drive. Drive 0 is the current drive.
   std::string CurrentDirectory(char drive = 0);
   // The canonical X:\DIR\NAME.EXT form of a path (upper case, "." and ".." applied); the file
