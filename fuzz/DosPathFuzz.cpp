@@ -1,8 +1,6 @@
 // Arbitrary DOS path text against a small temporary drive C:. The input is split at NUL bytes:
 // the first part is a path, the rest are host names for the 8.3 naming. Nothing may crash,
 // the canonical form must be stable, and no path may resolve outside the drive's directory.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/ShortNames.h"
 #include "platform/text/Paths.h"
@@ -24,24 +23,19 @@ using namespace lanrover;
 class World {
  public:
   World() {
-    std::string pattern = (fs::temp_directory_path() / "lanrover-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
-    fs::create_directories(root_ / "Sets" / "long directory name");
+    fs::create_directories(scratch_.Path() / "Sets" / "long directory name");
     for (const char* name : {"Sets/WORD.SET", "Sets/long name.set", "Sets/.hidden", "README"}) {
-      std::ofstream(root_ / name) << "x\n";
+      std::ofstream(scratch_.Path() / name) << "x\n";
     }
-    table_.Set('C', dos::Drive{root_});
+    table_.Set('C', dos::Drive{scratch_.Path()});
   }
-  ~World() {
-    std::error_code error;
-    fs::remove_all(root_, error);
+  const fs::path& Root() const { return scratch_.Path(); }
+  dos::DosFiles MakeDos() const {
+    return dos::DosFiles(table_, scratch_.Path(), scratch_.Path() / "README", {});
   }
-  const fs::path& Root() const { return root_; }
-  dos::DosFiles MakeDos() const { return dos::DosFiles(table_, root_, root_ / "README", {}); }
 
  private:
-  fs::path root_;
+  ScratchDir scratch_;
   dos::DriveTable table_;
 };
 

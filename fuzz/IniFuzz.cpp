@@ -1,7 +1,5 @@
 // Arbitrary bytes as an INI file read through the DOS layer: every look-up gives a trimmed
 // value of at most 253 characters without line ends, or the default.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "ScratchDir.h"
 #include "config/IniTools.h"
 #include "platform/dos/DosFiles.h"
 
@@ -24,23 +23,16 @@ using namespace lanrover;
 class Scratch {
  public:
   Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "lanrover-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
     dos::DriveTable table;
-    table.Set('C', dos::Drive{dir_, false});
-    dos_ = std::make_unique<dos::DosFiles>(table, dir_, dir_ / "lanrover",
+    table.Set('C', dos::Drive{scratch_.Path(), false});
+    dos_ = std::make_unique<dos::DosFiles>(table, scratch_.Path(), scratch_.Path() / "lanrover",
                                            std::map<std::string, std::string>{});
   }
-  ~Scratch() {
-    std::error_code error;
-    fs::remove_all(dir_, error);
-  }
-  fs::path File() const { return dir_ / "INPUT.SET"; }
+  fs::path File() const { return scratch_.Path() / "INPUT.SET"; }
   dos::DosFiles& Dos() const { return *dos_; }
 
  private:
-  fs::path dir_;
+  ScratchDir scratch_;
   std::unique_ptr<dos::DosFiles> dos_;
 };
 

@@ -1,7 +1,5 @@
 // Arbitrary bytes as a text file: every line holds at most 255 characters and no line end, and
 // the reader reaches the end of the file.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchDir.h"
 #include "platform/dos/TextFile.h"
 
 namespace {
@@ -17,19 +16,10 @@ namespace fs = std::filesystem;
 
 class Scratch {
  public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "lanrover-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code error;
-    fs::remove_all(dir_, error);
-  }
-  fs::path File() const { return dir_ / "INPUT.TXT"; }
+  fs::path File() const { return scratch_.Path() / "INPUT.TXT"; }
 
  private:
-  fs::path dir_;
+  ScratchDir scratch_;
 };
 
 const Scratch& TheScratch() {
