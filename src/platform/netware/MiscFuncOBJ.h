@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lanrover::netware {
+
+// NetWare completion codes the launcher and the network layer speak.
+inline constexpr std::uint16_t kUnknownFileServer = 252;  // UNKNOWN_FILE_SERVER, no such object
+inline constexpr std::uint16_t kNoFreeConnection = 249;
+inline constexpr std::uint16_t kNoSuchObject = 252;
+inline constexpr std::uint16_t kBadPassword = 255;
+inline constexpr std::uint16_t kNoSuchVolume = 152;
+inline constexpr std::uint16_t kInvalidPath = 156;
+inline constexpr std::uint16_t kNoConnection = 0x880F;
+inline constexpr std::uint16_t kLocalDrive = 0x884A;
+
+// The bindery object type of a user.
+inline constexpr std::uint16_t OT_User = 1;
+
+// The NetWare client as the launcher uses it: exactly these operations. Init and Done bracket
+// one use; every other call comes between them.
+class MiscFuncOBJ {
+ public:
+  virtual ~MiscFuncOBJ() = default;
+
+  // dynamicBuffers: request buffers are taken for each request and released after it.
+  virtual bool Init(bool dynamicBuffers) = 0;
+  // False: every later call goes through the workstation shell's interface.
+  virtual void UseVLMCalls(bool useVlm) = 0;
+  // A file server the network lists (configured and up).
+  virtual bool FileServerExists(const std::string& serverName) = 0;
+  // This workstation's connection number on the server; 0 for none.
+  virtual std::uint16_t GetConnectionNumberOnServer(const std::string& serverName) = 0;
+  // 0 when attached and logged in as the user (or already logged in there and not forced:
+  // loggedInAs then names the user); otherwise a completion code. Attaches first when needed.
+  virtual std::uint16_t AutoLogin(const std::string& userName, std::uint16_t objectType,
+                                  const std::string& password, const std::string& serverName,
+                                  std::uint16_t& connectionId, std::string& loggedInAs,
+                                  bool force) = 0;
+  // 0 when the letter now names a drive (rooted at serverPath when rooted) on the server.
+  virtual std::uint16_t MapDrive(char letter, const std::string& serverPath,
+                                 const std::string& serverName, std::uint8_t& dirHandle,
+                                 bool permanent, bool rooted) = 0;
+  // Removes the letter's mapping; with handle 0 the handle is found from the letter.
+  virtual std::uint16_t DeleteDriveMapping(std::uint8_t dirHandle, char letter) = 0;
+  // Logs out of and detaches from the server (connection 0: found by name); nothing when there
+  // is no such connection.
+  virtual void LogoutAndDetachFromFileServer(const std::string& serverName,
+                                             std::uint16_t connectionId) = 0;
+  // Releases what Init took.
+  virtual void Done() = 0;
+};
+
+}  // namespace lanrover::netware

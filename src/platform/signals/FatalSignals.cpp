@@ -1,0 +1,161 @@
+#include "platform/signals/FatalSignals.h"
+
+#include <signal.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <stdexcept>
+
+namespace lanrover::signals {
+
+namespace {
+
+// Terminal, swap file, child, network state: a handful at most.
+constexpr int kSlots = 16;
+
+struct Slot {
+  FatalCleanup cleanup = nullptr;
+  void* context = nullptr;
+};
+
+// A signal handler reaches nothing but static storage; all of the registry lives here.
+std::array<Slot, kSlots> gSlots{};
+std::atomic<int> gUsed{0};        // slots [0, gUsed) may be taken
+std::atomic<int> gRegistered{0};  // live registrations
+std::atomic_flag gRunning = ATOMIC_FLAG_INIT;
+std::array<struct sigaction, NSIG> gReplaced{};
+std::array<bool, NSIG> gInstalled{};
+
+// The signals whose default action ends the process (with or without a core) and that can be
+// caught. SIGKILL and SIGSTOP cannot be; SIGCHLD, SIGCONT, SIGURG and SIGWINCH are ignored by
+// default; SIGTSTP, SIGTTIN and SIGTTOU stop.
+constexpr std::array kClassic = {SIGHUP,
+                                 SIGINT,
+                                 SIGQUIT,
+                                 SIGILL,
+                                 SIGTRAP,
+                                 SIGABRT,
+                                 SIGBUS,
+                                 SIGFPE,
+                                 SIGUSR1,
+                                 SIGSEGV,
+                                 SIGUSR2,
+                                 SIGPIPE,
+                                 SIGALRM,
+                                 SIGTERM,
+                                 SIGXCPU,
+                                 SIGXFSZ,
+                                 SIGVTALRM,
+                                 SIGPROF,
+                                 SIGIO,
+                                 SIGSYS
+#ifdef SIGSTKFLT
+                                 ,
+                                 SIGSTKFLT
+#endif
+#ifdef SIGPWR
+                                 ,
+                                 SIGPWR
+#endif
+};
+
+template <class Visit>
+void ForEachFatalSignal(Visit visit) {
+  for (const int sig : kClassic) visit(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
+}
+
+extern "C" void OnFatalSignal(int sig) {
+  RunFatalCleanups(sig);
+  signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+}
+
+// Registration and withdrawal happen outside handlers; the fatal signals are held off while the
+// table changes, so a handler never sees half a change.
+class BlockFatalSignals {
+ public:
+  BlockFatalSignals() {
+    sigset_t all;
+    sigemptyset(&all);
+    ForEachFatalSignal([&all](int sig) { sigaddset(&all, sig); });
+    pthread_sigmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~BlockFatalSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  BlockFatalSignals(const BlockFatalSignals&) = delete;
+  BlockFatalSignals& operator=(const BlockFatalSignals&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
+void InstallHandlers() {
+  ForEachFatalSignal([](int sig) {
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = 0;
+    gInstalled[static_cast<std::size_t>(sig)] =
+        sigaction(sig, &action, &gReplaced[static_cast<std::size_t>(sig)]) == 0;
+  });
+}
+
+void RestoreHandlers() {
+  ForEachFatalSignal([](int sig) {
+    const auto index = static_cast<std::size_t>(sig);
+    if (!gInstalled[index]) return;
+    gInstalled[index] = false;
+    struct sigaction current {};
+    if (sigaction(sig, nullptr, &current) != 0) return;
+    // Someone installed a handler of their own over ours: it is theirs now.
+    if (current.sa_handler != OnFatalSignal) return;
+    sigaction(sig, &gReplaced[index], nullptr);
+  });
+}
+
+}  // namespace
+
+FatalCleanupRegistration::FatalCleanupRegistration(FatalCleanup cleanup, void* context) {
+  BlockFatalSignals block;
+  // Always above every live one, so that the reverse order is the reverse of registration; a
+  // freed slot below the top is reused only once the slots above it are freed too.
+  const int slot = gUsed.load();
+  if (slot >= kSlots) throw std::length_error("too many fatal-signal clean-ups");
+  gSlots[static_cast<std::size_t>(slot)] = {cleanup, context};
+  gUsed.store(slot + 1);
+  slot_ = slot;
+  if (gRegistered.fetch_add(1) == 0) InstallHandlers();
+}
+
+FatalCleanupRegistration::~FatalCleanupRegistration() {
+  BlockFatalSignals block;
+  gSlots[static_cast<std::size_t>(slot_)] = {};
+  int used = gUsed.load();
+  while (used > 0 && gSlots[static_cast<std::size_t>(used - 1)].cleanup == nullptr) --used;
+  gUsed.store(used);
+  if (gRegistered.fetch_sub(1) == 1) RestoreHandlers();
+}
+
+void RunFatalCleanups(int sig) noexcept {
+  // A second fatal signal during the clean-ups (one of them faulting) must not start them over.
+  if (gRunning.test_and_set()) return;
+  for (int slot = gUsed.load() - 1; slot >= 0; --slot) {
+    const Slot taken = gSlots[static_cast<std::size_t>(slot)];
+    gSlots[static_cast<std::size_t>(slot)].cleanup = nullptr;
+    if (taken.cleanup != nullptr) taken.cleanup(sig, taken.context);
+  }
+  gRunning.clear();
+}
+
+bool IsFatalSignal(int sig) noexcept {
+  bool found = false;
+  ForEachFatalSignal([&found, sig](int fatal) { found = found || fatal == sig; });
+  return found;
+}
+
+}  // namespace lanrover::signals
