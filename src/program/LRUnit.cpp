@@ -16,15 +16,15 @@
 namespace lanrover::program {
 
 LRUnit::LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-               dialogs::SwapUnit& swap)
-    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
+               dialogs::SwapUnit& swap, netware::NetworkFactory& network)
+    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap), network_(network) {}
 
 void LRUnit::Main(const std::vector<std::string>& args) {
   clExecSet.clear();
   platform_.crt.WriteConsole(BannerText(setmenu::kContactAddress));
   ReadCmdLine(args);
 
-  setmenu::SetMenuerType Menuer(platform_, setup_, dialogs_, swap_);
+  setmenu::SetMenuerType Menuer(platform_, setup_, dialogs_, swap_, network_);
   Menuer.lrOptionsOn(lrOptions);
 
   // Taken once: a set directory without sets falls back to the program's own subdirectory,

@@ -6,6 +6,7 @@
 
 #include "config/LauncherUnitsFwd.h"
 #include "platform/Platform.h"
+#include "platform/netware/NetworkFactory.h"
 
 namespace lanrover::program {
 
@@ -14,7 +15,7 @@ namespace lanrover::program {
 class LRUnit {
  public:
   LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-         dialogs::SwapUnit& swap);
+         dialogs::SwapUnit& swap, netware::NetworkFactory& network);
 
   // Ends with Halt{9} after the usage text; any halt of a set's processing passes through.
   void Main(const std::vector<std::string>& args);
@@ -31,6 +32,7 @@ class LRUnit {
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
   dialogs::SwapUnit& swap_;
+  netware::NetworkFactory& network_;
 };
 
 }  // namespace lanrover::program

@@ -29,7 +29,7 @@ int ExitRoutine(ProgramUnits& units, int code) {
 int Lanrover(ProgramUnits& units, const std::vector<std::string>& args) {
   try {
     units.setup.InitSystem();
-    LRUnit unit(units.platform, units.setup, units.dialogs, units.swap);
+    LRUnit unit(units.platform, units.setup, units.dialogs, units.swap, units.network);
     unit.Main(args);
     units.setup.UnInitSystem();
     units.setup.ResetScreen();

@@ -5,6 +5,7 @@
 
 #include "config/LauncherUnitsFwd.h"
 #include "platform/Platform.h"
+#include "platform/netware/NetworkFactory.h"
 
 namespace lanrover::program {
 
@@ -17,6 +18,7 @@ struct ProgramUnits {
   config::SetupDef& setup;
   dialogs::KvDialog& dialogs;
   dialogs::SwapUnit& swap;
+  netware::NetworkFactory& network;
 };
 
 // The program body: the system set-up, Main and the shut-down, with the exit routine around

@@ -17,6 +17,7 @@
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/exec/ExecSwap.h"
+#include "platform/netware/NoNetwork.h"
 #include "platform/win/Toolkit.h"
 #include "program/ProgramBody.h"
 
@@ -48,7 +49,8 @@ int Run(int argc, char** argv) {
     return exec.ExecDosSwap(command, useShell, callback, swapFile);
   };
   exec.SetSwapState(&swap);
-  lanrover::program::ProgramUnits units{platform, setup, dialogs, swap};
+  lanrover::netware::NoNetwork network;
+  lanrover::program::ProgramUnits units{platform, setup, dialogs, swap, network};
   const int code = lanrover::program::Lanrover(units, args);
   console.Release();
   return code;

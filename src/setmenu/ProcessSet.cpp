@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -15,13 +16,6 @@ namespace lanrover::setmenu {
 namespace {
 
 constexpr unsigned kNoticeMs = 1000;
-
-// Stands in for the server connection until the network layer exists: a workstation without a
-// network finds no file server, so every server set fails to connect. The network layer's
-// MakeNetConnection replaces this.
-bool InterimMakeNetConnection() {
-  return false;
-}
 
 }  // namespace
 
@@ -47,7 +41,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   const bool ServerMode = !set.ServerName.empty();
   if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay();
 
-  if (ServerMode && !InterimMakeNetConnection()) {
+  if (ServerMode && !MakeNetConnection()) {
     dialogs().PopupErrorMessage("Could Not Attach to File Server");
     return false;
   }
@@ -83,7 +77,20 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   if (swap_ == nullptr) throw std::logic_error("the set menu has no program launch");
   swap_->ExecDosProgram(set.ExecProg, set.ProgCmd);
 
+  // Whatever the launch reported, a server set's mapping goes, and so does the connection when
+  // this set's connection made it.
+  if (ServerMode) {
+    const std::uint8_t TDirHan = 0;
+    NetFunction->DeleteDriveMapping(TDirHan, MappedDrive);
+  }
   dos.SelectDrive(CurDrive);
+  if (ServerMode && lrOptionsAreOn(lrAttached)) {
+    NetFunction->LogoutAndDetachFromFileServer(set.ServerName, 0);
+  }
+  if (ServerMode) {
+    NetFunction->Done();
+    NetFunction.reset();
+  }
   return true;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/LauncherUnitsFwd.h"
 #include "platform/Platform.h"
+#include "platform/netware/MiscFuncOBJ.h"
+#include "platform/netware/NetworkFactory.h"
 #include "setmenu/SetIniRecord.h"
 #include "setmenu/SetOptions.h"
 
@@ -41,11 +44,19 @@ class SetMenuerType {
       : SetMenuerType(platform, setup, dialogs) {
     swap_ = &swap;
   }
+  // With the program launch and the network whose clients connect a server set; without the
+  // network a server set is a fault of the launcher (std::logic_error).
+  SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
+                dialogs::SwapUnit& swap, netware::NetworkFactory& network)
+      : SetMenuerType(platform, setup, dialogs, swap) {
+    network_ = &network;
+  }
   SetMenuerType(const SetMenuerType&) = delete;
   SetMenuerType& operator=(const SetMenuerType&) = delete;
   ~SetMenuerType();
 
-  // Adds the bits of Option; no operation but construction removes a bit.
+  // Adds the bits of Option; only construction and each set's connection (lrAttached) remove a
+  // bit.
   void lrOptionsOn(std::uint32_t Option);
   // True when every bit of Option is on (so true for 0).
   bool lrOptionsAreOn(std::uint32_t Option) const;
@@ -77,22 +88,35 @@ class SetMenuerType {
   // Processing of one set, from its file to the clean-up after its program (ProcessSet.cpp).
   bool ProcessSet(std::string FN);
 
+  // Server connection of the set in SetFileData (NetConnection.cpp). True when the set's root
+  // is mapped to MappedDrive, which is then current, with NetFunction alive until the set's
+  // clean-up; false with NetFunction gone.
+  bool MakeNetConnection();
+  // Logs the set's user in when this set's connection attached the workstation (lrAttached);
+  // false after a failed login, which it reports itself.
+  bool AttachtoFileServer();
+
   std::uint32_t lrOptions = 0;
   std::string SetDirectory;
   SetIniRecord SetFileData;
   char MappedDrive = 0;
   std::vector<mItemData> mItemList;
   const mItemData* mItemPtr = nullptr;
+  // The NetWare client of one server set, from its connection to its clean-up.
+  std::unique_ptr<netware::MiscFuncOBJ> NetFunction;
 
  private:
   Platform& platform() { return platform_; }
   config::SetupDef& setup() { return setup_; }
   dialogs::KvDialog& dialogs() { return dialogs_; }
+  // The letter for a new mapping: the first of Y down to A that names no drive; 0 for none.
+  char LastValidDrive();
 
   Platform& platform_;
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
   dialogs::SwapUnit* swap_ = nullptr;
+  netware::NetworkFactory* network_ = nullptr;
 };
 
 }  // namespace lanrover::setmenu

@@ -8,6 +8,7 @@
 #include "dialogs/SwapUnit.h"
 #include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
+#include "platform/netware/NoNetwork.h"
 #include "program/ProgramBody.h"
 #include "support/TestWorld.h"
 
@@ -21,7 +22,7 @@ struct ScriptWorld {
         setup(world.platform, dialog, world.clock),
         swap(world.platform, dialog, setup.SwapFile, setup.DefDir,
              [this] { setup.SystemInitMouse(); }),
-        units{world.platform, setup, dialog, swap} {
+        units{world.platform, setup, dialog, swap, network} {
     world.drives.MakeFile("ALPHA.SET", "[SETUP]\nNAME=Alpha\n");
     swap.ExecDosSwap = [](const std::string&, bool, const exec::ExecCallback&, const std::string&) {
       return exec::kExecDone;
@@ -32,6 +33,7 @@ struct ScriptWorld {
   dialogs::KvDialog dialog;
   config::SetupDef setup;
   dialogs::SwapUnit swap;
+  netware::NoNetwork network;
   ProgramUnits units;
 };
 

@@ -46,7 +46,7 @@ struct ProgramWorld : testsupport::BasicLauncherWorld<ScriptedConsole> {
   explicit ProgramWorld(bool color = true)
       : BasicLauncherWorld(Options(color)),
         workDir(drives.C().Path() / "WORK"),
-        units{platform, setup, dialog, swap} {
+        units{platform, setup, dialog, swap, noNetwork} {
     drives.MakeFile("LANROVER", "");
     drives.MakeFile("SHELL", "");
     // The launches are recorded: no child runs on the headless screen.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,47 +14,23 @@
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ExecSwap.h"
+#include "platform/netware/MiscFuncOBJ.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
-#include "support/LauncherWorld.h"
+#include "support/SetMenuWorld.h"
 
 namespace lanrover::setmenu {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::SetMenuWorld;
 
-// A launcher on a headless screen with drives C: and D:; set files go to C:\SETS.
-class ProcessSetTest : public ::testing::Test, public testsupport::LauncherWorld {
+// The set menu of the shared world, with a program C:\APPS\PROG.EXE and a directory C:\DATA.
+class ProcessSetTest : public ::testing::Test, public testsupport::SetMenuWorld {
  protected:
-  ProcessSetTest()
-      : testsupport::LauncherWorld(
-            {.drives = {.withD = true, .environment = {{"COMSPEC", "D:\\BIN\\SH"}}}}),
-        menu(platform, setup, dialog, swap) {
-    drives.D().MakeFile("BIN/sh", "");
+  ProcessSetTest() {
     drives.MakeFile("APPS/PROG.EXE", "");
     drives.MakeDir("DATA");
-    drives.D().MakeDir("WORK");
-    setup.DefDir = "D:\\WORK";
-    swap.ExecDosSwap = [this](const std::string& command, bool, const exec::ExecCallback&,
-                              const std::string&) {
-      launches.push_back(
-          {command, drives.Dos().CurrentDirectory(), drives.Dos().CurrentDirectory('C')});
-      return launchCode;
-    };
-  }
-
-  // What the exec hook saw: the command, the current directory, and drive C's.
-  struct Launch {
-    std::string command;
-    std::string directory;
-    std::string onC;
-  };
-  std::vector<Launch> launches;
-  int launchCode = 0;
-
-  std::string WriteSet(const std::string& name, const std::string& body) {
-    drives.MakeFile("SETS/" + name, "[SETUP]\n" + body);
-    return "C:\\SETS\\" + name;
   }
 
   // Runs ProcessSet until the script runs out while a popup waits, and gives the screen shown
@@ -62,8 +41,6 @@ class ProcessSetTest : public ::testing::Test, public testsupport::LauncherWorld
     for (int row = 1; row <= 25; ++row) rows += console.ShownRow(row) + "\n";
     return rows;
   }
-
-  SetMenuerType menu;
 };
 
 TEST_F(ProcessSetTest, MissingSetFileChangesNothing) {
@@ -125,17 +102,197 @@ TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopWhateverTheOutcome) {
   EXPECT_TRUE(menu.lrOptionsAreOn(lrAbortProcess));
 }
 
-// Without a network layer no file server is found: the set fails to connect.
-TEST_F(ProcessSetTest, ServerSetWithoutNetworkFails) {
+// A server set: connected, its program run from the mapped drive, everything undone after it.
+TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
+  const std::string fn = WriteSet("NET.SET",
+                                  "SERVER=fs1\nUSER=guest\nPASSWORD=pw\nROOT=SYS:APPS\n"
+                                  "PROGRAM=DEMO\nCMDLINE=one two\n");
+  fs::create_directories(network.VolumeDir("SYS:APPS"));
+  std::ofstream(network.VolumeDir("SYS:APPS") / "DEMO") << "";
+  menu.lrOptions = lrSuppressTit;
+  drives.Dos().SelectDrive('D');
+
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].command, "DEMO ONE TWO");
+  EXPECT_EQ(launches[0].directory, "Y:\\");
+  EXPECT_EQ(network.calls, (std::vector<std::string>{
+                               "Init(1)", "UseVLMCalls(0)", "FileServerExists(FS1)",
+                               "GetConnectionNumberOnServer(FS1)", "AutoLogin(GUEST,1,PW,FS1,0)",
+                               "MapDrive(Y,SYS:APPS,FS1,0,1,1)", "DeleteDriveMapping(0,Y)",
+                               "LogoutAndDetachFromFileServer(FS1,0)", "Done", "destroyed"}));
+  EXPECT_EQ(Shown({"Attaching for Server FS1", "Mapping Drive Y: ", "Running Program..."}),
+            (std::vector<std::string>{"Attaching for Server FS1",
+                                      "Mapping Drive Y: ", "Running Program..."}));
+  EXPECT_EQ(menu.NetFunction, nullptr);
+  EXPECT_TRUE(network.mapped.empty());
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
+  EXPECT_FALSE(drives.Dos().ValidDrive('Y'));
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+}
+
+// A workstation already attached to the server: no login, and no logout after the program.
+TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
+  const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
+  network.script.connection = 3;
+  menu.lrOptions = lrSuppressTit;
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_FALSE(network.Called("AutoLogin"));
+  EXPECT_FALSE(network.Called("LogoutAndDetachFromFileServer"));
+  EXPECT_EQ(network.CallsOf("DeleteDriveMapping"),
+            (std::vector<std::string>{"DeleteDriveMapping(0,Y)"}));
+  EXPECT_TRUE(network.Called("Done"));
+  EXPECT_EQ(
+      Shown({"Attaching for Server FS1", "Already Attached to Server: FS1", "Mapping Drive Y: "}),
+      (std::vector<std::string>{"Attaching for Server FS1", "Already Attached to Server: FS1",
+                                "Mapping Drive Y: "}));
+  EXPECT_FALSE(menu.lrOptionsAreOn(lrAttached));
+}
+
+// Each set decides afresh whether the launcher attached: after a set that attached, a set
+// whose server the workstation was attached to before is not logged out.
+TEST_F(ProcessSetTest, OnlyTheSetThatAttachedLogsOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
-  const std::string shown = ScreenWhenScriptRunsOut(fn);
-  EXPECT_NE(shown.find("Could Not Attach to File Server"), std::string::npos) << shown;
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_EQ(network.CallsOf("LogoutAndDetachFromFileServer").size(), 1u);
+  EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached));
 
+  network.calls.clear();
+  network.script.connection = 2;
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_FALSE(network.Called("AutoLogin"));
+  EXPECT_FALSE(network.Called("LogoutAndDetachFromFileServer"));
+  EXPECT_TRUE(network.Called("DeleteDriveMapping(0,Y)"));
+}
+
+// Every way a server set fails to connect ends with the same message and no clean-up.
+TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesNothing) {
+  struct Case {
+    const char* what;
+    bool listed;
+    std::uint16_t login;
+    std::uint16_t map;
+    std::vector<std::string> shown;
+  };
+  const std::vector<std::string> messages = {
+      "Attaching for Server FS1", "Login Error:00FF",
+      "Mapping Drive Y: ", "Could Not Attach to File Server"};
+  const Case cases[] = {
+      {"server not listed", false, 0, 0, {"Could Not Attach to File Server"}},
+      {"mapping refused",
+       true,
+       0,
+       netware::kInvalidPath,
+       {"Attaching for Server FS1", "Mapping Drive Y: ", "Could Not Attach to File Server"}},
+      {"wrong password", true, netware::kBadPassword, netware::kInvalidPath, messages},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetMenuWorld world;
+    const std::string fn = world.WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
+    if (!c.listed) world.network.script.servers.clear();
+    world.network.script.login = c.login;
+    world.network.script.map = c.map;
+    world.menu.lrOptions = lrSuppressTit | lrExitAfterRun;
+    world.drives.Dos().SelectDrive('D');
+    // Each key comes after the timed notice before its popup is over.
+    for (int popup = c.login != 0 ? 2 : 1; popup > 0; --popup) {
+      world.console.PushPause(std::chrono::seconds(5));
+      world.console.PushKey(crt::kKeyEnter);
+    }
+
+    EXPECT_FALSE(world.menu.ProcessSet(fn)) << c.what;
+    EXPECT_EQ(world.Shown(messages), c.shown) << c.what;
+    EXPECT_EQ(world.menu.NetFunction, nullptr) << c.what;
+    EXPECT_EQ(world.network.calls.back(), "destroyed") << c.what;
+    EXPECT_EQ(world.network.CallsOf("Done").size(), 1u) << c.what;
+    EXPECT_FALSE(world.network.Called("DeleteDriveMapping")) << c.what;
+    EXPECT_FALSE(world.network.Called("LogoutAndDetachFromFileServer")) << c.what;
+    EXPECT_TRUE(world.launches.empty()) << c.what;
+    EXPECT_EQ(world.network.Called("MapDrive"), c.listed) << c.what;
+    EXPECT_EQ(world.menu.lrOptionsAreOn(lrAttached), c.listed) << c.what;
+    EXPECT_EQ(world.menu.MappedDrive, c.listed ? 'Y' : 0) << c.what;
+    EXPECT_TRUE(world.menu.lrOptionsAreOn(lrAbortProcess)) << c.what;
+    EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'D') << c.what;
+    EXPECT_EQ(world.console.ScriptLeft(), 0u) << c.what;
+  }
+}
+
+// The exit-after-run bit ends the loop after every set that was read, whatever became of it.
+TEST_F(ProcessSetTest, ExitAfterRunActsOnceTheSetFileIsRead) {
+  struct Case {
+    const char* what;
+    const char* body;  // nullptr: no set file
+    std::vector<crt::KeyWord> keys;
+    bool abort;
+  };
+  const Case cases[] = {
+      {"missing set file", nullptr, {}, false},
+      {"wrong program password", "PROGPASS=ABC\n", {'X', crt::kKeyEnter}, true},
+      {"connection failed", "SERVER=FS2\n", {crt::kKeyEnter}, true},
+  };
+  for (const Case& c : cases) {
+    SetMenuWorld world;
+    const std::string fn =
+        c.body == nullptr ? "C:\\SETS\\NONE.SET" : world.WriteSet("X.SET", c.body);
+    for (const crt::KeyWord key : c.keys) world.console.PushKey(key);
+    world.menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterRun;
+    EXPECT_FALSE(world.menu.ProcessSet(fn)) << c.what;
+    EXPECT_EQ(world.menu.lrOptionsAreOn(lrAbortProcess), c.abort) << c.what;
+    EXPECT_EQ(world.console.ScriptLeft(), 0u) << c.what;
+  }
+}
+
+// A server set without PROGRAM runs the interpreter on a cleared screen that names the drive.
+TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveAtTheTop) {
+  const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
+  network.PreMap('Y');
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  crt.FastWrite("OLD TEXT", 1, 1, 0x1E);
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].command, "SH ");
+  EXPECT_EQ(launches[0].row1.substr(0, 16), "Server Drive: X ");
+  EXPECT_EQ(
+      std::vector<crt::Attr>(launches[0].row1Attrs.begin(), launches[0].row1Attrs.begin() + 15),
+      testsupport::Repeat(0x0F, 15));
+  EXPECT_EQ(menu.MappedDrive, 'X');
+}
+
+// A program that is not found is reported by the launch; the server set is still undone.
+TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
+  const std::string fn =
+      WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=Y:\\GONE\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
   console.PushKey(crt::kKeyEnter);
-  drives.Dos().SelectDrive('D');
-  EXPECT_FALSE(menu.ProcessSet(fn));
-  EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(launches.empty());
+  EXPECT_EQ(Shown({"Y:\\GONE - NOT FOUND!"}), (std::vector<std::string>{"Y:\\GONE - NOT FOUND!"}));
+  EXPECT_TRUE(network.Called("DeleteDriveMapping(0,Y)"));
+  EXPECT_TRUE(network.Called("LogoutAndDetachFromFileServer(FS1,0)"));
+  EXPECT_EQ(network.calls.back(), "destroyed");
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'C');
+}
+
+// Exit after connection leaves the connection, the login and the mapping, and the client.
+TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
+  const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
+  try {
+    menu.ProcessSet(fn);
+    FAIL() << "no halt";
+  } catch (const Halt& halt) {
+    EXPECT_EQ(halt.code, 10);
+  }
+  EXPECT_TRUE(network.Called("AutoLogin"));
+  EXPECT_TRUE(network.Called("MapDrive"));
+  EXPECT_FALSE(network.Called("DeleteDriveMapping"));
+  EXPECT_FALSE(network.Called("LogoutAndDetachFromFileServer"));
+  EXPECT_FALSE(network.Called("Done"));
+  EXPECT_NE(menu.NetFunction, nullptr);
+  EXPECT_EQ(network.mapped.count('Y'), 1u);
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'Y');
 }
 
 TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {

@@ -6,6 +6,7 @@
 #include "dialogs/KvDialog.h"
 #include "dialogs/SwapUnit.h"
 #include "platform/crt/HeadlessConsole.h"
+#include "platform/netware/NoNetwork.h"
 #include "support/TestWorld.h"
 
 namespace lanrover::testsupport {
@@ -25,6 +26,8 @@ struct BasicLauncherWorld : BasicTestWorld<Console> {
   dialogs::KvDialog dialog;
   config::SetupDef setup;
   dialogs::SwapUnit swap;
+  // The network of a workstation without one, for worlds that run no server set.
+  netware::NoNetwork noNetwork;
 };
 
 using LauncherWorld = BasicLauncherWorld<crt::HeadlessConsole>;

@@ -68,6 +68,9 @@ TEST(StringsTest, NumbersAsText) {
   EXPECT_EQ(Long2Str(0), "0");
   EXPECT_EQ(Long2Str(-42), "-42");
   EXPECT_EQ(Long2Str(2147483647L), "2147483647");
+  EXPECT_EQ(HexW(0), "0000");
+  EXPECT_EQ(HexW(0xFF), "00FF");
+  EXPECT_EQ(HexW(0x880F), "880F");
   EXPECT_EQ(HexL(0), "00000000");
   EXPECT_EQ(HexL(0xA8C0), "0000A8C0");
   EXPECT_EQ(HexL(0xDEADBEEF), "DEADBEEF");

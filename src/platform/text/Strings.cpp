@@ -73,6 +73,12 @@ std::string Long2Str(long n) {
   return std::to_string(n);
 }
 
+std::string HexW(std::uint16_t n) {
+  char digits[5];
+  std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(n));
+  return digits;
+}
+
 std::string HexL(std::uint32_t n) {
   char digits[9];
   std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(n));

@@ -22,6 +22,8 @@ std::string Center(std::string_view s, int width);
 
 // Decimal text of a number.
 std::string Long2Str(long n);
+// Four upper-case hexadecimal digits.
+std::string HexW(std::uint16_t n);
 // Eight upper-case hexadecimal digits.
 std::string HexL(std::uint32_t n);
 

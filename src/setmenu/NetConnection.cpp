@@ -1,0 +1,98 @@
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "dialogs/KvDialog.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/text/Strings.h"
+#include "setmenu/SetMenu.h"
+#include "setmenu/SetOptions.h"
+
+namespace lanrover::setmenu {
+
+namespace {
+
+constexpr unsigned kNoticeMs = 1000;
+// The widths of the NetWare client's object names and passwords.
+constexpr std::size_t kMaxObjectName = 48;
+constexpr std::size_t kMaxPassword = 128;
+
+}  // namespace
+
+bool SetMenuerType::MakeNetConnection() {
+  if (network_ == nullptr) throw std::logic_error("the set menu has no network");
+  const SetIniRecord& set = SetFileData;
+  const bool quiet = lrOptionsAreOn(lrQuickMode);
+  std::uint16_t Error = 0;
+
+  NetFunction = network_->MakeClient();
+  if (!NetFunction->Init(true)) {
+    NetFunction.reset();
+    return false;
+  }
+  NetFunction->UseVLMCalls(false);
+
+  if (!NetFunction->FileServerExists(set.ServerName)) {
+    Error = netware::kUnknownFileServer;
+  } else {
+    if (!quiet)
+      dialogs().PopupDelayMessage("Attaching for Server " + set.ServerName, kNoticeMs, false);
+    AttachtoFileServer();  // a failed login has been shown; the mapping is tried all the same
+    MappedDrive = LastValidDrive();
+    if (MappedDrive == 0) {
+      // Every letter from Y down already names a drive: there is nothing to map.
+      Error = netware::kLocalDrive;
+    } else {
+      if (!quiet) {
+        dialogs().PopupDelayMessage("Mapping Drive " + std::string(1, MappedDrive) + ": ",
+                                    kNoticeMs, false);
+      }
+      std::uint8_t TDirHan = 0;
+      Error = NetFunction->MapDrive(MappedDrive, set.RootPath, set.ServerName, TDirHan, true, true);
+      if (platform().dos.ValidDrive(MappedDrive)) platform().dos.SelectDrive(MappedDrive);
+    }
+  }
+
+  if (Error != 0) {
+    NetFunction->Done();
+    NetFunction.reset();
+    return false;
+  }
+  return true;
+}
+
+bool SetMenuerType::AttachtoFileServer() {
+  const SetIniRecord& set = SetFileData;
+  const std::string SN = set.ServerName.substr(0, kMaxObjectName);
+  const std::string UN = set.ObjectName.substr(0, kMaxObjectName);
+  const std::string PW = set.Password.substr(0, kMaxPassword);
+
+  // Decided afresh for each set, so that a set logs out only of a server that the launcher
+  // attached for it, never of a connection the user had before.
+  lrOptions &= ~lrAttached;
+  if (NetFunction->GetConnectionNumberOnServer(set.ServerName) == 0) lrOptionsOn(lrAttached);
+
+  if (!lrOptionsAreOn(lrAttached)) {
+    if (!lrOptionsAreOn(lrQuickMode)) {
+      dialogs().PopupDelayMessage("Already Attached to Server: " + set.ServerName, kNoticeMs,
+                                  false);
+    }
+    return true;
+  }
+  std::uint16_t SlotID = 0;
+  std::string LoggedInAs;
+  const std::uint16_t NetError =
+      NetFunction->AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
+  if (NetError == 0) return true;
+  dialogs().PopupErrorMessage("Login Error:" + text::HexW(NetError));
+  return false;
+}
+
+char SetMenuerType::LastValidDrive() {
+  for (char letter = 'Y'; letter >= 'A'; --letter) {
+    if (!platform().dos.ValidDrive(letter)) return letter;
+  }
+  return 0;
+}
+
+}  // namespace lanrover::setmenu

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/crt/Keys.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/netware/MiscFuncOBJ.h"
+#include "setmenu/SetMenu.h"
+#include "setmenu/SetOptions.h"
+#include "support/SetMenuWorld.h"
+
+namespace lanrover::setmenu {
+namespace {
+
+using testsupport::SetMenuWorld;
+
+const std::vector<std::string> kNotices = {"Attaching for Server FS1",
+                                           "Already Attached to Server: FS1",
+                                           "Login Error:", "Mapping Drive "};
+
+// The connection of one server set, straight from the set record.
+class NetConnectionTest : public ::testing::Test, public SetMenuWorld {
+ protected:
+  NetConnectionTest() {
+    menu.SetFileData.ServerName = "FS1";
+    menu.SetFileData.ObjectName = "GUEST";
+    menu.SetFileData.Password = "PW";
+    menu.SetFileData.RootPath = "SYS:APPS";
+  }
+};
+
+// The drive is the first letter from Y down that names no drive; Z is never taken.
+TEST_F(NetConnectionTest, DriveLetters) {
+  struct Case {
+    std::string taken;  // letters mapped before
+    char letter;        // 0: none free
+  };
+  const Case cases[] = {
+      {"", 'Y'},
+      {"YX", 'W'},
+      {"YW", 'X'},
+      {"YXWVUTSRQPONMLKJIHGFEBA", 0},  // C and D are local drives; Z stays free
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    SetMenuWorld world;
+    world.menu.SetFileData = menu.SetFileData;
+    world.menu.lrOptions = lrQuickMode;
+    for (const char letter : c.taken) world.network.PreMap(letter);
+    const bool result = world.menu.MakeNetConnection();
+    EXPECT_EQ(result, c.letter != 0);
+    EXPECT_EQ(world.menu.MappedDrive, c.letter);
+    EXPECT_EQ(world.network.mapped.count('Z'), 0u);
+    if (c.letter != 0) {
+      EXPECT_EQ(world.network.CallsOf("MapDrive"),
+                (std::vector<std::string>{"MapDrive(" + std::string(1, c.letter) +
+                                          ",SYS:APPS,FS1,0,1,1)"}));
+      EXPECT_EQ(world.drives.Dos().DefaultDrive(), c.letter);
+      EXPECT_NE(world.menu.NetFunction, nullptr);
+    } else {
+      EXPECT_FALSE(world.network.Called("MapDrive"));
+      EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'C');
+      EXPECT_EQ(world.menu.NetFunction, nullptr);
+      EXPECT_EQ(world.network.calls.back(), "destroyed");
+    }
+  }
+}
+
+// Quick mode hides the notices, never the login error.
+TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
+  struct Case {
+    std::uint16_t connection;
+    std::uint16_t login;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {0, 0, {}},
+      {5, 0, {}},
+      {0, netware::kNoSuchObject, {"Login Error:"}},
+  };
+  for (const Case& c : cases) {
+    SetMenuWorld world;
+    world.menu.SetFileData = menu.SetFileData;
+    world.menu.lrOptions = lrQuickMode;
+    world.network.script.connection = c.connection;
+    world.network.script.login = c.login;
+    if (c.login != 0) world.console.PushKey(crt::kKeyEnter);
+    EXPECT_TRUE(world.menu.MakeNetConnection());
+    EXPECT_EQ(world.Shown(kNotices), c.shown);
+    EXPECT_EQ(world.console.Bells(), 0) << "no notice rang";
+    EXPECT_EQ(world.console.ScriptLeft(), 0u);
+  }
+}
+
+// The login error names the completion code in four upper-case hexadecimal digits.
+TEST_F(NetConnectionTest, LoginErrorShowsTheCodeInHex) {
+  network.script.login = netware::kBadPassword;
+  menu.lrOptions = lrQuickMode;
+  console.PushKey(crt::kKeyEnter);
+  EXPECT_TRUE(menu.MakeNetConnection()) << "the mapping is tried all the same";
+  ASSERT_FALSE(console.images.empty());
+  bool found = false;
+  const auto& image = console.images.back();
+  for (int row = 1; row <= image.size.rows; ++row) {
+    const std::string line = image.Text(row, 1, image.size.cols);
+    const std::size_t at = line.find("Login Error:00FF");
+    if (at == std::string::npos) continue;
+    found = true;
+    EXPECT_EQ(line.substr(at, 17), "Login Error:00FF ") << line;
+  }
+  EXPECT_TRUE(found);
+  network.script.login = netware::kNoConnection;
+  console.PushKey(crt::kKeyEnter);
+  EXPECT_TRUE(menu.MakeNetConnection());
+  EXPECT_EQ(Shown({"Login Error:880F"}), (std::vector<std::string>{"Login Error:880F"}));
+}
+
+// The login gets the names cut to 48 characters and the password to 128; the other calls get
+// the set's values unchanged.
+TEST_F(NetConnectionTest, LongNamesAndPasswordsAreCut) {
+  const std::string server(60, 'S');
+  const std::string user(60, 'U');
+  const std::string password(200, 'P');
+  menu.SetFileData.ServerName = server;
+  menu.SetFileData.ObjectName = user;
+  menu.SetFileData.Password = password;
+  network.script.servers = {server};
+  menu.lrOptions = lrQuickMode;
+  EXPECT_TRUE(menu.MakeNetConnection());
+  EXPECT_EQ(network.CallsOf("AutoLogin"),
+            (std::vector<std::string>{"AutoLogin(" + std::string(48, 'U') + ",1," +
+                                      std::string(128, 'P') + "," + std::string(48, 'S') + ",0)"}));
+  EXPECT_EQ(network.CallsOf("FileServerExists"),
+            (std::vector<std::string>{"FileServerExists(" + server + ")"}));
+  EXPECT_EQ(network.CallsOf("MapDrive"),
+            (std::vector<std::string>{"MapDrive(Y,SYS:APPS," + server + ",0,1,1)"}));
+}
+
+// A server the network does not list: nothing shown, nothing changed, the client gone.
+TEST_F(NetConnectionTest, UnlistedServerChangesNothing) {
+  network.script.servers.clear();
+  menu.MappedDrive = 'Q';
+  menu.lrOptions = lrAttached;
+  EXPECT_FALSE(menu.MakeNetConnection());
+  EXPECT_EQ(network.calls,
+            (std::vector<std::string>{"Init(1)", "UseVLMCalls(0)", "FileServerExists(FS1)", "Done",
+                                      "destroyed"}));
+  EXPECT_EQ(menu.MappedDrive, 'Q');
+  EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached));
+  EXPECT_EQ(console.Bells(), 0);
+}
+
+// Each connection has a client of its own.
+TEST_F(NetConnectionTest, EachConnectionMakesItsClient) {
+  menu.lrOptions = lrQuickMode;
+  EXPECT_TRUE(menu.MakeNetConnection());
+  EXPECT_EQ(network.clientsAlive, 1);
+  network.script.map = netware::kNoSuchVolume;
+  EXPECT_FALSE(menu.MakeNetConnection());
+  EXPECT_EQ(network.clientsMade, 2);
+  EXPECT_EQ(network.clientsAlive, 0);
+}
+
+// A client that cannot start connects nothing.
+TEST_F(NetConnectionTest, ClientThatCannotStart) {
+  network.script.init = false;
+  EXPECT_FALSE(menu.MakeNetConnection());
+  EXPECT_EQ(network.calls, (std::vector<std::string>{"Init(1)", "destroyed"}));
+  EXPECT_EQ(menu.NetFunction, nullptr);
+}
+
+}  // namespace
+}  // namespace lanrover::setmenu
