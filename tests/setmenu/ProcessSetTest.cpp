@@ -277,7 +277,8 @@ TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
 
 // Exit after connection leaves the connection, the login and the mapping, and the client.
 TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
-  const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
+  const std::string fn =
+      WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
   try {
     menu.ProcessSet(fn);
