@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 
 // While the terminal is taken, the program may still die by a signal or leave through exit()
 // without unwinding. This guard owns what puts the terminal back then: the handlers of the
@@ -27,4 +27,4 @@ class TerminalSignals {
   bool DrainResize();
 };
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

@@ -1,4 +1,4 @@
-#include "platform/crt/TerminalSignals.h"
+#include "platform/terminal/TerminalSignals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 
 namespace {
 
@@ -134,4 +134,4 @@ bool TerminalSignals::DrainResize() {
   return any;
 }
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal
