@@ -6,13 +6,14 @@ source "$(dirname "$0")/lib.sh"
 start="$E2E_SOURCE_DIR/examples/demo/start"
 
 e2e_start env "LANROVER_BIN=$LANROVER_BIN" "COMSPEC=C:\\bin\\sh" "$start"
-for name in "DISK SPACE" "DIRECTORY LISTING" "SYSTEM MONITOR" "PASSWORD PROTECTED SHELL" \
+for name in "DISK SPACE" "SERVER PROGRAM ON FS1" "SERVER SET, WRONG PASSWORD" \
+            "DIRECTORY LISTING" "MISSING PROGRAM" "SYSTEM MONITOR" "PASSWORD PROTECTED SHELL" \
             "COMMAND SHELL"; do
   e2e_wait_for "│ $name"
 done
 
-# The fourth line; a wrong password is refused without running anything.
-e2e_keys Down Down Down Enter
+# The line before the last; a wrong password is refused without running anything.
+e2e_keys End Up Enter
 e2e_wait_for "PASSWORD:"
 e2e_keys nope Enter
 e2e_wait_for "Error executing SECRET.SET"
