@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Server sets on the real network, with the demo network copied into the scratch directory:
+# picking the server set shows the notices, runs the demo program in the mapped drive's
+# directory with the set's command line, and afterwards the mapping and the login are gone;
+# /E ends with 10 and keeps the mapping; a user logged in with lrnet before the launcher starts
+# stays logged in; a wrong set password gives the login error and then the failed connection.
+lib="$(dirname "$0")/lib.sh"
+source "$lib"
+[ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
+if [ ! -x "${LRNET_BIN:-}" ]; then
+  echo "SKIP: no lrnet in this build" >&2
+  exit 77
+fi
+
+# A fresh copy of the demo sets and network in this case's scratch directory, and the settings
+# that make the launcher, lrnet and the demo program use them.
+demo_network() {
+  cp -R "$E2E_SOURCE_DIR/examples/demo/sets" "$E2E_SOURCE_DIR/examples/demo/network" "$E2E_DIR/"
+  mkdir -m 700 "$E2E_DIR/state"
+  tools="$(cd "$(dirname "$LRNET_BIN")" && pwd -P)"
+  settings=("LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "LANROVER_NET=$E2E_DIR/network/NET.CFG"
+            "LANROVER_STATE=$E2E_DIR/state" "PATH=$tools:$PATH")
+  apps="$(cd "$E2E_DIR/network/FS1/SYS/APPS" && pwd -P)"
+}
+lrnet() { env "${settings[@]}" "$LRNET_BIN" "$@"; }
+launcher() { e2e_start env "${settings[@]}" "$LANROVER_BIN" '/DD:\' "$@"; }
+
+pick_server_set() (
+  source "$lib"
+  demo_network
+  launcher /P
+  e2e_wait_for "│ SERVER PROGRAM ON FS1"
+  e2e_keys Down Enter
+  e2e_wait_for "Attaching for Server FS1"
+  e2e_wait_for "Mapping Drive Y: "
+  e2e_wait_for "runs in:   $apps"
+  e2e_wait_for "arguments: HELLO FROM THE MENU"
+  e2e_wait_for "drive:     Y:"
+  e2e_wait_for "Press ANY key to Continue..."
+  lrnet whoami | grep -q GUEST || e2e_fail "GUEST is not logged in while the program runs"
+  e2e_keys Space
+  e2e_wait_for "│ SERVER PROGRAM ON FS1"
+  if lrnet map | grep -q "FS1"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
+  if lrnet whoami | grep -q "GUEST"; then e2e_fail "the login stayed: $(lrnet whoami)"; fi
+  e2e_keys Escape
+  e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
+)
+
+exit_after_connection() (
+  source "$lib"
+  demo_network
+  launcher /E /S FS1APP
+  e2e_expect_eq "$(e2e_wait_exit)" 10 "exit code of /E"
+  lrnet map | grep -q "Y:" || e2e_fail "no Y: after /E: $(lrnet map)"
+  lrnet map | grep -q "FS1" || e2e_fail "the Y: mapping is not on FS1: $(lrnet map)"
+  lrnet whoami | grep -q "GUEST" || e2e_fail "GUEST is not logged in after /E"
+  lrnet logout FS1 >/dev/null
+)
+
+already_logged_in() (
+  source "$lib"
+  demo_network
+  printf 'welcome\n' | lrnet login FS1 GUEST >/dev/null || e2e_fail "lrnet login refused"
+  launcher /P /X /S FS1APP
+  e2e_wait_for "Already Attached to Server: FS1"
+  e2e_wait_for "drive:     Y:"
+  e2e_wait_for "Press ANY key to Continue..."
+  e2e_keys Space
+  e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after /X"
+  lrnet whoami | grep -q "GUEST" || e2e_fail "the user's own login was ended: $(lrnet whoami)"
+  if lrnet map | grep -q "Y:"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
+  lrnet logout FS1 >/dev/null
+)
+
+wrong_password() (
+  source "$lib"
+  demo_network
+  launcher /S FS1BAD
+  e2e_wait_for "Login Error:00FF"
+  e2e_keys Enter
+  e2e_wait_for "Could Not Attach to File Server"
+  e2e_keys Enter
+  e2e_wait_for "Error executing FS1BAD.SET"
+  e2e_keys Enter
+  e2e_wait_for "│ SERVER SET, WRONG PASSWORD"
+  e2e_keys Escape
+  e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
+  if lrnet map | grep -q "FS1"; then e2e_fail "a drive was mapped: $(lrnet map)"; fi
+  lrnet logout >/dev/null || true
+)
+
+e2e_require_tmux
+pick_server_set
+exit_after_connection
+already_logged_in
+wrong_password
+echo "PASS"
