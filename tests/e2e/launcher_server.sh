@@ -37,11 +37,11 @@ pick_server_set() (
   e2e_wait_for "arguments: HELLO FROM THE MENU"
   e2e_wait_for "drive:     Y:"
   e2e_wait_for "Press ANY key to Continue..."
-  lrnet whoami | grep -q GUEST || e2e_fail "GUEST is not logged in while the program runs"
+  lrnet whoami | grep -Eq "^FS1 +GUEST " || e2e_fail "GUEST is not logged in while it runs"
   e2e_keys Space
   e2e_wait_for "│ SERVER PROGRAM ON FS1"
-  if lrnet map | grep -q "FS1"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
-  if lrnet whoami | grep -q "GUEST"; then e2e_fail "the login stayed: $(lrnet whoami)"; fi
+  if lrnet map | grep -q "^Y:"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
+  if lrnet whoami | grep -q "^FS1 "; then e2e_fail "the connection stayed: $(lrnet whoami)"; fi
   e2e_keys Escape
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
 )
@@ -51,9 +51,8 @@ exit_after_connection() (
   demo_network
   launcher /E /S FS1APP
   e2e_expect_eq "$(e2e_wait_exit)" 10 "exit code of /E"
-  lrnet map | grep -q "Y:" || e2e_fail "no Y: after /E: $(lrnet map)"
-  lrnet map | grep -q "FS1" || e2e_fail "the Y: mapping is not on FS1: $(lrnet map)"
-  lrnet whoami | grep -q "GUEST" || e2e_fail "GUEST is not logged in after /E"
+  lrnet map | grep -Eq "^Y: +FS1/SYS:" || e2e_fail "no Y: on FS1 after /E: $(lrnet map)"
+  lrnet whoami | grep -Eq "^FS1 +GUEST " || e2e_fail "GUEST is not logged in after /E"
   lrnet logout FS1 >/dev/null
 )
 
@@ -67,8 +66,8 @@ already_logged_in() (
   e2e_wait_for "Press ANY key to Continue..."
   e2e_keys Space
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after /X"
-  lrnet whoami | grep -q "GUEST" || e2e_fail "the user's own login was ended: $(lrnet whoami)"
-  if lrnet map | grep -q "Y:"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
+  lrnet whoami | grep -Eq "^FS1 +GUEST " || e2e_fail "the user's login was ended: $(lrnet whoami)"
+  if lrnet map | grep -q "^Y:"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
   lrnet logout FS1 >/dev/null
 )
 
@@ -85,7 +84,7 @@ wrong_password() (
   e2e_wait_for "│ SERVER SET, WRONG PASSWORD"
   e2e_keys Escape
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
-  if lrnet map | grep -q "FS1"; then e2e_fail "a drive was mapped: $(lrnet map)"; fi
+  if lrnet map | grep -q "^Y:"; then e2e_fail "a drive was mapped: $(lrnet map)"; fi
   lrnet logout >/dev/null || true
 )
 
