@@ -260,6 +260,17 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveAtTheTop) {
   EXPECT_EQ(menu.MappedDrive, 'X');
 }
 
+// The wait-with-drive message names the drive the set mapped.
+TEST_F(ProcessSetTest, WaitWithDriveNamesTheMappedDrive) {
+  const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
+  network.PreMap('Y');
+  menu.lrOptions = lrSuppressTit | lrQuickMode | lrWaitWithDrive;
+  console.PushKey(crt::kKeyEnter);
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_EQ(Shown({"Mapped Drive: X"}), (std::vector<std::string>{"Mapped Drive: X"}));
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+}
+
 // A program that is not found is reported by the launch; the server set is still undone.
 TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
   const std::string fn =
