@@ -28,12 +28,14 @@ std::string_view TrimView(std::string_view s) {
 }  // namespace
 
 TIni::TIni(dos::DosFiles& dos, std::string_view FN) {
+  loaded_ = false;
   // A longer name is refused, not cut: a cut name would open another file.
   if (FN.size() > kMaxName) return;
   IniName_ = text::DefaultExtension(FN, "INI");
   if (IniName_.empty() || IniName_.size() > kMaxName) return;
   dos::TextFile IniF;
   if (IniF.Open(dos, IniName_) != dos::kNoError) return;
+  loaded_ = true;
   std::string line;
   while (!IniF.Eof()) {
     if (IniF.ReadLine(line) != dos::kNoError || !Append(line)) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/IniTools.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/text/Strings.h"
@@ -97,21 +98,31 @@ TEST_F(SetFileTest, ReadSetFileRefusesWhatIsNoFile) {
   EXPECT_EQ(menu.SetFileData.ProgName, "KEPT");
 }
 
-TEST_F(SetFileTest, AnUnreadableSetFileGivesEmptyValues) {
+// A set file that cannot be read to its end is not read: empty values would run the command
+// interpreter without the set's program password. Its menu line has an empty name.
+TEST_F(SetFileTest, AnUnreadableSetFileIsNotRead) {
   fs::permissions(Set("LOCKED.SET", "[SETUP]\nNAME=X\nSERVER=FS1\n"), fs::perms::none);
-  menu.SetFileData.ServerName = "OLD";
-  // ReadSetFile's result, then SetName, ServerName and ProgName.
+  menu.SetFileData.SetName = "OLD";
+  // ReadSetFile's result, SetName, then the menu line.
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
     const bool read = menu.ReadSetFile("C:\\SETS\\LOCKED.SET");
+    menu.BuildItemList("C:\\SETS\\");
     return std::vector<std::string>{read ? "read" : "not read", menu.SetFileData.SetName,
-                                    menu.SetFileData.ServerName, menu.SetFileData.ProgName};
+                                    menu.ItemString(1)};
   });
   ASSERT_TRUE(run.ran) << run.failure;
-  ASSERT_EQ(run.values.size(), 4u);
-  ASSERT_EQ(run.values[0], "read");
-  EXPECT_EQ(run.values[1], "C:\\SETS\\LOCKED.SET");
-  EXPECT_EQ(run.values[2], "");
-  EXPECT_EQ(run.values[3], "");
+  EXPECT_EQ(run.values, (std::vector<std::string>{"not read", "OLD", " "}));
+}
+
+// More stored text than the INI reader holds is refused as unreadable, never read as empty.
+TEST_F(SetFileTest, AnOversizedSetFileIsNotRead) {
+  Set("BIG.SET", "[SETUP]\nNAME=Big\nPROGRAM=C:\\X.EXE\n" +
+                     std::string(config::TIni::kMaxStoredText + 1, '\n'));
+  menu.SetFileData.SetName = "OLD";
+  EXPECT_FALSE(menu.ReadSetFile("C:\\SETS\\BIG.SET"));
+  EXPECT_EQ(menu.SetFileData.SetName, "OLD");
+  menu.BuildItemList("C:\\SETS\\");
+  EXPECT_EQ(menu.ItemString(1), " ");
 }
 
 TEST_F(SetFileTest, TheListHoldsEveryEntryInDirectoryOrder) {

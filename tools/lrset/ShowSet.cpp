@@ -41,7 +41,8 @@ int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std:
   }
   setmenu::SetIniRecord r;
   if (!setmenu::ReadSetRecord(dos, dosPath, r)) {
-    err << "lrset: no set file " << file << '\n';
+    err << (dos.ExistFile(dosPath) ? "lrset: cannot read set file " : "lrset: no set file ") << file
+        << '\n';
     return 1;
   }
   out << "Set Name       :" << ForTerminal(r.SetName) << '\n'
