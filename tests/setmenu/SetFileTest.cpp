@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -112,6 +113,20 @@ TEST_F(SetFileTest, AnUnreadableSetFileIsNotRead) {
   });
   ASSERT_TRUE(run.ran) << run.failure;
   EXPECT_EQ(run.values, (std::vector<std::string>{"not read", "OLD", " "}));
+}
+
+// A set entry that is no regular file (a FIFO, a link to a device) cannot be read: listed with
+// an empty name, not read, and nothing waits on it.
+TEST_F(SetFileTest, ASetEntryThatIsNoFileIsListedButNotRead) {
+  ASSERT_EQ(::mkfifo((drives.C().Path() / "SETS" / "PIPE.SET").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", drives.C().Path() / "SETS" / "ZERO.SET");
+  Set("WORD.SET", "[SETUP]\nNAME=Word\n");
+  menu.BuildItemList("C:\\SETS\\");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"PIPE.SET", "WORD.SET", "ZERO.SET"}));
+  EXPECT_EQ(menu.ItemString(1), " ");
+  EXPECT_EQ(menu.ItemString(3), " ");
+  EXPECT_FALSE(menu.ReadSetFile("C:\\SETS\\PIPE.SET"));
+  EXPECT_FALSE(menu.ReadSetFile("C:\\SETS\\ZERO.SET"));
 }
 
 // More stored text than the INI reader holds is refused as unreadable, never read as empty.
