@@ -226,6 +226,18 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
   EXPECT_EQ(menu.SetFileData.ExecProg, "C:\\APPS\\PROG.EXE");
 }
 
+// PROGRAM written with "/" runs as written with "\\": in its directory, as its bare name.
+TEST_F(ProcessSetTest, ProgramPathWithSlashesRuns) {
+  const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:/APPS/PROG.EXE\nCMDLINE=/X Y\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  drives.Dos().SelectDrive('D');
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
+  EXPECT_EQ(launches[0].directory, "C:\\APPS");
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
+}
+
 // Without PROGRAM the command interpreter runs, with the set's command line; a local set's ROOT
 // is made current first.
 TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
