@@ -28,7 +28,6 @@ std::string_view TrimView(std::string_view s) {
 }  // namespace
 
 TIni::TIni(dos::DosFiles& dos, std::string_view FN) {
-  loaded_ = false;
   // A longer name is refused, not cut: a cut name would open another file.
   if (FN.size() > kMaxName) return;
   IniName_ = text::DefaultExtension(FN, "INI");

@@ -44,7 +44,7 @@ class TIni {
   std::string IniName_;
   std::vector<std::string> lines_;
   std::size_t stored_ = 0;
-  bool loaded_ = true;
+  bool loaded_ = false;
 };
 
 }  // namespace lanrover::config
