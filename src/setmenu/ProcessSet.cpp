@@ -1,4 +1,3 @@
-#include <stdexcept>
 #include <string>
 
 #include "dialogs/KvDialog.h"
@@ -80,8 +79,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
-  if (swap_ == nullptr) throw std::logic_error("the set menu has no program launch");
-  swap_->ExecDosProgram(set.ExecProg, set.ProgCmd);
+  swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
 
   dos.SelectDrive(CurDrive);
   return true;

@@ -32,15 +32,14 @@ class ProcessSetTest : public ::testing::Test, public testsupport::LauncherWorld
     drives.MakeDir("DATA");
     drives.D().MakeDir("WORK");
     setup.DefDir = "D:\\WORK";
-    swap.ExecDosSwap = [this](const std::string& command, bool, const exec::ExecCallback&,
-                              const std::string&) {
-      launches.push_back(
-          {command, drives.Dos().CurrentDirectory(), drives.Dos().CurrentDirectory('C')});
+    exec.onRun = [this](const exec::ExecCallback&, exec::SwapState&) {
+      launches.push_back({exec.calls.back().command, drives.Dos().CurrentDirectory(),
+                          drives.Dos().CurrentDirectory('C')});
       return launchCode;
     };
   }
 
-  // What the exec hook saw: the command, the current directory, and drive C's.
+  // What the launch saw: the command, the current directory, and drive C's.
   struct Launch {
     std::string command;
     std::string directory;

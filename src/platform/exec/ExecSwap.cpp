@@ -120,11 +120,10 @@ std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, SwapState& state,
 
 }  // namespace
 
-ExecService::ExecService(dos::DosFiles& dos, crt::ConsoleDevice& device)
-    : dos_(dos), device_(device) {}
+ExecSwap::ExecSwap(dos::DosFiles& dos, crt::ConsoleDevice& device) : dos_(dos), device_(device) {}
 
-int ExecService::ExecDosSwap(const std::string& command, bool useShell,
-                             const ExecCallback& callback, const std::string& swapFile) {
+int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
+                          const std::string& swapFile, SwapState& state) {
   const auto notify = [&](ActionCodeType code, std::uint16_t param) {
     if (callback) {
       callback(code, param);
@@ -146,8 +145,8 @@ int ExecService::ExecDosSwap(const std::string& command, bool useShell,
   const std::optional<std::filesystem::path> directory = dos_.HostPath(dos_.CurrentDirectory());
 
   std::unique_ptr<SwappedOut> swapped;
-  if (state_ != nullptr && state_->SwapSize() > ExpandedMemoryBytes()) {
-    swapped = SwapOutToFile(dos_, *state_, swapFile);
+  if (state.SwapSize() > ExpandedMemoryBytes()) {
+    swapped = SwapOutToFile(dos_, state, swapFile);
     if (!swapped) return kExecNoSwap;
   }
 
@@ -174,7 +173,7 @@ int ExecService::ExecDosSwap(const std::string& command, bool useShell,
   return code;
 }
 
-std::uint64_t ExecService::ExpandedMemoryBytes() {
+std::uint64_t ExecSwap::ExpandedMemoryBytes() {
   constexpr std::uint64_t kEnough = std::numeric_limits<std::uint64_t>::max();
   const std::string setting = dos_.GetEnvironmentString("LANROVER_EMS");
   std::uint64_t kilobytes = 0;

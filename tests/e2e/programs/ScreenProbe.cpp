@@ -15,7 +15,7 @@
 namespace {
 
 using namespace lanrover::crt;
-using lanrover::terminal::NoTerminal;
+
 using lanrover::terminal::TerminalConsole;
 
 std::string Describe(const InputEvent& event) {

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       console.Resume();
     }
     console.Release();
-  } catch (const lanrover::terminal::NoTerminal& error) {
+  } catch (const lanrover::crt::NoTerminal& error) {
     std::fprintf(stderr, "StrayInputProbe: %s\n", error.what());
     return 2;
   }

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     DrawBox(crt, "PROBE SCREEN TWO");
     while ((crt.ReadKeyWord() & 0xFF) != 'q') {
     }
-  } catch (const lanrover::terminal::NoTerminal& error) {
+  } catch (const lanrover::crt::NoTerminal& error) {
     std::fprintf(stderr, "SuspendProbe: %s\n", error.what());
     return 2;
   }

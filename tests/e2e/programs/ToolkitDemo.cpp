@@ -177,7 +177,7 @@ int main() {
     console.Release();
     std::printf("DEMO fruit=%s name=%s\n", outcome.fruit.c_str(), outcome.name.c_str());
     return outcome.code;
-  } catch (const terminal::NoTerminal& error) {
+  } catch (const crt::NoTerminal& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
