@@ -22,9 +22,7 @@
 
 #include "config/ColorSets.h"
 #include "platform/crt/Crt.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 #include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/Window.h"
@@ -65,9 +63,8 @@ void DrawMenu(crt::Crt& crt, const config::ColorSets& sets, int bar) {
 
 struct Terminal {
   testsupport::PseudoTerminal pty{{80, 25}};
-  terminal::TerminalConsole console{{pty.SlaveFd(), pty.SlaveFd(), kTerm}};
-  crt::SystemClock clock;
-  crt::Crt crt{console, clock};
+  host::HostPlatform host{"TerminalBytesBench", {pty.SlaveFd(), pty.SlaveFd(), kTerm}};
+  crt::Crt& crt = host.Get().crt;
   config::ColorSets sets;
 };
 
@@ -78,7 +75,7 @@ void BM_FirstFrameBytes(benchmark::State& state) {
     DrawMenu(t.crt, t.sets, 0);
     t.crt.Flush();
     bytes = t.pty.Take().size();
-    t.console.Release();
+    t.host.Console().Release();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["limit"] = 16 * 1024;
@@ -160,11 +157,9 @@ void BM_PickListBarMoveBytes(benchmark::State& state) {
 BENCHMARK(BM_PickListBarMoveBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int ChildOurs() {
-  terminal::TerminalConsole console;
-  crt::SystemClock clock;
-  crt::Crt crt(console, clock);
-  crt::Mouse mouse(crt);
-  win::Toolkit toolkit(crt, mouse);
+  host::HostPlatform host(selfPath.c_str());
+  crt::Crt& crt = host.Get().crt;
+  win::Toolkit& toolkit = host.Get().win;
   config::ColorSets sets;
   win::RawWindow window(toolkit);
   if (!window.InitCustom(20, 8, 60, 16, sets.CSStat, win::wBordered | win::wClear)) return 1;

@@ -8,15 +8,11 @@
 #include <string>
 
 #include "platform/crt/Crt.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 
 namespace {
 
 using namespace lanrover::crt;
-
-using lanrover::terminal::TerminalConsole;
 
 std::string Describe(const InputEvent& event) {
   char text[40];
@@ -39,12 +35,10 @@ std::string Describe(const InputEvent& event) {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   try {
-    TerminalConsole console;
-    SystemClock clock;
-    Crt crt(console, clock);
-    Mouse mouse(crt);
+    lanrover::host::HostPlatform host(argv[0]);
+    Crt& crt = host.Get().crt;
     crt.TextAttr = 0x07;
     crt.ClrScr();
     crt.FastWrite(crt.UseColor() ? "SCREEN PROBE COLOUR" : "SCREEN PROBE MONO", 1, 1, 0x0F);
@@ -59,7 +53,7 @@ int main() {
     int count = 0;
     for (;;) {
       // The terminal's size as the back end sees it, so that a resize can be waited for.
-      const ScreenSize size = console.Size();
+      const ScreenSize size = host.Console().Size();
       crt.FastWrite("SIZE " + std::to_string(size.cols) + "x" + std::to_string(size.rows) + "  ", 1,
                     25, 0x07);
       const auto event = crt.WaitInput(std::chrono::milliseconds(100));

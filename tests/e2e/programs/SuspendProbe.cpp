@@ -8,8 +8,7 @@
 
 #include "ShellChild.h"
 #include "platform/crt/Crt.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 
 namespace {
 
@@ -40,9 +39,9 @@ int main(int argc, char** argv) {
   std::fputs("probe: banner on standard output\n", stdout);
   std::fflush(stdout);
   try {
-    lanrover::terminal::TerminalConsole console;
-    lanrover::crt::SystemClock clock;
-    Crt crt(console, clock);
+    lanrover::host::HostPlatform host(argv[0]);
+    Crt& crt = host.Get().crt;
+    lanrover::terminal::TerminalConsole& console = host.Console();
     crt.WriteConsole("probe: console text before the screen\r\n");
     DrawBox(crt, "PROBE SCREEN ONE");
     crt.ReadKeyWord();

@@ -9,9 +9,7 @@
 
 #include "platform/crt/ColorSet.h"
 #include "platform/crt/Crt.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 #include "platform/win/DialogBox.h"
 #include "platform/win/LineEditor.h"
 #include "platform/win/PickList.h"
@@ -160,21 +158,15 @@ Outcome RunDemo(win::Toolkit& kit) {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   try {
-    terminal::TerminalConsole console;
-    crt::SystemClock clock;
-    Outcome outcome;
-    {
-      crt::Crt screen(console, clock);
-      crt::Mouse mouse(screen);
-      win::Toolkit kit(screen, mouse);
-      kit.PickCommands.cpOptionsOn(win::cpEnableMouse);
-      kit.EditCommands.cpOptionsOn(win::cpEnableMouse);
-      kit.DialogCommands.cpOptionsOn(win::cpEnableMouse);
-      outcome = RunDemo(kit);
-    }
-    console.Release();
+    host::HostPlatform host(argv[0]);
+    win::Toolkit& kit = host.Get().win;
+    kit.PickCommands.cpOptionsOn(win::cpEnableMouse);
+    kit.EditCommands.cpOptionsOn(win::cpEnableMouse);
+    kit.DialogCommands.cpOptionsOn(win::cpEnableMouse);
+    const Outcome outcome = RunDemo(kit);
+    host.Console().Release();
     std::printf("DEMO fruit=%s name=%s\n", outcome.fruit.c_str(), outcome.name.c_str());
     return outcome.code;
   } catch (const crt::NoTerminal& error) {
