@@ -93,8 +93,10 @@ std::string SetMenuerType::SelectSet() {
   std::string result;
   switch (ProgPick.GetLastCommand()) {
     case win::ccSelect:
-      ItemString(ProgPick.GetLastChoice());
-      if (mItemPtr != nullptr) result = SetDirectory + mItemPtr->SetName;
+      // The pick list's answer is the entry: 1-based in the set list.
+      if (const int choice = ProgPick.GetLastChoice(); choice >= 1 && choice <= count) {
+        result = SetDirectory + mItemList[static_cast<std::size_t>(choice) - 1].SetName;
+      }
       break;
     case win::ccQuit:
       lrOptionsOn(lrAbortProcess);

@@ -94,7 +94,7 @@ void PickList::Page(int direction) {
 
 bool PickList::Accept() {
   if (numItems_ == 0) return false;
-  // Asked for the chosen line last, so that what ItemString noted is the choice.
+  // A protected item is shown but cannot be chosen: its type decides.
   PickItemType type = pkNormal;
   std::string iString;
   ItemString(choice_, pkGetType, type, iString);
