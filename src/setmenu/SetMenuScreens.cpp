@@ -13,13 +13,11 @@
 #include "setmenu/Contact.h"
 #include "setmenu/ProgPickList.h"
 #include "setmenu/SetMenu.h"
+#include "setmenu/Version.h"
 
 namespace lanrover::setmenu {
 
 namespace {
-
-// The set menu's own copy of the version shown on its screens.
-constexpr std::string_view RevLevel = "2.11";
 
 constexpr std::uint32_t PickWinOpts = 0x00000407;
 constexpr std::uint32_t PickLstOpts = 0x00000014;
