@@ -50,6 +50,8 @@ class SetupDef {
   std::string DefDir;
   std::string RunDir;
   std::string MainDir;
+  // Kept as the set-up sets it; the exec service always takes its expanded memory first, so
+  // nothing here reads it.
   bool UseEMS = true;
   std::uint8_t MouseX = 5;
   std::uint8_t MouseY = 10;

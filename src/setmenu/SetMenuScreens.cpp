@@ -11,9 +11,9 @@
 #include "platform/win/Toolkit.h"
 #include "platform/win/WindowOptions.h"
 #include "setmenu/Contact.h"
-#include "setmenu/ProgPickList.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/Version.h"
+#include "setmenu/detail/ProgPickList.h"
 
 namespace lanrover::setmenu {
 

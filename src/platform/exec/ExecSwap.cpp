@@ -13,10 +13,10 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
-#include "platform/exec/ChildProcess.h"
-#include "platform/exec/ExecCommand.h"
 #include "platform/exec/SwapFile.h"
 #include "platform/exec/SwapState.h"
+#include "platform/exec/detail/ChildProcess.h"
+#include "platform/exec/detail/ExecCommand.h"
 
 namespace lanrover::exec {
 
