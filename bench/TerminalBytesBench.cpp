@@ -47,16 +47,16 @@ void DrawMenu(crt::Crt& crt, const config::ColorSets& sets, int bar) {
   crt.FastCenter("[ENTER] = Run / [ESC] = Exit", 25, sets.CSMenu.HeaderColor);
   const std::string top = "\xD5" + std::string(61, '\xCD') + "\xB8";
   const std::string bottom = "\xD4" + std::string(61, '\xCD') + "\xBE";
-  crt.FastWrite(top, 4, 9, sets.CSStat.FrameColor);
-  crt.FastWrite(bottom, 5 + kItems, 9, sets.CSStat.FrameColor);
+  crt.FastWrite(top, {9, 4}, sets.CSStat.FrameColor);
+  crt.FastWrite(bottom, {9, 5 + kItems}, sets.CSStat.FrameColor);
   for (int i = 0; i < kItems; ++i) {
-    crt.FastWrite("\xB3", 5 + i, 9, sets.CSStat.FrameColor);
-    crt.FastWrite("\xB3", 5 + i, 71, sets.CSStat.FrameColor);
+    crt.FastWrite("\xB3", {9, 5 + i}, sets.CSStat.FrameColor);
+    crt.FastWrite("\xB3", {71, 5 + i}, sets.CSStat.FrameColor);
   }
   for (int i = 0; i < kItems; ++i) {
     std::string item = " Application set number " + std::to_string(i + 1);
     item.resize(61, ' ');
-    crt.FastWrite(item, 5 + i, 10, i == bar ? sets.CSStat.SelItemColor : sets.CSStat.TextColor);
+    crt.FastWrite(item, {10, 5 + i}, i == bar ? sets.CSStat.SelItemColor : sets.CSStat.TextColor);
   }
   crt.HiddenCursor();
 }

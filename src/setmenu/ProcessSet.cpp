@@ -56,7 +56,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     if (ServerMode) {
       crt.TextAttr = 0x07;
       crt.ClrScr();
-      crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), 1, 1, 0x0F);
+      crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), {1, 1}, 0x0F);
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
       dos.EnterDirectory(set.RootPath);
     }

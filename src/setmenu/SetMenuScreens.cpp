@@ -144,7 +144,7 @@ void SetMenuerType::DisplayInfo() {
       {17, "Program        :", set.ExecProg},   {18, "Prog Password  :", Masked(set.ProgPass)},
       {19, "Prog Command Ln:", set.ProgCmd},
   };
-  for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), line.row, 1, attr);
+  for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), {1, line.row}, attr);
   dialogs::DelayedWait(crt, 6000);
 }
 

@@ -215,7 +215,7 @@ TEST(SetupDefTest, ResetScreenPutsBackTheStartAttribute) {
   SetupDef setup(world.platform,
                  [&world](const std::string& message) { world.dialog.PopupErrorMessage(message); });
   world.crt.TextAttr = 0x4F;
-  world.crt.FastWrite("LEFT OVER", 3, 3, 0x4F);
+  world.crt.FastWrite("LEFT OVER", {3, 3}, 0x4F);
   setup.ResetScreen();
   EXPECT_EQ(world.crt.TextAttr, 0x1E);
   EXPECT_EQ(world.crt.CellAt(3, 3), (crt::Cell{' ', 0x1E}));

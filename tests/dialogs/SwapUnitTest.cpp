@@ -46,7 +46,7 @@ class SwapUnitTest : public ::testing::Test, public testsupport::TestWorld {
     drives.MakeDir("WORK");
     drives.D().MakeFile("BIN/TOOL", "");
     EXPECT_EQ(dos().ChangeDriveAndDirectory(defDir), dos::kNoError);
-    crt.FastWrite("LAUNCHER SCREEN", 1, 1, 0x1E);
+    crt.FastWrite("LAUNCHER SCREEN", {1, 1}, 0x1E);
     crt.Flush();
   }
 
@@ -62,7 +62,7 @@ class SwapUnitTest : public ::testing::Test, public testsupport::TestWorld {
                     mouse.ISRsInstalled(), mouse.EventHandlingEnabled(),
                     crt.Cursor(),          console.ShownRow(12)};
       calls.push_back(call);
-      crt.FastWrite("CHILD OUTPUT", 5, 1, 0x07);
+      crt.FastWrite("CHILD OUTPUT", {1, 5}, 0x07);
       if (pause) callback(exec::ActionCodeType::ExecPauseAfterRun, 0);
       return code;
     };
@@ -176,7 +176,7 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   EXPECT_THROW(paused.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
   EXPECT_EQ(console.ShownRow(24).substr(0, 28), "Press ANY key to Continue...") << Shown();
 
-  crt.FastWrite("LAUNCHER SCREEN", 1, 1, 0x1E);
+  crt.FastWrite("LAUNCHER SCREEN", {1, 1}, 0x1E);
   console.PushKeys("x");
   paused.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
@@ -202,7 +202,7 @@ TEST_F(SwapUnitTest, SavedScreenSwapsOutAndBack) {
       std::string bytes = swap.SwapOut();
       EXPECT_EQ(bytes.size(), 80u * 25u * 2u);
       EXPECT_EQ(swap.SwapSize(), 0u);
-      crt.FastWrite("CHILD WAS HERE", 1, 1, 0x07);
+      crt.FastWrite("CHILD WAS HERE", {1, 1}, 0x07);
       swap.SwapIn(intact ? bytes : bytes.substr(1));
       return 0;
     };

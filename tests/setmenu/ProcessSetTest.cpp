@@ -141,7 +141,7 @@ TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=D:\\BIN\\SH\n");
   menu.lrOptions = lrSuppressTit | lrExitAfterConn;
   crt.TextAttr = 0x1E;
-  crt.FastWrite("OLD", 5, 5, 0x1E);
+  crt.FastWrite("OLD", {5, 5}, 0x1E);
   try {
     menu.ProcessSet(fn);
     FAIL() << "no halt";

@@ -45,9 +45,10 @@ void PickList::DrawItem(int item, bool bar) {
       attr = ColorMono(colors.ProItemColor, colors.ProItemMono);
     }
   }
-  wFastWrite(std::string_view(line).substr(0, static_cast<std::size_t>(itemWidth_)), row, 1, attr);
-  wFastWrite(std::string_view(line).substr(static_cast<std::size_t>(itemWidth_)), row,
-             itemWidth_ + 1, text);
+  wFastWrite(std::string_view(line).substr(0, static_cast<std::size_t>(itemWidth_)), {1, row},
+             attr);
+  wFastWrite(std::string_view(line).substr(static_cast<std::size_t>(itemWidth_)),
+             {itemWidth_ + 1, row}, text);
 }
 
 void PickList::DrawContents() {

@@ -25,9 +25,9 @@ void DrawBox(Crt& crt, const std::string& title) {
   const std::string top = "\xC9" + std::string(30, '\xCD') + "\xBB";
   const std::string side = "\xBA" + std::string(30, ' ') + "\xBA";
   const std::string bottom = "\xC8" + std::string(30, '\xCD') + "\xBC";
-  crt.FastWrite(top, 8, 25, 0x1F);
-  for (int row = 9; row <= 11; ++row) crt.FastWrite(side, row, 25, 0x1F);
-  crt.FastWrite(bottom, 12, 25, 0x1F);
+  crt.FastWrite(top, {25, 8}, 0x1F);
+  for (int row = 9; row <= 11; ++row) crt.FastWrite(side, {25, row}, 0x1F);
+  crt.FastWrite(bottom, {25, 12}, 0x1F);
   crt.FastCenter(title, 10, 0x1E);
   crt.HiddenCursor();
 }

@@ -95,9 +95,9 @@ Outcome RunDemo(win::Toolkit& kit) {
   intro.AddHeader(" About ", win::heTC);
   intro.AddShadow(win::shBR, win::shSeeThru);
   intro.Draw();
-  intro.wFastWrite(" A framed, shadowed window.", 1, 1, 0x1F);
-  intro.wFastWrite(" Pick a fruit on the left,", 3, 1, 0x1F);
-  intro.wFastWrite(" then give your name.", 4, 1, 0x1F);
+  intro.wFastWrite(" A framed, shadowed window.", {1, 1}, 0x1F);
+  intro.wFastWrite(" Pick a fruit on the left,", {1, 3}, 0x1F);
+  intro.wFastWrite(" then give your name.", {1, 4}, 0x1F);
 
   FruitPick pick(kit);
   pick.InitAbstractDeluxe(6, 5, 30, 11, colors, 0x407, 24, static_cast<int>(kFruits.size()),
@@ -124,7 +124,7 @@ Outcome RunDemo(win::Toolkit& kit) {
     editor.Init(colors);
     editor.leSecEditOptionsOn(win::sefWindowRelative);
     editor.leEditOptionsOn(win::leTrimBlanks);
-    editor.ReadString(" Name:", 1, 1, 40, 23, outcome.name);
+    editor.ReadString(" Name:", {1, 1}, 40, 23, outcome.name);
     if (editor.GetLastCommand() == win::ccQuit) {
       outcome.code = 3;
       return outcome;
@@ -140,7 +140,7 @@ Outcome RunDemo(win::Toolkit& kit) {
   dialog.AddHeader(" Result ", win::heTC);
   AddHotSpots(dialog, true);
   dialog.AddCenteredTextField(message, 1);
-  dialog.AddPushButton("O&k", 3, (width - 8) / 2 + 1, 8, 0, win::ccQuit, true);
+  dialog.AddPushButton("O&k", {(width - 8) / 2 + 1, 3}, 8, 0, win::ccQuit, true);
   for (;;) {
     dialog.Process();
     const win::Command command = dialog.GetLastCommand();
