@@ -40,7 +40,7 @@ void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
 
 }  // namespace
 
-SetupDef::SetupDef(Platform& platform, std::function<void(const std::string&)> ShowError)
+SetupDef::SetupDef(Platform& platform, PopupErrorFn ShowError)
     : SaveColor(platform.crt.TextAttr),
       LibName(kColorLibraryName),
       SwapFile("C:" + SwapFileName(platform.clock)),

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "config/ColorLibrary.h"
 #include "config/ColorSets.h"
 #include "platform/crt/Cell.h"
 #include "platform/crt/Crt.h"
@@ -24,7 +24,7 @@ class SetupDef {
   // The unit start: remembers the text attribute and names the swap file (on drive C:) after
   // the platform clock's local time and date. ShowError shows what went wrong with the colour
   // library.
-  SetupDef(Platform& platform, std::function<void(const std::string&)> ShowError);
+  SetupDef(Platform& platform, PopupErrorFn ShowError);
 
   // Fixes the directories, loads the colour library when there is one, sets up the mouse and the
   // colour choice (the forced one when given, else the display's own, fixed), and leaves the
@@ -60,7 +60,7 @@ class SetupDef {
 
  private:
   Platform& platform_;
-  std::function<void(const std::string&)> showError_;
+  PopupErrorFn showError_;
 };
 
 }  // namespace lanrover::config

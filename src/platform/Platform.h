@@ -21,8 +21,8 @@ class NetworkFactory;
 }  // namespace netware
 
 // The host services the launcher runs on, handed down by reference. Two builders make it: the
-// host factory (program/HostPlatform) and each test's world (tests/support/TestWorld.h), with a
-// headless screen, scripted input, a virtual clock, temporary drives and a recording exec.
+// host factory (platform/host/HostPlatform.h) and each test's world (tests/support/TestWorld.h),
+// with a headless screen, scripted input, a virtual clock, temporary drives and a recording exec.
 struct Platform {
   crt::Crt& crt;
   crt::Mouse& mouse;
