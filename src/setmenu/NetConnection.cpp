@@ -1,9 +1,9 @@
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "dialogs/KvDialog.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/netware/NetworkFactory.h"
 #include "platform/text/Strings.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
@@ -20,12 +20,11 @@ constexpr std::size_t kMaxPassword = 128;
 }  // namespace
 
 bool SetMenuerType::MakeNetConnection() {
-  if (network_ == nullptr) throw std::logic_error("the set menu has no network");
   const SetIniRecord& set = SetFileData;
   const bool quiet = lrOptionsAreOn(lrQuickMode);
   std::uint16_t Error = 0;
 
-  NetFunction = network_->MakeClient();
+  NetFunction = platform().network.MakeClient();
   if (!NetFunction->Init(true)) {
     NetFunction.reset();
     return false;

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "dialogs/KvDialog.h"
@@ -51,7 +50,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     if (ServerMode) {
       crt.TextAttr = 0x07;
       crt.ClrScr();
-      crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), 1, 1, 0x0F);
+      crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), {1, 1}, 0x0F);
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
       dos.EnterDirectory(set.RootPath);
     }
@@ -74,8 +73,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
-  if (swap_ == nullptr) throw std::logic_error("the set menu has no program launch");
-  swap_->ExecDosProgram(set.ExecProg, set.ProgCmd);
+  swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
   // this set's connection made it.

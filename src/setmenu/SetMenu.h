@@ -6,16 +6,23 @@
 #include <string_view>
 #include <vector>
 
-#include "config/LauncherUnitsFwd.h"
 #include "platform/Platform.h"
 #include "platform/netware/MiscFuncOBJ.h"
-#include "platform/netware/NetworkFactory.h"
 #include "setmenu/SetIniRecord.h"
 #include "setmenu/SetOptions.h"
 
-namespace lanrover::dos {
+namespace lanrover {
+namespace config {
+class SetupDef;
+}  // namespace config
+namespace dialogs {
+class KvDialog;
+class SwapUnit;
+}  // namespace dialogs
+namespace dos {
 class DosFiles;
-}  // namespace lanrover::dos
+}  // namespace dos
+}  // namespace lanrover
 
 namespace lanrover::setmenu {
 
@@ -36,21 +43,10 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 // and the screens, selection and processing that work on them. One object per run.
 class SetMenuerType {
  public:
-  SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs);
-  // With the program launch that ProcessSet runs a set's program through; without it a set that
-  // reaches its launch is a fault of the launcher (std::logic_error).
+  // ProcessSet runs a set's program through `swap` and makes its network clients with the
+  // platform's network factory.
   SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-                dialogs::SwapUnit& swap)
-      : SetMenuerType(platform, setup, dialogs) {
-    swap_ = &swap;
-  }
-  // With the program launch and the network whose clients connect a server set; without the
-  // network a server set is a fault of the launcher (std::logic_error).
-  SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-                dialogs::SwapUnit& swap, netware::NetworkFactory& network)
-      : SetMenuerType(platform, setup, dialogs, swap) {
-    network_ = &network;
-  }
+                dialogs::SwapUnit& swap);
   SetMenuerType(const SetMenuerType&) = delete;
   SetMenuerType& operator=(const SetMenuerType&) = delete;
   ~SetMenuerType();
@@ -115,8 +111,7 @@ class SetMenuerType {
   Platform& platform_;
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
-  dialogs::SwapUnit* swap_ = nullptr;
-  netware::NetworkFactory* network_ = nullptr;
+  dialogs::SwapUnit& swap_;
 };
 
 }  // namespace lanrover::setmenu

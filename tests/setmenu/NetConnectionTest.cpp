@@ -48,22 +48,22 @@ TEST_F(NetConnectionTest, DriveLetters) {
     SetMenuWorld world;
     world.menu.SetFileData = menu.SetFileData;
     world.menu.lrOptions = lrQuickMode;
-    for (const char letter : c.taken) world.network.PreMap(letter);
+    for (const char letter : c.taken) world.net.PreMap(letter);
     const bool result = world.menu.MakeNetConnection();
     EXPECT_EQ(result, c.letter != 0);
     EXPECT_EQ(world.menu.MappedDrive, c.letter);
-    EXPECT_EQ(world.network.mapped.count('Z'), 0u);
+    EXPECT_EQ(world.net.mapped.count('Z'), 0u);
     if (c.letter != 0) {
-      EXPECT_EQ(world.network.CallsOf("MapDrive"),
+      EXPECT_EQ(world.net.CallsOf("MapDrive"),
                 (std::vector<std::string>{"MapDrive(" + std::string(1, c.letter) +
                                           ",SYS:APPS,FS1,0,1,1)"}));
       EXPECT_EQ(world.drives.Dos().DefaultDrive(), c.letter);
       EXPECT_NE(world.menu.NetFunction, nullptr);
     } else {
-      EXPECT_FALSE(world.network.Called("MapDrive"));
+      EXPECT_FALSE(world.net.Called("MapDrive"));
       EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'C');
       EXPECT_EQ(world.menu.NetFunction, nullptr);
-      EXPECT_EQ(world.network.calls.back(), "destroyed");
+      EXPECT_EQ(world.net.calls.back(), "destroyed");
     }
   }
 }
@@ -84,8 +84,8 @@ TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
     SetMenuWorld world;
     world.menu.SetFileData = menu.SetFileData;
     world.menu.lrOptions = lrQuickMode;
-    world.network.script.connection = c.connection;
-    world.network.script.login = c.login;
+    world.net.script.connection = c.connection;
+    world.net.script.login = c.login;
     if (c.login != 0) world.console.PushKey(crt::kKeyEnter);
     EXPECT_TRUE(world.menu.MakeNetConnection());
     EXPECT_EQ(world.Shown(kNotices), c.shown);
@@ -96,7 +96,7 @@ TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
 
 // The login error names the completion code in four upper-case hexadecimal digits.
 TEST_F(NetConnectionTest, LoginErrorShowsTheCodeInHex) {
-  network.script.login = netware::kBadPassword;
+  net.script.login = netware::kBadPassword;
   menu.lrOptions = lrQuickMode;
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.MakeNetConnection()) << "the mapping is tried all the same";
@@ -111,7 +111,7 @@ TEST_F(NetConnectionTest, LoginErrorShowsTheCodeInHex) {
     EXPECT_EQ(line.substr(at, 17), "Login Error:00FF ") << line;
   }
   EXPECT_TRUE(found);
-  network.script.login = netware::kNoConnection;
+  net.script.login = netware::kNoConnection;
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.MakeNetConnection());
   EXPECT_EQ(Shown({"Login Error:880F"}), (std::vector<std::string>{"Login Error:880F"}));
@@ -126,27 +126,26 @@ TEST_F(NetConnectionTest, LongNamesAndPasswordsAreCut) {
   menu.SetFileData.ServerName = server;
   menu.SetFileData.ObjectName = user;
   menu.SetFileData.Password = password;
-  network.script.servers = {server};
+  net.script.servers = {server};
   menu.lrOptions = lrQuickMode;
   EXPECT_TRUE(menu.MakeNetConnection());
-  EXPECT_EQ(network.CallsOf("AutoLogin"),
+  EXPECT_EQ(net.CallsOf("AutoLogin"),
             (std::vector<std::string>{"AutoLogin(" + std::string(48, 'U') + ",1," +
                                       std::string(128, 'P') + "," + std::string(48, 'S') + ",0)"}));
-  EXPECT_EQ(network.CallsOf("FileServerExists"),
+  EXPECT_EQ(net.CallsOf("FileServerExists"),
             (std::vector<std::string>{"FileServerExists(" + server + ")"}));
-  EXPECT_EQ(network.CallsOf("MapDrive"),
+  EXPECT_EQ(net.CallsOf("MapDrive"),
             (std::vector<std::string>{"MapDrive(Y,SYS:APPS," + server + ",0,1,1)"}));
 }
 
 // A server the network does not list: nothing shown, nothing changed, the client gone.
 TEST_F(NetConnectionTest, UnlistedServerChangesNothing) {
-  network.script.servers.clear();
+  net.script.servers.clear();
   menu.MappedDrive = 'Q';
   menu.lrOptions = lrAttached;
   EXPECT_FALSE(menu.MakeNetConnection());
-  EXPECT_EQ(network.calls,
-            (std::vector<std::string>{"Init(1)", "UseVLMCalls(0)", "FileServerExists(FS1)", "Done",
-                                      "destroyed"}));
+  EXPECT_EQ(net.calls, (std::vector<std::string>{"Init(1)", "UseVLMCalls(0)",
+                                                 "FileServerExists(FS1)", "Done", "destroyed"}));
   EXPECT_EQ(menu.MappedDrive, 'Q');
   EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached));
   EXPECT_EQ(console.Bells(), 0);
@@ -156,18 +155,18 @@ TEST_F(NetConnectionTest, UnlistedServerChangesNothing) {
 TEST_F(NetConnectionTest, EachConnectionMakesItsClient) {
   menu.lrOptions = lrQuickMode;
   EXPECT_TRUE(menu.MakeNetConnection());
-  EXPECT_EQ(network.clientsAlive, 1);
-  network.script.map = netware::kNoSuchVolume;
+  EXPECT_EQ(net.clientsAlive, 1);
+  net.script.map = netware::kNoSuchVolume;
   EXPECT_FALSE(menu.MakeNetConnection());
-  EXPECT_EQ(network.clientsMade, 2);
-  EXPECT_EQ(network.clientsAlive, 0);
+  EXPECT_EQ(net.clientsMade, 2);
+  EXPECT_EQ(net.clientsAlive, 0);
 }
 
 // A client that cannot start connects nothing.
 TEST_F(NetConnectionTest, ClientThatCannotStart) {
-  network.script.init = false;
+  net.script.init = false;
   EXPECT_FALSE(menu.MakeNetConnection());
-  EXPECT_EQ(network.calls, (std::vector<std::string>{"Init(1)", "destroyed"}));
+  EXPECT_EQ(net.calls, (std::vector<std::string>{"Init(1)", "destroyed"}));
   EXPECT_EQ(menu.NetFunction, nullptr);
 }
 

@@ -130,8 +130,8 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
   const std::string fn = WriteSet("NET.SET",
                                   "SERVER=fs1\nUSER=guest\nPASSWORD=pw\nROOT=SYS:APPS\n"
                                   "PROGRAM=DEMO\nCMDLINE=one two\n");
-  fs::create_directories(network.VolumeDir("SYS:APPS"));
-  std::ofstream(network.VolumeDir("SYS:APPS") / "DEMO") << "";
+  fs::create_directories(net.VolumeDir("SYS:APPS"));
+  std::ofstream(net.VolumeDir("SYS:APPS") / "DEMO") << "";
   menu.lrOptions = lrSuppressTit;
   drives.Dos().SelectDrive('D');
 
@@ -139,16 +139,16 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "DEMO ONE TWO");
   EXPECT_EQ(launches[0].directory, "Y:\\");
-  EXPECT_EQ(network.calls, (std::vector<std::string>{
-                               "Init(1)", "UseVLMCalls(0)", "FileServerExists(FS1)",
-                               "GetConnectionNumberOnServer(FS1)", "AutoLogin(GUEST,1,PW,FS1,0)",
-                               "MapDrive(Y,SYS:APPS,FS1,0,1,1)", "DeleteDriveMapping(0,Y)",
-                               "LogoutAndDetachFromFileServer(FS1,0)", "Done", "destroyed"}));
+  EXPECT_EQ(net.calls, (std::vector<std::string>{
+                           "Init(1)", "UseVLMCalls(0)", "FileServerExists(FS1)",
+                           "GetConnectionNumberOnServer(FS1)", "AutoLogin(GUEST,1,PW,FS1,0)",
+                           "MapDrive(Y,SYS:APPS,FS1,0,1,1)", "DeleteDriveMapping(0,Y)",
+                           "LogoutAndDetachFromFileServer(FS1,0)", "Done", "destroyed"}));
   EXPECT_EQ(Shown({"Attaching for Server FS1", "Mapping Drive Y: ", "Running Program..."}),
             (std::vector<std::string>{"Attaching for Server FS1",
                                       "Mapping Drive Y: ", "Running Program..."}));
   EXPECT_EQ(menu.NetFunction, nullptr);
-  EXPECT_TRUE(network.mapped.empty());
+  EXPECT_TRUE(net.mapped.empty());
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
   EXPECT_FALSE(drives.Dos().ValidDrive('Y'));
   EXPECT_EQ(console.ScriptLeft(), 0u);
@@ -157,14 +157,14 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
 // A workstation already attached to the server: no login, and no logout after the program.
 TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
-  network.script.connection = 3;
+  net.script.connection = 3;
   menu.lrOptions = lrSuppressTit;
   EXPECT_TRUE(menu.ProcessSet(fn));
-  EXPECT_FALSE(network.Called("AutoLogin"));
-  EXPECT_FALSE(network.Called("LogoutAndDetachFromFileServer"));
-  EXPECT_EQ(network.CallsOf("DeleteDriveMapping"),
+  EXPECT_FALSE(net.Called("AutoLogin"));
+  EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
+  EXPECT_EQ(net.CallsOf("DeleteDriveMapping"),
             (std::vector<std::string>{"DeleteDriveMapping(0,Y)"}));
-  EXPECT_TRUE(network.Called("Done"));
+  EXPECT_TRUE(net.Called("Done"));
   EXPECT_EQ(
       Shown({"Attaching for Server FS1", "Already Attached to Server: FS1", "Mapping Drive Y: "}),
       (std::vector<std::string>{"Attaching for Server FS1", "Already Attached to Server: FS1",
@@ -178,15 +178,15 @@ TEST_F(ProcessSetTest, OnlyTheSetThatAttachedLogsOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   EXPECT_TRUE(menu.ProcessSet(fn));
-  EXPECT_EQ(network.CallsOf("LogoutAndDetachFromFileServer").size(), 1u);
+  EXPECT_EQ(net.CallsOf("LogoutAndDetachFromFileServer").size(), 1u);
   EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached));
 
-  network.calls.clear();
-  network.script.connection = 2;
+  net.calls.clear();
+  net.script.connection = 2;
   EXPECT_TRUE(menu.ProcessSet(fn));
-  EXPECT_FALSE(network.Called("AutoLogin"));
-  EXPECT_FALSE(network.Called("LogoutAndDetachFromFileServer"));
-  EXPECT_TRUE(network.Called("DeleteDriveMapping(0,Y)"));
+  EXPECT_FALSE(net.Called("AutoLogin"));
+  EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
+  EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
 }
 
 // Every way a server set fails to connect ends with the same message and no clean-up.
@@ -214,9 +214,9 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesNothing) {
     SCOPED_TRACE(c.what);
     SetMenuWorld world;
     const std::string fn = world.WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
-    if (!c.listed) world.network.script.servers.clear();
-    world.network.script.login = c.login;
-    world.network.script.map = c.map;
+    if (!c.listed) world.net.script.servers.clear();
+    world.net.script.login = c.login;
+    world.net.script.map = c.map;
     world.menu.lrOptions = lrSuppressTit | lrExitAfterRun;
     world.drives.Dos().SelectDrive('D');
     // Each key comes after the timed notice before its popup is over.
@@ -228,12 +228,12 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesNothing) {
     EXPECT_FALSE(world.menu.ProcessSet(fn)) << c.what;
     EXPECT_EQ(world.Shown(messages), c.shown) << c.what;
     EXPECT_EQ(world.menu.NetFunction, nullptr) << c.what;
-    EXPECT_EQ(world.network.calls.back(), "destroyed") << c.what;
-    EXPECT_EQ(world.network.CallsOf("Done").size(), 1u) << c.what;
-    EXPECT_FALSE(world.network.Called("DeleteDriveMapping")) << c.what;
-    EXPECT_FALSE(world.network.Called("LogoutAndDetachFromFileServer")) << c.what;
+    EXPECT_EQ(world.net.calls.back(), "destroyed") << c.what;
+    EXPECT_EQ(world.net.CallsOf("Done").size(), 1u) << c.what;
+    EXPECT_FALSE(world.net.Called("DeleteDriveMapping")) << c.what;
+    EXPECT_FALSE(world.net.Called("LogoutAndDetachFromFileServer")) << c.what;
     EXPECT_TRUE(world.launches.empty()) << c.what;
-    EXPECT_EQ(world.network.Called("MapDrive"), c.listed) << c.what;
+    EXPECT_EQ(world.net.Called("MapDrive"), c.listed) << c.what;
     EXPECT_EQ(world.menu.lrOptionsAreOn(lrAttached), c.listed) << c.what;
     EXPECT_EQ(world.menu.MappedDrive, c.listed ? 'Y' : 0) << c.what;
     EXPECT_TRUE(world.menu.lrOptionsAreOn(lrAbortProcess)) << c.what;
@@ -270,9 +270,9 @@ TEST_F(ProcessSetTest, ExitAfterRunActsOnceTheSetFileIsRead) {
 // A server set without PROGRAM runs the interpreter on a cleared screen that names the drive.
 TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveAtTheTop) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
-  network.PreMap('Y');
+  net.PreMap('Y');
   menu.lrOptions = lrSuppressTit | lrQuickMode;
-  crt.FastWrite("OLD TEXT", 1, 1, 0x1E);
+  crt.FastWrite("OLD TEXT", {1, 1}, 0x1E);
   EXPECT_TRUE(menu.ProcessSet(fn));
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "SH ");
@@ -286,7 +286,7 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveAtTheTop) {
 // The wait-with-drive message names the drive the set mapped.
 TEST_F(ProcessSetTest, WaitWithDriveNamesTheMappedDrive) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
-  network.PreMap('Y');
+  net.PreMap('Y');
   menu.lrOptions = lrSuppressTit | lrQuickMode | lrWaitWithDrive;
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.ProcessSet(fn));
@@ -303,9 +303,9 @@ TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
   EXPECT_TRUE(menu.ProcessSet(fn));
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(Shown({"Y:\\GONE - NOT FOUND!"}), (std::vector<std::string>{"Y:\\GONE - NOT FOUND!"}));
-  EXPECT_TRUE(network.Called("DeleteDriveMapping(0,Y)"));
-  EXPECT_TRUE(network.Called("LogoutAndDetachFromFileServer(FS1,0)"));
-  EXPECT_EQ(network.calls.back(), "destroyed");
+  EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
+  EXPECT_TRUE(net.Called("LogoutAndDetachFromFileServer(FS1,0)"));
+  EXPECT_EQ(net.calls.back(), "destroyed");
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'C');
 }
 
@@ -320,13 +320,13 @@ TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
   } catch (const Halt& halt) {
     EXPECT_EQ(halt.code, 10);
   }
-  EXPECT_TRUE(network.Called("AutoLogin"));
-  EXPECT_TRUE(network.Called("MapDrive"));
-  EXPECT_FALSE(network.Called("DeleteDriveMapping"));
-  EXPECT_FALSE(network.Called("LogoutAndDetachFromFileServer"));
-  EXPECT_FALSE(network.Called("Done"));
+  EXPECT_TRUE(net.Called("AutoLogin"));
+  EXPECT_TRUE(net.Called("MapDrive"));
+  EXPECT_FALSE(net.Called("DeleteDriveMapping"));
+  EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
+  EXPECT_FALSE(net.Called("Done"));
   EXPECT_NE(menu.NetFunction, nullptr);
-  EXPECT_EQ(network.mapped.count('Y'), 1u);
+  EXPECT_EQ(net.mapped.count('Y'), 1u);
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'Y');
 }
 
@@ -334,7 +334,7 @@ TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=D:\\BIN\\SH\n");
   menu.lrOptions = lrSuppressTit | lrExitAfterConn;
   crt.TextAttr = 0x1E;
-  crt.FastWrite("OLD", 5, 5, 0x1E);
+  crt.FastWrite("OLD", {5, 5}, 0x1E);
   try {
     menu.ProcessSet(fn);
     FAIL() << "no halt";

@@ -6,7 +6,7 @@
 
 #include "dialogs/SwapUnit.h"
 #include "platform/crt/ScreenDump.h"
-#include "platform/exec/ExecSwap.h"
+#include "platform/exec/ExecService.h"
 #include "setmenu/SetMenu.h"
 #include "support/LauncherWorld.h"
 #include "support/RecordingNetwork.h"
@@ -16,24 +16,24 @@ namespace lanrover::testsupport {
 
 // Made before the drives, which take it as their source of network drives.
 struct RecordingNetworkSlot {
-  RecordingNetwork network;
+  RecordingNetwork net;
 };
 
 // The set menu on a headless 80 x 25 world with drives C: and D: (COMSPEC D:\BIN\SH, start
-// directory D:\WORK), the recording network, and an exec hook that records each launch
-// instead of running it. Set files go to C:\SETS.
+// directory D:\WORK), the recording network as the platform's network, and the recording exec,
+// which notes what each launch saw. Set files go to C:\SETS.
 struct SetMenuWorld : RecordingNetworkSlot, BasicLauncherWorld<SnapshotConsole> {
   SetMenuWorld()
       : BasicLauncherWorld({.drives = {.withD = true,
                                        .environment = {{"COMSPEC", "D:\\BIN\\SH"}},
-                                       .network = &network}}),
-        menu(platform, setup, dialog, swap, network) {
+                                       .network = &net},
+                            .network = &net}),
+        menu(platform, setup, dialog, swap) {
     drives.D().MakeFile("BIN/sh", "");
     drives.D().MakeDir("WORK");
     setup.DefDir = "D:\\WORK";
-    swap.ExecDosSwap = [this](const std::string& command, bool, const exec::ExecCallback&,
-                              const std::string&) {
-      launches.push_back({command, drives.Dos().CurrentDirectory(),
+    exec.onRun = [this](const exec::ExecCallback&, exec::SwapState&) {
+      launches.push_back({exec.calls.back().command, drives.Dos().CurrentDirectory(),
                           drives.Dos().CurrentDirectory('C'), crt::RowText(crt, 1),
                           crt::RowAttrs(crt, 1)});
       return launchCode;
