@@ -361,6 +361,9 @@ std::optional<InputEvent> TerminalConsole::NextEvent(std::chrono::milliseconds w
   std::optional<RawInputModes> rawModes;
   if (screen_ == nullptr || suspended_) rawModes.emplace(options_.inFd);
   const auto deadline = wait == kForever ? Clock::time_point::max() : Clock::now() + wait;
+  // The terminal is looked at once even when the wait is over, so that a zero-length wait (a
+  // KeyPressed) sees a key that came since the last look.
+  bool looked = false;
   for (;;) {
     if (!events_.empty()) {
       const InputEvent event = events_.front();
@@ -376,15 +379,17 @@ std::optional<InputEvent> TerminalConsole::NextEvent(std::chrono::milliseconds w
       Decode(true);
       continue;
     }
-    if (now >= deadline) return std::nullopt;
+    if (now >= deadline && looked) return std::nullopt;
     auto timeout = deadline == Clock::time_point::max()
                        ? kForever
-                       : std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+                       : std::max(std::chrono::milliseconds(0),
+                                  std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
     if (inputSince_) {
       timeout = std::min(
           timeout, std::chrono::ceil<std::chrono::milliseconds>(*inputSince_ + kEscapeTime - now));
     }
     ReadInput(timeout);
+    looked = true;
   }
 }
 
