@@ -200,8 +200,9 @@ void TerminalConsole::Take() {
   haveSavedModes_ = tcgetattr(options_.inFd, &savedModes_) == 0;
   // Our handlers go in first, so ncurses leaves the signals to them.
   signals_ = std::make_unique<TerminalSignals>();
-  out_ = fdopen(dup(options_.outFd), "w");
-  in_ = fdopen(dup(options_.inFd), "r");
+  // ncurses' own descriptors are the launcher's alone: no child inherits them.
+  out_ = fdopen(fcntl(options_.outFd, F_DUPFD_CLOEXEC, 0), "w");
+  in_ = fdopen(fcntl(options_.inFd, F_DUPFD_CLOEXEC, 0), "r");
   if (out_ != nullptr && in_ != nullptr) screen_ = newterm(term.c_str(), out_, in_);
   if (screen_ == nullptr) {
     if (out_ != nullptr) std::fclose(out_);
