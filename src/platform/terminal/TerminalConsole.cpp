@@ -193,6 +193,13 @@ void TerminalConsole::Take() {
   }
   const std::string term = TermName(options_);
   if (term.empty()) throw NoTerminal("the terminal type is not known: TERM is not set");
+  // 0: the type is not known here; 1: known, but it cannot put the cursor at a place.
+  const int addressing =
+      WithTerminfo(term, options_.outFd, [] { return Capability("cup").empty() ? 1 : 2; });
+  if (addressing == 1) {
+    throw NoTerminal("the terminal \"" + term +
+                     "\" cannot show the screen: it has no cursor addressing");
+  }
   UseUtf8Locale();
   const bool color = HasColor();
   const bool mouse = HasMouse();
