@@ -111,11 +111,12 @@ bool KnownMouseTerminal(const std::string& term) {
 class RawInputModes {
  public:
   // Reads keys one by one without echo while the terminal is not taken (before the first
-  // screen, or while a child has it); the modes are put back at once.
+  // screen, or at the pause after a child); the modes are put back at once. Ctrl+C and
+  // Ctrl+Backslash are keys the launcher reads (Ctrl+C is Ctrl+Break), never signals.
   explicit RawInputModes(int fd) : fd_(fd) {
     if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
     termios raw = saved_;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
