@@ -25,6 +25,7 @@ e2e_keys secret Enter
 
 e2e_wait_for "Loading....."
 shown=$(now_ms)
+e2e_expect_eq "$(e2e_pane cursor_flag)" 0 "text cursor on the title screen"
 e2e_keys y
 e2e_wait_for "Running Program..."
 waited=$(($(now_ms) - shown))
