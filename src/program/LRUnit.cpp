@@ -67,7 +67,14 @@ void LRUnit::ReadCmdLine(const std::vector<std::string>& args) {
 }
 
 void LRUnit::DisplayProgramInformation() {
-  platform_.crt.WriteConsole(UsageText());
+  crt::Crt& crt = platform_.crt;
+  if (crt.Device().Taken()) {
+    // Popups before the command line (a colour library that failed) took the terminal, and the
+    // banner went into its image: the terminal is given back and both go out as plain text.
+    crt.Device().Release();
+    crt.WriteConsole(BannerText(setmenu::kContactAddress));
+  }
+  crt.WriteConsole(UsageText());
   throw Halt{kUsageExitCode};
 }
 
