@@ -156,6 +156,8 @@ void SwapUnit::PauseForKey() {
   crt::Crt& crt = platform_.crt;
   paused_ = true;
   crt.GotoXYAbs(1, crt.ScreenHeight());
+  // On a line of its own, whether or not the child's output ended with a line end.
+  crt.StartConsoleLine();
   crt.WriteConsole("Press ANY key to Continue...\r\n");
   crt.ReadKeyWord();
 }

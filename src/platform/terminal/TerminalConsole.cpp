@@ -424,6 +424,25 @@ void TerminalConsole::WriteConsole(std::string_view text) {
   WriteRaw(out);
 }
 
+void TerminalConsole::StartConsoleLine() {
+  std::fflush(stdout);
+  const std::string term = TermName(options_);
+  const std::string bytes = WithTerminfo(term, options_.outFd, [this]() -> std::string {
+    // A line of blanks as wide as the terminal wraps onto a new line unless it began at the
+    // start of one, where it ends at the last column awaiting the wrap; the carriage return
+    // then stands at the start of a line that is free either way. That needs a terminal that
+    // wraps late (xenl); any other gets a plain line end.
+    const std::string clear = Capability("el");
+    const auto size = TtySize();
+    if (!size || clear.empty() || tigetflag(const_cast<char*>("am")) <= 0 ||
+        tigetflag(const_cast<char*>("xenl")) <= 0) {
+      return "\r\n";
+    }
+    return std::string(static_cast<std::size_t>(size->cols), ' ') + "\r" + clear;
+  });
+  WriteRaw(bytes.empty() ? std::string_view("\r\n") : std::string_view(bytes));
+}
+
 void TerminalConsole::MouseOff() const {
   if (!*mouse_) return;
   WriteRaw(kMouseOff);
