@@ -94,6 +94,9 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
                                      },
                                      swapFile_)
                                : dos::kInvalidFunction;
+  // The terminal may have been resized while the child had it: the screen takes its size
+  // afresh, so that what is drawn from now on fills it.
+  crt.ReInitCrt();
   ReportCode(Code);
   if (PauseAfterExecute && !paused_) PauseForKey();
   crt.RestoreWindow(SavePtr);
