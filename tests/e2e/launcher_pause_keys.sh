@@ -5,15 +5,17 @@
 source "$(dirname "$0")/lib.sh"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
 
-mkdir -p "$E2E_DIR/sets/apps"
+# A copy of its own: the swap file goes to the launcher's directory, which is then this test's.
+mkdir -p "$E2E_DIR/bin" "$E2E_DIR/sets/apps"
+cp "$LANROVER_BIN" "$E2E_DIR/bin/lanrover"
 printf '[SETUP]\nNAME=Pause Probe\nPROGRAM=D:\\APPS\\RUN.SH\n' >"$E2E_DIR/sets/PAUSE.SET"
 printf '#!/bin/sh\necho "CHILD RAN"\n' >"$E2E_DIR/sets/apps/run.sh"
 chmod +x "$E2E_DIR/sets/apps/run.sh"
-swap_files() { ls "$(dirname "$LANROVER_BIN")" | grep -c '\.SWP$' || true; }
+swap_files() { find "$E2E_DIR/bin" -name '*.SWP' | wc -l; }
 
 for key in C-c 'C-\'; do
   e2e_start env 'COMSPEC=C:\BIN\SH' "LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" LANROVER_EMS=0 \
-    "$LANROVER_BIN" '/DD:\' /Q /X /P PAUSE
+    "$E2E_DIR/bin/lanrover" '/DD:\' /Q /X /P PAUSE
   e2e_wait_for "Press ANY key to Continue..."
   e2e_keys "$key"
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after $key at the pause"
