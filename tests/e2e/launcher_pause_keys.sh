@@ -22,8 +22,7 @@ for key in C-c 'C-\'; do
   e2e_expect_eq "$(e2e_pane alternate_on)" 0 "alternate screen left"
   e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
   e2e_expect_eq "$(swap_files)" 0 "swap files left"
-  e2e_tmux kill-server
-  rm -f "$E2E_DIR/go" "$E2E_DIR/end" "$E2E_DIR/exit"
+  e2e_stop
 done
 
 e2e_start env "LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "$LANROVER_BIN" '/DD:\'

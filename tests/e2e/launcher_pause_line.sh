@@ -18,7 +18,6 @@ for output in 'CHILD LAST LINE' $'CHILD LAST LINE\n'; do
 Press ANY key to Continue..." "the child's last line and the prompt"
   e2e_keys x
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after the pause"
-  e2e_tmux kill-server
-  rm -f "$E2E_DIR/go" "$E2E_DIR/end" "$E2E_DIR/exit"
+  e2e_stop
 done
 echo "PASS"

@@ -43,7 +43,6 @@ for sig in HUP USR1; do
   e2e_expect_eq "$(e2e_pane alternate_on)" 0 "alternate screen after SIG$sig"
   e2e_expect_eq "$(e2e_pane cursor_flag)" 1 "cursor after SIG$sig"
   e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "modes after SIG$sig"
-  e2e_tmux kill-server
-  rm -f "$E2E_DIR/go" "$E2E_DIR/end" "$E2E_DIR/exit"
+  e2e_stop
 done
 echo "PASS"

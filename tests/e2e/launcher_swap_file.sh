@@ -36,7 +36,7 @@ for change in CUT FIFO; do
   e2e_expect_eq "$(e2e_pane alternate_on)" 1 "the launcher's screen is back"
   e2e_keys Escape
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after $change"
-  e2e_tmux kill-server
-  rm -f "$E2E_DIR/go" "$E2E_DIR/end" "$E2E_DIR/exit" "$E2E_DIR/bin/"*.SWP
+  e2e_stop
+  rm -f "$E2E_DIR/bin/"*.SWP
 done
 echo "PASS"
