@@ -93,6 +93,42 @@ TEST_F(ChildProcessTest, ChildOwnsTheTerminalForegroundWhileItRuns) {
   EXPECT_EQ(stat.substr(0, blank) + "\n", stat.substr(blank + 1)) << "pgrp and tpgid differ";
 }
 
+// Running, not a zombie left for whoever reaps orphans.
+bool Running(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
+}
+
+// A fatal signal to the launcher while the child runs in the terminal's foreground ends the
+// child's whole process group (its own children too) before the launcher ends by the signal.
+TEST_F(ChildProcessTest, AFatalSignalEndsTheChildsGroupFirst) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(10);
+    const ChildCommand command{
+        "/bin/sh",
+        {"/bin/sh", "-c",
+         "sleep 600 & echo $! > grandchild; echo $$ > child; kill -TERM $PPID; wait"}};
+    RunChild(command, dir_);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  for (const char* name : {"child", "grandchild"}) {
+    const std::string other = ReadFile(dir_ / name);
+    ASSERT_FALSE(other.empty()) << name;
+    EXPECT_FALSE(Running(other.substr(0, other.size() - 1))) << name << " " << other;
+  }
+}
+
 // A launcher in the background of its terminal leaves the child in its own job, so that the
 // shell's job control stops and continues both, and the terminal's foreground is untouched.
 TEST_F(ChildProcessTest, BackgroundLauncherKeepsTheChildInItsJob) {
