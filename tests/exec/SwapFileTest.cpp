@@ -64,9 +64,8 @@ class SwapFileTest : public ::testing::Test {
 
   int Run(const World& world, const std::string& command, const std::string& swapName) {
     dos::DosFiles dos = MakeDos(world);
-    ExecService service(dos, console);
-    service.SetSwapState(&state);
-    return service.ExecDosSwap(command, true, {}, swapName);
+    ExecSwap service(dos, console);
+    return service.ExecDosSwap(command, true, {}, swapName, state);
   }
 
   std::string Read(const std::string& name) {
@@ -169,8 +168,7 @@ TEST_F(SwapFileTest, WhatTheChildPutsAtTheNameIsNeverOpened) {
 // The state is back and the file gone before the pause after the child.
 TEST_F(SwapFileTest, NoSwapFileDuringThePause) {
   dos::DosFiles dos = MakeDos({{{"LANROVER_EMS", "0"}}});
-  ExecService service(dos, console);
-  service.SetSwapState(&state);
+  ExecSwap service(dos, console);
   bool paused = false;
   const auto callback = [&](ActionCodeType code, std::uint16_t) {
     if (code != ActionCodeType::ExecPauseAfterRun) return;
@@ -178,7 +176,7 @@ TEST_F(SwapFileTest, NoSwapFileDuringThePause) {
     EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP"));
     EXPECT_EQ(state.Bytes(), "SAVED SCREEN");
   };
-  EXPECT_EQ(service.ExecDosSwap("true", true, callback, "C:A8C03AB1.SWP"), kExecDone);
+  EXPECT_EQ(service.ExecDosSwap("true", true, callback, "C:A8C03AB1.SWP", state), kExecDone);
   EXPECT_TRUE(paused);
 }
 
