@@ -19,6 +19,7 @@
 
 #include "platform/crt/Cp437.h"
 #include "platform/crt/KeyDecoder.h"
+#include "platform/signals/FatalSignals.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // ncurses and terminfo keep a few allocations for the life of the process on purpose (its
@@ -109,13 +110,30 @@ bool KnownMouseTerminal(const std::string& term) {
   return false;
 }
 
+// What a fatal signal puts back while RawInputModes holds the terminal (one at a time).
+struct SavedInputModes {
+  int fd = -1;
+  pid_t owner = 0;
+  termios modes{};
+};
+SavedInputModes gSavedInputModes;
+
+void RestoreInputModes(int, void*) noexcept {
+  if (gSavedInputModes.owner == getpid()) {
+    tcsetattr(gSavedInputModes.fd, TCSANOW, &gSavedInputModes.modes);
+  }
+}
+
 class RawInputModes {
  public:
   // Reads keys one by one without echo while the terminal is not taken (before the first
-  // screen, or at the pause after a child); the modes are put back at once. Ctrl+C and
-  // Ctrl+Backslash are keys the launcher reads (Ctrl+C is Ctrl+Break), never signals.
+  // screen, or at the pause after a child); the modes are put back at once, and by a fatal
+  // signal meanwhile. Ctrl+C and Ctrl+Backslash are keys the launcher reads (Ctrl+C is
+  // Ctrl+Break), never signals.
   explicit RawInputModes(int fd) : fd_(fd) {
     if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
+    gSavedInputModes = {fd_, getpid(), saved_};
+    fatal_.emplace(RestoreInputModes, nullptr);
     termios raw = saved_;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
     raw.c_cc[VMIN] = 1;
@@ -124,6 +142,8 @@ class RawInputModes {
   }
   ~RawInputModes() {
     if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+    fatal_.reset();
+    gSavedInputModes.owner = 0;
   }
   RawInputModes(const RawInputModes&) = delete;
   RawInputModes& operator=(const RawInputModes&) = delete;
@@ -132,6 +152,7 @@ class RawInputModes {
   int fd_;
   termios saved_{};
   bool active_ = false;
+  std::optional<signals::FatalCleanupRegistration> fatal_;
 };
 
 }  // namespace
