@@ -112,6 +112,7 @@ class DosFiles {
     std::filesystem::path root;
     std::vector<std::string> dir;  // DOS names below the root
     bool removable = false;
+    std::filesystem::path volume;  // a network drive's volume, which no link leads out of
   };
   struct Location {
     char drive = 0;
@@ -125,6 +126,7 @@ class DosFiles {
     bool followed = false;
     bool statted = false;
     struct stat info {};
+    std::filesystem::path volume;
   };
   struct Found {
     std::string name;
@@ -140,6 +142,7 @@ class DosFiles {
   // it is absolute, "." and ".." applied. Returns a DOS error code; state is the drive's.
   int Place(const DosPath& path, Location& where, DriveState*& state);
   int ResolveParts(const std::string& path, ResolvedPath& out, Walk& walk);
+  int WalkParts(const std::string& path, ResolvedPath& out, Walk& walk);
   std::optional<Found> FindHostName(const std::string& dir, const struct stat* dirInfo,
                                     const PathComponent& component, bool last);
   int StartSearch(const std::string& pattern, std::uint8_t attr,
