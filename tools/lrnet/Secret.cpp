@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <ostream>
 
-#include "platform/crt/TerminalSignals.h"
+#include "platform/terminal/TerminalSignals.h"
 
 namespace lanrover::lrnet {
 
@@ -36,7 +36,7 @@ class NoEcho {
   int fd_;
   termios saved_{};
   bool active_ = false;
-  crt::TerminalSignals signals_;
+  terminal::TerminalSignals signals_;
 };
 
 }  // namespace
