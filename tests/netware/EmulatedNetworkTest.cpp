@@ -251,3 +251,20 @@ TEST(EmulatedNetwork, ARefusedStateDirectoryFailsEveryOperation) {
 
 }  // namespace
 }  // namespace lanrover::netware
+
+namespace lanrover::netware {
+namespace {
+
+TEST(EmulatedNetwork, AServerWhoseSysDirectoryGoesIsDownAtOnce) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  ASSERT_TRUE(station->FileServerExists("FS1"));
+  fs::rename(network.Dir().Path() / "fs1/sys", network.Dir().Path() / "fs1/sys.away");
+  EXPECT_FALSE(station->FileServerExists("FS1"));
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kUnknownFileServer);
+  fs::rename(network.Dir().Path() / "fs1/sys.away", network.Dir().Path() / "fs1/sys");
+  EXPECT_TRUE(station->FileServerExists("FS1"));
+}
+
+}  // namespace
+}  // namespace lanrover::netware

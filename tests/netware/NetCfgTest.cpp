@@ -26,14 +26,14 @@ TEST(NetCfg, ReadsServersVolumesBinderiesAndSlots) {
   ASSERT_EQ(config.servers.size(), 2u);
   const ServerConfig& fs1 = config.servers[0];
   EXPECT_EQ(fs1.name, "FS1");
-  EXPECT_TRUE(fs1.up);
+  EXPECT_TRUE(fs1.Up());
   EXPECT_EQ(fs1.connections, 5);
   ASSERT_EQ(fs1.volumes.size(), 2u);
   EXPECT_EQ(fs1.Volume("sys")->directory, dir.Path() / "sys");
   EXPECT_EQ(fs1.Volume("TMP")->directory, dir.Path() / "tmp");
   EXPECT_EQ(fs1.bindery, (dir.Path() / "../bindery").lexically_normal());
   EXPECT_EQ(fs1.ConnectionTable(), fs1.bindery.string() + ".connections");
-  EXPECT_FALSE(config.servers[1].up);
+  EXPECT_FALSE(config.servers[1].Up());
   EXPECT_EQ(config.servers[1].connections, 250);
   EXPECT_EQ(config.Server("fs2"), &config.servers[1]);
 }

@@ -87,7 +87,7 @@ int Commands::Slist() {
   int result = kDone;
   for (const netware::ServerConfig& server : config.servers) {
     out_ << std::left << std::setw(20) << server.name << ' ';
-    if (!server.up) {
+    if (!server.Up()) {
       out_ << "down\n";
       continue;
     }

@@ -87,7 +87,7 @@ std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
 
 bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   const ServerConfig* server = options_.config.Server(serverName);
-  return server != nullptr && server->up;
+  return server != nullptr && server->Up();
 }
 
 std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
@@ -130,7 +130,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   connectionId = 0;
   loggedInAs.clear();
   const ServerConfig* server = options_.config.Server(serverName);
-  if (server == nullptr || !server->up) return kUnknownFileServer;
+  if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
     const FileLock stateLock(StateLock());
     WorkstationState state = ReadState();
@@ -219,7 +219,7 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
     const FileLock stateLock(StateLock());
     WorkstationState state = ReadState();
     const StateConnection* connection =
-        server != nullptr && server->up ? state.Connection(server->name) : nullptr;
+        server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
     if (connection == nullptr) return kNoConnection;
     if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
     StateMapping mapping;
@@ -308,7 +308,7 @@ std::optional<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server
 std::optional<bool> EmulatedNetwork::UserHasPassword(const std::string& serverName,
                                                      const std::string& userName) {
   const ServerConfig* server = options_.config.Server(serverName);
-  if (server == nullptr || !server->up) return std::nullopt;
+  if (server == nullptr || !server->Up()) return std::nullopt;
   try {
     const std::vector<BinderyUser> users = ReadBindery(*server);
     const BinderyUser* user = FindUser(users, userName);
@@ -325,7 +325,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
                                            const std::string& oldPassword,
                                            const std::string& newPassword) {
   const ServerConfig* server = options_.config.Server(serverName);
-  if (server == nullptr || !server->up) return kUnknownFileServer;
+  if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
     const FileLock serverLock(server->LockFile());
     std::vector<BinderyUser> users = ReadBindery(*server);

@@ -112,7 +112,6 @@ class Parser {
       // A missing SYS volume takes the server down; any other missing volume is a fault.
       if (!sys && !IsDirectory(dir))
         Fail("the directory of volume " + NetName(name) + " (" + dir.string() + ") does not exist");
-      if (sys) server.up = IsDirectory(dir);
       server.volumes.push_back({NetName(name), dir});
       return;
     }
@@ -165,6 +164,11 @@ class Parser {
 };
 
 }  // namespace
+
+bool ServerConfig::Up() const {
+  const VolumeConfig* sys = Volume("SYS");
+  return sys != nullptr && IsDirectory(sys->directory);
+}
 
 const VolumeConfig* ServerConfig::Volume(std::string_view wanted) const {
   const std::string key = NetName(wanted);

@@ -22,9 +22,9 @@ struct ServerConfig {
   std::vector<VolumeConfig> volumes;
   std::filesystem::path bindery;
   int connections = 250;
-  // Listed on the network: its SYS volume directory is there.
-  bool up = false;
 
+  // Listed on the network: its SYS volume directory is there now.
+  bool Up() const;
   const VolumeConfig* Volume(std::string_view name) const;
   // The server's connection table and the lock taken for it and for the bindery: beside it.
   std::filesystem::path ConnectionTable() const;
