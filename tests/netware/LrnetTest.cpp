@@ -1,9 +1,7 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,23 +9,14 @@
 #include <vector>
 
 #include "support/TempNetwork.h"
+#include "support/ToolRun.h"
 
 namespace lanrover::netware {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Outcome = testsupport::ToolOutcome;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -41,24 +30,11 @@ class Lrnet : public ::testing::Test {
  protected:
   Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
               const std::string& netCfg = "", const std::string& state = "") {
-    const fs::path tool = fs::path(LANROVER_BINARY_DIR) / "tools" / "lrnet";
-    if (!fs::exists(tool)) ADD_FAILURE() << "build the lrnet target first: " << tool;
-    const fs::path base = scratch_.Path();
-    scratch_.MakeFile("in", input);
-    std::string command =
-        "env -u LANROVER_DRIVES LANROVER_NET=" +
-        Quoted(netCfg.empty() ? network_.NetCfg().string() : netCfg) +
-        " LANROVER_STATE=" + Quoted(state.empty() ? network_.StateDir(1).string() : state) + " " +
-        Quoted(tool.string());
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " <" + Quoted((base / "in").string()) + " >" + Quoted((base / "out").string()) +
-               " 2>" + Quoted((base / "err").string());
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = Slurp(base / "out");
-    outcome.err = Slurp(base / "err");
-    return outcome;
+    return testsupport::RunTool(
+        "lrnet", args, input, scratch_,
+        {{"LANROVER_DRIVES", ""},
+         {"LANROVER_NET", netCfg.empty() ? network_.NetCfg().string() : netCfg},
+         {"LANROVER_STATE", state.empty() ? network_.StateDir(1).string() : state}});
   }
 
   testsupport::TempNetwork network_;
