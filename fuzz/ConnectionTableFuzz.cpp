@@ -12,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace lanrover::netware;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
-    const ConnectionTable table = ParseConnectionTable(text, "fuzz.connections");
+    ConnectionTable table = ParseConnectionTable(text, "fuzz.connections");
     const std::string written = FormatConnectionTable(table);
     if (FormatConnectionTable(ParseConnectionTable(written, "again")) != written) std::abort();
     const int free = table.LowestFree(1000);
-    if (free != 0 && const_cast<ConnectionTable&>(table).Find(free) != nullptr) std::abort();
+    if (free != 0 && table.Find(free) != nullptr) std::abort();
   } catch (const NetFileError&) {
   }
   return 0;

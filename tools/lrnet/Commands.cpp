@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <ctime>
+#include <functional>
 #include <iomanip>
 #include <ostream>
 
@@ -56,33 +57,34 @@ int Commands::Problem(const std::string& problem) {
   return kRefused;
 }
 
-int Commands::ConfigMissing() {
-  if (!network_.ConfigProblem().empty()) return Problem(network_.ConfigProblem());
-  return kDone;
-}
-
 int Commands::Run(const std::vector<std::string>& args) {
-  if (!network_.ConfigProblem().empty() && !args.empty() && args[0] != "path") {
+  const std::size_t n = args.size();
+  const std::string verb = n > 0 ? args[0] : "";
+  std::function<int()> command;
+  if (n == 1 && verb == "slist") command = [&] { return Slist(); };
+  if (n == 1 && verb == "whoami") command = [&] { return Whoami(); };
+  if (n == 1 && verb == "map") command = [&] { return MapList(); };
+  if (n == 3 && verb == "map" && args[1] == "del") command = [&] { return MapDelete(args[2]); };
+  if (n == 3 && verb == "map" && args[1] != "del") command = [&] { return Map(args[1], args[2]); };
+  if (n == 2 && verb == "path") command = [&] { return Path(args[1]); };
+  if (n == 3 && verb == "login") command = [&] { return Login(args[1], args[2]); };
+  if ((n == 1 || n == 2) && verb == "logout") {
+    command = [&] { return Logout(n == 2 ? args[1] : ""); };
+  }
+  if (n == 3 && verb == "setpass") command = [&] { return Setpass(args[1], args[2]); };
+  if (!command) return kUsage;
+  // A local drive's directory needs no network.
+  if (!network_.ConfigProblem().empty() && verb != "path") {
     return Problem(network_.ConfigProblem());
   }
-  const std::size_t n = args.size();
-  if (n == 1 && args[0] == "slist") return Slist();
-  if (n == 1 && args[0] == "whoami") return Whoami();
-  if (n == 1 && args[0] == "map") return MapList();
-  if (n == 3 && args[0] == "map" && args[1] == "del") return MapDelete(args[2]);
-  if (n == 3 && args[0] == "map") return Map(args[1], args[2]);
-  if (n == 2 && args[0] == "path") return Path(args[1]);
-  if (n == 3 && args[0] == "login") return Login(args[1], args[2]);
-  if ((n == 1 || n == 2) && args[0] == "logout") return Logout(n == 2 ? args[1] : "");
-  if (n == 3 && args[0] == "setpass") return Setpass(args[1], args[2]);
-  return kUsage;
+  return command();
 }
 
 int Commands::Slist() {
   const netware::NetworkConfig& config = network_.Config();
   if (config.file.empty()) {
     err_ << "lrnet: no NET.CFG: this workstation has no network\n";
-    return ConfigMissing();
+    return kDone;
   }
   int result = kDone;
   for (const netware::ServerConfig& server : config.servers) {

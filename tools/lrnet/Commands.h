@@ -39,7 +39,6 @@ class Commands {
   int Refused(const std::string& what, std::uint16_t code);
   // The network's files failed it: the reason, exit code 1.
   int Problem(const std::string& problem);
-  int ConfigMissing();
 
   netware::EmulatedNetwork& network_;
   const dos::DriveTable& localDrives_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <map>
 #include <system_error>
 
 #include "platform/dos/DosError.h"

@@ -215,11 +215,11 @@ std::optional<fs::path> FindNetCfg(const fs::path& programDir,
     return fs::path(it->second);
   }
   std::error_code error;
-  for (const fs::path& candidate : {programDir / "NET.CFG", fs::path("/etc/lanrover/NET.CFG")}) {
-    if (!programDir.empty() || candidate.is_absolute()) {
-      if (fs::exists(candidate, error)) return candidate;
-    }
+  if (!programDir.empty() && fs::exists(programDir / "NET.CFG", error)) {
+    return programDir / "NET.CFG";
   }
+  const fs::path installed = "/etc/lanrover/NET.CFG";
+  if (fs::exists(installed, error)) return installed;
   return std::nullopt;
 }
 

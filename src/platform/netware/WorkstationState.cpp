@@ -28,7 +28,9 @@ StateConnection* WorkstationState::Connection(std::string_view server) {
 }
 
 const StateConnection* WorkstationState::Connection(std::string_view server) const {
-  return const_cast<WorkstationState*>(this)->Connection(server);
+  const auto it = std::find_if(connections.begin(), connections.end(),
+                               [&](const StateConnection& c) { return c.server == server; });
+  return it == connections.end() ? nullptr : &*it;
 }
 
 const StateMapping* WorkstationState::Mapping(char letter) const {
