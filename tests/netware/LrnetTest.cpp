@@ -119,6 +119,8 @@ TEST_F(Lrnet, AFaultyNetCfgOrStateDirectoryIsReportedWithFileAndLine) {
   EXPECT_EQ(outcome.code, 1);
   EXPECT_NE(outcome.err.find(bad.string() + ":2: expected \"key = value\""), std::string::npos)
       << outcome.err;
+  EXPECT_EQ(Run({"frob"}, "", bad.string()).code, 2);
+  EXPECT_EQ(Run({"path", "C:"}, "", bad.string()).code, 0);
   outcome = Run({"slist"}, "", (scratch_.Path() / "MISSING.CFG").string());
   EXPECT_EQ(outcome.code, 1);
   EXPECT_NE(outcome.err.find("MISSING.CFG: no such file"), std::string::npos) << outcome.err;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/netware/Bindery.h"
@@ -170,6 +171,28 @@ TEST(StateDirectory, IsRefusedWhenOthersMayWriteItOrItIsNotTheUsers) {
     ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
     EXPECT_EQ(refusal(theirs), theirs.string() + ": the state directory belongs to another user");
   }
+}
+
+TEST(NetFiles, AChildNeverHoldsTheLock) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "STATE.lock";
+  const FileLock lock(file);
+  std::string held;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) == file) held = entry.path().filename().string();
+  }
+  ASSERT_FALSE(held.empty());
+  // readlink opens nothing itself, so it shows what a child got at this number.
+  const std::string command = "readlink /proc/self/fd/" + held + " /proc/self/fd/0; true";
+  FILE* child = ::popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  std::string listed;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, child) != nullptr) listed += buffer;
+  ::pclose(child);
+  EXPECT_FALSE(listed.empty()) << "the child showed not even its standard input";
+  EXPECT_EQ(listed.find(file.string()), std::string::npos) << listed;
 }
 
 TEST(NetFiles, AReplacedFileIsWholeAndPrivate) {
