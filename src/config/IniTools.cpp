@@ -34,6 +34,7 @@ TIni::TIni(dos::DosFiles& dos, std::string_view FN) {
   if (IniName_.empty() || IniName_.size() > kMaxName) return;
   dos::TextFile IniF;
   if (IniF.Open(dos, IniName_) != dos::kNoError) return;
+  loaded_ = true;
   std::string line;
   while (!IniF.Eof()) {
     if (IniF.ReadLine(line) != dos::kNoError || !Append(line)) {
