@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -141,6 +142,7 @@ TEST(NetworkConcurrency, FiftyProcessesMappingAndUnmappingLoseNoMapping) {
 TEST(NetworkConcurrency, TwentyWorkstationsOnTenSlotsLoseNoSlot) {
   constexpr int kRounds = 20;
   constexpr int kSlots = 10;
+  constexpr int kLooks = 200;
   TempNetwork network(kSlots);
   std::vector<std::function<int()>> works;
   for (int station = 1; station <= 20; ++station) {
@@ -148,26 +150,39 @@ TEST(NetworkConcurrency, TwentyWorkstationsOnTenSlotsLoseNoSlot) {
       const auto me = network.Workstation(station);
       const ServerConfig& server = *me->Config().Server("FS1");
       int logins = 0;
+      int full = 0;
+      // What this workstation got, for the figures: logins, then refusals for want of a slot.
+      const auto tell = [&] {
+        std::ofstream(network.StateDir(station) / "figures") << logins << ' ' << full << '\n';
+      };
       for (int round = 0; round < kRounds; ++round) {
         const std::uint16_t code = Login(*me);
-        if (code == kNoFreeConnection) continue;
+        if (code == kNoFreeConnection) {
+          ++full;
+          tell();
+          continue;
+        }
         if (code != 0) return kChildFailed;
         ++logins;
         const int slot = me->GetConnectionNumberOnServer("FS1");
-        auto table = me->Table(server);
-        if (!table || table->Find(slot) == nullptr || table->Find(slot)->user != "GUEST" ||
-            table->Find(slot)->holder.station != network.StateDir(station).string()) {
-          return kChildLost;
+        // The slot stays this workstation's while it holds it, however the others come and go.
+        for (int look = 0; look < kLooks; ++look) {
+          const auto table = me->Table(server);
+          if (!table || table->Find(slot) == nullptr || table->Find(slot)->user != "GUEST" ||
+              table->Find(slot)->holder.station != network.StateDir(station).string()) {
+            return kChildLost;
+          }
         }
         me->LogoutAndDetachFromFileServer("FS1", 0);
-        table = me->Table(server);
+        const auto table = me->Table(server);
         if (!table || me->GetConnectionNumberOnServer("FS1") != 0 ||
             (table->Find(slot) != nullptr &&
              table->Find(slot)->holder.station == network.StateDir(station).string())) {
           return kChildLost;
         }
+        tell();
       }
-      return logins > 0 ? kChildDone : kChildFailed;
+      return kChildDone;
     });
   }
   long mostTaken = 0;
@@ -182,13 +197,25 @@ TEST(NetworkConcurrency, TwentyWorkstationsOnTenSlotsLoseNoSlot) {
       return false;
     }
   });
+  int logins = 0;
+  int full = 0;
+  for (int station = 1; station <= 20; ++station) {
+    int l = 0;
+    int f = 0;
+    std::ifstream(network.StateDir(station) / "figures") >> l >> f;
+    logins += l;
+    full += f;
+  }
   std::cout << "slots: 20 workstations x " << kRounds << " rounds (login, check, logout) on "
-            << kSlots << " slots: " << outcome.done << " done, " << outcome.lost << " lost a slot, "
-            << outcome.failed << " failed; " << outcome.reads << " table reads beside them, "
-            << outcome.torn << " torn or over " << kSlots << ", at most " << mostTaken
-            << " slots taken at once; " << outcome.seconds << " s\n";
+            << kSlots << " slots: " << logins << " logins, " << full
+            << " refused with 249 (no free slot); " << outcome.done << " done, " << outcome.lost
+            << " lost a slot, " << outcome.failed << " failed; " << outcome.reads
+            << " table reads beside them, " << outcome.torn << " torn or over " << kSlots
+            << ", at most " << mostTaken << " slots taken at once; " << outcome.seconds << " s\n";
   EXPECT_EQ(outcome.done, 20);
   EXPECT_EQ(outcome.torn, 0);
+  EXPECT_EQ(logins + full, 20 * kRounds);
+  EXPECT_GE(logins, kSlots);
   const auto table = network.Workstation(1)->Table(*network.Workstation(1)->Config().Server("FS1"));
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->slots.empty());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/netware/Records.h"
 
@@ -23,6 +24,10 @@ int ConnectionTable::LowestFree(int connections) const {
 }
 
 ConnectionSlot* ConnectionTable::Find(int number) {
+  return const_cast<ConnectionSlot*>(std::as_const(*this).Find(number));
+}
+
+const ConnectionSlot* ConnectionTable::Find(int number) const {
   const auto it = std::find_if(slots.begin(), slots.end(),
                                [&](const ConnectionSlot& slot) { return slot.number == number; });
   return it == slots.end() ? nullptr : &*it;

@@ -34,6 +34,7 @@ struct ConnectionTable {
   // The lowest number from 1 to connections that nobody holds; 0 when every one is taken.
   int LowestFree(int connections) const;
   ConnectionSlot* Find(int number);
+  const ConnectionSlot* Find(int number) const;
   int Taken(int connections) const;
 };
 
