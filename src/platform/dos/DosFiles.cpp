@@ -119,7 +119,7 @@ DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath
   }
 }
 
-DosFiles DosFiles::FromHost(const char* argv0) {
+DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
   std::map<std::string, std::string> environment;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
@@ -136,7 +136,8 @@ DosFiles DosFiles::FromHost(const char* argv0) {
   if (error) cwd = "/";
   fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error && argv0 != nullptr) program = fs::absolute(argv0, error);
-  return DosFiles(std::move(drives), std::move(cwd), std::move(program), std::move(environment));
+  return DosFiles(std::move(drives), std::move(cwd), std::move(program), std::move(environment),
+                  network);
 }
 
 DosFiles::DosFiles(DosFiles&&) noexcept = default;

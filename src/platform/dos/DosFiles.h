@@ -43,9 +43,9 @@ class DosFiles {
   DosFiles(DriveTable drives, std::filesystem::path hostCwd, std::filesystem::path programHostPath,
            std::map<std::string, std::string> environment, NetworkDriveSource* network = nullptr);
   // The host's own world: LANROVER_DRIVES (or the default table), the environment, the working
-  // directory and /proc/self/exe (argv0 when that cannot be read). Throws DriveSettingError for a
-  // LANROVER_DRIVES value that cannot be read.
-  static DosFiles FromHost(const char* argv0);
+  // directory and /proc/self/exe (argv0 when that cannot be read), and the network's drives when
+  // given. Throws DriveSettingError for a LANROVER_DRIVES value that cannot be read.
+  static DosFiles FromHost(const char* argv0, NetworkDriveSource* network = nullptr);
 
   DosFiles(DosFiles&&) noexcept;
   DosFiles& operator=(DosFiles&&) noexcept;
