@@ -42,6 +42,7 @@ using crt::InputEvent;
 using crt::kForever;
 using crt::kMaxPendingInput;
 using crt::kMaxScreenSide;
+using crt::NoTerminal;
 using crt::ScreenSize;
 
 namespace {
