@@ -3,16 +3,7 @@
 # in no process's arguments or environment, and afterwards in no file; the terminal's modes come
 # back as they were.
 source "$(dirname "$0")/lib.sh"
-[ -x "${LRNET_BIN:-}" ] || e2e_fail "LRNET_BIN is not set to lrnet"
-
-net="$E2E_DIR/net"
-mkdir -p "$net/sys/LOGIN" "$net/sys/APPS" "$net/state"
-chmod 700 "$net/state"
-printf '[NETWORK]\nDEFAULT SERVER = FS1\n[SERVER FS1]\nVOLUME SYS = sys\nBINDERY = fs1.bindery\n' \
-  >"$net/NET.CFG"
-printf 'ADMIN:\n' >"$net/fs1.bindery"
-export LANROVER_NET="$net/NET.CFG" LANROVER_STATE="$net/state"
-unset LANROVER_DRIVES
+source "$(dirname "$0")/support/network.sh"
 printf 'Tr0ub4dor\n' | "$LRNET_BIN" setpass FS1 ADMIN >/dev/null || e2e_fail "setpass from a pipe"
 
 e2e_start "$LRNET_BIN" login FS1 admin

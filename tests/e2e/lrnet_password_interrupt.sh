@@ -2,16 +2,7 @@
 # Ctrl+C while lrnet waits for a password ends it with the terminal's echo back on and nothing
 # changed on the network.
 source "$(dirname "$0")/lib.sh"
-[ -x "${LRNET_BIN:-}" ] || e2e_fail "LRNET_BIN is not set to lrnet"
-
-net="$E2E_DIR/net"
-mkdir -p "$net/sys/LOGIN" "$net/state"
-chmod 700 "$net/state"
-printf '[NETWORK]\nDEFAULT SERVER = FS1\n[SERVER FS1]\nVOLUME SYS = sys\nBINDERY = fs1.bindery\n' \
-  >"$net/NET.CFG"
-printf 'ADMIN:\n' >"$net/fs1.bindery"
-export LANROVER_NET="$net/NET.CFG" LANROVER_STATE="$net/state"
-unset LANROVER_DRIVES
+source "$(dirname "$0")/support/network.sh"
 
 # The shell between the pane and lrnet catches the interrupt itself (lrnet gets the default
 # action back), so that it lives on to tell how lrnet ended.
