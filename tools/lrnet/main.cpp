@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "Commands.h"
+#include "platform/dos/DosFiles.h"
 #include "platform/netware/HostNetwork.h"
-
-extern char** environ;
 
 namespace {
 
@@ -30,17 +29,6 @@ constexpr std::string_view kUsage =
     "the new one). They are never taken from the command line or the environment.\n"
     "Exit codes: 0 done, 1 refused (the reason on standard error), 2 wrong usage.\n";
 
-std::map<std::string, std::string> Environment() {
-  std::map<std::string, std::string> environment;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view text = *entry;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos || equals == 0) continue;
-    environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
-  }
-  return environment;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +40,7 @@ int main(int argc, char** argv) {
   }
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::map<std::string, std::string> environment = Environment();
+  const std::map<std::string, std::string> environment = dos::HostEnvironment();
   const auto network = netware::MakeHostNetwork(
       error ? std::filesystem::path() : program.parent_path(), environment);
   const auto drives = environment.find("LANROVER_DRIVES");

@@ -119,7 +119,7 @@ DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath
   }
 }
 
-DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
+std::map<std::string, std::string> HostEnvironment() {
   std::map<std::string, std::string> environment;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
@@ -127,6 +127,11 @@ DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
     if (equals == std::string_view::npos || equals == 0) continue;
     environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
   }
+  return environment;
+}
+
+DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
+  std::map<std::string, std::string> environment = HostEnvironment();
   const auto setting = environment.find("LANROVER_DRIVES");
   DriveTable drives = setting != environment.end() && !setting->second.empty()
                           ? DriveTable::FromSetting(setting->second)

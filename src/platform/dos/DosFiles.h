@@ -26,6 +26,9 @@ struct DosStats {
   std::uint64_t cacheHits = 0;
 };
 
+// The host's environment, name to value.
+std::map<std::string, std::string> HostEnvironment();
+
 // A DOS path resolved to the host: the host path and the DOS form of the same place.
 struct ResolvedPath {
   std::filesystem::path host;
