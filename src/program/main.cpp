@@ -19,6 +19,8 @@ constexpr int kCannotStart = 2;
 
 int Run(int argc, char** argv) {
   lanrover::host::HostPlatform host(argv[0]);
+  // A faulty NET.CFG leaves the workstation without servers; the reason goes before the screen.
+  if (!host.NetworkProblem().empty()) std::cerr << "lanrover: " << host.NetworkProblem() << '\n';
   lanrover::program::ProgramUnits units(
       host.Get(), lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc)));
   const int code = lanrover::program::Lanrover(units);

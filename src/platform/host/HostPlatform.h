@@ -1,12 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
 #include "platform/crt/SystemClock.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ExecSwap.h"
-#include "platform/netware/NoNetwork.h"
+#include "platform/netware/HostNetwork.h"
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/win/Toolkit.h"
 
@@ -14,7 +17,8 @@ namespace lanrover::host {
 
 // The host factory: the one place that builds the real platform (the terminal back end, the
 // system clock, the screen, mouse and window toolkit over them, the DOS services of this host,
-// the exec service that runs real children, and the network client factory). A drive setting it
+// the exec service that runs real children, and the emulated network whose clients and drives
+// the launcher uses). A drive setting it
 // cannot read throws dos::DriveSettingError; the terminal is taken only at the first drawing.
 class HostPlatform {
  public:
@@ -25,6 +29,8 @@ class HostPlatform {
   Platform& Get() { return platform_; }
   // The terminal itself, for what only a terminal has (its size, giving it back early).
   terminal::TerminalConsole& Console() { return console_; }
+  // Why the network has no servers although a NET.CFG was found; empty when none is wrong.
+  const std::string& NetworkProblem() const { return network_->Network().ConfigProblem(); }
 
  private:
   crt::SystemClock clock_;
@@ -32,9 +38,11 @@ class HostPlatform {
   crt::Crt crt_;
   crt::Mouse mouse_;
   win::Toolkit toolkit_;
+  // The network of NET.CFG (LANROVER_NET, the program's directory, /etc/lanrover), before the
+  // DOS services, which take its drives.
+  std::unique_ptr<netware::HostNetwork> network_;
   dos::DosFiles dos_;
   exec::ExecSwap exec_;
-  netware::NoNetwork network_;
   Platform platform_;
 };
 
