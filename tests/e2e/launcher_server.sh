@@ -20,7 +20,7 @@ demo_network() {
   tools="$(cd "$(dirname "$LRNET_BIN")" && pwd -P)"
   settings=("LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "LANROVER_NET=$E2E_DIR/network/NET.CFG"
             "LANROVER_STATE=$E2E_DIR/state" "PATH=$tools:$PATH")
-  apps="$(cd "$E2E_DIR/network/FS1/SYS/APPS" && pwd -P)"
+  apps="$(cd "$E2E_DIR/network/fs1/sys/APPS" && pwd -P)"
 }
 lrnet() { env "${settings[@]}" "$LRNET_BIN" "$@"; }
 launcher() { e2e_start env "${settings[@]}" "$LANROVER_BIN" '/DD:\' "$@"; }
@@ -37,7 +37,7 @@ pick_server_set() (
   e2e_wait_for "arguments: HELLO FROM THE MENU"
   e2e_wait_for "drive:     Y:"
   e2e_wait_for "Press ANY key to Continue..."
-  lrnet whoami | grep -Eq "^FS1 +GUEST " || e2e_fail "GUEST is not logged in while it runs"
+  lrnet whoami | grep -Eq "^FS1 +DEMO " || e2e_fail "DEMO is not logged in while it runs"
   e2e_keys Space
   e2e_wait_for "│ SERVER PROGRAM ON FS1"
   if lrnet map | grep -q "^Y:"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
@@ -52,21 +52,21 @@ exit_after_connection() (
   launcher /E /S FS1APP
   e2e_expect_eq "$(e2e_wait_exit)" 10 "exit code of /E"
   lrnet map | grep -Eq "^Y: +FS1/SYS:" || e2e_fail "no Y: on FS1 after /E: $(lrnet map)"
-  lrnet whoami | grep -Eq "^FS1 +GUEST " || e2e_fail "GUEST is not logged in after /E"
+  lrnet whoami | grep -Eq "^FS1 +DEMO " || e2e_fail "DEMO is not logged in after /E"
   lrnet logout FS1 >/dev/null
 )
 
 already_logged_in() (
   source "$lib"
   demo_network
-  printf 'welcome\n' | lrnet login FS1 GUEST >/dev/null || e2e_fail "lrnet login refused"
+  printf 'welcome\n' | lrnet login FS1 DEMO >/dev/null || e2e_fail "lrnet login refused"
   launcher /P /X /S FS1APP
   e2e_wait_for "Already Attached to Server: FS1"
   e2e_wait_for "drive:     Y:"
   e2e_wait_for "Press ANY key to Continue..."
   e2e_keys Space
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after /X"
-  lrnet whoami | grep -Eq "^FS1 +GUEST " || e2e_fail "the user's login was ended: $(lrnet whoami)"
+  lrnet whoami | grep -Eq "^FS1 +DEMO " || e2e_fail "the user's login was ended: $(lrnet whoami)"
   if lrnet map | grep -q "^Y:"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
   lrnet logout FS1 >/dev/null
 )
