@@ -3,7 +3,8 @@
 # picking the server set shows the notices, runs the demo program in the mapped drive's
 # directory with the set's command line, and afterwards the mapping and the login are gone;
 # /E ends with 10 and keeps the mapping; a user logged in with lrnet before the launcher starts
-# stays logged in; a wrong set password gives the login error and then the failed connection.
+# stays logged in; with Y: and X: mapped the set takes W:; a wrong set password gives the login
+# error and then the failed connection.
 lib="$(dirname "$0")/lib.sh"
 source "$lib"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
@@ -71,6 +72,21 @@ already_logged_in() (
   lrnet logout FS1 >/dev/null
 )
 
+letters_taken() (
+  source "$lib"
+  demo_network
+  printf 'welcome\n' | lrnet login FS1 DEMO >/dev/null || e2e_fail "lrnet login refused"
+  lrnet map Y: FS1/SYS:PUBLIC >/dev/null || e2e_fail "lrnet map Y: refused"
+  lrnet map X: FS1/SYS:LOGIN >/dev/null || e2e_fail "lrnet map X: refused"
+  launcher /P /X /S /Q FS1APP
+  e2e_wait_for "drive:     W:"
+  e2e_keys Space
+  e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after /X"
+  lrnet map | grep -Eq "^Y: +FS1/SYS:PUBLIC" || e2e_fail "Y: was changed: $(lrnet map)"
+  if lrnet map | grep -q "^W:"; then e2e_fail "the mapping stayed: $(lrnet map)"; fi
+  lrnet logout >/dev/null
+)
+
 wrong_password() (
   source "$lib"
   demo_network
@@ -92,5 +108,6 @@ e2e_require_tmux
 pick_server_set
 exit_after_connection
 already_logged_in
+letters_taken
 wrong_password
 echo "PASS"
