@@ -38,11 +38,9 @@ int main(int argc, char** argv) {
     (args.empty() ? std::cerr : std::cout) << kUsage;
     return args.empty() ? lrnet::kUsage : lrnet::kDone;
   }
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   const std::map<std::string, std::string> environment = dos::HostEnvironment();
-  const auto network = netware::MakeHostNetwork(
-      error ? std::filesystem::path() : program.parent_path(), environment);
+  const auto network =
+      netware::MakeHostNetwork(dos::HostProgramPath(argv[0]).parent_path(), environment);
   const auto drives = environment.find("LANROVER_DRIVES");
   dos::DriveTable local = dos::DriveTable::Default();
   if (drives != environment.end() && !drives->second.empty()) {

@@ -130,6 +130,13 @@ std::map<std::string, std::string> HostEnvironment() {
   return environment;
 }
 
+fs::path HostProgramPath(const char* argv0) {
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error && argv0 != nullptr) program = fs::absolute(argv0, error);
+  return program;
+}
+
 DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
   std::map<std::string, std::string> environment = HostEnvironment();
   const auto setting = environment.find("LANROVER_DRIVES");
@@ -139,9 +146,7 @@ DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
   std::error_code error;
   fs::path cwd = fs::current_path(error);
   if (error) cwd = "/";
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error && argv0 != nullptr) program = fs::absolute(argv0, error);
-  return DosFiles(std::move(drives), std::move(cwd), std::move(program), std::move(environment),
+  return DosFiles(std::move(drives), std::move(cwd), HostProgramPath(argv0), std::move(environment),
                   network);
 }
 

@@ -29,6 +29,10 @@ struct DosStats {
 // The host's environment, name to value.
 std::map<std::string, std::string> HostEnvironment();
 
+// The host path of the running program, links resolved (/proc/self/exe; argv0 made absolute
+// when that cannot be read).
+std::filesystem::path HostProgramPath(const char* argv0);
+
 // A DOS path resolved to the host: the host path and the DOS form of the same place.
 struct ResolvedPath {
   std::filesystem::path host;

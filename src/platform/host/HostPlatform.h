@@ -17,8 +17,7 @@ namespace lanrover::host {
 
 // The host factory: the one place that builds the real platform (the terminal back end, the
 // system clock, the screen, mouse and window toolkit over them, the DOS services of this host,
-// the exec service that runs real children, and the emulated network whose clients and drives
-// the launcher uses). A drive setting it
+// the exec service that runs real children, and the network client factory). A drive setting it
 // cannot read throws dos::DriveSettingError; the terminal is taken only at the first drawing.
 class HostPlatform {
  public:
@@ -29,7 +28,7 @@ class HostPlatform {
   Platform& Get() { return platform_; }
   // The terminal itself, for what only a terminal has (its size, giving it back early).
   terminal::TerminalConsole& Console() { return console_; }
-  // Why the network has no servers although a NET.CFG was found; empty when none is wrong.
+  // Why the network has no servers although a NET.CFG was found; empty when nothing is wrong.
   const std::string& NetworkProblem() const { return network_->Network().ConfigProblem(); }
 
  private:
@@ -38,8 +37,7 @@ class HostPlatform {
   crt::Crt crt_;
   crt::Mouse mouse_;
   win::Toolkit toolkit_;
-  // The network of NET.CFG (LANROVER_NET, the program's directory, /etc/lanrover), before the
-  // DOS services, which take its drives.
+  // Before the DOS services, which ask it for the mapped drives.
   std::unique_ptr<netware::HostNetwork> network_;
   dos::DosFiles dos_;
   exec::ExecSwap exec_;
