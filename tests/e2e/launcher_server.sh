@@ -4,7 +4,8 @@
 # directory with the set's command line, and afterwards the mapping and the login are gone;
 # /E ends with 10 and keeps the mapping; a user logged in with lrnet before the launcher starts
 # stays logged in; with Y: and X: mapped the set takes W:; a wrong set password gives the login
-# error and then the failed connection.
+# error and then the failed connection; a NET.CFG that cannot be read is named on standard error
+# and leaves no server.
 lib="$(dirname "$0")/lib.sh"
 source "$lib"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
@@ -104,10 +105,30 @@ wrong_password() (
   lrnet logout >/dev/null || true
 )
 
+faulty_network() (
+  source "$lib"
+  demo_network
+  printf '[NETWORK]\nDEFAULT SERVER = FS1\nno key here\n' >"$E2E_DIR/network/NET.CFG"
+  set +e
+  env "${settings[@]}" "$LANROVER_BIN" '/?' >/dev/null 2>"$E2E_DIR/stderr"
+  set -e
+  grep -qF "lanrover: $E2E_DIR/network/NET.CFG:3:" "$E2E_DIR/stderr" ||
+    e2e_fail "the faulty NET.CFG is not named: $(cat "$E2E_DIR/stderr")"
+  launcher /S /Q FS1APP
+  e2e_wait_for "Could Not Attach to File Server"
+  e2e_keys Enter
+  e2e_wait_for "Error executing FS1APP.SET"
+  e2e_keys Enter
+  e2e_wait_for "│ SERVER PROGRAM ON FS1"
+  e2e_keys Escape
+  e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
+)
+
 e2e_require_tmux
 pick_server_set
 exit_after_connection
 already_logged_in
 letters_taken
 wrong_password
+faulty_network
 echo "PASS"
