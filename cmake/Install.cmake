@@ -1,7 +1,8 @@
-# What a user installs: the tools in bin/, the launcher's real executable in lib/lanrover/ with
-# bin/lanrover a link to it, and the man pages. The launcher's own directory is that of its real
+# What a user installs: lrset and lrcolor in bin/, the real executables of the launcher and of
+# lrnet in lib/lanrover/ with bin/lanrover and bin/lrnet links to them, and the man pages. The launcher's own directory is that of its real
 # executable, so the set directory, the colour library and the network it finds there are links
-# into the configuration directory, where an administrator keeps them:
+# into the configuration directory, where an administrator keeps them (lrnet finds the same
+# NET.CFG beside its own real executable):
 #   lib/lanrover/LANROVER.SET -> SYSCONFDIR/lanrover/sets
 #   lib/lanrover/COLOR.OPL    -> SYSCONFDIR/lanrover/COLOR.OPL
 #   lib/lanrover/NET.CFG      -> SYSCONFDIR/lanrover/NET.CFG
@@ -12,10 +13,14 @@ include(GNUInstallDirs)
 
 set(LANROVER_PKGDIR "lib/lanrover")
 
-if(TARGET lanrover)
-  install(TARGETS lanrover RUNTIME DESTINATION "${LANROVER_PKGDIR}")
-endif()
-foreach(tool lrset lrcolor lrnet)
+set(LANROVER_LINKED_PROGRAMS "")
+foreach(program lanrover lrnet)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION "${LANROVER_PKGDIR}")
+    list(APPEND LANROVER_LINKED_PROGRAMS ${program})
+  endif()
+endforeach()
+foreach(tool lrset lrcolor)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   endif()
@@ -24,6 +29,7 @@ file(GLOB lanrover_man_pages CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/doc/*.1")
 install(FILES ${lanrover_man_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
 install(CODE "set(LANROVER_PKGDIR \"${LANROVER_PKGDIR}\")
+set(LANROVER_LINKED_PROGRAMS \"${LANROVER_LINKED_PROGRAMS}\")
 set(LANROVER_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
 set(LANROVER_CONFIG_SOURCE \"${PROJECT_SOURCE_DIR}/packaging/etc\")")
 install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/InstallLinks.cmake")

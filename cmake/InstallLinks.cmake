@@ -30,8 +30,8 @@ file(MAKE_DIRECTORY "${pkgdir}" "${stage}${CMAKE_INSTALL_PREFIX}/${LANROVER_BIND
 lanrover_link("${config}/sets" "${pkgdir}/LANROVER.SET")
 lanrover_link("${config}/COLOR.OPL" "${pkgdir}/COLOR.OPL")
 lanrover_link("${config}/NET.CFG" "${pkgdir}/NET.CFG")
-if(EXISTS "${pkgdir}/lanrover")
+foreach(program IN LISTS LANROVER_LINKED_PROGRAMS)
   file(RELATIVE_PATH relative "${CMAKE_INSTALL_PREFIX}/${LANROVER_BINDIR}"
-       "${CMAKE_INSTALL_PREFIX}/${LANROVER_PKGDIR}/lanrover")
-  lanrover_link("${relative}" "${stage}${CMAKE_INSTALL_PREFIX}/${LANROVER_BINDIR}/lanrover")
-endif()
+       "${CMAKE_INSTALL_PREFIX}/${LANROVER_PKGDIR}/${program}")
+  lanrover_link("${relative}" "${stage}${CMAKE_INSTALL_PREFIX}/${LANROVER_BINDIR}/${program}")
+endforeach()

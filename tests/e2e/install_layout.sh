@@ -24,7 +24,7 @@ for tool in lrset lrcolor; do
   [ -x "$root/usr/bin/$tool" ] || e2e_fail "no $tool in usr/bin"
 done
 if [ -n "${LRNET_BIN:-}" ]; then
-  [ -x "$root/usr/bin/lrnet" ] || e2e_fail "no lrnet in usr/bin"
+  e2e_expect_eq "$(readlink "$root/usr/bin/lrnet")" "../lib/lanrover/lrnet" "bin/lrnet"
 fi
 [ -f "$root/etc/lanrover/sets/SHELL.SET" ] || e2e_fail "no sample set in etc/lanrover/sets"
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx "/etc/lanrover/sets/SHELL.SET" ||
@@ -54,6 +54,15 @@ cat >"$prefix/etc/lanrover/sets/LOCAL.SET" <<'SET'
 [SETUP]
 NAME=Installed Local Set
 SET
+if [ -n "${LRNET_BIN:-}" ]; then
+  # lrnet finds the network the launcher finds: the one in the prefix's configuration.
+  mkdir -p "$prefix/etc/lanrover/fs9/sys"
+  printf '[NETWORK]\nDEFAULT SERVER = FS9\n[SERVER FS9]\nVOLUME SYS = fs9/sys\nBINDERY = fs9/bindery\n' \
+    >"$prefix/etc/lanrover/NET.CFG"
+  : >"$prefix/etc/lanrover/fs9/bindery"
+  env -u LANROVER_NET "LANROVER_STATE=$E2E_DIR/state" "$prefix/bin/lrnet" slist | grep -q "^FS9 .*up" ||
+    e2e_fail "the installed lrnet does not find the prefix's NET.CFG"
+fi
 e2e_start env -u LANROVER_DRIVES -u LANROVER_NET "$prefix/bin/lanrover"
 e2e_wait_for "│ COMMAND SHELL"
 e2e_wait_for "│ INSTALLED LOCAL SET"

@@ -104,5 +104,24 @@ TEST(NetCfg, IsFoundThroughTheSettingThenBesideTheProgram) {
   EXPECT_THROW(LoadNetCfg(dir.Path() / "MISSING.CFG"), NetFileError);
 }
 
+// The installed launcher's NET.CFG is a link into the configuration directory: the file is
+// read, and its relative directories are those of the folder the link leads to.
+TEST(NetCfg, ALinkIsReadWhereItLeads) {
+  TempDir dir;
+  dir.MakeDir("etc/fs1/sys");
+  dir.MakeFile("etc/fs1/bindery");
+  dir.MakeFile("etc/NET.CFG",
+               "[NETWORK]\nDEFAULT SERVER = FS1\n[SERVER FS1]\nVOLUME SYS = fs1/sys\n"
+               "BINDERY = fs1/bindery\n");
+  dir.MakeDir("lib");
+  fs::create_symlink(dir.Path() / "etc/NET.CFG", dir.Path() / "lib/NET.CFG");
+  const NetworkConfig config = LoadNetCfg(dir.Path() / "lib/NET.CFG");
+  ASSERT_EQ(config.servers.size(), 1u);
+  ASSERT_EQ(config.servers[0].volumes.size(), 1u);
+  EXPECT_EQ(fs::canonical(config.servers[0].volumes[0].directory),
+            fs::canonical(dir.Path() / "etc/fs1/sys"));
+  EXPECT_TRUE(config.servers[0].Up());
+}
+
 }  // namespace
 }  // namespace lanrover::netware

@@ -203,9 +203,14 @@ NetworkConfig ParseNetCfg(std::string_view text, const fs::path& file) {
 }
 
 NetworkConfig LoadNetCfg(const fs::path& file) {
-  const auto text = ReadNetFile(file);
+  // A NET.CFG may be a link (an installed launcher's is one, into its configuration directory):
+  // it is read where the link leads, and its relative directories are taken from there.
+  std::error_code error;
+  fs::path real = fs::canonical(file, error);
+  if (error) real = fs::absolute(file);
+  const auto text = ReadNetFile(real);
   if (!text) throw NetFileError(file.string() + ": no such file");
-  return ParseNetCfg(*text, fs::absolute(file));
+  return ParseNetCfg(*text, real);
 }
 
 std::optional<fs::path> FindNetCfg(const fs::path& programDir,

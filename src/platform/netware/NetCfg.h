@@ -45,6 +45,7 @@ std::string NetName(std::string_view name);
 // Reads NET.CFG text; file names it in messages and its folder anchors relative directories.
 // Throws NetFileError naming the file and line of the first fault.
 NetworkConfig ParseNetCfg(std::string_view text, const std::filesystem::path& file);
+// A link is followed: the file is read where it leads, relative directories from there.
 NetworkConfig LoadNetCfg(const std::filesystem::path& file);
 
 // Where this workstation's NET.CFG is: LANROVER_NET, else the program's directory, else
