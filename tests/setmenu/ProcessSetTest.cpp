@@ -382,8 +382,11 @@ TEST_F(ProcessSetTest, TitleScreenUnlessSuppressed) {
   EXPECT_EQ(console.ShownRow(7).find("WORD PROCESSOR"), std::string::npos) << console.ShownRow(7);
 }
 
+// USER, PASSWORD and ROOT without SERVER make no connection.
 TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
-  const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\nCMDLINE=/X Y\n");
+  const std::string fn = WriteSet("RUN.SET",
+                                  "USER=GUEST\nPASSWORD=PW\nROOT=SYS:APPS\n"
+                                  "PROGRAM=C:\\APPS\\PROG.EXE\nCMDLINE=/X Y\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   drives.Dos().SelectDrive('D');
   EXPECT_TRUE(menu.ProcessSet(fn));
@@ -393,6 +396,8 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
   EXPECT_EQ(drives.Dos().CurrentDirectory(), "D:\\WORK");
   EXPECT_EQ(menu.SetFileData.ExecProg, "C:\\APPS\\PROG.EXE");
+  EXPECT_EQ(net.clientsMade, 0);
+  EXPECT_TRUE(net.calls.empty());
 }
 
 // PROGRAM written with "/" runs as written with "\\": in its directory, as its bare name.
