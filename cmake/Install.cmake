@@ -46,7 +46,14 @@ set(CPACK_INSTALL_PREFIX "/usr")
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dependencies are read from the executables when dpkg-shlibdeps (dpkg-dev) is there;
+# otherwise they are the libraries this build links, named as Debian names them.
+find_program(LANROVER_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(LANROVER_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libcrypt1")
+endif()
 set(CPACK_STRIP_FILES ON)
 set(lanrover_conffiles "${PROJECT_BINARY_DIR}/packaging/conffiles")
 file(GLOB lanrover_sample_sets RELATIVE "${PROJECT_SOURCE_DIR}/packaging/etc"
