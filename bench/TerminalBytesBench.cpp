@@ -23,13 +23,13 @@
 #include "config/ColorSets.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
-#include "platform/crt/PseudoTerminal.h"
 #include "platform/crt/SystemClock.h"
-#include "platform/crt/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowOptions.h"
+#include "support/PseudoTerminal.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ void DrawMenu(crt::Crt& crt, const config::ColorSets& sets, int bar) {
 }
 
 struct Terminal {
-  crt::PseudoTerminal pty{{80, 25}};
-  crt::TerminalConsole console{{pty.SlaveFd(), pty.SlaveFd(), kTerm}};
+  testsupport::PseudoTerminal pty{{80, 25}};
+  terminal::TerminalConsole console{{pty.SlaveFd(), pty.SlaveFd(), kTerm}};
   crt::SystemClock clock;
   crt::Crt crt{console, clock};
   config::ColorSets sets;
@@ -160,7 +160,7 @@ void BM_PickListBarMoveBytes(benchmark::State& state) {
 BENCHMARK(BM_PickListBarMoveBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int ChildOurs() {
-  crt::TerminalConsole console;
+  terminal::TerminalConsole console;
   crt::SystemClock clock;
   crt::Crt crt(console, clock);
   crt::Mouse mouse(crt);
@@ -192,7 +192,7 @@ int ChildBare() {
 }
 
 // Starts this binary as the child of the given kind on the pty and waits for its end.
-void RunChild(crt::PseudoTerminal& pty, const char* kind) {
+void RunChild(testsupport::PseudoTerminal& pty, const char* kind) {
   const pid_t pid = fork();
   if (pid < 0) std::abort();
   if (pid == 0) {
@@ -210,7 +210,7 @@ void RunChild(crt::PseudoTerminal& pty, const char* kind) {
 }
 
 void BM_Process(benchmark::State& state, const char* kind) {
-  crt::PseudoTerminal pty{{80, 25}};
+  testsupport::PseudoTerminal pty{{80, 25}};
   for (auto _ : state) RunChild(pty, kind);
   state.counters["bytes_per_run"] =
       static_cast<double>(pty.Take().size()) / static_cast<double>(state.iterations());

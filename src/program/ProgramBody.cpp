@@ -9,8 +9,8 @@
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/HeadlessConsole.h"
-#include "platform/crt/TerminalConsole.h"
 #include "platform/dos/DosError.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "program/LRUnit.h"
 #include "program/Program.h"
 #include "setmenu/SetOptions.h"
@@ -39,7 +39,7 @@ int Lanrover(ProgramUnits& units, const std::vector<std::string>& args) {
     return ExitRoutine(units, halt.code);
   } catch (const dos::RunTimeError& error) {
     return ExitRoutine(units, error.Code());
-  } catch (const crt::NoTerminal&) {
+  } catch (const terminal::NoTerminal&) {
     throw;
   } catch (const crt::ScriptExhausted&) {
     // A test's script ran out: the popup would only wait for input that never comes.

@@ -21,7 +21,7 @@ struct ProgramUnits {
 
 // The program body: the system set-up, Main and the shut-down, with the exit routine around
 // them. Returns the exit code: 0 after a normal end, else the code of the halt or run-time
-// error. crt::NoTerminal passes through: without a screen nothing can be shown; so does
+// error. terminal::NoTerminal passes through: without a screen nothing can be shown; so does
 // crt::ScriptExhausted, the headless screen's end of scripted input.
 int Lanrover(ProgramUnits& units, const std::vector<std::string>& args);
 

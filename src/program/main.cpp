@@ -13,10 +13,10 @@
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
 #include "platform/crt/SystemClock.h"
-#include "platform/crt/TerminalConsole.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/exec/ExecSwap.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "platform/win/Toolkit.h"
 #include "program/ProgramBody.h"
 
@@ -28,7 +28,7 @@ constexpr int kCannotStart = 2;
 int Run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   lanrover::crt::SystemClock clock;
-  lanrover::crt::TerminalConsole console;
+  lanrover::terminal::TerminalConsole console;
   lanrover::crt::Crt screen(console, clock);
   lanrover::crt::Mouse mouse(screen);
   lanrover::win::Toolkit toolkit(screen, mouse);
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   // Every object of Run is gone, and with it the terminal given back, before a message here.
   try {
     return Run(argc, argv);
-  } catch (const lanrover::crt::NoTerminal& error) {
+  } catch (const lanrover::terminal::NoTerminal& error) {
     std::cerr << "lanrover: " << error.what() << '\n';
   } catch (const lanrover::dos::DriveSettingError& error) {
     std::cerr << "lanrover: " << error.what() << '\n';

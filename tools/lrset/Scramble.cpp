@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "platform/crt/TerminalSignals.h"
+#include "platform/terminal/TerminalSignals.h"
 #include "setmenu/Encrypt.h"
 
 namespace lanrover::lrset {
@@ -35,7 +35,7 @@ class NoEcho {
   int fd_;
   termios saved_{};
   bool active_ = false;
-  crt::TerminalSignals signals_;
+  terminal::TerminalSignals signals_;
 };
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "platform/exec/SwapFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -22,34 +20,8 @@ namespace {
 char gSwapPath[4096];
 pid_t gSwapOwner = 0;
 
-constexpr std::array<int, 9> kFatalSignals = {SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS,
-                                              SIGFPE,  SIGILL, SIGALRM, SIGXCPU};
-std::array<struct sigaction, kFatalSignals.size()> gOldActions{};
-
-void DeleteAndDie(int sig) {
+void DeleteSwapFile(int, void*) noexcept {
   if (gSwapOwner == getpid()) unlink(gSwapPath);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void ArmSignals(const std::string& path) {
-  std::memcpy(gSwapPath, path.c_str(), path.size() + 1);
-  gSwapOwner = getpid();
-  struct sigaction action {};
-  action.sa_handler = DeleteAndDie;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &action, &gOldActions[i]);
-  }
-}
-
-void DisarmSignals() {
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &gOldActions[i], nullptr);
-  }
-  gSwapOwner = 0;
-  gSwapPath[0] = '\0';
 }
 
 bool HasRoom(const std::filesystem::path& dir, std::size_t bytes) {
@@ -78,7 +50,6 @@ std::unique_ptr<SwapFile> SwapFile::Create(const std::filesystem::path& host,
   if (!HasRoom(host.parent_path(), bytes.size())) return nullptr;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
-  ArmSignals(path);
   std::unique_ptr<SwapFile> file(new SwapFile(host));
   // Hidden and archive, as DOS marks a swap file; a file system without user attributes keeps
   // the file unmarked.
@@ -89,11 +60,17 @@ std::unique_ptr<SwapFile> SwapFile::Create(const std::filesystem::path& host,
   return file;
 }
 
-SwapFile::SwapFile(std::filesystem::path path) : path_(std::move(path)) {}
+SwapFile::SwapFile(std::filesystem::path path)
+    : path_(std::move(path)), fatal_(DeleteSwapFile, nullptr) {
+  const std::string& name = path_.native();
+  std::memcpy(gSwapPath, name.c_str(), name.size() + 1);
+  gSwapOwner = getpid();
+}
 
 SwapFile::~SwapFile() {
   unlink(path_.c_str());
-  DisarmSignals();
+  gSwapOwner = 0;
+  gSwapPath[0] = '\0';
 }
 
 bool SwapFile::ReadBack(std::size_t size, std::string& bytes) const {

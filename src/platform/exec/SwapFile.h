@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/signals/FatalSignals.h"
+
 namespace lanrover::exec {
 
 // The swap file of one child run: created new (never an existing file or a symbolic link),
@@ -29,6 +31,7 @@ class SwapFile {
   explicit SwapFile(std::filesystem::path path);
 
   std::filesystem::path path_;
+  signals::FatalCleanupRegistration fatal_;
 };
 
 }  // namespace lanrover::exec

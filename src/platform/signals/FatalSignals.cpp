@@ -66,7 +66,8 @@ void ForEachFatalSignal(Visit visit) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
 }
 
-extern "C" void OnFatalSignal(int sig) {
+// C++ linkage keeps the handler inside this file: a C name would clash with any other one.
+void OnFatalSignal(int sig) {
   RunFatalCleanups(sig);
   signal(sig, SIG_DFL);
   sigset_t only;

@@ -10,11 +10,13 @@
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
 #include "platform/crt/SystemClock.h"
-#include "platform/crt/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 
 namespace {
 
 using namespace lanrover::crt;
+using lanrover::terminal::NoTerminal;
+using lanrover::terminal::TerminalConsole;
 
 std::string Describe(const InputEvent& event) {
   char text[40];

@@ -11,7 +11,7 @@
 #include "ShellChild.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/SystemClock.h"
-#include "platform/crt/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    lanrover::crt::TerminalConsole console;
+    lanrover::terminal::TerminalConsole console;
     lanrover::crt::SystemClock clock;
     lanrover::crt::Crt crt(console, clock);
     crt.TextAttr = 0x17;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       console.Resume();
     }
     console.Release();
-  } catch (const lanrover::crt::NoTerminal& error) {
+  } catch (const lanrover::terminal::NoTerminal& error) {
     std::fprintf(stderr, "StrayInputProbe: %s\n", error.what());
     return 2;
   }

@@ -9,7 +9,7 @@
 #include "ShellChild.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/SystemClock.h"
-#include "platform/crt/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   std::fputs("probe: banner on standard output\n", stdout);
   std::fflush(stdout);
   try {
-    lanrover::crt::TerminalConsole console;
+    lanrover::terminal::TerminalConsole console;
     lanrover::crt::SystemClock clock;
     Crt crt(console, clock);
     crt.WriteConsole("probe: console text before the screen\r\n");
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     DrawBox(crt, "PROBE SCREEN TWO");
     while ((crt.ReadKeyWord() & 0xFF) != 'q') {
     }
-  } catch (const lanrover::crt::NoTerminal& error) {
+  } catch (const lanrover::terminal::NoTerminal& error) {
     std::fprintf(stderr, "SuspendProbe: %s\n", error.what());
     return 2;
   }

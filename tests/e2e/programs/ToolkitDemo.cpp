@@ -11,7 +11,7 @@
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
 #include "platform/crt/SystemClock.h"
-#include "platform/crt/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "platform/win/DialogBox.h"
 #include "platform/win/LineEditor.h"
 #include "platform/win/PickList.h"
@@ -162,7 +162,7 @@ Outcome RunDemo(win::Toolkit& kit) {
 
 int main() {
   try {
-    crt::TerminalConsole console;
+    terminal::TerminalConsole console;
     crt::SystemClock clock;
     Outcome outcome;
     {
@@ -177,7 +177,7 @@ int main() {
     console.Release();
     std::printf("DEMO fruit=%s name=%s\n", outcome.fruit.c_str(), outcome.name.c_str());
     return outcome.code;
-  } catch (const crt::NoTerminal& error) {
+  } catch (const terminal::NoTerminal& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }

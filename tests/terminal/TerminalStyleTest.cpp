@@ -1,9 +1,11 @@
-#include "platform/crt/TerminalStyle.h"
+#include "platform/terminal/TerminalStyle.h"
 
 #include <gtest/gtest.h>
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 namespace {
+
+using namespace crt;
 
 TEST(TerminalStyle, MonochromeFollowsTheMonochromeAdapter) {
   struct Case {
@@ -78,4 +80,4 @@ TEST(TerminalStyle, PairNumbersAreDistinctAndWhiteOnBlackIsTheDefaultPair) {
 }
 
 }  // namespace
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

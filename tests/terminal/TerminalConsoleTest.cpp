@@ -1,4 +1,4 @@
-#include "platform/crt/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,11 +12,14 @@
 #include "platform/crt/Cp437.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Keys.h"
-#include "platform/crt/PseudoTerminal.h"
 #include "platform/crt/SystemClock.h"
+#include "support/PseudoTerminal.h"
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 namespace {
+
+using namespace crt;
+using testsupport::PseudoTerminal;
 
 using std::chrono::milliseconds;
 
@@ -243,4 +246,4 @@ TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeThrowsNoTerminal) {
 }
 
 }  // namespace
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

@@ -4,12 +4,14 @@
 
 #include <string_view>
 
-namespace lanrover::crt {
+#include "platform/signals/FatalSignals.h"
+
+namespace lanrover::terminal {
 
 // While the terminal is taken, the program may still die by a signal or leave through exit()
-// without unwinding. This guard owns what puts the terminal back then: the handlers of the
-// fatal signals (they only write the saved restore sequence, set the saved tty modes and
-// re-raise: all async-signal-safe), an exit hook doing the same, and a self-pipe that the
+// without unwinding. This guard owns what puts the terminal back then: a clean-up registered
+// with the fatal-signal registry (it only writes the saved restore sequence and sets the saved
+// tty modes: async-signal-safe), an exit hook doing the same, and a self-pipe that the
 // window-size signal writes to so that the input wait wakes up. One guard at a time.
 class TerminalSignals {
  public:
@@ -25,6 +27,9 @@ class TerminalSignals {
   // Readable after a window-size change; Drain empties it and says whether one came.
   int WakeFd() const;
   bool DrainResize();
+
+ private:
+  signals::FatalCleanupRegistration fatal_;
 };
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

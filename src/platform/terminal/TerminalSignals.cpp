@@ -1,4 +1,4 @@
-#include "platform/crt/TerminalSignals.h"
+#include "platform/terminal/TerminalSignals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,13 +11,15 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 
 namespace {
 
 // Signal handlers can reach nothing but process-wide data; this is all of it.
 struct RestoreState {
   volatile std::sig_atomic_t armed = 0;
+  // A child between its fork and its exec leaves the launcher's terminal alone.
+  pid_t owner = 0;
   int outFd = -1;
   int ttyFd = -1;
   termios modes{};
@@ -31,13 +33,10 @@ struct RestoreState {
 
 RestoreState state;
 
-constexpr std::array kFatalSignals = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGILL,
-                                      SIGABRT, SIGBUS, SIGFPE,  SIGSEGV, SIGPIPE};
-std::array<struct sigaction, kFatalSignals.size()> savedFatal;
 struct sigaction savedWinch;
 
 void RestoreNow() {
-  if (!state.armed) return;
+  if (!state.armed || state.owner != getpid()) return;
   state.armed = 0;
   std::size_t done = 0;
   while (done < state.length) {
@@ -49,10 +48,8 @@ void RestoreNow() {
   tcsetattr(state.ttyFd, TCSAFLUSH, &state.modes);
 }
 
-extern "C" void OnFatalSignal(int sig) {
+void OnFatalSignal(int, void*) noexcept {
   RestoreNow();
-  signal(sig, SIG_DFL);
-  raise(sig);
 }
 
 extern "C" void OnWindowChange(int) {
@@ -66,17 +63,17 @@ extern "C" void OnExit() {
   RestoreNow();
 }
 
-void Install(int sig, void (*handler)(int), struct sigaction* saved) {
+void WatchWindowSize() {
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = OnWindowChange;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = handler == OnWindowChange ? SA_RESTART : 0;
-  sigaction(sig, &action, saved);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, &savedWinch);
 }
 
 }  // namespace
 
-TerminalSignals::TerminalSignals() {
+TerminalSignals::TerminalSignals() : fatal_(OnFatalSignal, nullptr) {
   if (state.installed) throw std::logic_error("the terminal is already taken");
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("cannot make the window-size pipe");
@@ -86,10 +83,7 @@ TerminalSignals::TerminalSignals() {
   }
   state.wakeRead = fds[0];
   state.wakeWrite = fds[1];
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    Install(kFatalSignals[i], OnFatalSignal, &savedFatal[i]);
-  }
-  Install(SIGWINCH, OnWindowChange, &savedWinch);
+  WatchWindowSize();
   if (!state.exitHookSet) {
     std::atexit(OnExit);
     state.exitHookSet = true;
@@ -99,9 +93,6 @@ TerminalSignals::TerminalSignals() {
 
 TerminalSignals::~TerminalSignals() {
   Disarm();
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &savedFatal[i], nullptr);
-  }
   sigaction(SIGWINCH, &savedWinch, nullptr);
   close(state.wakeRead);
   close(state.wakeWrite);
@@ -113,6 +104,7 @@ void TerminalSignals::Arm(int outFd, int ttyFd, const termios& modes, std::strin
   state.armed = 0;
   state.outFd = outFd;
   state.ttyFd = ttyFd;
+  state.owner = getpid();
   state.modes = modes;
   state.length = std::min(restore.size(), state.bytes.size());
   std::copy_n(restore.begin(), state.length, state.bytes.begin());
@@ -134,4 +126,4 @@ bool TerminalSignals::DrainResize() {
   return any;
 }
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

@@ -1,8 +1,8 @@
-#include "platform/crt/TerminalStyle.h"
+#include "platform/terminal/TerminalStyle.h"
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 
-TerminalStyle StyleFor(Attr attr, DisplayKind kind) {
+TerminalStyle StyleFor(crt::Attr attr, DisplayKind kind) {
   TerminalStyle style;
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
@@ -30,4 +30,4 @@ TerminalStyle StyleFor(Attr attr, DisplayKind kind) {
   return style;
 }
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

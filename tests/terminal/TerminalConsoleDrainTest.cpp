@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt/PseudoTerminal.h"
-#include "platform/crt/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
+#include "support/PseudoTerminal.h"
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 namespace {
+
+using namespace crt;
+using testsupport::PseudoTerminal;
 
 constexpr int kPatienceMs = 5000;
 
@@ -57,4 +60,4 @@ TEST(TerminalConsoleDrain, MouseReportsLeftUnreadAreDroppedWhenTheTerminalIsGive
 }
 
 }  // namespace
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

@@ -1,4 +1,4 @@
-#include "platform/crt/PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
 
 #include <poll.h>
 #include <pty.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace lanrover::crt {
+namespace lanrover::testsupport {
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::chrono::milliseconds kQuiet(60);
 
 }  // namespace
 
-PseudoTerminal::PseudoTerminal(ScreenSize size) {
+PseudoTerminal::PseudoTerminal(crt::ScreenSize size) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(size.cols);
   ws.ws_row = static_cast<unsigned short>(size.rows);
@@ -69,7 +69,7 @@ void PseudoTerminal::Type(std::string_view bytes) {
   }
 }
 
-void PseudoTerminal::Resize(ScreenSize size) {
+void PseudoTerminal::Resize(crt::ScreenSize size) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(size.cols);
   ws.ws_row = static_cast<unsigned short>(size.rows);
@@ -87,4 +87,4 @@ std::string PseudoTerminal::Take() {
   return out;
 }
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::testsupport

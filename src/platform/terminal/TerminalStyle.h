@@ -2,7 +2,7 @@
 
 #include "platform/crt/Cell.h"
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 
 // How a terminal shows PC attributes.
 enum class DisplayKind {
@@ -27,7 +27,7 @@ struct TerminalStyle {
 // Bit 7 is blink, as on a PC in its default mode; the background takes bits 4-6.
 // Monochrome: (attr and 77h) = 0 (00h, 08h, 80h, 88h) is invisible; background 7 with
 // foreground 0 is reverse; foreground 1 is underlined; bit 3 is bold; bit 7 blinks.
-TerminalStyle StyleFor(Attr attr, DisplayKind kind);
+TerminalStyle StyleFor(crt::Attr attr, DisplayKind kind);
 
 // PC colour order (blue 1, red 4) to the terminal's (red 1, blue 4): bits 0 and 2 swap.
 constexpr int TerminalColor(int pcColor) {
@@ -43,4 +43,4 @@ constexpr int PairNumber(int fg, int bg, int colors) {
   return n;
 }
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

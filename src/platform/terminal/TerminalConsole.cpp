@@ -1,4 +1,4 @@
-#include "platform/crt/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -28,7 +28,21 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
+
+using crt::AppendGlyphUtf8;
+using crt::Cell;
+using crt::ClampedScreenSize;
+using crt::Cp437Glyph;
+using crt::CursorShape;
+using crt::CursorState;
+using crt::DecodedInput;
+using crt::DecodeInput;
+using crt::InputEvent;
+using crt::kForever;
+using crt::kMaxPendingInput;
+using crt::kMaxScreenSide;
+using crt::ScreenSize;
 
 namespace {
 
@@ -464,4 +478,4 @@ void TerminalConsole::Release() {
   suspended_ = false;
 }
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

@@ -9,21 +9,21 @@
 
 #include "platform/crt/ConsoleDevice.h"
 
-namespace lanrover::crt {
+namespace lanrover::testsupport {
 
 // A pseudo-terminal whose far side is read back, so that the terminal back end can be run
 // and measured without a real terminal: the program side is SlaveFd, what the back end sent
 // collects in Output, and Type sends bytes as if typed.
 class PseudoTerminal {
  public:
-  explicit PseudoTerminal(ScreenSize size = {});
+  explicit PseudoTerminal(crt::ScreenSize size = {});
   ~PseudoTerminal();
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
   int SlaveFd() const { return slave_; }
   void Type(std::string_view bytes);
-  void Resize(ScreenSize size);
+  void Resize(crt::ScreenSize size);
 
   // Waits until the back end has sent nothing more for a short while, then gives everything
   // it sent since the last Take.
@@ -43,4 +43,4 @@ class PseudoTerminal {
   std::thread reader_;
 };
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::testsupport

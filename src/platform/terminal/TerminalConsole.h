@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "platform/crt/ConsoleDevice.h"
-#include "platform/crt/TerminalSignals.h"
-#include "platform/crt/TerminalStyle.h"
+#include "platform/terminal/TerminalSignals.h"
+#include "platform/terminal/TerminalStyle.h"
 
 struct screen;
 
-namespace lanrover::crt {
+namespace lanrover::terminal {
 
 // The screen cannot be shown: no terminal on standard input and output, or one of a type the
 // host does not know. The message is one line for standard error.
@@ -39,18 +39,19 @@ struct TerminalOptions {
 // signal guard on a fatal signal. Input is read from the descriptor and decoded by
 // DecodeInput; ncurses only draws. Ctrl+C arrives as a byte (no SIGINT in raw mode) and is
 // delivered as a Break event.
-class TerminalConsole : public ConsoleDevice {
+class TerminalConsole : public crt::ConsoleDevice {
  public:
   explicit TerminalConsole(TerminalOptions options = {});
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  ScreenSize Size() override;
+  crt::ScreenSize Size() override;
   bool HasColor() override;
   bool HasMouse() override;
-  void Present(const std::vector<Cell>& cells, ScreenSize size, CursorState cursor) override;
-  std::optional<InputEvent> NextEvent(std::chrono::milliseconds wait) override;
+  void Present(const std::vector<crt::Cell>& cells, crt::ScreenSize size,
+               crt::CursorState cursor) override;
+  std::optional<crt::InputEvent> NextEvent(std::chrono::milliseconds wait) override;
   void Bell() override;
   void WriteConsole(std::string_view text) override;
   bool Taken() const override { return screen_ != nullptr && !suspended_; }
@@ -62,9 +63,9 @@ class TerminalConsole : public ConsoleDevice {
   void Take();
   void Draw();
   void Update();
-  std::optional<ScreenSize> TtySize() const;
+  std::optional<crt::ScreenSize> TtySize() const;
   void ResizeNow();
-  void QueueResize(ScreenSize size);
+  void QueueResize(crt::ScreenSize size);
   void WriteRaw(std::string_view bytes) const;
   // Switches mouse reports off and drops the input the terminal has sent meanwhile.
   void MouseOff() const;
@@ -87,12 +88,12 @@ class TerminalConsole : public ConsoleDevice {
   bool haveSavedModes_ = false;
   bool suspended_ = false;
   bool inputClosed_ = false;
-  std::vector<Cell> image_;
-  ScreenSize imageSize_{0, 0};
-  CursorState cursor_{};
+  std::vector<crt::Cell> image_;
+  crt::ScreenSize imageSize_{0, 0};
+  crt::CursorState cursor_{};
   std::string input_;
   std::optional<std::chrono::steady_clock::time_point> inputSince_;
-  std::deque<InputEvent> events_;
+  std::deque<crt::InputEvent> events_;
 };
 
-}  // namespace lanrover::crt
+}  // namespace lanrover::terminal

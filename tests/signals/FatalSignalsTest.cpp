@@ -1,0 +1,280 @@
+#include "platform/signals/FatalSignals.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/exec/SwapFile.h"
+#include "platform/terminal/TerminalSignals.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::signals {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A clean-up that writes its letter to a pipe, so the parent sees which ran and in what order.
+struct Tag {
+  int fd;
+  char letter;
+};
+
+void WriteTag(int, void* context) noexcept {
+  const auto* tag = static_cast<const Tag*>(context);
+  [[maybe_unused]] const ssize_t n = write(tag->fd, &tag->letter, 1);
+}
+
+class Pipe {
+ public:
+  Pipe() {
+    if (pipe2(fds_, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  }
+  ~Pipe() {
+    CloseWrite();
+    close(fds_[0]);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  int Read() const { return fds_[0]; }
+  int Write() const { return fds_[1]; }
+  void CloseWrite() {
+    if (fds_[1] >= 0) close(fds_[1]);
+    fds_[1] = -1;
+  }
+  // Everything written until every writer is gone.
+  std::string ReadAll() {
+    CloseWrite();
+    std::string text;
+    char buffer[64];
+    ssize_t n = 0;
+    while ((n = read(fds_[0], buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// Runs `body` in a child process (an alarm ends a child that hangs) and gives its wait status.
+int InChild(const std::function<void()>& body) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("no fork");
+  if (pid == 0) {
+    alarm(10);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+std::string Describe(int sig) {
+  return std::to_string(sig) + " (" + strsignal(sig) + ")";
+}
+
+const std::vector<int> kEndingSignals = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,
+                                         SIGUSR2, SIGPIPE, SIGVTALRM, SIGALRM, SIGXCPU};
+
+TEST(FatalSignals, CleanUpsRunInReverseOrderThenTheSignalEndsTheProcess) {
+  std::vector<int> signals = kEndingSignals;
+  signals.push_back(SIGRTMIN);
+  for (const int sig : signals) {
+    Pipe tags;
+    const int status = InChild([&tags, sig] {
+      Tag a{tags.Write(), 'a'};
+      Tag b{tags.Write(), 'b'};
+      Tag c{tags.Write(), 'c'};
+      FatalCleanupRegistration first(WriteTag, &a);
+      FatalCleanupRegistration second(WriteTag, &b);
+      FatalCleanupRegistration third(WriteTag, &c);
+      raise(sig);
+      _exit(3);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << Describe(sig) << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig) << Describe(sig);
+    EXPECT_EQ(tags.ReadAll(), "cba") << Describe(sig);
+  }
+}
+
+TEST(FatalSignals, AWithdrawnCleanUpDoesNotRunAndItsPlaceIsNotReusedOutOfOrder) {
+  Pipe tags;
+  const int status = InChild([&tags] {
+    Tag a{tags.Write(), 'a'};
+    Tag b{tags.Write(), 'b'};
+    Tag c{tags.Write(), 'c'};
+    Tag d{tags.Write(), 'd'};
+    FatalCleanupRegistration first(WriteTag, &a);
+    std::optional<FatalCleanupRegistration> second(std::in_place, WriteTag, &b);
+    FatalCleanupRegistration third(WriteTag, &c);
+    second.reset();
+    FatalCleanupRegistration fourth(WriteTag, &d);
+    raise(SIGTERM);
+    _exit(3);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(tags.ReadAll(), "dca");
+}
+
+// Without any registration the signal is the process's own business again.
+TEST(FatalSignals, NothingRegisteredMeansNothingRuns) {
+  Pipe tags;
+  const int status = InChild([&tags] {
+    Tag a{tags.Write(), 'a'};
+    { FatalCleanupRegistration gone(WriteTag, &a); }
+    raise(SIGUSR1);
+    _exit(3);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGUSR1);
+  EXPECT_EQ(tags.ReadAll(), "");
+}
+
+void MineHandler(int) {}
+void TheirsHandler(int) {}
+
+void (*CurrentHandler(int sig))(int) {
+  struct sigaction current {};
+  sigaction(sig, nullptr, &current);
+  return current.sa_handler;
+}
+
+TEST(FatalSignals, TheReplacedHandlerComesBackWithTheLastWithdrawal) {
+  const int status = InChild([] {
+    struct sigaction mine {};
+    mine.sa_handler = MineHandler;
+    sigemptyset(&mine.sa_mask);
+    sigaction(SIGUSR2, &mine, nullptr);
+    Tag none{-1, 'x'};
+    {
+      FatalCleanupRegistration first(WriteTag, &none);
+      if (CurrentHandler(SIGUSR2) == MineHandler) _exit(10);
+      { FatalCleanupRegistration second(WriteTag, &none); }
+      if (CurrentHandler(SIGUSR2) == MineHandler) _exit(11);
+    }
+    if (CurrentHandler(SIGUSR2) != MineHandler) _exit(12);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(FatalSignals, AHandlerInstalledOverTheRegistryIsLeftInPlace) {
+  const int status = InChild([] {
+    Tag none{-1, 'x'};
+    {
+      FatalCleanupRegistration only(WriteTag, &none);
+      struct sigaction theirs {};
+      theirs.sa_handler = TheirsHandler;
+      sigemptyset(&theirs.sa_mask);
+      sigaction(SIGHUP, &theirs, nullptr);
+    }
+    if (CurrentHandler(SIGHUP) != TheirsHandler) _exit(10);
+    if (CurrentHandler(SIGTERM) != SIG_DFL) _exit(11);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The path for an exit that does not unwind: every clean-up once, the process goes on.
+TEST(FatalSignals, RunFatalCleanupsRunsEachOnceWithoutEndingTheProcess) {
+  Pipe tags;
+  Tag a{tags.Write(), 'a'};
+  Tag b{tags.Write(), 'b'};
+  {
+    FatalCleanupRegistration first(WriteTag, &a);
+    FatalCleanupRegistration second(WriteTag, &b);
+    RunFatalCleanups(SIGTERM);
+    RunFatalCleanups(SIGTERM);
+  }
+  EXPECT_EQ(tags.ReadAll(), "ba");
+}
+
+TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
+  struct Case {
+    int sig;
+    bool owned;
+  };
+  const std::vector<Case> cases = {
+      {SIGTERM, true},  {SIGUSR1, true},  {SIGUSR2, true},   {SIGPIPE, true},  {SIGVTALRM, true},
+      {SIGSEGV, true},  {SIGABRT, true},  {SIGRTMIN, true},  {SIGRTMAX, true}, {SIGKILL, false},
+      {SIGSTOP, false}, {SIGCHLD, false}, {SIGWINCH, false}, {SIGCONT, false}, {SIGTSTP, false},
+      {SIGURG, false},  {0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsFatalSignal(c.sig), c.owned) << Describe(c.sig);
+}
+
+// The terminal guard and a swap file armed at once, on a real pseudo-terminal: a signal sent
+// from outside writes the terminal's restore bytes, sets its saved modes back and deletes the
+// swap file, and the launcher then ends by that signal.
+TEST(FatalSignals, TerminalGuardAndSwapFileBothCleanUp) {
+  constexpr std::string_view kRestore = "\x1B[?1049l<restored>";
+  for (const int sig : {SIGTERM, SIGUSR1}) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    termios saved{};
+    ASSERT_EQ(tcgetattr(slave, &saved), 0);
+    ASSERT_NE(saved.c_lflag & ICANON, 0u);
+    testsupport::TempDir dir;
+    const fs::path swap = dir.Path() / "A8C03AB1.SWP";
+    Pipe ready;
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(10);
+      terminal::TerminalSignals guard;
+      guard.Arm(slave, slave, saved, kRestore);
+      termios raw = saved;
+      cfmakeraw(&raw);
+      tcsetattr(slave, TCSANOW, &raw);
+      const auto file = exec::SwapFile::Create(swap, "SAVED SCREEN");
+      if (!file) _exit(2);
+      [[maybe_unused]] const ssize_t n = write(ready.Write(), "r", 1);
+      for (;;) pause();
+    }
+    ready.CloseWrite();
+    char byte = 0;
+    ASSERT_EQ(read(ready.Read(), &byte, 1), 1) << "the child did not arm";
+    EXPECT_TRUE(fs::exists(swap));
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << Describe(sig) << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+
+    std::string written;
+    char buffer[256];
+    pollfd wait{master, POLLIN, 0};
+    while (poll(&wait, 1, 200) > 0) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      written.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(written.find(kRestore), std::string::npos) << Describe(sig) << ": " << written;
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_NE(after.c_lflag & ICANON, 0u) << Describe(sig);
+    EXPECT_NE(after.c_lflag & ECHO, 0u) << Describe(sig);
+    EXPECT_FALSE(fs::exists(swap)) << Describe(sig);
+    close(slave);
+    close(master);
+  }
+}
+
+}  // namespace
+}  // namespace lanrover::signals
