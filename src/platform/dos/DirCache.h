@@ -46,6 +46,8 @@ class DirCache {
                                         int& error);
   // The listing for a directory of this stat when one is held and current; never scans.
   std::shared_ptr<const DirListing> Held(const struct stat& info);
+  // Lets go of the listing of a directory of this stat, when one is held.
+  void Forget(const struct stat& info) { entries_.erase(KeyOf(info)); }
   const DosStats& Stats() const { return stats_; }
   std::chrono::nanoseconds RacyWindow() const { return racyWindow_; }
 

@@ -565,6 +565,28 @@ std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_
   return found;
 }
 
+FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) {
+  std::shared_ptr<DirSearch> search;
+  if (StartSearch(pattern, attr, search) != kNoError) return {};
+  const int dirFd = ::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return {};
+  const DirListing& listing = *search->listing;
+  // With every kind of entry asked for, no attribute can leave one out.
+  const bool everyKind = (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory));
+  std::vector<FileSearch::Entry> entries;
+  SearchRec rec;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    if (everyKind ? !MatchesMask(listing.padded[i], search->mask)
+                  : !Record(*search, i, dirFd, rec)) {
+      continue;
+    }
+    entries.push_back({listing.entries[i].dosName, listing.entries[i].hostName});
+  }
+  struct stat dirInfo {};
+  if (::fstat(dirFd, &dirInfo) == 0) cache_->Forget(dirInfo);
+  return FileSearch(dirFd, std::move(entries));
+}
+
 int DosFiles::ListNames(const fs::path& hostDir, std::vector<ShortName>& out) {
   out.clear();
   int error = kNoError;

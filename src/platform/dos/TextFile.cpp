@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/dos/DosError.h"
+#include "platform/dos/FileSearch.h"
 #include "platform/dos/OpenForReading.h"
 
 namespace lanrover::dos {
@@ -52,6 +53,14 @@ int TextFile::OpenHost(const std::filesystem::path& path) {
   Close();
   int fd = -1;
   if (const int error = OpenHostForReading(path, fd); error != kNoError) return error;
+  Start(fd);
+  return kNoError;
+}
+
+int TextFile::Open(const FileSearch& files, std::size_t index) {
+  Close();
+  int fd = -1;
+  if (const int error = files.OpenForReading(index, fd); error != kNoError) return error;
   Start(fd);
   return kNoError;
 }

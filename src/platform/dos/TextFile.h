@@ -8,6 +8,7 @@
 namespace lanrover::dos {
 
 class DosFiles;
+class FileSearch;
 
 // A text file read line by line. CR, CR LF and LF end a line (host files are written with LF),
 // Ctrl-Z ends the file, and a line keeps its first 255 characters: the rest of a longer line is
@@ -26,6 +27,8 @@ class TextFile {
   // Returns a DOS error code: kFileNotFound, kPathNotFound, kInvalidDrive, kAccessDenied ...
   int Open(DosFiles& dos, const std::string& path);
   int OpenHost(const std::filesystem::path& path);
+  // Entry index of a directory search, opened through the searched directory.
+  int Open(const FileSearch& files, std::size_t index);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
