@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/dos/AttrCache.h"
+#include "platform/dos/CaseProbe.h"
 #include "platform/dos/DirCache.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/HostAttr.h"
@@ -418,6 +419,13 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
   for (; element != target.end(); ++element) {
     const std::string name = element->string();
     if (name.empty()) continue;
+    // A plain name alone in its case is its own DOS name: the directory need not be read.
+    if (IsPlainShortName(name) && AloneInItsCase(dir.native(), name)) {
+      const std::string dosName = text::StUpcase(name);
+      where.dir.push_back({dosName, dosName});
+      dir /= name;
+      continue;
+    }
     int scanError = kNoError;
     const auto listing = cache_->Get(dir, scanError);
     if (!listing) return std::nullopt;
