@@ -6,6 +6,11 @@ function(lanrover_library name dir)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    # The code under test carries the coverage counters that guide the fuzzer, not only the
+    # harnesses; the fuzzer itself is linked into the fuzz targets alone.
+    if(LANROVER_FUZZ)
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")

@@ -1,5 +1,6 @@
 // Arbitrary bytes as an INI file read through the DOS layer: every look-up gives a trimmed
-// value of at most 253 characters without line ends, or the default.
+// value of at most 254 characters without line ends (a stored line keeps 255, and "=" goes before
+// the value), or the default.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "ScratchDir.h"
 #include "config/IniTools.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/TextFile.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ const Scratch& TheScratch() {
 
 void Check(const config::TIni& ini, std::string_view Title, std::string_view Group) {
   const std::string value = ini.GetProfileString(Title, Group, "\x01");
-  if (value.empty() || value.size() > 253) std::abort();
+  if (value.empty() || value.size() > dos::TextFile::kMaxLine - 1) std::abort();
   if (value == "\x01") return;
   if (static_cast<unsigned char>(value.front()) <= 32) std::abort();
   if (static_cast<unsigned char>(value.back()) <= 32) std::abort();

@@ -42,6 +42,7 @@ TIni::TIni(dos::TextFile& IniF, std::string_view FN) : IniName_(FN) {
 }
 
 void TIni::Load(dos::TextFile& IniF) {
+  loaded_ = true;
   std::string line;
   while (!IniF.Eof()) {
     if (IniF.ReadLine(line) != dos::kNoError || !Append(line)) {

@@ -28,7 +28,8 @@ class TIni {
   // object, as above.
   TIni(dos::TextFile& IniF, std::string_view FN);
 
-  // False after a read error or when the file exceeded kMaxStoredText; the object is then empty.
+  // False when the file could not be opened, after a read error or when the file exceeded
+  // kMaxStoredText: the file was not read to its end, and the object is empty.
   bool Loaded() const { return loaded_; }
   const std::string& IniName() const { return IniName_; }
   std::size_t LineCount() const { return lines_.size(); }
@@ -48,7 +49,7 @@ class TIni {
   std::string IniName_;
   std::vector<std::string> lines_;
   std::size_t stored_ = 0;
-  bool loaded_ = true;
+  bool loaded_ = false;
 };
 
 }  // namespace lanrover::config

@@ -31,6 +31,9 @@ std::string KillEx(std::string_view S) {
 bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record) {
   if (!dos.ExistFile(FN)) return false;
   const config::TIni ini(dos, FN);
+  // Empty values would run the command interpreter without the set's program password: a set
+  // file that cannot be read to its end is not read at all.
+  if (!ini.Loaded()) return false;
   record.SetName = FN;
   record.ServerName = SetValue(ini, "SERVER");
   record.ObjectName = SetValue(ini, "USER");

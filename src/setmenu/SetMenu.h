@@ -26,7 +26,7 @@ struct mItemData {
 std::string KillEx(std::string_view S);
 
 // Reads the set file FN as the launcher reads it: false, with `record` untouched, when there is
-// no such file; a file that cannot be read gives empty values and true.
+// no such file or it cannot be opened or read to its end.
 bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record);
 
 // The set menu: the option bits, the set list of the set directory, the set being processed,
@@ -53,7 +53,7 @@ class SetMenuerType {
   // True when a file (not a directory) matches PS followed by "*.SET". PS is a path prefix.
   bool AvailableSetFiles(std::string_view PS);
   // Reads the set file FN into SetFileData; false, with SetFileData untouched, when there is
-  // no such file. A file that cannot be read gives empty values and true.
+  // no such file or it cannot be opened or read to its end.
   bool ReadSetFile(const std::string& FN);
   // Rebuilds the set list from every entry matching SetDir followed by "*.SET", in directory
   // order, and remembers SetDir in SetDirectory.

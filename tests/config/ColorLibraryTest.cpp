@@ -1,8 +1,10 @@
 #include "config/ColorLibrary.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,6 +216,25 @@ TEST(ColorLibraryTest, EdgeCases) {
     EXPECT_EQ(loaded.popups, c.popups) << c.what;
     EXPECT_EQ(loaded.status, c.status) << c.what;
     EXPECT_TRUE(loaded.sets == c.sets) << c.what;
+  }
+}
+
+// A library that is a FIFO or a device is a file that cannot be read: the start never waits on it.
+TEST(ColorLibraryTest, NoRegularFileFailsToInitializeWithAccessDenied) {
+  for (const bool fifo : {true, false}) {
+    testsupport::TempDrives drives;
+    const std::filesystem::path lib = drives.MakeDir("TOOLS") / "COLOR.OPL";
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(lib.c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", lib);
+    }
+    Loaded loaded;
+    LoadColorLibrary(drives.Dos(), kLibName, loaded.sets, loaded.status,
+                     [&](const std::string& text) { loaded.popups.push_back(text); });
+    EXPECT_EQ(loaded.popups, std::vector<std::string>{InitFailed(10005)}) << fifo;
+    EXPECT_EQ(loaded.status, 4242);
+    EXPECT_TRUE(loaded.sets == ColorSets());
   }
 }
 

@@ -125,6 +125,7 @@ TEST_F(IniToolsTest, FilesThatCannotBeOpenedGiveDefaults) {
                                "C:\\" + std::string(300, 'A')};
   for (const std::string& name : names) {
     const TIni ini(drives_.Dos(), name);
+    EXPECT_FALSE(ini.Loaded()) << name << ": not read to its end";
     EXPECT_EQ(ini.LineCount(), 0u) << name;
     EXPECT_EQ(ini.GetProfileString("K", "S", "d"), "d") << name;
   }

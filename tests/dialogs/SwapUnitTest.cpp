@@ -13,6 +13,7 @@
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ExecSwap.h"
+#include "platform/text/Strings.h"
 #include "support/TestWorld.h"
 
 namespace lanrover::dialogs {
@@ -112,6 +113,20 @@ TEST_F(SwapUnitTest, ProgramWithDriveAndDirectoryRunsThereAndComesBack) {
   crt.Flush();
   EXPECT_EQ(console.Shown(), before) << "the launcher's screen, without the wait window";
   EXPECT_EQ(console.Bells(), 0);
+}
+
+// A program path written with "/" splits as one written with "\\": the directory is changed to
+// and the command is the bare name.
+TEST_F(SwapUnitTest, ProgramPathWithSlashesRunsThere) {
+  FakeHook(0);
+  for (const char* name : {"D:/BIN/TOOL", "D:/BIN\\TOOL", "d:\\bin/tool"}) {
+    calls.clear();
+    swap.ExecDosProgram(name, "/A");
+    ASSERT_EQ(calls.size(), 1u) << name;
+    EXPECT_EQ(text::StUpcase(calls[0].command), "TOOL /A") << name;
+    EXPECT_EQ(calls[0].directory, "D:\\BIN") << name;
+    EXPECT_EQ(dos().CurrentDirectory(), "C:\\WORK") << name;
+  }
 }
 
 TEST_F(SwapUnitTest, BareNameRunsInTheCurrentDirectory) {

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -168,6 +171,33 @@ TEST(OpenForReading, AHostPathOpensItsFileButNoDirectory) {
   EXPECT_EQ(OpenHostForReading(folder, fd), kAccessDenied);
   EXPECT_EQ(OpenHostForReading(dir.Path() / "absent.txt", fd), kFileNotFound);
   EXPECT_EQ(fd, -7);
+}
+
+// Only a regular file is opened, and no open waits: a FIFO without a writer, a link to a device
+// and a socket are files that cannot be read, by DOS path and by host path.
+TEST(OpenForReading, WhatIsNoRegularFileIsAccessDenied) {
+  namespace fs = std::filesystem;
+  testsupport::TempDrives drives;
+  const fs::path dir = drives.C().Path();
+  ASSERT_EQ(::mkfifo((dir / "PIPE.SET").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir / "ZERO.SET");
+  fs::create_symlink("/dev/null", dir / "NULL.SET");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir / "SOCK.SET").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const std::string name : {"PIPE.SET", "ZERO.SET", "NULL.SET", "SOCK.SET"}) {
+    int fd = -7;
+    EXPECT_EQ(OpenForReading(drives.Dos(), "C:\\" + name, fd), kAccessDenied) << name;
+    EXPECT_EQ(OpenForReading(drives.Dos(), "c:\\" + name, fd), kAccessDenied) << name;
+    EXPECT_EQ(OpenHostForReading(dir / name, fd), kAccessDenied) << name;
+    EXPECT_EQ(fd, -7) << name;
+  }
+  ::close(sock);
 }
 
 }  // namespace

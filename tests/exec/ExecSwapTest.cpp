@@ -81,6 +81,8 @@ TEST_F(ExecSwapTest, WithoutTheInterpreterTheFirstWordIsTheProgram) {
   EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\TOOL  one   two", false, Recorder(), ""), kExecDone);
   EXPECT_EQ(Read("WORK/out.txt"), "2:one:two\n");
   EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE one", false, Recorder(), ""), dos::kFileNotFound);
+  EXPECT_EQ(service.ExecDosSwap("C:\\NODIR\\TOOL", false, Recorder(), ""), dos::kPathNotFound);
+  EXPECT_EQ(service.ExecDosSwap("Q:\\TOOL", false, Recorder(), ""), dos::kInvalidDrive);
 }
 
 TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
@@ -96,14 +98,29 @@ TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
   EXPECT_EQ(calls[2].first, ActionCodeType::ExecRestoreScreen);
 }
 
-TEST_F(ExecSwapTest, MissingInterpreterIsADosErrorAndStillPauses) {
-  TempDrives other(WithComspec("C:\\NOSHELL"));
-  ExecService lost(other.Dos(), console);
-  EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), ""), dos::kFileNotFound);
-  EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
-                          {ActionCodeType::ExecPauseAfterRun, 0},
-                          {ActionCodeType::ExecRestoreScreen, 0}}));
-  EXPECT_FALSE(console.Suspended());
+// An interpreter that cannot be found is the DOS error of its load: 2 for no such file, 3 for no
+// such directory, 15 for no such drive; the pause still comes.
+TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
+  struct Case {
+    std::string comspec;
+    int error;
+  };
+  const Case cases[] = {{"C:\\NOSHELL", dos::kFileNotFound},
+                        {"", dos::kFileNotFound},
+                        {"C:/NODIR/SH", dos::kPathNotFound},
+                        {"C:\\NODIR\\SH", dos::kPathNotFound},
+                        {"Q:\\SH", dos::kInvalidDrive}};
+  for (const Case& c : cases) {
+    calls.clear();
+    TempDrives other(WithComspec(c.comspec));
+    ExecService lost(other.Dos(), console);
+    EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), ""), c.error) << c.comspec;
+    EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
+                            {ActionCodeType::ExecPauseAfterRun, 0},
+                            {ActionCodeType::ExecRestoreScreen, 0}}))
+        << c.comspec;
+    EXPECT_FALSE(console.Suspended());
+  }
 }
 
 }  // namespace

@@ -172,6 +172,25 @@ TEST_F(LrcolorTest, DumpReportsWhatTheLauncherWouldNotRead) {
   EXPECT_NE(missing.err.find("NONE.OPL: no such file"), std::string::npos) << missing.err;
 }
 
+// Text from the files (entry names, a description's words) reaches the terminal as the glyphs
+// the launcher shows for it: an escape sequence in a name cannot retitle or reset the terminal.
+TEST_F(LrcolorTest, FileTextIsPrintedAsGlyphs) {
+  LibraryWriter writer;
+  testsupport::RegisterColorTypes(writer);
+  writer.Add("\x1b]0;X\x07", LoadableColorSet(testsupport::ChangedSets().CSMenu));
+  WriteAll(File("ESC.OPL"), writer.Bytes());
+  const ToolRun dumped = Lrcolor({"dump", File("ESC.OPL")});
+  EXPECT_EQ(dumped.err.find('\x1b'), std::string::npos) << dumped.err;
+  EXPECT_EQ(dumped.err.find('\x07'), std::string::npos) << dumped.err;
+  EXPECT_NE(dumped.err.find("entry ←]0;X• is not a colour set"), std::string::npos) << dumped.err;
+
+  WriteAll(File("esc.txt"), "[CS\x1b[2J]\n");
+  const ToolRun built = Lrcolor({"build", File("esc.txt"), File("OUT.OPL")});
+  EXPECT_EQ(built.exitCode, 1);
+  EXPECT_EQ(built.err.find('\x1b'), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("CS←[2J"), std::string::npos) << built.err;
+}
+
 TEST_F(LrcolorTest, UsageOnWrongArguments) {
   for (const std::vector<fs::path>& args :
        std::vector<std::vector<fs::path>>{{}, {"build", "x"}, {"dump"}, {"show", "x"}}) {

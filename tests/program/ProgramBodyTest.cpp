@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/IniTools.h"
 #include "dialogs/SwapUnit.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosFiles.h"
@@ -158,6 +159,20 @@ TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenu) {
     EXPECT_TRUE(world.Showed(kMainTitle));
     EXPECT_EQ(world.console.ScriptLeft(), 0u);
   }
+}
+
+// A named set that cannot be read to its end is reported as a missing one is, and runs nothing.
+TEST(ProgramBody, NamedOversizedSetShowsTheErrorAndRunsNothing) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  world.drives.MakeFile(
+      "BIG.SET", "[SETUP]\nNAME=Big\n" + std::string(config::TIni::kMaxStoredText + 1, '\n'));
+  world.console.PushKey(crt::kKeyEnter);
+  world.console.PushKey(crt::kKeyEsc);
+  EXPECT_EQ(world.Run({"/Q", "/S", "BIG"}), 0);
+  EXPECT_TRUE(world.Showed("Error executing BIG.SET"));
+  EXPECT_TRUE(world.launches.empty());
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 
 // A named set with /X runs and the launcher ends without the menu: only the key for the pause

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -138,6 +139,16 @@ TEST_F(LrsetTest, ShowRefusesWhatIsNoSetFile) {
     EXPECT_EQ(shown.code, 1) << file;
     EXPECT_NE(shown.err.find("no set file"), std::string::npos) << shown.err;
   }
+}
+
+// A set file the launcher would not read (here a FIFO) is shown as not readable, without waiting.
+TEST_F(LrsetTest, ShowRefusesASetFileThatCannotBeRead) {
+  const std::string fifo = (dir_.Path() / "pipe.set").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const Outcome shown = Run({"show", fifo});
+  EXPECT_EQ(shown.code, 1);
+  EXPECT_NE(shown.err.find("cannot read set file"), std::string::npos) << shown.err;
+  EXPECT_EQ(shown.out, "");
 }
 
 TEST_F(LrsetTest, UsageSaysWhatScramblingIs) {

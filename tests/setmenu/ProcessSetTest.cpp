@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/IniTools.h"
 #include "platform/Halt.h"
 #include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
@@ -14,6 +15,7 @@
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
 #include "support/LauncherWorld.h"
+#include "support/Unprivileged.h"
 
 namespace lanrover::setmenu {
 namespace {
@@ -71,6 +73,27 @@ TEST_F(ProcessSetTest, MissingSetFileChangesNothing) {
   EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
   EXPECT_FALSE(menu.lrOptionsAreOn(lrAbortProcess));
   EXPECT_EQ(console.Bells(), 0);
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+}
+
+// A set file that exists but cannot be read to its end runs nothing: not the command
+// interpreter its empty PROGRAM would give, and without asking its password.
+TEST_F(ProcessSetTest, UnreadableOrOversizedSetFileRunsNothing) {
+  const std::string big =
+      WriteSet("BIG.SET", "PROGPASS=X\n" + std::string(config::TIni::kMaxStoredText + 1, '\n'));
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  EXPECT_FALSE(menu.ProcessSet(big));
+  EXPECT_TRUE(launches.empty());
+
+  const std::string locked = WriteSet("LOCKED.SET", "PROGPASS=X\n");
+  fs::permissions(drives.C().Path() / "SETS" / "LOCKED.SET", fs::perms::none);
+  const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
+    const bool processed = menu.ProcessSet(locked);
+    return std::vector<std::string>{processed ? "processed" : "refused",
+                                    std::to_string(launches.size())};
+  });
+  ASSERT_TRUE(run.ran) << run.failure;
+  EXPECT_EQ(run.values, (std::vector<std::string>{"refused", "0"}));
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
@@ -201,6 +224,18 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
   EXPECT_EQ(drives.Dos().CurrentDirectory(), "D:\\WORK");
   EXPECT_EQ(menu.SetFileData.ExecProg, "C:\\APPS\\PROG.EXE");
+}
+
+// PROGRAM written with "/" runs as written with "\\": in its directory, as its bare name.
+TEST_F(ProcessSetTest, ProgramPathWithSlashesRuns) {
+  const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:/APPS/PROG.EXE\nCMDLINE=/X Y\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  drives.Dos().SelectDrive('D');
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
+  EXPECT_EQ(launches[0].directory, "C:\\APPS");
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
 }
 
 // Without PROGRAM the command interpreter runs, with the set's command line; a local set's ROOT

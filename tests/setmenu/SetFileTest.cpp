@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "config/IniTools.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/text/Strings.h"
@@ -97,21 +99,45 @@ TEST_F(SetFileTest, ReadSetFileRefusesWhatIsNoFile) {
   EXPECT_EQ(menu.SetFileData.ProgName, "KEPT");
 }
 
-TEST_F(SetFileTest, AnUnreadableSetFileGivesEmptyValues) {
+// A set file that cannot be read to its end is not read: empty values would run the command
+// interpreter without the set's program password. Its menu line has an empty name.
+TEST_F(SetFileTest, AnUnreadableSetFileIsNotRead) {
   fs::permissions(Set("LOCKED.SET", "[SETUP]\nNAME=X\nSERVER=FS1\n"), fs::perms::none);
-  menu.SetFileData.ServerName = "OLD";
-  // ReadSetFile's result, then SetName, ServerName and ProgName.
+  menu.SetFileData.SetName = "OLD";
+  // ReadSetFile's result, SetName, then the menu line.
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
     const bool read = menu.ReadSetFile("C:\\SETS\\LOCKED.SET");
+    menu.BuildItemList("C:\\SETS\\");
     return std::vector<std::string>{read ? "read" : "not read", menu.SetFileData.SetName,
-                                    menu.SetFileData.ServerName, menu.SetFileData.ProgName};
+                                    menu.ItemString(1)};
   });
   ASSERT_TRUE(run.ran) << run.failure;
-  ASSERT_EQ(run.values.size(), 4u);
-  ASSERT_EQ(run.values[0], "read");
-  EXPECT_EQ(run.values[1], "C:\\SETS\\LOCKED.SET");
-  EXPECT_EQ(run.values[2], "");
-  EXPECT_EQ(run.values[3], "");
+  EXPECT_EQ(run.values, (std::vector<std::string>{"not read", "OLD", " "}));
+}
+
+// A set entry that is no regular file (a FIFO, a link to a device) cannot be read: listed with
+// an empty name, not read, and nothing waits on it.
+TEST_F(SetFileTest, ASetEntryThatIsNoFileIsListedButNotRead) {
+  ASSERT_EQ(::mkfifo((drives.C().Path() / "SETS" / "PIPE.SET").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", drives.C().Path() / "SETS" / "ZERO.SET");
+  Set("WORD.SET", "[SETUP]\nNAME=Word\n");
+  menu.BuildItemList("C:\\SETS\\");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"PIPE.SET", "WORD.SET", "ZERO.SET"}));
+  EXPECT_EQ(menu.ItemString(1), " ");
+  EXPECT_EQ(menu.ItemString(3), " ");
+  EXPECT_FALSE(menu.ReadSetFile("C:\\SETS\\PIPE.SET"));
+  EXPECT_FALSE(menu.ReadSetFile("C:\\SETS\\ZERO.SET"));
+}
+
+// More stored text than the INI reader holds is refused as unreadable, never read as empty.
+TEST_F(SetFileTest, AnOversizedSetFileIsNotRead) {
+  Set("BIG.SET", "[SETUP]\nNAME=Big\nPROGRAM=C:\\X.EXE\n" +
+                     std::string(config::TIni::kMaxStoredText + 1, '\n'));
+  menu.SetFileData.SetName = "OLD";
+  EXPECT_FALSE(menu.ReadSetFile("C:\\SETS\\BIG.SET"));
+  EXPECT_EQ(menu.SetFileData.SetName, "OLD");
+  menu.BuildItemList("C:\\SETS\\");
+  EXPECT_EQ(menu.ItemString(1), " ");
 }
 
 TEST_F(SetFileTest, TheListHoldsEveryEntryInDirectoryOrder) {

@@ -12,18 +12,21 @@ struct Case {
   std::string expected;
 };
 
-TEST(PathsTest, JustFilenameIsThePartAfterTheLastBackslashOrColon) {
+TEST(PathsTest, JustFilenameIsThePartAfterTheLastSeparatorOrColon) {
   const Case cases[] = {
       {"C:\\SETS\\WORD.SET", "WORD.SET"},
       {"C:WORD.SET", "WORD.SET"},
       {"WORD.SET", "WORD.SET"},
       {"C:\\SETS\\", ""},
+      {"C:/SETS/WORD.SET", "WORD.SET"},
+      {"C:\\SETS/WORD.SET", "WORD.SET"},
+      {"C:/SETS/", ""},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(JustFilename(c.input), c.expected) << c.input;
 }
 
-TEST(PathsTest, JustPathnameDropsTheTrailingBackslashExceptAtTheRoot) {
+TEST(PathsTest, JustPathnameDropsTheTrailingSeparatorExceptAtTheRoot) {
   const Case cases[] = {
       {"C:\\APPS\\WP\\WP.EXE", "C:\\APPS\\WP"},
       {"C:\\WP.EXE", "C:\\"},
@@ -31,20 +34,25 @@ TEST(PathsTest, JustPathnameDropsTheTrailingBackslashExceptAtTheRoot) {
       {"C:WP.EXE", "C:"},
       {"WP.EXE", ""},
       {"APPS\\WP.EXE", "APPS"},
+      {"C:/APPS/WP/WP.EXE", "C:/APPS/WP"},
+      {"C:/APPS\\WP.EXE", "C:/APPS"},
+      {"C:/WP.EXE", "C:/"},
+      {"/WP.EXE", "/"},
+      {"APPS/WP.EXE", "APPS"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(JustPathname(c.input), c.expected) << c.input;
 }
 
-TEST(PathsTest, AddBackSlashUnlessEmptyOrEndingInColonOrBackslash) {
+TEST(PathsTest, AddBackSlashUnlessEmptyOrEndingInColonOrSeparator) {
   const Case cases[] = {
       {"C:\\SETS", "C:\\SETS\\"}, {"C:\\SETS\\", "C:\\SETS\\"}, {"C:", "C:"}, {"", ""},
-      {"SETS", "SETS\\"},
+      {"SETS", "SETS\\"},         {"C:/SETS/", "C:/SETS/"},
   };
   for (const Case& c : cases) EXPECT_EQ(AddBackSlash(c.input), c.expected) << c.input;
 }
 
-TEST(PathsTest, CleanPathNameCollapsesBackslashesAndCutsComponents) {
+TEST(PathsTest, CleanPathNameCollapsesSeparatorsAndCutsComponents) {
   const Case cases[] = {
       {"C:\\\\SETS\\\\\\WORK", "C:\\SETS\\WORK"},
       {"C:\\LONGDIRECTORY\\VERYLONGNAME.TEXT", "C:\\LONGDIRE\\VERYLONG.TEX"},
@@ -53,6 +61,8 @@ TEST(PathsTest, CleanPathNameCollapsesBackslashesAndCutsComponents) {
       {"C:", "C:"},
       {"C:\\..\\.\\X", "C:\\..\\.\\X"},
       {"\\\\", "\\"},
+      {"C:/SETS//WORK/", "C:\\SETS\\WORK\\"},
+      {"C:/LONGDIRECTORY\\VERYLONGNAME.TEXT", "C:\\LONGDIRE\\VERYLONG.TEX"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CleanPathName(c.input), c.expected) << c.input;
@@ -69,6 +79,7 @@ TEST(PathsTest, ForceAndDefaultExtension) {
       {"WORD.TXT", "WORD.SET", "WORD.TXT"},
       {"C:\\SETS.D\\WORD", "C:\\SETS.D\\WORD.SET", "C:\\SETS.D\\WORD.SET"},
       {"C:\\SETS\\WORD.", "C:\\SETS\\WORD.SET", "C:\\SETS\\WORD."},
+      {"C:/SETS.D/WORD", "C:/SETS.D/WORD.SET", "C:/SETS.D/WORD.SET"},
       {"", "", ""},
   };
   for (const ExtCase& c : cases) {

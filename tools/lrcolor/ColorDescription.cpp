@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "config/ColorSets.h"
+#include "platform/crt/Cp437.h"
 #include "platform/text/Strings.h"
 
 namespace lanrover::lrcolor {
@@ -147,7 +148,9 @@ std::vector<ColorEntry> ParseDescription(std::istream& in, std::string_view sour
   std::string line;
   int number = 0;
   const auto fail = [&](const std::string& why) {
-    throw DescriptionError(std::string(source) + ":" + std::to_string(number) + ": " + why);
+    // The reason quotes the description's own text: shown as its glyphs, never as controls.
+    throw DescriptionError(std::string(source) + ":" + std::to_string(number) + ": " +
+                           crt::GlyphsUtf8(why));
   };
   while (std::getline(in, line)) {
     ++number;

@@ -11,6 +11,7 @@
 
 #include "ColorDescription.h"
 #include "config/LoadDiag.h"
+#include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/lib/FileIdStream.h"
 #include "platform/lib/LibraryWriter.h"
@@ -124,8 +125,9 @@ int Dump(const char* argv0, const std::string& path) {
   int result = kExitOk;
   std::vector<ColorEntry> entries;
   std::set<std::string> seen;
+  // Entry names come from the file: they reach the terminal as their glyphs, never as controls.
   const auto note = [&](const std::string& text) {
-    std::cerr << "lrcolor: " << path << ": " << text << "\n";
+    std::cerr << "lrcolor: " << path << ": " << crt::GlyphsUtf8(text) << "\n";
   };
   for (const lib::DirEntry& record : library.Directory()) {
     const std::string name = record.Name();

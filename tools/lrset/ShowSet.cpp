@@ -15,12 +15,6 @@ namespace {
 
 // Code page 437 text as UTF-8, control codes as their PC pictures: a set file's bytes never
 // reach the terminal raw.
-std::string ForTerminal(std::string_view text) {
-  std::string out;
-  for (char c : text) crt::AppendGlyphUtf8(out, static_cast<std::uint8_t>(c));
-  return out;
-}
-
 // The same mask for every password, so that not even its length shows.
 std::string Masked(const std::string& secret) {
   return secret.empty() ? "" : "********";
@@ -41,18 +35,19 @@ int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std:
   }
   setmenu::SetIniRecord r;
   if (!setmenu::ReadSetRecord(dos, dosPath, r)) {
-    err << "lrset: no set file " << file << '\n';
+    err << (dos.ExistFile(dosPath) ? "lrset: cannot read set file " : "lrset: no set file ") << file
+        << '\n';
     return 1;
   }
-  out << "Set Name       :" << ForTerminal(r.SetName) << '\n'
-      << "Server Name    :" << ForTerminal(r.ServerName) << '\n'
-      << "User Name      :" << ForTerminal(r.ObjectName) << '\n'
+  out << "Set Name       :" << crt::GlyphsUtf8(r.SetName) << '\n'
+      << "Server Name    :" << crt::GlyphsUtf8(r.ServerName) << '\n'
+      << "User Name      :" << crt::GlyphsUtf8(r.ObjectName) << '\n'
       << "Password       :" << Masked(r.Password) << '\n'
-      << "Program Name   :" << ForTerminal(r.ProgName) << '\n'
-      << "Root Path      :" << ForTerminal(r.RootPath) << '\n'
-      << "Program        :" << ForTerminal(r.ExecProg) << '\n'
+      << "Program Name   :" << crt::GlyphsUtf8(r.ProgName) << '\n'
+      << "Root Path      :" << crt::GlyphsUtf8(r.RootPath) << '\n'
+      << "Program        :" << crt::GlyphsUtf8(r.ExecProg) << '\n'
       << "Prog Password  :" << Masked(r.ProgPass) << '\n'
-      << "Prog Command Ln:" << ForTerminal(r.ProgCmd) << '\n';
+      << "Prog Command Ln:" << crt::GlyphsUtf8(r.ProgCmd) << '\n';
   return 0;
 }
 

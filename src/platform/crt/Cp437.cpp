@@ -58,6 +58,13 @@ void AppendGlyphUtf8(std::string& out, std::uint8_t ch) {
   }
 }
 
+std::string GlyphsUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) AppendGlyphUtf8(out, static_cast<std::uint8_t>(c));
+  return out;
+}
+
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<std::uint8_t>(code);
   if (code == kNoBreakSpace) return 0xFF;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lanrover::crt {
 
@@ -13,6 +14,9 @@ char32_t Cp437Glyph(std::uint8_t ch);
 
 // Appends the UTF-8 bytes of the glyph of `ch` to `out`.
 void AppendGlyphUtf8(std::string& out, std::uint8_t ch);
+// Code page 437 text as the glyphs the screen shows for it, in UTF-8: what a tool prints of a
+// file's text, so that no byte of it reaches a terminal as a control character.
+std::string GlyphsUtf8(std::string_view text);
 
 // The code page 437 byte for a character typed on a terminal; nothing when the code page has
 // none. No-break space gives FFh.

@@ -13,15 +13,30 @@ namespace lanrover::dos {
 
 namespace {
 
-// Takes an open descriptor as the file read, or refuses it for a directory.
+// Non-blocking, so that opening a FIFO or a device never waits for a peer; the type is checked
+// on the descriptor itself, so the entry cannot change between the check and the read.
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// Takes an open descriptor as the file read, or refuses it for anything but a regular file: a
+// directory, FIFO, device or socket is a file the launcher cannot read.
 int Adopt(int opened, int& fd) {
   struct stat info {};
-  if (::fstat(opened, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(opened);
     return kAccessDenied;
   }
+  // Reads of a regular file never block; the flag goes so that the file reads as any other.
+  if (const int flags = ::fcntl(opened, F_GETFL); flags >= 0) {
+    ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+  }
   fd = opened;
   return kNoError;
+}
+
+// A socket, or a device without its hardware, refuses the open itself: still a file that
+// cannot be read, not a missing drive.
+int OpenError(int error) {
+  return error == ENXIO || error == ENODEV ? kAccessDenied : DosErrorFromErrno(error);
 }
 
 }  // namespace
@@ -30,7 +45,7 @@ int OpenForReading(DosFiles& dos, const std::string& path, int& fd) {
   // Resolution would answer with the spelling as typed whenever it names an entry, so a file
   // that opens that way is the one it would find, and the lookup is spared.
   if (const std::string typed = dos.TypedHostPath(path); !typed.empty()) {
-    if (const int opened = ::open(typed.c_str(), O_RDONLY | O_CLOEXEC); opened >= 0) {
+    if (const int opened = ::open(typed.c_str(), kOpenFlags); opened >= 0) {
       return Adopt(opened, fd);
     }
   }
@@ -41,8 +56,8 @@ int OpenForReading(DosFiles& dos, const std::string& path, int& fd) {
 }
 
 int OpenHostForReading(const std::filesystem::path& path, int& fd) {
-  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (opened < 0) return DosErrorFromErrno(errno);
+  const int opened = ::open(path.c_str(), kOpenFlags);
+  if (opened < 0) return OpenError(errno);
   return Adopt(opened, fd);
 }
 

@@ -8,7 +8,8 @@ namespace lanrover::dos {
 class DosFiles;
 
 // Opens a file for reading as a host descriptor (closed on exec); the caller owns it. A DOS
-// path is resolved first, and an absent file is kFileNotFound; a directory is kAccessDenied.
+// path is resolved first, and an absent file is kFileNotFound. Only a regular file is opened:
+// a directory, FIFO, device or socket is kAccessDenied, and no open ever blocks.
 // Returns a DOS error code; fd is set only when it is 0.
 int OpenForReading(DosFiles& dos, const std::string& path, int& fd);
 int OpenHostForReading(const std::filesystem::path& path, int& fd);

@@ -61,19 +61,29 @@ std::optional<std::string> LocalHostName(dos::DosFiles& dos, const std::string& 
   return host->filename().string();
 }
 
+// The host file of the program that the DOS path names, or the error of a load that cannot find
+// it: 2 for no such file, 3 for no such directory, 15 for no such drive.
+int ProgramHostPath(dos::DosFiles& dos, const std::string& path, std::filesystem::path& host) {
+  if (path.empty()) return dos::kFileNotFound;
+  dos::ResolvedPath resolved;
+  if (const int error = dos.Resolve(path, resolved); error != dos::kNoError) return error;
+  if (!resolved.exists) return dos::kFileNotFound;
+  host = resolved.host;
+  return dos::kNoError;
+}
+
 // Without the interpreter: the first word is the program, a DOS path; the other words are its
-// arguments.
-std::optional<ChildCommand> DirectCommand(dos::DosFiles& dos, const std::string& command) {
+// arguments. Sets `error` when the program cannot be found.
+std::optional<ChildCommand> DirectCommand(dos::DosFiles& dos, const std::string& command,
+                                          int& error) {
   std::istringstream words(command);
   std::string program;
-  if (!(words >> program)) {
-    return std::nullopt;
-  }
-  const std::optional<std::filesystem::path> host = dos.HostPath(program);
-  if (!host || !dos.ExistFile(program)) {
-    return std::nullopt;
-  }
-  ChildCommand child{*host, {host->string()}};
+  words >> program;
+  std::filesystem::path host;
+  error = ProgramHostPath(dos, program, host);
+  if (error == dos::kNoError && !dos.ExistFile(program)) error = dos::kFileNotFound;
+  if (error != dos::kNoError) return std::nullopt;
+  ChildCommand child{host, {host.string()}};
   for (std::string arg; words >> arg;) {
     child.args.push_back(arg);
   }
@@ -133,15 +143,16 @@ int ExecService::ExecDosSwap(const std::string& command, bool useShell,
   const bool emptyCommand = command.find_first_not_of(' ') == std::string::npos;
 
   std::optional<ChildCommand> child;
+  int loadError = dos::kNoError;
   if (useShell) {
-    const std::optional<std::filesystem::path> interpreter =
-        dos_.HostPath(dos_.GetEnvironmentString("COMSPEC"));
-    if (interpreter) {
-      child = InterpreterCommand(*interpreter, command,
+    std::filesystem::path interpreter;
+    loadError = ProgramHostPath(dos_, dos_.GetEnvironmentString("COMSPEC"), interpreter);
+    if (loadError == dos::kNoError) {
+      child = InterpreterCommand(interpreter, command,
                                  LocalHostName(dos_, SplitFirstWord(command).first));
     }
   } else {
-    child = DirectCommand(dos_, command);
+    child = DirectCommand(dos_, command, loadError);
   }
   const std::optional<std::filesystem::path> directory = dos_.HostPath(dos_.CurrentDirectory());
 
@@ -159,7 +170,7 @@ int ExecService::ExecDosSwap(const std::string& command, bool useShell,
   {
     TerminalHandedOver handover(device_);
     if (!child) {
-      code = dos::kFileNotFound;
+      code = loadError;
     } else if (!directory) {
       code = dos::kPathNotFound;
     } else {

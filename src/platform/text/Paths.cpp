@@ -6,9 +6,16 @@ namespace lanrover::text {
 
 namespace {
 
-// Index just past the last backslash or colon, 0 when there is none.
+// A DOS path is written with "\\" or "/" between its components; both split it alike.
+constexpr std::string_view kSeparators = "\\/";
+
+bool IsSeparator(char c) {
+  return kSeparators.find(c) != std::string_view::npos;
+}
+
+// Index just past the last separator or colon, 0 when there is none.
 std::size_t NameStart(std::string_view path) {
-  const std::size_t last = path.find_last_of("\\:");
+  const std::size_t last = path.find_last_of("\\/:");
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
@@ -31,13 +38,13 @@ std::string JustFilename(std::string_view path) {
 std::string JustPathname(std::string_view path) {
   std::size_t end = NameStart(path);
   // The trailing backslash goes, except where it is the root: "C:\" and "\" stay.
-  if (end > 1 && path[end - 1] == '\\' && path[end - 2] != ':') --end;
+  if (end > 1 && IsSeparator(path[end - 1]) && path[end - 2] != ':') --end;
   return std::string(path.substr(0, end));
 }
 
 std::string AddBackSlash(std::string_view path) {
   std::string result(path);
-  if (!result.empty() && result.back() != '\\' && result.back() != ':') result += '\\';
+  if (!result.empty() && !IsSeparator(result.back()) && result.back() != ':') result += '\\';
   return result;
 }
 
@@ -49,12 +56,12 @@ std::string CleanPathName(std::string_view path) {
     i = 2;
   }
   while (i < path.size()) {
-    if (path[i] == '\\') {
+    if (IsSeparator(path[i])) {
       if (result.empty() || result.back() != '\\') result += '\\';
       ++i;
       continue;
     }
-    std::size_t end = path.find('\\', i);
+    std::size_t end = path.find_first_of(kSeparators, i);
     if (end == std::string_view::npos) end = path.size();
     result += CutComponent(path.substr(i, end - i));
     i = end;
@@ -74,7 +81,7 @@ std::string ForceExtension(std::string_view name, std::string_view ext) {
 
 std::string DefaultExtension(std::string_view name, std::string_view ext) {
   if (name.empty()) return {};
-  const std::size_t lastSlash = name.find_last_of('\\');
+  const std::size_t lastSlash = name.find_last_of(kSeparators);
   const std::size_t start = lastSlash == std::string_view::npos ? 0 : lastSlash + 1;
   std::string result(name);
   if (name.find('.', start) == std::string_view::npos) {
