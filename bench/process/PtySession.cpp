@@ -21,6 +21,9 @@ namespace lanrover::bench {
 
 namespace {
 
+// A terminal's status report: asked, and the answer "ready".
+constexpr std::string_view kStatusQuery = "\x1B[5n";
+constexpr std::string_view kStatusReady = "\x1B[0n";
 // No figure of the table takes this long; a program that does is stuck.
 constexpr std::chrono::seconds kGiveUp(20);
 
@@ -86,7 +89,18 @@ bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
   if (n <= 0) return false;
   lastRead_ = Clock::now();
   output_.append(buffer, static_cast<std::size_t>(n));
+  Answer();
   return true;
+}
+
+void PtySession::Answer() {
+  for (std::size_t at; (at = output_.find(kStatusQuery, answered_)) != std::string::npos;) {
+    answered_ = at + kStatusQuery.size();
+    if (write(master_, kStatusReady.data(), kStatusReady.size()) < 0) Fail("answer on the pty");
+  }
+  if (output_.size() > answered_ + kStatusQuery.size()) {
+    answered_ = output_.size() - kStatusQuery.size() + 1;
+  }
 }
 
 Clock::time_point PtySession::WaitFor(std::string_view marker, std::size_t from) {

@@ -20,7 +20,8 @@ struct Launch {
 
 // One program started afresh on a pseudo-terminal of 80 x 25 of its own, as its session leader
 // with the pty as its controlling terminal. Everything it sends is kept with the time it was read,
-// so a figure can be taken at the byte that made it. The child is killed and reaped if the
+// so a figure can be taken at the byte that made it. Like a terminal, it answers a status report
+// (ESC [ 5 n) with "ready". The child is killed and reaped if the
 // session ends before the program did.
 class PtySession {
  public:
@@ -52,6 +53,8 @@ class PtySession {
   // Reads what is there within `timeout`; false when nothing came.
   bool ReadSome(std::chrono::milliseconds timeout);
   bool BlockedForKey() const;
+  // Answers the status reports asked since the last call, as a terminal does.
+  void Answer();
 
   int master_ = -1;
   int pidfd_ = -1;
@@ -61,6 +64,7 @@ class PtySession {
   Clock::time_point started_;
   Clock::time_point lastRead_;
   std::string output_;
+  std::size_t answered_ = 0;
 };
 
 }  // namespace lanrover::bench

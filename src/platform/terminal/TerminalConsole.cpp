@@ -52,9 +52,13 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kEscapeTime(50);
 constexpr std::string_view kMouseOn = "\x1B[?1002h\x1B[?1006h";
 constexpr std::string_view kMouseOff = "\x1B[?1006l\x1B[?1002l";
-// After mouse reports are switched off, input counts as drained when nothing more came for
-// kDrainQuiet; a terminal that goes on sending is left after kDrainLimit.
-constexpr std::chrono::milliseconds kDrainQuiet(50);
+// Sent after mouse reports are switched off: the terminal answers it after everything it sent
+// before it saw the switch, so input is drained once the answer (ready, or malfunction) is in.
+// The answer is waited for even over a slow line, so that it cannot reach the shell or the
+// child as text; a terminal that never answers is left after kDrainLimit.
+constexpr std::string_view kStatusQuery = "\x1B[5n";
+constexpr std::string_view kStatusReady = "\x1B[0n";
+constexpr std::string_view kStatusFault = "\x1B[3n";
 constexpr std::chrono::milliseconds kDrainLimit(250);
 
 bool NoColorAsked() {
@@ -412,21 +416,34 @@ void TerminalConsole::WriteConsole(std::string_view text) {
 
 void TerminalConsole::MouseOff() const {
   if (!*mouse_) return;
-  WriteRaw(kMouseOff);
   // Reports the terminal sent before it saw the switch (the release after the press that ended
   // a dialog) wait in the tty or are on their way; the shell or the child would show them as
   // text. They are dropped while the tty is still raw, so none is echoed either; keys typed
   // ahead go with them.
+  tcflush(options_.inFd, TCIFLUSH);
+  WriteRaw(std::string(kMouseOff) + std::string(kStatusQuery));
   tcdrain(options_.outFd);
   const auto deadline = Clock::now() + kDrainLimit;
+  std::string seen;
   for (;;) {
-    tcflush(options_.inFd, TCIFLUSH);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return;
     pollfd fd{options_.inFd, POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(std::min(left, kDrainQuiet).count()));
+    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
     if (ready == 0 || (ready < 0 && errno != EINTR)) return;
+    if (ready < 0) continue;
     if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;  // nothing more will come
+    char buffer[256];
+    const ssize_t n = read(options_.inFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    // Only the tail is kept: an answer may come split over two reads.
+    seen.erase(0, seen.size() > kStatusReady.size() ? seen.size() - kStatusReady.size() + 1 : 0);
+    seen.append(buffer, static_cast<std::size_t>(n));
+    if (seen.find(kStatusReady) != std::string::npos ||
+        seen.find(kStatusFault) != std::string::npos) {
+      return;
+    }
   }
 }
 
