@@ -19,6 +19,7 @@
 
 #include "platform/crt/Cp437.h"
 #include "platform/crt/KeyDecoder.h"
+#include "platform/terminal/OutputBatch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // ncurses and terminfo keep a few allocations for the life of the process on purpose (its
@@ -204,8 +205,8 @@ void TerminalConsole::Take() {
   haveSavedModes_ = tcgetattr(options_.inFd, &savedModes_) == 0;
   // Our handlers go in first, so ncurses leaves the signals to them.
   signals_ = std::make_unique<TerminalSignals>();
-  out_ = fdopen(dup(options_.outFd), "w");
-  in_ = fdopen(dup(options_.inFd), "r");
+  out_ = fdopen(fcntl(options_.outFd, F_DUPFD_CLOEXEC, 0), "w");
+  in_ = fdopen(fcntl(options_.inFd, F_DUPFD_CLOEXEC, 0), "r");
   if (out_ != nullptr && in_ != nullptr) screen_ = newterm(term.c_str(), out_, in_);
   if (screen_ == nullptr) {
     if (out_ != nullptr) std::fclose(out_);
@@ -237,8 +238,7 @@ void TerminalConsole::Take() {
     signals_->Arm(options_.outFd, options_.inFd, savedModes_, RestoreSequence());
   }
   suspended_ = false;
-  Update();
-  if (*mouse_) WriteRaw(kMouseOn);
+  batcher_ = std::make_unique<OutputBatcher>(fileno(out_), options_.outFd);
 }
 
 int TerminalConsole::PairFor(const TerminalStyle& style) {
@@ -289,8 +289,11 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
   image_ = cells;
   imageSize_ = size;
   cursor_ = cursor;
-  if (screen_ == nullptr) Take();
+  const bool taking = screen_ == nullptr;
+  if (taking) Take();
   if (suspended_) return;
+  // The first frame and the switch to mouse reports go out together.
+  const OutputBatch batch(*batcher_, taking && *mouse_ ? kMouseOn : std::string_view{});
   Draw();
   Update();
 }
@@ -302,6 +305,7 @@ void TerminalConsole::ResizeNow() {
     resize_term(size->rows, size->cols);
     // The whole image again at the new size: no remains of the old layout.
     clearok(curscr, TRUE);
+    const OutputBatch batch(*batcher_);
     Draw();
     Update();
   }
@@ -472,9 +476,11 @@ void TerminalConsole::Resume() {
   if (const auto size = TtySize()) resize_term(size->rows, size->cols);
   reset_prog_mode();
   clearok(curscr, TRUE);
-  Draw();
-  Update();
-  if (*mouse_) WriteRaw(kMouseOn);
+  {
+    const OutputBatch batch(*batcher_, *mouse_ ? kMouseOn : std::string_view{});
+    Draw();
+    Update();
+  }
   if (ScreenSize{COLS, LINES} != before) QueueResize(Size());
 }
 
@@ -487,6 +493,7 @@ void TerminalConsole::Release() {
   }
   delscreen(screen_);
   screen_ = nullptr;
+  batcher_.reset();
   std::fclose(out_);
   std::fclose(in_);
   out_ = in_ = nullptr;
