@@ -2,7 +2,6 @@
 // parsing them: through the same DOS layer, and straight from the host.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,23 +9,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <thread>
 
-#include "config/SetupDef.h"
-#include "dialogs/KvDialog.h"
-#include "platform/Platform.h"
-#include "platform/crt/Crt.h"
-#include "platform/crt/HeadlessConsole.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/VirtualClock.h"
 #include "platform/dos/DirCache.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/TextFile.h"
-#include "platform/win/Toolkit.h"
 #include "setmenu/SetMenu.h"
+#include "support/LauncherWorld.h"
 
 namespace {
 
@@ -41,10 +32,7 @@ constexpr const char* kSetHostDir = "srv/apps/tree/sets10k";
 // A drive C: on a temporary directory holding the set directory with kSets set files, and the
 // set-menu object over it. Made once for every benchmark of the run.
 struct SetWorld {
-  SetWorld() {
-    std::string pattern = (fs::temp_directory_path() / "lrbench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
+  SetWorld() : root(launcher.drives.C().Path()), files(&launcher.drives.Dos()) {
     fs::create_directories(root / kSetHostDir);
     for (int i = 0; i < kSets; ++i) {
       std::array<char, 16> name{};
@@ -56,34 +44,13 @@ struct SetWorld {
     // A listing or attribute read while its times are within the racy window is read again; a
     // real set directory is seldom that fresh, so let the files age past the window.
     std::this_thread::sleep_for(dos::DirCache::kRacyWindow + std::chrono::milliseconds(100));
-    dos::DriveTable table;
-    table.Set('C', dos::Drive{root, false});
-    files = std::make_unique<dos::DosFiles>(table, root, root / "lanrover",
-                                            std::map<std::string, std::string>{});
-    console = std::make_unique<crt::HeadlessConsole>(clock);
-    screen = std::make_unique<crt::Crt>(*console, clock);
-    mouse = std::make_unique<crt::Mouse>(*screen);
-    kit = std::make_unique<win::Toolkit>(*screen, *mouse);
-    platform = std::make_unique<Platform>(Platform{*screen, *mouse, *kit, *files});
-    dialogs = std::make_unique<dialogs::KvDialog>(*platform);
-    setup = std::make_unique<config::SetupDef>(*platform, *dialogs, clock);
-    menu = std::make_unique<setmenu::SetMenuerType>(*platform, *setup, *dialogs);
-  }
-  ~SetWorld() {
-    std::error_code error;
-    fs::remove_all(root, error);
+    menu = std::make_unique<setmenu::SetMenuerType>(launcher.platform, launcher.setup,
+                                                    launcher.dialog, launcher.swap);
   }
 
+  testsupport::LauncherWorld launcher;
   fs::path root;
-  crt::VirtualClock clock;
-  std::unique_ptr<dos::DosFiles> files;
-  std::unique_ptr<crt::HeadlessConsole> console;
-  std::unique_ptr<crt::Crt> screen;
-  std::unique_ptr<crt::Mouse> mouse;
-  std::unique_ptr<win::Toolkit> kit;
-  std::unique_ptr<Platform> platform;
-  std::unique_ptr<dialogs::KvDialog> dialogs;
-  std::unique_ptr<config::SetupDef> setup;
+  dos::DosFiles* files;
   std::unique_ptr<setmenu::SetMenuerType> menu;
 };
 

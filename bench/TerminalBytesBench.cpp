@@ -22,9 +22,7 @@
 
 #include "config/ColorSets.h"
 #include "platform/crt/Crt.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 #include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/Window.h"
@@ -49,25 +47,24 @@ void DrawMenu(crt::Crt& crt, const config::ColorSets& sets, int bar) {
   crt.FastCenter("[ENTER] = Run / [ESC] = Exit", 25, sets.CSMenu.HeaderColor);
   const std::string top = "\xD5" + std::string(61, '\xCD') + "\xB8";
   const std::string bottom = "\xD4" + std::string(61, '\xCD') + "\xBE";
-  crt.FastWrite(top, 4, 9, sets.CSStat.FrameColor);
-  crt.FastWrite(bottom, 5 + kItems, 9, sets.CSStat.FrameColor);
+  crt.FastWrite(top, {9, 4}, sets.CSStat.FrameColor);
+  crt.FastWrite(bottom, {9, 5 + kItems}, sets.CSStat.FrameColor);
   for (int i = 0; i < kItems; ++i) {
-    crt.FastWrite("\xB3", 5 + i, 9, sets.CSStat.FrameColor);
-    crt.FastWrite("\xB3", 5 + i, 71, sets.CSStat.FrameColor);
+    crt.FastWrite("\xB3", {9, 5 + i}, sets.CSStat.FrameColor);
+    crt.FastWrite("\xB3", {71, 5 + i}, sets.CSStat.FrameColor);
   }
   for (int i = 0; i < kItems; ++i) {
     std::string item = " Application set number " + std::to_string(i + 1);
     item.resize(61, ' ');
-    crt.FastWrite(item, 5 + i, 10, i == bar ? sets.CSStat.SelItemColor : sets.CSStat.TextColor);
+    crt.FastWrite(item, {10, 5 + i}, i == bar ? sets.CSStat.SelItemColor : sets.CSStat.TextColor);
   }
   crt.HiddenCursor();
 }
 
 struct Terminal {
   testsupport::PseudoTerminal pty{{80, 25}};
-  terminal::TerminalConsole console{{pty.SlaveFd(), pty.SlaveFd(), kTerm}};
-  crt::SystemClock clock;
-  crt::Crt crt{console, clock};
+  host::HostPlatform host{"TerminalBytesBench", {pty.SlaveFd(), pty.SlaveFd(), kTerm}};
+  crt::Crt& crt = host.Get().crt;
   config::ColorSets sets;
 };
 
@@ -78,7 +75,7 @@ void BM_FirstFrameBytes(benchmark::State& state) {
     DrawMenu(t.crt, t.sets, 0);
     t.crt.Flush();
     bytes = t.pty.Take().size();
-    t.console.Release();
+    t.host.Console().Release();
   }
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["limit"] = 16 * 1024;
@@ -160,11 +157,9 @@ void BM_PickListBarMoveBytes(benchmark::State& state) {
 BENCHMARK(BM_PickListBarMoveBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int ChildOurs() {
-  terminal::TerminalConsole console;
-  crt::SystemClock clock;
-  crt::Crt crt(console, clock);
-  crt::Mouse mouse(crt);
-  win::Toolkit toolkit(crt, mouse);
+  host::HostPlatform host(selfPath.c_str());
+  crt::Crt& crt = host.Get().crt;
+  win::Toolkit& toolkit = host.Get().win;
   config::ColorSets sets;
   win::RawWindow window(toolkit);
   if (!window.InitCustom(20, 8, 60, 16, sets.CSStat, win::wBordered | win::wClear)) return 1;

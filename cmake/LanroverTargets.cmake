@@ -1,7 +1,8 @@
-# One static library per source folder; the folder's sources are every .cpp in it, so that
-# several people can add files to a folder without touching its build file.
+# One static library per source folder; the folder's sources are every .cpp in it and in its
+# detail/ folder (the headers only the folder itself may include), so that several people can add
+# files to a folder without touching its build file.
 function(lanrover_library name dir)
-  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/detail/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})

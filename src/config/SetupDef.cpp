@@ -1,8 +1,8 @@
 #include "config/SetupDef.h"
 
+#include <utility>
+
 #include "config/ColorLibrary.h"
-#include "config/ColorSetCopy.h"
-#include "dialogs/KvDialog.h"
 #include "platform/Platform.h"
 #include "platform/crt/Clock.h"
 #include "platform/crt/Crt.h"
@@ -17,6 +17,8 @@
 namespace lanrover::config {
 
 namespace {
+
+constexpr const char* kColorLibraryName = "COLOR.OPL";
 
 // The last four of the eight hexadecimal digits: the part that changes from run to run.
 std::string LowFourDigits(std::uint32_t n) {
@@ -38,14 +40,14 @@ void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
 
 }  // namespace
 
-SetupDef::SetupDef(Platform& platform, dialogs::KvDialog& dialog, crt::Clock& clock)
+SetupDef::SetupDef(Platform& platform, PopupErrorFn ShowError)
     : SaveColor(platform.crt.TextAttr),
-      LibName("COLOR.OPL"),
-      SwapFile(SwapFileName(clock)),
+      LibName(kColorLibraryName),
+      SwapFile("C:" + SwapFileName(platform.clock)),
       platform_(platform),
-      dialog_(dialog) {}
+      showError_(std::move(ShowError)) {}
 
-void SetupDef::InitSystem() {
+void SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice) {
   dos::DosFiles& dos = platform_.dos;
   crt::Crt& crt = platform_.crt;
 
@@ -61,20 +63,14 @@ void SetupDef::InitSystem() {
   SaveFont = crt.Font8x8Selected();
   crt.DetectMultitasking = true;
 
-  SwapFile = "C:" + SwapFile;
-
-  LibName = FindIniFile(RunDir + ";" + DefDir, LibName);
-  if (!LibName.empty()) {
-    LoadColorLibrary(dos, LibName, Colors, Status,
-                     [this](const std::string& msg) { dialog_.PopupErrorMessage(msg); });
-  }
+  LibName = FindIniFile(RunDir + ";" + DefDir, kColorLibraryName);
+  if (!LibName.empty()) LoadColorLibrary(dos, LibName, Colors, Status, showError_);
 
   SystemInitMouse();
 
-  crt.DefColorChoice = crt.UseColor() ? crt::ColorChoice::ForceColor : crt::ColorChoice::ForceMono;
+  crt.DefColorChoice = ForcedColorChoice.value_or(crt.UseColor() ? crt::ColorChoice::ForceColor
+                                                                 : crt::ColorChoice::ForceMono);
   crt.ReInitCrt();
-
-  CopyPopupColors(Colors, dialog_);
 
   if (dos.IsDirectory(MainDir + ".")) {
     ChangeToDirectory(dos, MainDir);

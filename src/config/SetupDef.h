@@ -1,20 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "config/ColorLibrary.h"
 #include "config/ColorSets.h"
 #include "platform/crt/Cell.h"
+#include "platform/crt/Crt.h"
 
 namespace lanrover {
 struct Platform;
-namespace crt {
-class Clock;
-}  // namespace crt
-namespace dialogs {
-class KvDialog;
-}  // namespace dialogs
 }  // namespace lanrover
 
 namespace lanrover::config {
@@ -24,13 +21,15 @@ namespace lanrover::config {
 // run, made before the program body starts.
 class SetupDef {
  public:
-  // The unit start: remembers the text attribute and names the swap file after the clock's
-  // local time and date.
-  SetupDef(Platform& platform, dialogs::KvDialog& dialog, crt::Clock& clock);
+  // The unit start: remembers the text attribute and names the swap file (on drive C:) after
+  // the platform clock's local time and date. ShowError shows what went wrong with the colour
+  // library.
+  SetupDef(Platform& platform, PopupErrorFn ShowError);
 
   // Fixes the directories, loads the colour library when there is one, sets up the mouse and the
-  // colour choice, and leaves the program's own directory current. Called once at start-up.
-  void InitSystem();
+  // colour choice (the forced one when given, else the display's own, fixed), and leaves the
+  // program's own directory current. Run again, it gives the same state.
+  void InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice = {});
   // Returns to the start directory, puts back the font and hides the mouse. A start directory
   // that has gone meanwhile is a fatal run-time error (dos::RunTimeError).
   void UnInitSystem();
@@ -51,6 +50,8 @@ class SetupDef {
   std::string DefDir;
   std::string RunDir;
   std::string MainDir;
+  // Kept as the set-up sets it; the exec service always takes its expanded memory first, so
+  // nothing here reads it.
   bool UseEMS = true;
   std::uint8_t MouseX = 5;
   std::uint8_t MouseY = 10;
@@ -59,7 +60,7 @@ class SetupDef {
 
  private:
   Platform& platform_;
-  dialogs::KvDialog& dialog_;
+  PopupErrorFn showError_;
 };
 
 }  // namespace lanrover::config

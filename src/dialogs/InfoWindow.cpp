@@ -59,8 +59,8 @@ void InfoWindow::UpdateMessageCustom(std::string_view Message, int YPos, bool CW
   crt.HiddenCursor();
   const int w = WaitWin.Width();
   const crt::ColorSet& colors = dialog_.InformationColors;
-  WaitWin.wFastWrite(Message.substr(0, static_cast<std::size_t>(std::max(w, 0))), YPos,
-                     crt::CenteredColumn(Message.size(), w),
+  WaitWin.wFastWrite(Message.substr(0, static_cast<std::size_t>(std::max(w, 0))),
+                     {crt::CenteredColumn(Message.size(), w), YPos},
                      crt.ColorMono(colors.TextColor, colors.TextMono));
 }
 

@@ -127,8 +127,8 @@ void KvDialog::PopupMessagePrim(std::string_view Header, std::string_view Msg) {
     return;
   }
   const int w = Dialog->Width();
-  Dialog->AddTextField(Msg, 1, (w - Length(Msg)) / 2 + 1);
-  Dialog->AddPushButton("O&k", 3, (w - 8) / 2 + 1, 8, 0, win::ccQuit, true);
+  Dialog->AddTextField(Msg, {(w - Length(Msg)) / 2 + 1, 1});
+  Dialog->AddPushButton("O&k", {(w - 8) / 2 + 1, 3}, 8, 0, win::ccQuit, true);
   if (Dialog->RawError() != win::erNone) {
     CloseDialog();
     crt.RingBell();
@@ -162,7 +162,7 @@ void KvDialog::PopupDelayMessage(std::string_view Msg, unsigned DelayCount, bool
     crt.RingBell();
     return;
   }
-  Popup->wFastWrite(Msg, 1, 2, GetTextAttr());
+  Popup->wFastWrite(Msg, {2, 1}, GetTextAttr());
   DelayedWait(crt, DelayCount, ForceWait);
   ClosePopup();
 }
@@ -198,7 +198,7 @@ bool KvDialog::PopupGetStringPrim(std::string_view Header, std::string_view Prom
   set(win::leForceUpper, ForceUp);
   set(win::lePasswordMode, Password);
   set(win::leTrimBlanks, TrimBlanks);
-  editor.ReadString(prompt, 1, 1, MaxLen, wid, S);
+  editor.ReadString(prompt, {1, 1}, MaxLen, wid, S);
   const bool accepted = editor.GetLastCommand() != win::ccQuit;
   ClosePopup();
   return accepted;

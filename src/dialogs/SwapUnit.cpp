@@ -46,12 +46,14 @@ class LauncherHandlersOut {
 }  // namespace
 
 SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, const std::string& SwapFile,
-                   const std::string& DefDir, std::function<void()> SystemInitMouse)
+                   const std::string& DefDir, std::function<void()> SystemInitMouse,
+                   bool PauseAfterExecute)
     : platform_(platform),
       dialog_(dialog),
       swapFile_(SwapFile),
       defDir_(DefDir),
-      systemInitMouse_(std::move(SystemInitMouse)) {}
+      systemInitMouse_(std::move(SystemInitMouse)),
+      pauseAfterExecute_(PauseAfterExecute) {}
 
 void SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   dos::DosFiles& dos = platform_.dos;
@@ -87,21 +89,18 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
 
   const std::string command = text::JustFilename(FileName) + " " + CmdLine;
   paused_ = false;
-  const int Code = ExecDosSwap ? ExecDosSwap(
-                                     command, true,
-                                     [this](exec::ActionCodeType action, std::uint16_t param) {
-                                       MyExecDosProc(action, param);
-                                     },
-                                     swapFile_)
-                               : dos::kInvalidFunction;
+  const int Code = platform_.exec.ExecDosSwap(
+      command, true,
+      [this](exec::ActionCodeType action, std::uint16_t param) { MyExecDosProc(action, param); },
+      swapFile_, *this);
   ReportCode(Code);
-  if (PauseAfterExecute && !paused_) PauseForKey();
+  if (pauseAfterExecute_ && !paused_) PauseForKey();
   crt.RestoreWindow(SavePtr);
   SavePtr = {};
 }
 
 void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {
-  if (ActionCode == exec::ActionCodeType::ExecPauseAfterRun && PauseAfterExecute && !paused_) {
+  if (ActionCode == exec::ActionCodeType::ExecPauseAfterRun && pauseAfterExecute_ && !paused_) {
     PauseForKey();
   }
 }

@@ -6,7 +6,7 @@
 
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
-#include "platform/exec/ExecSwap.h"
+#include "platform/exec/ExecService.h"
 #include "platform/exec/SwapState.h"
 
 namespace lanrover::dialogs {
@@ -18,10 +18,13 @@ class KvDialog;
 // screen is what the exec service swaps out while the child runs.
 class SwapUnit : public exec::SwapState {
  public:
+  // Programs run through the platform's exec service, with this unit as the state swapped out.
   // SwapFile and DefDir are the system set-up's, read at each launch; SystemInitMouse applies
-  // its mouse settings again after the child.
+  // its mouse settings again after the child; PauseAfterExecute (the P switch) waits for a key
+  // after the child has ended.
   SwapUnit(Platform& platform, KvDialog& dialog, const std::string& SwapFile,
-           const std::string& DefDir, std::function<void()> SystemInitMouse);
+           const std::string& DefDir, std::function<void()> SystemInitMouse,
+           bool PauseAfterExecute);
 
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
   // command interpreter; every failure is shown in a popup. Unless the file was not found, the
@@ -38,11 +41,7 @@ class SwapUnit : public exec::SwapState {
   std::string SwapOut() override;
   void SwapIn(std::string_view bytes) override;
 
-  // Wait for a key after the child has ended (the P switch).
-  bool PauseAfterExecute = false;
-  // The exec hook: the exec service's ExecDosSwap, set at start-up. Left empty, a launch reports
-  // DOS error 1 (invalid function).
-  exec::ExecDosSwapFunction ExecDosSwap;
+  bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
   void RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine);
@@ -54,6 +53,7 @@ class SwapUnit : public exec::SwapState {
   const std::string& swapFile_;
   const std::string& defDir_;
   std::function<void()> systemInitMouse_;
+  const bool pauseAfterExecute_;
   bool paused_ = false;
   crt::SavedCells savePtr_;
 };

@@ -13,14 +13,24 @@ class Toolkit;
 namespace dos {
 class DosFiles;
 }  // namespace dos
+namespace exec {
+class ExecService;
+}  // namespace exec
+namespace netware {
+class NetworkFactory;
+}  // namespace netware
 
-// The host services the launcher runs on, handed down by reference. Each test builds its own
-// world: a headless screen with scripted input and a virtual clock, a temporary drive table.
+// The host services the launcher runs on, handed down by reference. Two builders make it: the
+// host factory (platform/host/HostPlatform.h) and each test's world (tests/support/TestWorld.h),
+// with a headless screen, scripted input, a virtual clock, temporary drives and a recording exec.
 struct Platform {
   crt::Crt& crt;
   crt::Mouse& mouse;
   win::Toolkit& win;
   dos::DosFiles& dos;
+  crt::Clock& clock;
+  exec::ExecService& exec;
+  netware::NetworkFactory& network;
 };
 
 }  // namespace lanrover

@@ -15,22 +15,22 @@
 
 namespace lanrover::program {
 
-LRUnit::LRUnit(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-               dialogs::SwapUnit& swap)
-    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
+LRUnit::LRUnit(ProgramUnits& units) : units_(units) {}
 
-void LRUnit::Main(const std::vector<std::string>& args) {
-  clExecSet.clear();
-  platform_.crt.WriteConsole(BannerText(setmenu::kContactAddress));
-  ReadCmdLine(args);
+void LRUnit::Main() {
+  const CommandLine& settings = units_.settings;
+  units_.platform.crt.WriteConsole(BannerText(setmenu::kContactAddress));
+  if (settings.UsageRequested) DisplayProgramInformation();
+  lrOptions |= settings.lrOptions;
+  clExecSet = settings.clExecSet;
 
-  setmenu::SetMenuerType Menuer(platform_, setup_, dialogs_, swap_);
+  setmenu::SetMenuerType Menuer(units_.platform, units_.setup, units_.dialogs, units_.swap);
   Menuer.lrOptionsOn(lrOptions);
 
   // Taken once: a set directory without sets falls back to the program's own subdirectory,
   // whether or not that exists.
-  clSetDir = setup_.MainDir;
-  if (!Menuer.AvailableSetFiles(clSetDir)) clSetDir = setup_.RunDir + "LANROVER.SET\\";
+  clSetDir = settings.MainDir.value_or(units_.setup.MainDir);
+  if (!Menuer.AvailableSetFiles(clSetDir)) clSetDir = units_.setup.RunDir + "LANROVER.SET\\";
   if (!clExecSet.empty()) {
     clExecSet = (clSetDir + text::ForceExtension(clExecSet, "SET")).substr(0, kMaxArgument);
   }
@@ -38,7 +38,7 @@ void LRUnit::Main(const std::vector<std::string>& args) {
   do {
     if (!clExecSet.empty()) {
       if (!Menuer.ProcessSet(clExecSet)) {
-        dialogs_.PopupErrorMessage("Error executing " + text::JustFilename(clExecSet));
+        units_.dialogs.PopupErrorMessage("Error executing " + text::JustFilename(clExecSet));
       }
       clExecSet.clear();
     } else {
@@ -47,7 +47,7 @@ void LRUnit::Main(const std::vector<std::string>& args) {
         Menuer.DisplayMainScreen();
         clExecSet = Menuer.SelectSet();
       } else {
-        dialogs_.PopupErrorMessage("No SETUP files found!!");
+        units_.dialogs.PopupErrorMessage("No SETUP files found!!");
         Menuer.lrOptionsOn(setmenu::lrAbortProcess);
       }
     }
@@ -56,18 +56,8 @@ void LRUnit::Main(const std::vector<std::string>& args) {
   Menuer.Done();
 }
 
-void LRUnit::ReadCmdLine(const std::vector<std::string>& args) {
-  const CommandLine line = program::ReadCmdLine(args);
-  if (line.UsageRequested) DisplayProgramInformation();
-  lrOptions |= line.lrOptions;
-  if (!line.clExecSet.empty()) clExecSet = line.clExecSet;
-  if (line.MainDir) setup_.MainDir = *line.MainDir;
-  if (line.PauseAfterExecute) swap_.PauseAfterExecute = true;
-  if (line.DefColorChoice) platform_.crt.DefColorChoice = *line.DefColorChoice;
-}
-
 void LRUnit::DisplayProgramInformation() {
-  platform_.crt.WriteConsole(UsageText());
+  units_.platform.crt.WriteConsole(UsageText());
   throw Halt{kUsageExitCode};
 }
 

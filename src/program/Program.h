@@ -2,10 +2,12 @@
 
 #include <string_view>
 
+#include "setmenu/Version.h"
+
 namespace lanrover::program {
 
 inline constexpr std::string_view ProgramNameStr = "Lanrover System";
-inline constexpr std::string_view RevLevel = "2.11";
+using setmenu::RevLevel;
 
 // The exit code after the usage text: the launcher ends without the shut-down and without the
 // fatal popup (as after setmenu::kExitAfterConnCode).

@@ -3,14 +3,11 @@
 #include <exception>
 #include <new>
 
-#include "config/SetupDef.h"
-#include "dialogs/KvDialog.h"
-#include "dialogs/SwapUnit.h"
 #include "platform/Halt.h"
+#include "platform/crt/ConsoleDevice.h"
 #include "platform/crt/Crt.h"
-#include "platform/crt/HeadlessConsole.h"
 #include "platform/dos/DosError.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "program/ColorSetCopy.h"
 #include "program/LRUnit.h"
 #include "program/Program.h"
 #include "setmenu/SetOptions.h"
@@ -26,11 +23,17 @@ int ExitRoutine(ProgramUnits& units, int code) {
   return code;
 }
 
-int Lanrover(ProgramUnits& units, const std::vector<std::string>& args) {
+void StartUp(ProgramUnits& units) {
+  units.setup.InitSystem(units.settings.DefColorChoice);
+  // The popups take their colours from the sets, library-loaded or built in.
+  CopyPopupColors(units.setup.Colors, units.dialogs);
+}
+
+int Lanrover(ProgramUnits& units) {
   try {
-    units.setup.InitSystem();
-    LRUnit unit(units.platform, units.setup, units.dialogs, units.swap);
-    unit.Main(args);
+    StartUp(units);
+    LRUnit unit(units);
+    unit.Main();
     units.setup.UnInitSystem();
     units.setup.ResetScreen();
     units.platform.crt.Flush();
@@ -39,10 +42,8 @@ int Lanrover(ProgramUnits& units, const std::vector<std::string>& args) {
     return ExitRoutine(units, halt.code);
   } catch (const dos::RunTimeError& error) {
     return ExitRoutine(units, error.Code());
-  } catch (const terminal::NoTerminal&) {
-    throw;
-  } catch (const crt::ScriptExhausted&) {
-    // A test's script ran out: the popup would only wait for input that never comes.
+  } catch (const crt::NoTerminal&) {
+    // Nothing can be shown any more: the fatal popup would only wait for input that never comes.
     throw;
   } catch (const std::bad_alloc&) {
     return ExitRoutine(units, dos::kInsufficientMemory);

@@ -1,4 +1,3 @@
-#include <stdexcept>
 #include <string>
 
 #include "dialogs/KvDialog.h"
@@ -57,7 +56,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     if (ServerMode) {
       crt.TextAttr = 0x07;
       crt.ClrScr();
-      crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), 1, 1, 0x0F);
+      crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), {1, 1}, 0x0F);
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
       dos.EnterDirectory(set.RootPath);
     }
@@ -80,8 +79,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
-  if (swap_ == nullptr) throw std::logic_error("the set menu has no program launch");
-  swap_->ExecDosProgram(set.ExecProg, set.ProgCmd);
+  swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
 
   dos.SelectDrive(CurDrive);
   return true;

@@ -47,8 +47,8 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 }
 
 SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
-                             dialogs::KvDialog& dialogs)
-    : platform_(platform), setup_(setup), dialogs_(dialogs) {}
+                             dialogs::KvDialog& dialogs, dialogs::SwapUnit& swap)
+    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
 
 SetMenuerType::~SetMenuerType() = default;
 

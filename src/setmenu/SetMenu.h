@@ -5,14 +5,22 @@
 #include <string_view>
 #include <vector>
 
-#include "config/LauncherUnitsFwd.h"
 #include "platform/Platform.h"
 #include "setmenu/SetIniRecord.h"
 #include "setmenu/SetOptions.h"
 
-namespace lanrover::dos {
+namespace lanrover {
+namespace config {
+class SetupDef;
+}  // namespace config
+namespace dialogs {
+class KvDialog;
+class SwapUnit;
+}  // namespace dialogs
+namespace dos {
 class DosFiles;
-}  // namespace lanrover::dos
+}  // namespace dos
+}  // namespace lanrover
 
 namespace lanrover::setmenu {
 
@@ -33,14 +41,10 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 // and the screens, selection and processing that work on them. One object per run.
 class SetMenuerType {
  public:
-  SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs);
-  // With the program launch that ProcessSet runs a set's program through; without it a set that
-  // reaches its launch is a fault of the launcher (std::logic_error).
+  // ProcessSet runs a set's program through `swap` and makes its network clients with the
+  // platform's network factory.
   SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-                dialogs::SwapUnit& swap)
-      : SetMenuerType(platform, setup, dialogs) {
-    swap_ = &swap;
-  }
+                dialogs::SwapUnit& swap);
   SetMenuerType(const SetMenuerType&) = delete;
   SetMenuerType& operator=(const SetMenuerType&) = delete;
   ~SetMenuerType();
@@ -92,7 +96,7 @@ class SetMenuerType {
   Platform& platform_;
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
-  dialogs::SwapUnit* swap_ = nullptr;
+  dialogs::SwapUnit& swap_;
 };
 
 }  // namespace lanrover::setmenu

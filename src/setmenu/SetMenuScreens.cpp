@@ -11,15 +11,13 @@
 #include "platform/win/Toolkit.h"
 #include "platform/win/WindowOptions.h"
 #include "setmenu/Contact.h"
-#include "setmenu/ProgPickList.h"
 #include "setmenu/SetMenu.h"
+#include "setmenu/Version.h"
+#include "setmenu/detail/ProgPickList.h"
 
 namespace lanrover::setmenu {
 
 namespace {
-
-// The set menu's own copy of the version shown on its screens.
-constexpr std::string_view RevLevel = "2.11";
 
 constexpr std::uint32_t PickWinOpts = 0x00000407;
 constexpr std::uint32_t PickLstOpts = 0x00000014;
@@ -93,8 +91,10 @@ std::string SetMenuerType::SelectSet() {
   std::string result;
   switch (ProgPick.GetLastCommand()) {
     case win::ccSelect:
-      ItemString(ProgPick.GetLastChoice());
-      if (mItemPtr != nullptr) result = SetDirectory + mItemPtr->SetName;
+      // The pick list's answer is the entry: 1-based in the set list.
+      if (const int choice = ProgPick.GetLastChoice(); choice >= 1 && choice <= count) {
+        result = SetDirectory + mItemList[static_cast<std::size_t>(choice) - 1].SetName;
+      }
       break;
     case win::ccQuit:
       lrOptionsOn(lrAbortProcess);
@@ -144,7 +144,7 @@ void SetMenuerType::DisplayInfo() {
       {17, "Program        :", set.ExecProg},   {18, "Prog Password  :", Masked(set.ProgPass)},
       {19, "Prog Command Ln:", set.ProgCmd},
   };
-  for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), line.row, 1, attr);
+  for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), {1, line.row}, attr);
   dialogs::DelayedWait(crt, 6000);
 }
 

@@ -5,11 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "config/ColorSetCopy.h"
-#include "dialogs/KvDialog.h"
-#include "platform/crt/Keys.h"
-#include "support/PopupWorld.h"
-
 namespace lanrover::config {
 namespace {
 
@@ -103,30 +98,6 @@ TEST(ColorSets, FieldOrderOfTheRecords) {
   const auto but = crt::ToBytes(sets.CSDBut);
   EXPECT_EQ(but[12], sets.CSDBut.BtnShadowColor);
   EXPECT_EQ(but[21], sets.CSDBut.SelClusterMono);
-}
-
-TEST(ColorSetCopy, PopupsTakeWindDialAndDBut) {
-  testsupport::PopupWorld world;
-  ColorSets sets;
-  sets.CSView.TextColor = 0x99;
-  CopyPopupColors(sets, world.dialog);
-  EXPECT_EQ(world.dialog.InformationColors, sets.CSWind);
-  EXPECT_EQ(world.dialog.DialogColors, sets.CSDial);
-  EXPECT_EQ(world.dialog.DialogButtonColors, sets.CSDBut);
-}
-
-TEST(ColorSetCopy, PopupsAfterStartUpUseCSDial) {
-  const struct {
-    bool copied;
-    crt::Attr text;
-  } cases[] = {{false, 0x1A}, {true, 0x70}};
-  for (const auto& tc : cases) {
-    testsupport::PopupWorld world;
-    if (tc.copied) CopyPopupColors(ColorSets{}, world.dialog);
-    world.console.PushKey(crt::kKeyEnter);
-    world.dialog.PopupErrorMessage("Could Not Attach to File Server");
-    EXPECT_EQ(world.Open().At(30, 12).attr, tc.text);
-  }
 }
 
 }  // namespace

@@ -124,14 +124,37 @@ TEST(SetupDefTest, ColourLibrarySearchOrder) {
 
 TEST(SetupDefTest, SwapFileNamedAfterTheStartTime) {
   SetupWorld world;
-  EXPECT_EQ(world.setup.SwapFile, "A8C03AB1.SWP");
+  EXPECT_EQ(world.setup.SwapFile, "C:A8C03AB1.SWP");
   EXPECT_EQ(world.setup.LibName, "COLOR.OPL");
   world.setup.InitSystem();
   EXPECT_EQ(world.setup.SwapFile, "C:A8C03AB1.SWP");
 
   SetupWorld late({.start = {2026, 12, 22, 23, 59, 59}});
   // 86399 s is 0001517F; 22 December 2026 is day 155949 = 0002612D.
-  EXPECT_EQ(late.setup.SwapFile, "517F612D.SWP");
+  EXPECT_EQ(late.setup.SwapFile, "C:517F612D.SWP");
+}
+
+// A second InitSystem gives the state the first gave: no second drive on the swap file's name,
+// the colour library found again by its own name.
+TEST(SetupDefTest, InitSystemTwiceGivesTheSameState) {
+  for (const bool library : {false, true}) {
+    SetupWorld world;
+    if (library) world.drives.MakeFile("TOOLS/COLOR.OPL", "");
+    world.console.PushKey(crt::kKeyEnter);
+    world.console.PushKey(crt::kKeyEnter);
+    world.setup.InitSystem();
+    const std::string swapFile = world.setup.SwapFile;
+    const std::string libName = world.setup.LibName;
+    const std::string mainDir = world.setup.MainDir;
+    const crt::ColorChoice choice = world.crt.DefColorChoice;
+    world.setup.InitSystem();
+    EXPECT_EQ(world.setup.SwapFile, swapFile);
+    EXPECT_EQ(swapFile, "C:A8C03AB1.SWP");
+    EXPECT_EQ(world.setup.LibName, libName);
+    EXPECT_EQ(libName, library ? "C:\\TOOLS\\COLOR.OPL" : "");
+    EXPECT_EQ(world.setup.MainDir, mainDir);
+    EXPECT_EQ(world.crt.DefColorChoice, choice);
+  }
 }
 
 TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
@@ -145,18 +168,14 @@ TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
   EXPECT_EQ(color.crt.DefColorChoice, crt::ColorChoice::ForceColor);
 }
 
-TEST(SetupDefTest, ToolkitSettingsAndPopupColours) {
+TEST(SetupDefTest, ToolkitSettings) {
   SetupWorld world;
   world.win.DefWindowOptions = win::wClear;
-  world.setup.Colors.CSDial.TextColor = 0x5B;
   world.setup.InitSystem();
   EXPECT_EQ(world.win.DefWindowOptions, win::wClear | win::wBordered);
   EXPECT_TRUE(world.crt.DetectMultitasking);
   EXPECT_FALSE(world.setup.SaveFont);
   EXPECT_TRUE(world.setup.UseEMS);
-  EXPECT_EQ(world.dialog.DialogColors, world.setup.Colors.CSDial);
-  EXPECT_EQ(world.dialog.InformationColors, world.setup.Colors.CSWind);
-  EXPECT_EQ(world.dialog.DialogButtonColors, world.setup.Colors.CSDBut);
 
   SetupWorld tall({.size = {80, 50}});
   tall.setup.InitSystem();
@@ -193,9 +212,10 @@ TEST(SetupDefTest, StartDirectoryGoneIsFatal) {
 TEST(SetupDefTest, ResetScreenPutsBackTheStartAttribute) {
   SetupWorld world;
   world.crt.TextAttr = 0x1E;
-  SetupDef setup(world.platform, world.dialog, world.clock);
+  SetupDef setup(world.platform,
+                 [&world](const std::string& message) { world.dialog.PopupErrorMessage(message); });
   world.crt.TextAttr = 0x4F;
-  world.crt.FastWrite("LEFT OVER", 3, 3, 0x4F);
+  world.crt.FastWrite("LEFT OVER", {3, 3}, 0x4F);
   setup.ResetScreen();
   EXPECT_EQ(world.crt.TextAttr, 0x1E);
   EXPECT_EQ(world.crt.CellAt(3, 3), (crt::Cell{' ', 0x1E}));

@@ -40,7 +40,7 @@ TEST(CrtWrite, FastWriteClipsAtEveryEdgeAndLeavesTheCursor) {
   for (const Case& c : cases) {
     Screen s;
     s.crt.GotoXYAbs(5, 6);
-    s.crt.FastWrite(c.text, c.row, c.col, 0x1E);
+    s.crt.FastWrite(c.text, {c.col, c.row}, 0x1E);
     const std::string row = RowText(s.crt, c.row);
     const std::string part = row.empty() ? row : c.atEnd ? row.substr(74) : row.substr(0, 6);
     EXPECT_EQ(part, c.expectRow) << "row " << c.row << " col " << c.col;
@@ -111,12 +111,12 @@ TEST(CrtColor, ColorMonoFollowsTheChoiceAndTheDisplay) {
 
 TEST(CrtWindow, SaveAndRestoreGiveBackTheCellsAndClipToTheScreen) {
   Screen s({10, 5});
-  s.crt.FastWrite("0123456789", 2, 1, 0x1F);
+  s.crt.FastWrite("0123456789", {1, 2}, 0x1F);
   SavedCells saved;
   ASSERT_TRUE(s.crt.SaveWindow(8, 2, 14, 3, saved));
   EXPECT_EQ(saved.x2, 10);
   EXPECT_EQ(saved.cells.size(), 6u);
-  s.crt.FastWrite("xxxxxxxxxx", 2, 1, 0x07);
+  s.crt.FastWrite("xxxxxxxxxx", {1, 2}, 0x07);
   s.crt.RestoreWindow(saved);
   EXPECT_EQ(RowText(s.crt, 2), "xxxxxxx789");
   EXPECT_EQ(RowAttrs(s.crt, 2)[9], 0x1F);
@@ -144,7 +144,7 @@ TEST(CrtScreen, FontAndSizeFollowTheDevice) {
 
 TEST(CrtScreen, ResizeKeepsTheScreenUntilReInitCrt) {
   Screen s({10, 3});
-  s.crt.FastWrite("abcdefghij", 1, 1, 0x07);
+  s.crt.FastWrite("abcdefghij", {1, 1}, 0x07);
   s.crt.GotoXYAbs(10, 3);
   s.console.PushResize({5, 2});
   s.console.PushKeys("k");
@@ -301,7 +301,7 @@ TEST(CrtMouse, SoftCursorIsShownButNeverWrittenIntoTheCells) {
   Screen s({10, 3});
   Mouse mouse(s.crt);
   ASSERT_TRUE(mouse.MouseInstalled());
-  s.crt.FastWrite("abcdefghij", 2, 1, 0x07);
+  s.crt.FastWrite("abcdefghij", {1, 2}, 0x07);
   mouse.SoftMouseCursor(0x0000, 0x1F04);
   mouse.ShowMouse();
   s.console.PushMouse({MouseEvent::Kind::Motion, MouseButton::Left, 4, 2});

@@ -16,7 +16,7 @@ TEST(TestWorld, BundlesOneHeadlessPlatform) {
   EXPECT_FALSE(world.crt.UseColor());
   EXPECT_FALSE(world.platform.mouse.MouseInstalled());
   EXPECT_TRUE(world.platform.dos.IsDirectory("C:\\"));
-  world.crt.FastWrite("Hello", 1, 1, 0x1E);
+  world.crt.FastWrite("Hello", {1, 1}, 0x1E);
   EXPECT_EQ(world.Row(1, 1, 5), "Hello");
   EXPECT_EQ(world.Attrs(1, 1, 1)[0], 0x1E);
   world.console.PushKey(crt::kKeyEnter);

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "config/ColorSetCopy.h"
 #include "config/ColorSets.h"
 #include "platform/crt/Keys.h"
 #include "platform/win/CommandProcessor.h"
+#include "program/ColorSetCopy.h"
 #include "support/PopupWorld.h"
 
 namespace lanrover::dialogs {
@@ -65,7 +65,7 @@ TEST(KvDialog, SettingsStartWithTheirInitialValues) {
 
 TEST(KvDialog, ErrorDialogGeometryOn80x25) {
   PopupWorld world;
-  config::CopyPopupColors(config::ColorSets{}, world.dialog);
+  program::CopyPopupColors(config::ColorSets{}, world.dialog);
   world.Pattern();
   const std::vector<crt::Cell> before = world.Cells();
   world.console.PushKey(crt::kKeyEnter);

@@ -41,33 +41,29 @@ class SwapUnitTest : public ::testing::Test, public testsupport::TestWorld {
       : testsupport::TestWorld(
             {.drives = {.withD = true, .environment = {{"COMSPEC", "C:\\BIN\\SH"}}}}),
         dialog(platform),
-        swap(platform, dialog, swapFile, defDir, [this] { ++mouseInits; }) {
+        swap(
+            platform, dialog, swapFile, defDir, [this] { ++mouseInits; }, false) {
     drives.MakeFile("APPS/PROG.EXE", "");
     drives.MakeDir("WORK");
     drives.D().MakeFile("BIN/TOOL", "");
     EXPECT_EQ(dos().ChangeDriveAndDirectory(defDir), dos::kNoError);
-    crt.FastWrite("LAUNCHER SCREEN", 1, 1, 0x1E);
+    crt.FastWrite("LAUNCHER SCREEN", {1, 1}, 0x1E);
     crt.Flush();
   }
 
   dos::DosFiles& dos() { return drives.Dos(); }
 
-  // An exec hook that records the call and gives `code`; with `pause` it tells the callback
-  // that the run is over, as the exec service does.
+  // A child that records what it saw and gives `code`; with `pause` it tells the callback that
+  // the run is over, as the exec service does.
   void FakeHook(int code, bool pause = false) {
-    swap.ExecDosSwap = [this, code, pause](const std::string& command, bool useShell,
-                                           const exec::ExecCallback& callback,
-                                           const std::string& swapName) {
-      HookCall call{command,
-                    useShell,
-                    swapName,
-                    dos().CurrentDirectory(),
-                    mouse.ISRsInstalled(),
-                    mouse.EventHandlingEnabled(),
-                    crt.Cursor(),
-                    console.ShownRow(12)};
+    exec.onRun = [this, code, pause](const exec::ExecCallback& callback, exec::SwapState&) {
+      const testsupport::ExecCall& launch = exec.calls.back();
+      HookCall call{launch.command,        launch.useShell,
+                    launch.swapFile,       dos().CurrentDirectory(),
+                    mouse.ISRsInstalled(), mouse.EventHandlingEnabled(),
+                    crt.Cursor(),          console.ShownRow(12)};
       calls.push_back(call);
-      crt.FastWrite("CHILD OUTPUT", 5, 1, 0x07);
+      crt.FastWrite("CHILD OUTPUT", {1, 5}, 0x07);
       if (pause) callback(exec::ActionCodeType::ExecPauseAfterRun, 0);
       return code;
     };
@@ -182,20 +178,22 @@ TEST_F(SwapUnitTest, LaunchResultsAreReported) {
   EXPECT_EQ(console.Bells(), 0) << "no message after a run";
 }
 
-TEST_F(SwapUnitTest, NoHookIsAnInvalidFunction) {
+TEST_F(SwapUnitTest, ADosErrorOfTheLaunchIsShown) {
+  exec.code = dos::kInvalidFunction;
   EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
   EXPECT_NE(Shown().find("DOS Error :1"), std::string::npos) << Shown();
 }
 
 TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
-  swap.PauseAfterExecute = true;
+  SwapUnit paused(
+      platform, dialog, swapFile, defDir, [this] { ++mouseInits; }, true);
   FakeHook(0, true);
-  EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
+  EXPECT_THROW(paused.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
   EXPECT_EQ(console.ShownRow(24).substr(0, 28), "Press ANY key to Continue...") << Shown();
 
-  crt.FastWrite("LAUNCHER SCREEN", 1, 1, 0x1E);
+  crt.FastWrite("LAUNCHER SCREEN", {1, 1}, 0x1E);
   console.PushKeys("x");
-  swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+  paused.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
   EXPECT_EQ(Row(1).substr(0, 15), "LAUNCHER SCREEN");
 
@@ -203,10 +201,9 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   FakeHook(-5);
   console.PushKey(crt::kKeyEnter);
   console.PushKeys("y");
-  swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+  paused.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
-  swap.PauseAfterExecute = false;
   FakeHook(0, true);
   swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
@@ -216,12 +213,11 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
 // launcher's screen; anything else leaves the screen as the launch left it.
 TEST_F(SwapUnitTest, SavedScreenSwapsOutAndBack) {
   for (const bool intact : {true, false}) {
-    swap.ExecDosSwap = [this, intact](const std::string&, bool, const exec::ExecCallback&,
-                                      const std::string&) {
+    exec.onRun = [this, intact](const exec::ExecCallback&, exec::SwapState&) {
       std::string bytes = swap.SwapOut();
       EXPECT_EQ(bytes.size(), 80u * 25u * 2u);
       EXPECT_EQ(swap.SwapSize(), 0u);
-      crt.FastWrite("CHILD WAS HERE", 1, 1, 0x07);
+      crt.FastWrite("CHILD WAS HERE", {1, 1}, 0x07);
       swap.SwapIn(intact ? bytes : bytes.substr(1));
       return 0;
     };
@@ -249,12 +245,11 @@ TEST_F(SwapUnitTest, RealServiceRunsTheChild) {
   fs::create_symlink("/bin/sh", shell);
   const fs::path script = drives.MakeFile("APPS/run.sh", "echo \"$1\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
-  exec::ExecService service(dos(), console);
-  swap.ExecDosSwap = [&service](const std::string& command, bool useShell,
-                                const exec::ExecCallback& callback, const std::string& name) {
-    return service.ExecDosSwap(command, useShell, callback, name);
-  };
-  swap.ExecDosProgram("C:\\APPS\\RUN.SH", "HELLO");
+  exec::ExecSwap service(dos(), console);
+  Platform host{crt, mouse, win, dos(), clock, service, network};
+  SwapUnit real(
+      host, dialog, swapFile, defDir, [this] { ++mouseInits; }, false);
+  real.ExecDosProgram("C:\\APPS\\RUN.SH", "HELLO");
   std::ifstream out(drives.C().Path() / "APPS" / "out.txt");
   std::string line;
   std::getline(out, line);
@@ -265,7 +260,7 @@ TEST_F(SwapUnitTest, RealServiceRunsTheChild) {
 
   // Without an interpreter the launch fails with file not found.
   fs::remove(shell);
-  EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\RUN.SH", "X"), crt::ScriptExhausted);
+  EXPECT_THROW(real.ExecDosProgram("C:\\APPS\\RUN.SH", "X"), crt::ScriptExhausted);
   EXPECT_NE(Shown().find("DOS Error :2"), std::string::npos) << Shown();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/exec/ChildProcess.h"
+#include "platform/exec/detail/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>

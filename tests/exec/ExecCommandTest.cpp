@@ -1,4 +1,4 @@
-#include "platform/exec/ExecCommand.h"
+#include "platform/exec/detail/ExecCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "platform/exec/ExecSwap.h"
+#include "platform/exec/SwapState.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,14 @@ class ExecSwapTest : public ::testing::Test {
   TempDrives drives;
   crt::VirtualClock clock;
   crt::HeadlessConsole console;
-  ExecService service;
+  ExecSwap service;
   Calls calls;
+  // A launcher with nothing to swap out.
+  struct : SwapState {
+    std::size_t SwapSize() const override { return 0; }
+    std::string SwapOut() override { return {}; }
+    void SwapIn(std::string_view) override {}
+  } state;
 };
 
 TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {
@@ -64,7 +71,7 @@ TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {
       drives.Dos().FullPathName("C:\\WORK\\" + drives.Dos().FindAll("*.SH", 0)[0].Name);
   const std::string command = dosName.substr(dosName.rfind('\\') + 1) + " A 'B C' $((1+2))";
 
-  EXPECT_EQ(service.ExecDosSwap(command, true, Recorder(), "C:A8C03AB1.SWP"), kExecDone);
+  EXPECT_EQ(service.ExecDosSwap(command, true, Recorder(), "C:A8C03AB1.SWP", state), kExecDone);
   EXPECT_EQ(Read("WORK/out.txt"), "A B C 3\n");
   EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
                           {ActionCodeType::ExecPauseAfterRun, 0},
@@ -78,19 +85,22 @@ TEST_F(ExecSwapTest, WithoutTheInterpreterTheFirstWordIsTheProgram) {
   const fs::path script = drives.MakeFile("WORK/tool", "#!/bin/sh\necho \"$#:$1:$2\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
   ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
-  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\TOOL  one   two", false, Recorder(), ""), kExecDone);
+  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\TOOL  one   two", false, Recorder(), "", state),
+            kExecDone);
   EXPECT_EQ(Read("WORK/out.txt"), "2:one:two\n");
-  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE one", false, Recorder(), ""), dos::kFileNotFound);
-  EXPECT_EQ(service.ExecDosSwap("C:\\NODIR\\TOOL", false, Recorder(), ""), dos::kPathNotFound);
-  EXPECT_EQ(service.ExecDosSwap("Q:\\TOOL", false, Recorder(), ""), dos::kInvalidDrive);
+  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE one", false, Recorder(), "", state),
+            dos::kFileNotFound);
+  EXPECT_EQ(service.ExecDosSwap("C:\\NODIR\\TOOL", false, Recorder(), "", state),
+            dos::kPathNotFound);
+  EXPECT_EQ(service.ExecDosSwap("Q:\\TOOL", false, Recorder(), "", state), dos::kInvalidDrive);
 }
 
 TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
   TempDrives other(WithComspec("C:\\BIN\\TRUE"));
   other.MakeDir("BIN");
   fs::create_symlink("/bin/true", other.C().Path() / "BIN" / "true");
-  ExecService trueService(other.Dos(), console);
-  EXPECT_EQ(trueService.ExecDosSwap(" ", true, Recorder(), ""), kExecDone);
+  ExecSwap trueService(other.Dos(), console);
+  EXPECT_EQ(trueService.ExecDosSwap(" ", true, Recorder(), "", state), kExecDone);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].first, ActionCodeType::ExecSaveScreen);
   EXPECT_EQ(calls[1].first, ActionCodeType::ExecShowMemory);
@@ -113,8 +123,8 @@ TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
   for (const Case& c : cases) {
     calls.clear();
     TempDrives other(WithComspec(c.comspec));
-    ExecService lost(other.Dos(), console);
-    EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), ""), c.error) << c.comspec;
+    ExecSwap lost(other.Dos(), console);
+    EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), "", state), c.error) << c.comspec;
     EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
                             {ActionCodeType::ExecPauseAfterRun, 0},
                             {ActionCodeType::ExecRestoreScreen, 0}}))

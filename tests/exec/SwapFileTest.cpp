@@ -64,9 +64,8 @@ class SwapFileTest : public ::testing::Test {
 
   int Run(const World& world, const std::string& command, const std::string& swapName) {
     dos::DosFiles dos = MakeDos(world);
-    ExecService service(dos, console);
-    service.SetSwapState(&state);
-    return service.ExecDosSwap(command, true, {}, swapName);
+    ExecSwap service(dos, console);
+    return service.ExecDosSwap(command, true, {}, swapName, state);
   }
 
   std::string Read(const std::string& name) {

@@ -9,30 +9,15 @@
 #include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
 #include "program/ProgramBody.h"
-#include "support/TestWorld.h"
+#include "support/LauncherWorld.h"
 
 namespace lanrover::program {
 namespace {
 
 // The launcher on the headless screen with one set; nothing is run.
-struct ScriptWorld {
-  ScriptWorld()
-      : dialog(world.platform),
-        setup(world.platform, dialog, world.clock),
-        swap(world.platform, dialog, setup.SwapFile, setup.DefDir,
-             [this] { setup.SystemInitMouse(); }),
-        units{world.platform, setup, dialog, swap} {
-    world.drives.MakeFile("ALPHA.SET", "[SETUP]\nNAME=Alpha\n");
-    swap.ExecDosSwap = [](const std::string&, bool, const exec::ExecCallback&, const std::string&) {
-      return exec::kExecDone;
-    };
-  }
-
-  testsupport::TestWorld world;
-  dialogs::KvDialog dialog;
-  config::SetupDef setup;
-  dialogs::SwapUnit swap;
-  ProgramUnits units;
+struct ScriptWorld : testsupport::LauncherWorld {
+  ScriptWorld() { drives.MakeFile("ALPHA.SET", "[SETUP]\nNAME=Alpha\n"); }
+  testsupport::LauncherWorld& world = *this;
 };
 
 // A test whose script runs out fails with the script's own message: the program body lets it
@@ -44,7 +29,7 @@ TEST(ProgramBodyScript, AScriptThatRunsOutPassesThroughWithoutTheFatalPopup) {
     for (const crt::KeyWord key : keys) script.world.console.PushKey(key);
     std::string message;
     try {
-      Lanrover(script.units, {});
+      Lanrover(script.units);
       ADD_FAILURE() << "the program ended though its script ran out";
     } catch (const crt::ScriptExhausted& error) {
       message = error.what();

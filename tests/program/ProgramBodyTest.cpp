@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@
 #include "dialogs/SwapUnit.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosFiles.h"
+#include "program/CommandLine.h"
 #include "program/ProgramInformation.h"
 #include "setmenu/Contact.h"
-#include "support/LauncherWorld.h"
 #include "support/SnapshotConsole.h"
 #include "support/TestWorld.h"
 
@@ -34,28 +35,15 @@ class ScriptedConsole : public SnapshotConsole {
   std::function<void()> onFirstWait;
 };
 
-// One call of the exec hook.
-struct Launch {
-  std::string command;
-  bool useShell;
-  std::string swapFile;
-};
-
 // The launcher on a headless 80 x 25 screen: the program file C:\LANROVER, so the program's
-// directory is C:\, started while C:\WORK is current. The exec hook records the launches.
-struct ProgramWorld : testsupport::BasicLauncherWorld<ScriptedConsole> {
+// directory is C:\, started while C:\WORK is current. The world's exec service records the
+// launches: no child runs on the headless screen. Each run builds its units from its command
+// line, as the host does.
+struct ProgramWorld : testsupport::BasicTestWorld<ScriptedConsole> {
   explicit ProgramWorld(bool color = true)
-      : BasicLauncherWorld(Options(color)),
-        workDir(drives.C().Path() / "WORK"),
-        units{platform, setup, dialog, swap} {
+      : BasicTestWorld(Options(color)), workDir(drives.C().Path() / "WORK") {
     drives.MakeFile("LANROVER", "");
     drives.MakeFile("SHELL", "");
-    // The launches are recorded: no child runs on the headless screen.
-    swap.ExecDosSwap = [this](const std::string& command, bool useShell, const exec::ExecCallback&,
-                              const std::string& swapFile) {
-      launches.push_back({command, useShell, swapFile});
-      return exec::kExecDone;
-    };
   }
   static testsupport::TestWorldOptions Options(bool color) {
     testsupport::TestWorldOptions options;
@@ -66,7 +54,10 @@ struct ProgramWorld : testsupport::BasicLauncherWorld<ScriptedConsole> {
     return options;
   }
 
-  int Run(std::vector<std::string> args) { return Lanrover(units, args); }
+  int Run(const std::vector<std::string>& args) {
+    units.emplace(platform, ReadCmdLine(args));
+    return Lanrover(*units);
+  }
 
   void MakeSet(const std::string& relative, const std::string& name) {
     drives.MakeFile(relative, "[SETUP]\nNAME=" + name + "\n");
@@ -90,8 +81,8 @@ struct ProgramWorld : testsupport::BasicLauncherWorld<ScriptedConsole> {
 
   // The start directory, C:\\WORK.
   fs::path workDir;
-  ProgramUnits units;
-  std::vector<Launch> launches;
+  std::optional<ProgramUnits> units;
+  const std::vector<testsupport::ExecCall>& launches = exec.calls;
 };
 
 constexpr const char* kMainTitle = "L A N R O V E R - 2.11";
@@ -189,8 +180,8 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   ASSERT_EQ(world.launches.size(), 1u);
   EXPECT_EQ(world.launches[0].command, "WORD.EXE /N");
   EXPECT_TRUE(world.launches[0].useShell);
-  EXPECT_EQ(world.launches[0].swapFile, world.setup.SwapFile);
-  EXPECT_TRUE(world.swap.PauseAfterExecute);
+  EXPECT_EQ(world.launches[0].swapFile, world.units->setup.SwapFile);
+  EXPECT_TRUE(world.units->swap.PauseAfterExecute());
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
   EXPECT_FALSE(world.Showed(kMainTitle));
   EXPECT_FALSE(world.Showed("Error executing"));
@@ -206,7 +197,7 @@ TEST(ProgramBody, PickedSetRunsThenTheMenuComesBack) {
   EXPECT_EQ(world.Run({"/Q", "/S"}), 0);
   ASSERT_EQ(world.launches.size(), 1u);
   EXPECT_EQ(world.launches[0].command, "SHELL ");
-  EXPECT_FALSE(world.swap.PauseAfterExecute);
+  EXPECT_FALSE(world.units->swap.PauseAfterExecute());
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 

@@ -34,15 +34,14 @@ class ProcessSetTest : public ::testing::Test, public testsupport::LauncherWorld
     drives.MakeDir("DATA");
     drives.D().MakeDir("WORK");
     setup.DefDir = "D:\\WORK";
-    swap.ExecDosSwap = [this](const std::string& command, bool, const exec::ExecCallback&,
-                              const std::string&) {
-      launches.push_back(
-          {command, drives.Dos().CurrentDirectory(), drives.Dos().CurrentDirectory('C')});
+    exec.onRun = [this](const exec::ExecCallback&, exec::SwapState&) {
+      launches.push_back({exec.calls.back().command, drives.Dos().CurrentDirectory(),
+                          drives.Dos().CurrentDirectory('C')});
       return launchCode;
     };
   }
 
-  // What the exec hook saw: the command, the current directory, and drive C's.
+  // What the launch saw: the command, the current directory, and drive C's.
   struct Launch {
     std::string command;
     std::string directory;
@@ -165,7 +164,7 @@ TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=D:\\BIN\\SH\n");
   menu.lrOptions = lrSuppressTit | lrExitAfterConn;
   crt.TextAttr = 0x1E;
-  crt.FastWrite("OLD", 5, 5, 0x1E);
+  crt.FastWrite("OLD", {5, 5}, 0x1E);
   try {
     menu.ProcessSet(fn);
     FAIL() << "no halt";

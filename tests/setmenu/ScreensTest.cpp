@@ -6,6 +6,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
+#include "dialogs/SwapUnit.h"
 #include "platform/crt/Keys.h"
 #include "platform/text/Strings.h"
 #include "setmenu/Contact.h"
@@ -27,8 +28,12 @@ constexpr char kFill = '\xB2';
 struct MenuWorld {
   explicit MenuWorld(crt::ScreenSize size = {80, 25}, bool color = true)
       : world(size, color),
-        setup(world.platform, world.dialog, world.clock),
-        menuer(world.platform, setup, world.dialog) {}
+        setup(world.platform,
+              [this](const std::string& message) { world.dialog.PopupErrorMessage(message); }),
+        swap(
+            world.platform, world.dialog, setup.SwapFile, setup.DefDir,
+            [this] { setup.SystemInitMouse(); }, false),
+        menuer(world.platform, setup, world.dialog, swap) {}
 
   void AddSets(int count) {
     menuer.SetDirectory = "C:\\SETS\\";
@@ -46,6 +51,7 @@ struct MenuWorld {
 
   PopupWorld world;
   config::SetupDef setup;
+  dialogs::SwapUnit swap;
   SetMenuerType menuer;
 };
 

@@ -25,7 +25,7 @@ using namespace std::string_literals;
 // C:\SETS\.
 class SetFileTest : public ::testing::Test, public testsupport::LauncherWorld {
  protected:
-  SetFileTest() : menu(platform, setup, dialog) { drives.MakeDir("SETS"); }
+  SetFileTest() : menu(platform, setup, dialog, swap) { drives.MakeDir("SETS"); }
 
   fs::path Set(const std::string& name, const std::string& content) {
     return drives.MakeFile(fs::path("SETS") / name, content);

@@ -6,25 +6,29 @@
 #include "dialogs/KvDialog.h"
 #include "dialogs/SwapUnit.h"
 #include "platform/crt/HeadlessConsole.h"
+#include "program/CommandLine.h"
+#include "program/ProgramUnits.h"
 #include "support/TestWorld.h"
 
 namespace lanrover::testsupport {
 
-// The launcher's units on a headless world, wired as the program wires them: the popups, the
-// system set-up, and the swap unit that runs programs with the set-up's swap file and start
-// directory and sets the mouse up again afterwards.
+// The launcher's units on a headless world, built as the program builds them (ProgramUnits)
+// from the command line's settings: the popups, the system set-up, and the swap unit that runs
+// programs with the set-up's swap file and start directory and sets the mouse up again
+// afterwards.
 template <class Console>
 struct BasicLauncherWorld : BasicTestWorld<Console> {
-  explicit BasicLauncherWorld(TestWorldOptions options = {})
+  explicit BasicLauncherWorld(TestWorldOptions options = {}, program::CommandLine settings = {})
       : BasicTestWorld<Console>(std::move(options)),
-        dialog(this->platform),
-        setup(this->platform, dialog, this->clock),
-        swap(this->platform, dialog, setup.SwapFile, setup.DefDir,
-             [this] { setup.SystemInitMouse(); }) {}
+        units(this->platform, std::move(settings)),
+        dialog(units.dialogs),
+        setup(units.setup),
+        swap(units.swap) {}
 
-  dialogs::KvDialog dialog;
-  config::SetupDef setup;
-  dialogs::SwapUnit swap;
+  program::ProgramUnits units;
+  dialogs::KvDialog& dialog;
+  config::SetupDef& setup;
+  dialogs::SwapUnit& swap;
 };
 
 using LauncherWorld = BasicLauncherWorld<crt::HeadlessConsole>;

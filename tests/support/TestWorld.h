@@ -13,8 +13,10 @@
 #include "platform/crt/Mouse.h"
 #include "platform/crt/ScreenDump.h"
 #include "platform/crt/VirtualClock.h"
+#include "platform/netware/NoNetwork.h"
 #include "platform/win/CommandProcessor.h"
 #include "platform/win/Toolkit.h"
+#include "support/RecordingExec.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::testsupport {
@@ -30,10 +32,11 @@ struct TestWorldOptions {
   crt::LocalDateTime start{};
 };
 
-// One headless world for a test: a screen of the size asked with scripted input (console),
-// a virtual clock, the screen service, the mouse driver, the window toolkit and DOS services
-// on temporary drives, bundled as the Platform the launcher takes. Console is the headless
-// console or one derived from it that also watches what the program does.
+// One headless world for a test, the second builder of the Platform the launcher takes (the host
+// factory is the first): a screen of the size asked with scripted input (console), a virtual
+// clock, the screen service, the mouse driver, the window toolkit, DOS services on temporary
+// drives, an exec service that records the launches and a workstation without a network. Console is
+// the headless console or one derived from it that also watches what the program does.
 //
 //   TestWorld world;
 //   world.console.PushKeys("\r");
@@ -49,7 +52,7 @@ class BasicTestWorld {
         mouse(crt),
         win(crt, mouse),
         drives(std::move(options.drives)),
-        platform{crt, mouse, win, drives.Dos()} {
+        platform{crt, mouse, win, drives.Dos(), clock, exec, network} {
     console.SetMouse(options.mouse);
     if (options.mouseCommands) {
       win.PickCommands.cpOptionsOn(win::cpEnableMouse);
@@ -66,6 +69,8 @@ class BasicTestWorld {
   crt::Mouse mouse;
   win::Toolkit win;
   TempDrives drives;
+  RecordingExec exec;
+  netware::NoNetwork network;
   Platform platform;
 
   // The virtual screen's rows, as text and attributes (1-based; columns col1..col2).

@@ -30,7 +30,7 @@ void BuildErrorDialog(DialogBox& dialog) {
   dialog.AddHotBar(hsRegion0);
   dialog.AddHotRegion(hsRegion1, frBR);
   dialog.AddCenteredTextField(kMessage, 1);
-  dialog.AddPushButton("O&k", 3, (33 - 8) / 2 + 1, 8, 0, ccQuit, true);
+  dialog.AddPushButton("O&k", {(33 - 8) / 2 + 1, 3}, 8, 0, ccQuit, true);
   ASSERT_EQ(dialog.RawError(), 0);
 }
 
@@ -177,9 +177,9 @@ TEST(DialogBoxTest, TabMovesTheFocusBetweenButtonsAndSpacePressesIt) {
   DialogBox dialog(world.win);
   ASSERT_TRUE(
       dialog.InitCustom(20, 10, 49, 12, DistinctColors(), kDialogOpts, DistinctButtonColors()));
-  dialog.AddPushButton("&Yes", 2, 2, 8, 0, ccSelect, false);
-  dialog.AddPushButton("&No", 2, 12, 8, 0, ccQuit, true);
-  dialog.AddPushButton("&Help", 2, 22, 8, 1, ccError, false);
+  dialog.AddPushButton("&Yes", {2, 2}, 8, 0, ccSelect, false);
+  dialog.AddPushButton("&No", {12, 2}, 8, 0, ccQuit, true);
+  dialog.AddPushButton("&Help", {22, 2}, 8, 1, ccError, false);
   world.console.PushKey(crt::kKeyTab);
   world.console.PushKeys(" ");
   dialog.Process();
@@ -203,11 +203,11 @@ TEST(DialogBoxTest, AHotKeyLetterOfTheCodePageMatchesInEitherCase) {
   DialogBox dialog(world.win);
   ASSERT_TRUE(
       dialog.InitCustom(20, 10, 49, 12, DistinctColors(), kDialogOpts, DistinctButtonColors()));
-  dialog.AddPushButton("&Ok", 2, 2, 8, 0, ccSelect, true);
+  dialog.AddPushButton("&Ok", {2, 2}, 8, 0, ccSelect, true);
   dialog.AddPushButton(
       "&\x9A"
       "ber",
-      2, 12, 8, 0, ccError, false);
+      {12, 2}, 8, 0, ccError, false);
   world.console.PushKeys("\x81");  // lower-case u umlaut for the capital on the button
   dialog.Process();
   EXPECT_EQ(dialog.GetLastCommand(), ccError);
@@ -223,14 +223,29 @@ TEST(DialogBoxTest, FieldsOutsideTheInteriorAreErrors) {
   };
   const Case cases[] = {
       {"button past the right edge",
-       [](DialogBox& d) { d.AddPushButton("O&k", 3, 30, 8, 0, ccQuit, true); }},
-      {"button below", [](DialogBox& d) { d.AddPushButton("O&k", 5, 1, 8, 0, ccQuit, true); }},
+       [](DialogBox& d) {
+         d.AddPushButton("O&k", {30, 3}, 8, 0, ccQuit, true);
+       }},
+      {"button below",
+       [](DialogBox& d) {
+         d.AddPushButton("O&k", {1, 5}, 8, 0, ccQuit, true);
+       }},
       {"button of no width",
-       [](DialogBox& d) { d.AddPushButton("O&k", 1, 1, 0, 0, ccQuit, true); }},
-      {"text on row 0", [](DialogBox& d) { d.AddTextField("x", 0, 1); }},
+       [](DialogBox& d) {
+         d.AddPushButton("O&k", {1, 1}, 0, 0, ccQuit, true);
+       }},
+      {"text on row 0",
+       [](DialogBox& d) {
+         d.AddTextField("x", {1, 0});
+       }},
       {"button at the far right",
-       [](DialogBox& d) { d.AddPushButton("O&k", 1, 2147483647, 8, 0, ccQuit, true); }},
-      {"text past the right edge", [](DialogBox& d) { d.AddTextField("x", 1, 34); }},
+       [](DialogBox& d) {
+         d.AddPushButton("O&k", {2147483647, 1}, 8, 0, ccQuit, true);
+       }},
+      {"text past the right edge",
+       [](DialogBox& d) {
+         d.AddTextField("x", {34, 1});
+       }},
   };
   for (const Case& c : cases) {
     WinWorld world;

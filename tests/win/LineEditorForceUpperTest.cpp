@@ -42,7 +42,7 @@ TEST(LineEditorForceUpper, TurnsTheLettersThatSetValuesUpperCase) {
       world.console.PushKey(crt::KeyForChar(static_cast<std::uint8_t>(ch)));
     world.console.PushKey(crt::kKeyEnter);
     std::string s;
-    editor.ReadString(" P:", 1, 1, 20, 10, s);
+    editor.ReadString(" P:", {1, 1}, 20, 10, s);
     EXPECT_EQ(editor.GetLastCommand(), ccSelect) << tc.name;
     EXPECT_EQ(s, tc.result) << tc.name;
     EXPECT_EQ(s, text::StUpcase(tc.typed)) << tc.name;

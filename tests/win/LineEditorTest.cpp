@@ -108,7 +108,7 @@ TEST(LineEditorTest, EditingKeysAndOptions) {
     world.editor.leEditOptionsOff(c.off);
     for (const crt::KeyWord key : c.input.keys) world.console.PushKey(key);
     std::string s = c.initial;
-    world.editor.ReadString(" Name:", 1, 1, c.maxLen, 30, s);
+    world.editor.ReadString(" Name:", {1, 1}, c.maxLen, 30, s);
     EXPECT_EQ(world.editor.GetLastCommand(), c.command) << c.name;
     EXPECT_EQ(s, c.result) << c.name;
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << c.name;
@@ -137,7 +137,7 @@ TEST(LineEditorTest, CtrlBreakAndTheRightButtonQuitUnlessTheMouseIsOff) {
     if (!c.mouse) world.win.EditCommands.cpOptionsOff(cpEnableMouse);
     c.push(world);
     std::string s = "kept";
-    world.editor.ReadString(" PASSWORD:", 1, 1, 8, 8, s);
+    world.editor.ReadString(" PASSWORD:", {1, 1}, 8, 8, s);
     EXPECT_EQ(world.editor.GetLastCommand(), c.command) << c.name;
     EXPECT_EQ(s, "kept") << c.name;
     EXPECT_FALSE(world.crt.TakeBreak()) << c.name;
@@ -150,7 +150,7 @@ TEST(LineEditorTest, ThePasswordPromptShowsMaskedCharactersInItsLayout) {
   world.editor.leEditOptionsOff(leMapCtrls);
   world.console.PushKeys("abc\r");
   std::string s;
-  world.editor.ReadString(" PASSWORD:", 1, 1, 8, 8, s);
+  world.editor.ReadString(" PASSWORD:", {1, 1}, 8, 8, s);
   EXPECT_EQ(s, "ABC");
   EXPECT_EQ(world.Row(11, 30, 50), "\xB3 PASSWORD:\x07\x07\x07      \xB3");
   EXPECT_EQ(world.Attrs(11, 31, 40), Repeat(0x30, 10));
@@ -166,7 +166,7 @@ TEST(LineEditorTest, TheFieldIsInSelFieldWhileEditingAndTheCursorFollows) {
   // The script's pause lets the screen be shown while the editor waits.
   world.console.PushKey(crt::kKeyEnter);
   std::string s;
-  world.editor.ReadString(" PASSWORD:", 1, 1, 8, 8, s);
+  world.editor.ReadString(" PASSWORD:", {1, 1}, 8, 8, s);
   EXPECT_EQ(world.console.ShownRow(11).substr(40, 8), "ab      ");
   EXPECT_EQ(world.console.ShownCell(41, 11).attr, 0x31);
   EXPECT_EQ(world.console.ShownCursor().col, 42);
@@ -180,7 +180,7 @@ TEST(LineEditorTest, ALongInputScrollsInANarrowerField) {
   for (int i = 0; i < 70; ++i) typed.push_back(static_cast<char>('A' + i % 26));
   world.console.PushKeys(typed + "\r");
   std::string s;
-  world.editor.ReadString(" PASSWORD:", 1, 1, 200, 64, s);
+  world.editor.ReadString(" PASSWORD:", {1, 1}, 200, 64, s);
   EXPECT_EQ(s, typed);
   // The end of the text is in sight, the cursor in the last column of the field.
   const int field = world.popup.X1() + 10;
@@ -189,7 +189,7 @@ TEST(LineEditorTest, ALongInputScrollsInANarrowerField) {
 
   world.console.PushKey(crt::kKeyHome);
   world.console.PushKey(crt::kKeyEnter);
-  world.editor.ReadString(" PASSWORD:", 1, 1, 200, 64, s);
+  world.editor.ReadString(" PASSWORD:", {1, 1}, 200, 64, s);
   EXPECT_EQ(world.Row(11, field, field + 63), typed.substr(0, 64));
 }
 
@@ -197,7 +197,7 @@ TEST(LineEditorTest, MaxLen255TakesAtMost254Characters) {
   PromptWorld world(75);
   world.console.PushKeys(std::string(260, 'x') + "\r");
   std::string s;
-  world.editor.ReadString("", 1, 1, 255, 60, s);
+  world.editor.ReadString("", {1, 1}, 255, 60, s);
   EXPECT_EQ(s.size(), 254u);
 }
 
@@ -207,7 +207,7 @@ TEST(LineEditorTest, APressInTheFieldMovesTheCursor) {
   world.Press(field + 2, 11);
   world.console.PushKeys("x\r");
   std::string s = "abcdef";
-  world.editor.ReadString(" PASSWORD:", 1, 1, 8, 8, s);
+  world.editor.ReadString(" PASSWORD:", {1, 1}, 8, 8, s);
   EXPECT_EQ(s, "abxcdef");
 }
 
@@ -218,7 +218,7 @@ TEST(LineEditorTest, WithoutWindowRelativeTheCoordinatesAreTheScreens) {
   world.crt.HiddenCursor();
   world.console.PushKeys("hi\r");
   std::string s;
-  editor.ReadString("Name: ", 3, 5, 10, 10, s);
+  editor.ReadString("Name: ", {5, 3}, 10, 10, s);
   EXPECT_EQ(world.Row(3, 5, 20), "Name: hi        ");
   EXPECT_EQ(world.crt.Cursor().shape, crt::CursorShape::Hidden);
 }
@@ -226,23 +226,23 @@ TEST(LineEditorTest, WithoutWindowRelativeTheCoordinatesAreTheScreens) {
 TEST(LineEditorTest, AFieldThatDoesNotFitIsAnError) {
   PromptWorld world;
   std::string s = "kept";
-  world.editor.ReadString(std::string(19, 'p'), 1, 1, 8, 8, s);
+  world.editor.ReadString(std::string(19, 'p'), {1, 1}, 8, 8, s);
   EXPECT_EQ(world.editor.GetLastCommand(), ccError);
   struct Place {
     int row, col;
   };
   for (const Place place : {Place{2, 1}, Place{0, 1}, Place{1, 0}, Place{1, 20},
                             Place{2147483647, 2147483647}, Place{-2147483647 - 1, 1}}) {
-    world.editor.ReadString(" P:", place.row, place.col, 8, 8, s);
+    world.editor.ReadString(" P:", {place.col, place.row}, 8, 8, s);
     EXPECT_EQ(world.editor.GetLastCommand(), ccError) << place.row << "," << place.col;
   }
-  world.editor.ReadString(std::string(100000, 'p'), 1, 1, 8, 8, s);
+  world.editor.ReadString(std::string(100000, 'p'), {1, 1}, 8, 8, s);
   EXPECT_EQ(world.editor.GetLastCommand(), ccError);
   EXPECT_EQ(s, "kept");
   // A field wider than the room left is cut at the window's edge.
   world.console.PushKeys("0123456789\r");
   s.clear();
-  world.editor.ReadString(" P:", 1, 1, 30, 30, s);
+  world.editor.ReadString(" P:", {1, 1}, 30, 30, s);
   EXPECT_EQ(s, "0123456789");
   EXPECT_EQ(world.Row(11, 31, 50), " P:0123456789      \xB3");
 }

@@ -89,7 +89,7 @@ TEST(WindowTest, EraseDoneAndTheDestructorPutTheScreenBack) {
     auto window = std::make_unique<RawWindow>(world.win);
     BuildDialogWindow(*window);
     window->Draw();
-    window->wFastWrite("text", 1, 1, 0x1A);
+    window->wFastWrite("text", {1, 1}, 0x1A);
     ASSERT_NE(world.Cells(), before);
     switch (end) {
       case End::Erase:
@@ -132,7 +132,7 @@ TEST(WindowTest, AWindowThatWouldLeaveTheScreenFailsAndWritesNothing) {
     if (c.fits) continue;
     window.AddShadow(shBR, shSeeThru);
     window.Draw();
-    window.wFastWrite("xyz", 1, 1, 0x1A);
+    window.wFastWrite("xyz", {1, 1}, 0x1A);
     window.Select();
     EXPECT_EQ(world.Cells(), before);
     EXPECT_EQ(world.win.CurrentWindow(), nullptr);
@@ -179,15 +179,15 @@ TEST(WindowTest, WritesAreWindowRelativeAndCutAtTheInterior) {
   RawWindow window(world.win);
   ASSERT_TRUE(window.InitCustom(31, 11, 50, 11, DistinctColors(), kDialogOpts));
   window.Draw();
-  window.wFastWrite("Running Program...", 1, 2, 0x1A);
+  window.wFastWrite("Running Program...", {2, 1}, 0x1A);
   EXPECT_EQ(world.Row(11, 30, 51), "\xB3 Running Program... \xB3");
-  window.wFastWrite(std::string(40, 'x'), 1, 15, 0x1A);
+  window.wFastWrite(std::string(40, 'x'), {15, 1}, 0x1A);
   EXPECT_EQ(world.Row(11, 45, 51), "xxxxxx\xB3");
-  window.wFastWrite("left", 1, -1, 0x1A);
+  window.wFastWrite("left", {-1, 1}, 0x1A);
   EXPECT_EQ(world.Row(11, 31, 33), "ftu");
   const std::vector<crt::Cell> now = world.Cells();
-  window.wFastWrite("row", 0, 1, 0x1A);
-  window.wFastWrite("row", 2, 1, 0x1A);
+  window.wFastWrite("row", {1, 0}, 0x1A);
+  window.wFastWrite("row", {1, 2}, 0x1A);
   EXPECT_EQ(world.Cells(), now);
   window.wFastCenter("mid", 1, 0x1A);
   EXPECT_EQ(world.Row(11, 39, 41), "mid");
@@ -204,9 +204,9 @@ TEST(WindowTest, SelectBringsACoveredWindowToTheFrontAndErasingKeepsTheOthers) {
   ASSERT_TRUE(lower.InitCustom(10, 5, 29, 10, DistinctColors(), kDialogOpts));
   ASSERT_TRUE(upper.InitCustom(20, 8, 39, 12, DistinctColors(), kDialogOpts));
   lower.Draw();
-  lower.wFastWrite("LLLLLLLLLLLLLLLLLLLL", 4, 1, 0x1A);  // row 8, partly under `upper`
+  lower.wFastWrite("LLLLLLLLLLLLLLLLLLLL", {1, 4}, 0x1A);  // row 8, partly under `upper`
   upper.Draw();
-  upper.wFastWrite("UUUU", 1, 1, 0x1A);
+  upper.wFastWrite("UUUU", {1, 1}, 0x1A);
   EXPECT_EQ(world.Row(8, 10, 25), "LLLLLLLLL\xB3UUUU  ");
   EXPECT_EQ(world.win.CurrentWindow(), &upper);
 
@@ -242,7 +242,7 @@ TEST(WindowTest, AWriteToACoveredCellAppearsWhenTheCoverGoes) {
   lower.Draw();
   upper.Draw();
   const std::string shown = world.Row(6, 10, 40);
-  lower.wFastWrite("abcdefghijklmnopqrst", 2, 1, 0x1A);  // columns 10..29 of row 6
+  lower.wFastWrite("abcdefghijklmnopqrst", {1, 2}, 0x1A);  // columns 10..29 of row 6
   EXPECT_EQ(world.Row(6, 10, 18), "abcdefghi");
   EXPECT_EQ(world.Row(6, 19, 40), shown.substr(9));
   upper.Erase();
@@ -256,7 +256,7 @@ TEST(WindowTest, StoreContentsKeepsTheInteriorOverEraseAndDraw) {
     ASSERT_TRUE(window.InitCustom(10, 5, 29, 6, DistinctColors(),
                                   kDialogOpts | (store ? wStoreContents : 0)));
     window.Draw();
-    window.wFastWrite("kept", 1, 1, 0x1A);
+    window.wFastWrite("kept", {1, 1}, 0x1A);
     window.Erase();
     EXPECT_EQ(world.Row(5, 10, 13), "    ");
     window.Draw();
@@ -332,7 +332,7 @@ TEST(WindowTest, APressOnTheTopEdgeDragsTheWindowUntilTheRelease) {
   RawWindow window(world.win);
   BuildDialogWindow(window);
   window.Draw();
-  window.wFastWrite("moved along", 1, 2, 0x1A);
+  window.wFastWrite("moved along", {2, 1}, 0x1A);
   world.Press(30, 10);
   world.Motion(31, 11);
   world.Motion(35, 13);
@@ -374,7 +374,7 @@ TEST(WindowTest, APressOnTheCornerResizesTheWindow) {
   BuildDialogWindow(window);
   window.SetSizeLimits(20, 3);
   window.Draw();
-  window.wFastWrite("keep", 1, 1, 0x1A);
+  window.wFastWrite("keep", {1, 1}, 0x1A);
   world.Press(57, 15);
   world.Motion(60, 17);
   world.Release(60, 17);
@@ -501,7 +501,7 @@ TEST(WindowTest, AnyRunOfSelectsMovesAndResizesPutsTheScreenBackAtTheEnd) {
         window.ResizeWindow(next(21) - 10, next(11) - 5);
         break;
       case 3:
-        window.wFastWrite("step" + std::to_string(step), next(8) + 1, next(30) + 1, 0x1A);
+        window.wFastWrite("step" + std::to_string(step), {next(30) + 1, next(8) + 1}, 0x1A);
         break;
       case 4:
         window.Erase();

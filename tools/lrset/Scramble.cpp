@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
-#include "platform/terminal/TerminalSignals.h"
+#include "platform/signals/FatalSignals.h"
 #include "setmenu/Encrypt.h"
 
 namespace lanrover::lrset {
@@ -14,12 +15,12 @@ namespace lanrover::lrset {
 namespace {
 
 // Echo off while a secret is typed, and back on however the read ends: by the destructor, or
-// by the signal guard when Ctrl+C, a hang-up or a kill ends the program first.
+// by the fatal-signal clean-up when Ctrl+C, a hang-up or a kill ends the program first.
 class NoEcho {
  public:
   explicit NoEcho(int fd) : fd_(fd) {
     if (::tcgetattr(fd_, &saved_) != 0) return;
-    signals_.Arm(fd_, fd_, saved_, "");  // no screen to put back, only the modes
+    restore_.emplace(PutBack, this);
     termios quiet = saved_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
@@ -28,14 +29,19 @@ class NoEcho {
   NoEcho& operator=(const NoEcho&) = delete;
   ~NoEcho() {
     if (active_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
-    signals_.Disarm();
   }
 
  private:
+  // From a signal handler: only the saved modes, set again (async-signal-safe).
+  static void PutBack(int, void* context) noexcept {
+    const auto* self = static_cast<const NoEcho*>(context);
+    ::tcsetattr(self->fd_, TCSAFLUSH, &self->saved_);
+  }
+
   int fd_;
   termios saved_{};
   bool active_ = false;
-  terminal::TerminalSignals signals_;
+  std::optional<signals::FatalCleanupRegistration> restore_;
 };
 
 }  // namespace

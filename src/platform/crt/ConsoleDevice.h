@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "platform/crt/Cell.h"
 
 namespace lanrover::crt {
+
+// The device cannot show the screen or give input any more: no terminal on standard input and
+// output, one of a type the host does not know, or a headless script used up. The message is
+// one line for standard error. The program body lets it through: nothing can be shown.
+class NoTerminal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Passed to NextEvent to wait until an event comes, however long that takes.
 inline constexpr std::chrono::milliseconds kForever = std::chrono::milliseconds::max();

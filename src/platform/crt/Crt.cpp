@@ -55,7 +55,8 @@ Cell& Crt::At(int col, int row) {
   return cells_[Index(col, row)];
 }
 
-void Crt::FastWrite(std::string_view text, int row, int col, Attr attr) {
+void Crt::FastWrite(std::string_view text, Position at, Attr attr) {
+  const auto [col, row] = at;
   if (row < 1 || row > size_.rows) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const long c = static_cast<long>(col) + static_cast<long>(i);
@@ -67,7 +68,7 @@ void Crt::FastWrite(std::string_view text, int row, int col, Attr attr) {
 }
 
 void Crt::FastCenter(std::string_view text, int row, Attr attr) {
-  FastWrite(text, row, CenteredColumn(text.size(), size_.cols), attr);
+  FastWrite(text, {CenteredColumn(text.size(), size_.cols), row}, attr);
 }
 
 void Crt::ClrScr() {

@@ -11,6 +11,7 @@
 #include "platform/crt/Cell.h"
 #include "platform/crt/Clock.h"
 #include "platform/crt/ConsoleDevice.h"
+#include "platform/crt/Position.h"
 
 namespace lanrover::crt {
 
@@ -46,7 +47,7 @@ class Crt {
   bool DetectMultitasking = false;
 
   // Direct writes; they leave the cursor where it is.
-  void FastWrite(std::string_view text, int row, int col, Attr attr);
+  void FastWrite(std::string_view text, Position at, Attr attr);
   void FastCenter(std::string_view text, int row, Attr attr);
   // Fills the screen with TextChar in TextAttr and homes the cursor.
   void ClrScr();

@@ -15,11 +15,11 @@
 namespace lanrover::crt {
 
 // Thrown when the program waits for input that the script will never give: waiting without
-// a time limit on an empty script, or polling on and on after it ran out. A test then fails
-// instead of hanging.
-class ScriptExhausted : public std::runtime_error {
+// a time limit on an empty script, or polling on and on after it ran out: the headless device
+// has no more input, as a terminal that is gone. A test then fails instead of hanging.
+class ScriptExhausted : public NoTerminal {
  public:
-  using std::runtime_error::runtime_error;
+  using NoTerminal::NoTerminal;
 };
 
 // The back end for tests: a fixed-size screen that keeps what it was shown, scripted keys and

@@ -13,10 +13,10 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
-#include "platform/exec/ChildProcess.h"
-#include "platform/exec/ExecCommand.h"
 #include "platform/exec/SwapFile.h"
 #include "platform/exec/SwapState.h"
+#include "platform/exec/detail/ChildProcess.h"
+#include "platform/exec/detail/ExecCommand.h"
 
 namespace lanrover::exec {
 
@@ -130,11 +130,10 @@ std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, SwapState& state,
 
 }  // namespace
 
-ExecService::ExecService(dos::DosFiles& dos, crt::ConsoleDevice& device)
-    : dos_(dos), device_(device) {}
+ExecSwap::ExecSwap(dos::DosFiles& dos, crt::ConsoleDevice& device) : dos_(dos), device_(device) {}
 
-int ExecService::ExecDosSwap(const std::string& command, bool useShell,
-                             const ExecCallback& callback, const std::string& swapFile) {
+int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
+                          const std::string& swapFile, SwapState& state) {
   const auto notify = [&](ActionCodeType code, std::uint16_t param) {
     if (callback) {
       callback(code, param);
@@ -157,8 +156,8 @@ int ExecService::ExecDosSwap(const std::string& command, bool useShell,
   const std::optional<std::filesystem::path> directory = dos_.HostPath(dos_.CurrentDirectory());
 
   std::unique_ptr<SwappedOut> swapped;
-  if (state_ != nullptr && state_->SwapSize() > ExpandedMemoryBytes()) {
-    swapped = SwapOutToFile(dos_, *state_, swapFile);
+  if (state.SwapSize() > ExpandedMemoryBytes()) {
+    swapped = SwapOutToFile(dos_, state, swapFile);
     if (!swapped) return kExecNoSwap;
   }
 
@@ -185,7 +184,7 @@ int ExecService::ExecDosSwap(const std::string& command, bool useShell,
   return code;
 }
 
-std::uint64_t ExecService::ExpandedMemoryBytes() {
+std::uint64_t ExecSwap::ExpandedMemoryBytes() {
   constexpr std::uint64_t kEnough = std::numeric_limits<std::uint64_t>::max();
   const std::string setting = dos_.GetEnvironmentString("LANROVER_EMS");
   std::uint64_t kilobytes = 0;

@@ -43,6 +43,7 @@ using crt::InputEvent;
 using crt::kForever;
 using crt::kMaxPendingInput;
 using crt::kMaxScreenSide;
+using crt::NoTerminal;
 using crt::ScreenSize;
 
 namespace {

@@ -21,13 +21,6 @@ struct screen;
 
 namespace lanrover::terminal {
 
-// The screen cannot be shown: no terminal on standard input and output, or one of a type the
-// host does not know. The message is one line for standard error.
-class NoTerminal : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct TerminalOptions {
   int inFd = 0;
   int outFd = 1;

@@ -36,8 +36,9 @@ void DialogBox::NoteExtent(int row, int lastCol) {
   SetSizeLimits(minWidth, minHeight);
 }
 
-void DialogBox::AddPushButton(std::string_view label, int row, int col, int width,
+void DialogBox::AddPushButton(std::string_view label, crt::Position at, int width,
                               std::uint16_t helpIndex, Command command, bool isDefault) {
+  const auto [col, row] = at;
   if (!IsInitialised() || row < 1 || row > Height() || col < 1 || width < 1 ||
       static_cast<long>(col) + width - 1 > Width()) {
     SetError(erFieldBad);
@@ -62,7 +63,8 @@ void DialogBox::AddPushButton(std::string_view label, int row, int col, int widt
   if (IsActive()) DrawButton(buttons_.size() - 1);
 }
 
-void DialogBox::AddTextField(std::string_view text, int row, int col) {
+void DialogBox::AddTextField(std::string_view text, crt::Position at) {
+  const auto [col, row] = at;
   if (!IsInitialised() || row < 1 || row > Height() || col < 1 || col > Width()) {
     SetError(erFieldBad);
     return;
@@ -71,12 +73,12 @@ void DialogBox::AddTextField(std::string_view text, int row, int col) {
   fields_.push_back({std::string(text.substr(0, room)), row, col});
   NoteExtent(row, col + static_cast<int>(fields_.back().text.size()) - 1);
   if (IsActive()) {
-    wFastWrite(fields_.back().text, row, col, TextAttr());
+    wFastWrite(fields_.back().text, {col, row}, TextAttr());
   }
 }
 
 void DialogBox::AddCenteredTextField(std::string_view text, int row) {
-  AddTextField(text, row, crt::CenteredColumn(text.size(), Width()));
+  AddTextField(text, {crt::CenteredColumn(text.size(), Width()), row});
 }
 
 void DialogBox::DrawButton(std::size_t index) {
@@ -92,17 +94,17 @@ void DialogBox::DrawButton(std::size_t index) {
   const int pad = (button.width - length) / 2;
   face.replace(static_cast<std::size_t>(pad), static_cast<std::size_t>(length),
                button.label.substr(0, static_cast<std::size_t>(length)));
-  wFastWrite(face, button.row, button.col, attr);
+  wFastWrite(face, {button.col, button.row}, attr);
   if (button.hotIndex >= 0 && button.hotIndex < length) {
-    wFastWrite(button.label.substr(static_cast<std::size_t>(button.hotIndex), 1), button.row,
-               button.col + pad + button.hotIndex,
+    wFastWrite(button.label.substr(static_cast<std::size_t>(button.hotIndex), 1),
+               {button.col + pad + button.hotIndex, button.row},
                ColorMono(dialogColors_.HiButtonColor, dialogColors_.HiButtonMono));
   }
 }
 
 void DialogBox::DrawContents() {
   const crt::Attr text = TextAttr();
-  for (const TextField& field : fields_) wFastWrite(field.text, field.row, field.col, text);
+  for (const TextField& field : fields_) wFastWrite(field.text, {field.col, field.row}, text);
   for (std::size_t i = 0; i < buttons_.size(); ++i) DrawButton(i);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/crt/ColorSet.h"
+#include "platform/crt/Position.h"
 #include "platform/win/Commands.h"
 #include "platform/win/Window.h"
 
@@ -25,11 +26,11 @@ class DialogBox : public StackWindow {
   bool InitCustom(int x1, int y1, int x2, int y2, const crt::ColorSet& colors,
                   std::uint32_t options, const crt::DialogColorSet& dialogColors);
 
-  // A button at interior row, column, `width` columns wide; the letter after "&" in `label` is
+  // A button at an interior position, `width` columns wide; the letter after "&" in `label` is
   // its hot key. The label is centred in the width. A button outside the interior sets RawError.
-  void AddPushButton(std::string_view label, int row, int col, int width, std::uint16_t helpIndex,
+  void AddPushButton(std::string_view label, crt::Position at, int width, std::uint16_t helpIndex,
                      Command command, bool isDefault);
-  void AddTextField(std::string_view text, int row, int col);
+  void AddTextField(std::string_view text, crt::Position at);
   // The text centred on the interior row (cut at the interior's width).
   void AddCenteredTextField(std::string_view text, int row);
 

@@ -18,8 +18,9 @@ void LineEditor::Init(const crt::ColorSet& colors) {
   lastCommand_ = ccNone;
 }
 
-void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLen, int width,
+void LineEditor::ReadString(std::string_view prompt, crt::Position at, int maxLen, int width,
                             std::string& s) {
+  const auto [col, row] = at;
   crt::Crt& screen = toolkit_.Screen();
   maxLen = std::clamp(maxLen, 0, leMaxLength);
   // Where the field may go: the front window's interior, or the whole screen.
@@ -50,7 +51,7 @@ void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLe
   const crt::CursorState savedCursor = screen.Cursor();
   const crt::Attr promptAttr = screen.ColorMono(colors_.PromptColor, colors_.PromptMono);
   const auto promptShown = static_cast<std::size_t>(rightLimit - promptCol + 1);
-  screen.FastWrite(prompt.substr(0, std::min(prompt.size(), promptShown)), screenRow, promptCol,
+  screen.FastWrite(prompt.substr(0, std::min(prompt.size(), promptShown)), {promptCol, screenRow},
                    promptAttr);
 
   const std::string original = s.substr(0, std::min(s.size(), static_cast<std::size_t>(maxLen)));
@@ -67,7 +68,7 @@ void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLe
         buffer.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(visible));
     if ((options_ & lePasswordMode) != 0) std::fill(shown.begin(), shown.end(), lePasswordChar);
     shown.resize(static_cast<std::size_t>(visible), ' ');
-    screen.FastWrite(shown, screenRow, fieldCol, attr);
+    screen.FastWrite(shown, {fieldCol, screenRow}, attr);
     screen.GotoXYAbs(fieldCol + pos - first, screenRow);
   };
   const crt::Attr selField = screen.ColorMono(colors_.SelFieldColor, colors_.SelFieldMono);
@@ -79,12 +80,12 @@ void LineEditor::ReadString(std::string_view prompt, int row, int col, int maxLe
     if ((options_ & leForceUpper) != 0) {
       ch = static_cast<std::uint8_t>(text::UpcaseChar(static_cast<char>(ch)));
     }
-    const auto at = static_cast<std::size_t>(pos);
-    if ((options_ & leInsertMode) != 0 || at >= buffer.size()) {
+    const auto index = static_cast<std::size_t>(pos);
+    if ((options_ & leInsertMode) != 0 || index >= buffer.size()) {
       if (static_cast<int>(buffer.size()) >= maxLen) return;
-      buffer.insert(at, 1, static_cast<char>(ch));
+      buffer.insert(index, 1, static_cast<char>(ch));
     } else {
-      buffer[at] = static_cast<char>(ch);
+      buffer[index] = static_cast<char>(ch);
     }
     ++pos;
   };

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/crt/ColorSet.h"
+#include "platform/crt/Position.h"
 #include "platform/win/Commands.h"
 
 namespace lanrover::win {
@@ -43,10 +44,10 @@ class LineEditor {
   void leSecEditOptionsOn(std::uint32_t options) { secOptions_ |= options; }
   void leSecEditOptionsOff(std::uint32_t options) { secOptions_ &= ~options; }
 
-  // Edits `s` at row, col (of the screen, or of the front window with sefWindowRelative): the
+  // Edits `s` at `at` (of the screen, or of the front window with sefWindowRelative): the
   // prompt, then a field `width` columns wide taking at most `maxLen` characters (at most
   // leMaxLength). `s` is changed only when the input is accepted.
-  void ReadString(std::string_view prompt, int row, int col, int maxLen, int width, std::string& s);
+  void ReadString(std::string_view prompt, crt::Position at, int maxLen, int width, std::string& s);
   Command GetLastCommand() const { return lastCommand_; }
 
  private:

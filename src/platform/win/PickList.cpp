@@ -45,9 +45,10 @@ void PickList::DrawItem(int item, bool bar) {
       attr = ColorMono(colors.ProItemColor, colors.ProItemMono);
     }
   }
-  wFastWrite(std::string_view(line).substr(0, static_cast<std::size_t>(itemWidth_)), row, 1, attr);
-  wFastWrite(std::string_view(line).substr(static_cast<std::size_t>(itemWidth_)), row,
-             itemWidth_ + 1, text);
+  wFastWrite(std::string_view(line).substr(0, static_cast<std::size_t>(itemWidth_)), {1, row},
+             attr);
+  wFastWrite(std::string_view(line).substr(static_cast<std::size_t>(itemWidth_)),
+             {itemWidth_ + 1, row}, text);
 }
 
 void PickList::DrawContents() {
@@ -94,7 +95,7 @@ void PickList::Page(int direction) {
 
 bool PickList::Accept() {
   if (numItems_ == 0) return false;
-  // Asked for the chosen line last, so that what ItemString noted is the choice.
+  // A protected item is shown but cannot be chosen: its type decides.
   PickItemType type = pkNormal;
   std::string iString;
   ItemString(choice_, pkGetType, type, iString);

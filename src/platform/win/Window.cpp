@@ -156,7 +156,7 @@ void RawWindow::Select() {
 void RawWindow::Clear() {
   const std::string blanks(static_cast<std::size_t>(std::max(Width(), 0)), ' ');
   const crt::Attr attr = TextAttr();
-  for (int row = 1; row <= Height(); ++row) wFastWrite(blanks, row, 1, attr);
+  for (int row = 1; row <= Height(); ++row) wFastWrite(blanks, {1, row}, attr);
 }
 
 RawWindow* RawWindow::CoveringWindow(int col, int row) {
@@ -189,7 +189,8 @@ void RawWindow::PutInteriorCell(int col, int row, crt::Cell cell) {
   Screen().PutCell(screenCol, screenRow, cell);
 }
 
-void RawWindow::wFastWrite(std::string_view text, int row, int col, crt::Attr attr) {
+void RawWindow::wFastWrite(std::string_view text, crt::Position at, crt::Attr attr) {
+  const auto [col, row] = at;
   if (!initialised_ || row < 1 || row > Height()) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const long c = static_cast<long>(col) + static_cast<long>(i);
@@ -200,7 +201,7 @@ void RawWindow::wFastWrite(std::string_view text, int row, int col, crt::Attr at
 }
 
 void RawWindow::wFastCenter(std::string_view text, int row, crt::Attr attr) {
-  wFastWrite(text, row, crt::CenteredColumn(text.size(), Width()), attr);
+  wFastWrite(text, {crt::CenteredColumn(text.size(), Width()), row}, attr);
 }
 
 void RawWindow::SetFrameType(const FrameArray& frame) {
@@ -478,10 +479,10 @@ void RawWindow::PaintFrame() {
   if (!header_.empty()) {
     const int length = static_cast<int>(header_.size());
     const int col = x1_ + (Width() - length) / 2;
-    screen.FastWrite(header_, top, col, ColorMono(colors_.HeaderColor, colors_.HeaderMono));
+    screen.FastWrite(header_, {col, top}, ColorMono(colors_.HeaderColor, colors_.HeaderMono));
   }
   for (const CustomHeader& custom : customHeaders_) {
-    screen.FastWrite(custom.text, top, left + custom.dx, ColorMono(custom.color, custom.mono));
+    screen.FastWrite(custom.text, {left + custom.dx, top}, ColorMono(custom.color, custom.mono));
   }
   PaintScrollBar();
 }

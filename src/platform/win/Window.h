@@ -62,7 +62,7 @@ class RawWindow {
   std::uint32_t Options() const { return options_; }
 
   // Window-relative writes (row and column 1 are the interior's top-left), cut at the interior.
-  void wFastWrite(std::string_view text, int row, int col, crt::Attr attr);
+  void wFastWrite(std::string_view text, crt::Position at, crt::Attr attr);
   void wFastCenter(std::string_view text, int row, crt::Attr attr);
 
   // Frame decoration; each takes effect at once when the window is shown.

@@ -8,15 +8,11 @@
 #include <string>
 
 #include "platform/crt/Crt.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 
 namespace {
 
 using namespace lanrover::crt;
-using lanrover::terminal::NoTerminal;
-using lanrover::terminal::TerminalConsole;
 
 std::string Describe(const InputEvent& event) {
   char text[40];
@@ -39,35 +35,33 @@ std::string Describe(const InputEvent& event) {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   try {
-    TerminalConsole console;
-    SystemClock clock;
-    Crt crt(console, clock);
-    Mouse mouse(crt);
+    lanrover::host::HostPlatform host(argv[0]);
+    Crt& crt = host.Get().crt;
     crt.TextAttr = 0x07;
     crt.ClrScr();
-    crt.FastWrite(crt.UseColor() ? "SCREEN PROBE COLOUR" : "SCREEN PROBE MONO", 1, 1, 0x0F);
+    crt.FastWrite(crt.UseColor() ? "SCREEN PROBE COLOUR" : "SCREEN PROBE MONO", {1, 1}, 0x0F);
     for (int i = 0; i < 256; ++i) {
       const std::string one(1, static_cast<char>(i));
-      crt.FastWrite(one, 2 + i / 64, 1 + i % 64, 0x1E);
+      crt.FastWrite(one, {1 + i % 64, 2 + i / 64}, 0x1E);
     }
-    crt.FastWrite("underline", 7, 1, 0x01);
-    crt.FastWrite("reverse", 7, 11, 0x70);
-    crt.FastWrite("invisible", 7, 19, 0x00);
+    crt.FastWrite("underline", {1, 7}, 0x01);
+    crt.FastWrite("reverse", {11, 7}, 0x70);
+    crt.FastWrite("invisible", {19, 7}, 0x00);
     crt.HiddenCursor();
     int count = 0;
     for (;;) {
       // The terminal's size as the back end sees it, so that a resize can be waited for.
-      const ScreenSize size = console.Size();
-      crt.FastWrite("SIZE " + std::to_string(size.cols) + "x" + std::to_string(size.rows) + "  ", 1,
-                    25, 0x07);
+      const ScreenSize size = host.Console().Size();
+      crt.FastWrite("SIZE " + std::to_string(size.cols) + "x" + std::to_string(size.rows) + "  ",
+                    {25, 1}, 0x07);
       const auto event = crt.WaitInput(std::chrono::milliseconds(100));
       if (!event) continue;
       if (event->kind == InputEvent::Kind::Key && (event->key & 0xFF) == 'q') break;
       std::string line = std::to_string(++count) + " " + Describe(*event);
       line.resize(40, ' ');
-      crt.FastWrite(line, 20, 1, 0x07);
+      crt.FastWrite(line, {1, 20}, 0x07);
     }
   } catch (const NoTerminal& error) {
     std::fprintf(stderr, "ScreenProbe: %s\n", error.what());

@@ -10,8 +10,7 @@
 
 #include "ShellChild.h"
 #include "platform/crt/Crt.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 
 namespace {
 
@@ -27,9 +26,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    lanrover::terminal::TerminalConsole console;
-    lanrover::crt::SystemClock clock;
-    lanrover::crt::Crt crt(console, clock);
+    lanrover::host::HostPlatform host(argv[0]);
+    lanrover::crt::Crt& crt = host.Get().crt;
+    lanrover::terminal::TerminalConsole& console = host.Console();
     crt.TextAttr = 0x17;
     crt.ClrScr();
     crt.FastCenter("STRAY PROBE READY", 10, 0x1E);
@@ -44,7 +43,7 @@ int main(int argc, char** argv) {
       console.Resume();
     }
     console.Release();
-  } catch (const lanrover::terminal::NoTerminal& error) {
+  } catch (const lanrover::crt::NoTerminal& error) {
     std::fprintf(stderr, "StrayInputProbe: %s\n", error.what());
     return 2;
   }

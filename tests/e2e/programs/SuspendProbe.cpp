@@ -8,8 +8,7 @@
 
 #include "ShellChild.h"
 #include "platform/crt/Crt.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 
 namespace {
 
@@ -26,9 +25,9 @@ void DrawBox(Crt& crt, const std::string& title) {
   const std::string top = "\xC9" + std::string(30, '\xCD') + "\xBB";
   const std::string side = "\xBA" + std::string(30, ' ') + "\xBA";
   const std::string bottom = "\xC8" + std::string(30, '\xCD') + "\xBC";
-  crt.FastWrite(top, 8, 25, 0x1F);
-  for (int row = 9; row <= 11; ++row) crt.FastWrite(side, row, 25, 0x1F);
-  crt.FastWrite(bottom, 12, 25, 0x1F);
+  crt.FastWrite(top, {25, 8}, 0x1F);
+  for (int row = 9; row <= 11; ++row) crt.FastWrite(side, {25, row}, 0x1F);
+  crt.FastWrite(bottom, {25, 12}, 0x1F);
   crt.FastCenter(title, 10, 0x1E);
   crt.HiddenCursor();
 }
@@ -40,9 +39,9 @@ int main(int argc, char** argv) {
   std::fputs("probe: banner on standard output\n", stdout);
   std::fflush(stdout);
   try {
-    lanrover::terminal::TerminalConsole console;
-    lanrover::crt::SystemClock clock;
-    Crt crt(console, clock);
+    lanrover::host::HostPlatform host(argv[0]);
+    Crt& crt = host.Get().crt;
+    lanrover::terminal::TerminalConsole& console = host.Console();
     crt.WriteConsole("probe: console text before the screen\r\n");
     DrawBox(crt, "PROBE SCREEN ONE");
     crt.ReadKeyWord();
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
     DrawBox(crt, "PROBE SCREEN TWO");
     while ((crt.ReadKeyWord() & 0xFF) != 'q') {
     }
-  } catch (const lanrover::terminal::NoTerminal& error) {
+  } catch (const lanrover::crt::NoTerminal& error) {
     std::fprintf(stderr, "SuspendProbe: %s\n", error.what());
     return 2;
   }

@@ -9,9 +9,7 @@
 
 #include "platform/crt/ColorSet.h"
 #include "platform/crt/Crt.h"
-#include "platform/crt/Mouse.h"
-#include "platform/crt/SystemClock.h"
-#include "platform/terminal/TerminalConsole.h"
+#include "platform/host/HostPlatform.h"
 #include "platform/win/DialogBox.h"
 #include "platform/win/LineEditor.h"
 #include "platform/win/PickList.h"
@@ -97,9 +95,9 @@ Outcome RunDemo(win::Toolkit& kit) {
   intro.AddHeader(" About ", win::heTC);
   intro.AddShadow(win::shBR, win::shSeeThru);
   intro.Draw();
-  intro.wFastWrite(" A framed, shadowed window.", 1, 1, 0x1F);
-  intro.wFastWrite(" Pick a fruit on the left,", 3, 1, 0x1F);
-  intro.wFastWrite(" then give your name.", 4, 1, 0x1F);
+  intro.wFastWrite(" A framed, shadowed window.", {1, 1}, 0x1F);
+  intro.wFastWrite(" Pick a fruit on the left,", {1, 3}, 0x1F);
+  intro.wFastWrite(" then give your name.", {1, 4}, 0x1F);
 
   FruitPick pick(kit);
   pick.InitAbstractDeluxe(6, 5, 30, 11, colors, 0x407, 24, static_cast<int>(kFruits.size()),
@@ -126,7 +124,7 @@ Outcome RunDemo(win::Toolkit& kit) {
     editor.Init(colors);
     editor.leSecEditOptionsOn(win::sefWindowRelative);
     editor.leEditOptionsOn(win::leTrimBlanks);
-    editor.ReadString(" Name:", 1, 1, 40, 23, outcome.name);
+    editor.ReadString(" Name:", {1, 1}, 40, 23, outcome.name);
     if (editor.GetLastCommand() == win::ccQuit) {
       outcome.code = 3;
       return outcome;
@@ -142,7 +140,7 @@ Outcome RunDemo(win::Toolkit& kit) {
   dialog.AddHeader(" Result ", win::heTC);
   AddHotSpots(dialog, true);
   dialog.AddCenteredTextField(message, 1);
-  dialog.AddPushButton("O&k", 3, (width - 8) / 2 + 1, 8, 0, win::ccQuit, true);
+  dialog.AddPushButton("O&k", {(width - 8) / 2 + 1, 3}, 8, 0, win::ccQuit, true);
   for (;;) {
     dialog.Process();
     const win::Command command = dialog.GetLastCommand();
@@ -160,24 +158,18 @@ Outcome RunDemo(win::Toolkit& kit) {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   try {
-    terminal::TerminalConsole console;
-    crt::SystemClock clock;
-    Outcome outcome;
-    {
-      crt::Crt screen(console, clock);
-      crt::Mouse mouse(screen);
-      win::Toolkit kit(screen, mouse);
-      kit.PickCommands.cpOptionsOn(win::cpEnableMouse);
-      kit.EditCommands.cpOptionsOn(win::cpEnableMouse);
-      kit.DialogCommands.cpOptionsOn(win::cpEnableMouse);
-      outcome = RunDemo(kit);
-    }
-    console.Release();
+    host::HostPlatform host(argv[0]);
+    win::Toolkit& kit = host.Get().win;
+    kit.PickCommands.cpOptionsOn(win::cpEnableMouse);
+    kit.EditCommands.cpOptionsOn(win::cpEnableMouse);
+    kit.DialogCommands.cpOptionsOn(win::cpEnableMouse);
+    const Outcome outcome = RunDemo(kit);
+    host.Console().Release();
     std::printf("DEMO fruit=%s name=%s\n", outcome.fruit.c_str(), outcome.name.c_str());
     return outcome.code;
-  } catch (const terminal::NoTerminal& error) {
+  } catch (const crt::NoTerminal& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }

@@ -8,8 +8,7 @@ namespace lanrover::setmenu {
 
 class SetMenuerType;
 
-// The pick list of sets: each line is the set menu's ItemString, which also records the entry
-// it looked up in mItemPtr.
+// The pick list of sets: each line is the set menu's ItemString.
 class ProgPickListT : public win::PickList {
  public:
   ProgPickListT(win::Toolkit& toolkit, SetMenuerType& menuer);

@@ -1,4 +1,4 @@
-#include "setmenu/ProgPickList.h"
+#include "setmenu/detail/ProgPickList.h"
 
 #include "setmenu/SetMenu.h"
 

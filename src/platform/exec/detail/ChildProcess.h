@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/exec/ExecCommand.h"
+#include "platform/exec/detail/ExecCommand.h"
 
 namespace lanrover::exec {
 

@@ -1,4 +1,4 @@
-#include "platform/exec/ChildProcess.h"
+#include "platform/exec/detail/ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/exec/SwapState.h"
+
+namespace lanrover::exec {
+
+// What the callback is told, in this order around one run.
+enum class ActionCodeType : std::uint8_t {
+  ExecSaveScreen = 0,
+  ExecShowMemory = 1,
+  ExecPauseAfterRun = 2,
+  ExecRestoreScreen = 3,
+};
+
+using ExecCallback = std::function<void(ActionCodeType, std::uint16_t)>;
+
+inline constexpr int kExecDone = 0;
+inline constexpr int kExecNoFreeList = -1;
+inline constexpr int kExecNoSwap = -5;
+
+// Runs a command as a child program; the host runs a real child (ExecSwap), a test records the
+// launch.
+class ExecService {
+ public:
+  virtual ~ExecService() = default;
+
+  // With `useShell`, the command goes to the interpreter named by COMSPEC; otherwise its first
+  // word is the program, a DOS path, and the other words are its arguments. `state` is what is
+  // swapped out around the run; `swapFile` is the DOS name of the swap file, used only when the
+  // state does not fit the expanded memory. Gives 0, -1, -5 or a DOS error code.
+  virtual int ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
+                          const std::string& swapFile, SwapState& state) = 0;
+};
+
+}  // namespace lanrover::exec

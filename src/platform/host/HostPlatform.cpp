@@ -1,0 +1,16 @@
+#include "platform/host/HostPlatform.h"
+
+#include <utility>
+
+namespace lanrover::host {
+
+HostPlatform::HostPlatform(const char* programPath, terminal::TerminalOptions options)
+    : console_(std::move(options)),
+      crt_(console_, clock_),
+      mouse_(crt_),
+      toolkit_(crt_, mouse_),
+      dos_(dos::DosFiles::FromHost(programPath)),
+      exec_(dos_, console_),
+      platform_{crt_, mouse_, toolkit_, dos_, clock_, exec_, network_} {}
+
+}  // namespace lanrover::host

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/crt/Crt.h"
+#include "platform/crt/Mouse.h"
+#include "platform/crt/SystemClock.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/exec/ExecSwap.h"
+#include "platform/netware/NoNetwork.h"
+#include "platform/terminal/TerminalConsole.h"
+#include "platform/win/Toolkit.h"
+
+namespace lanrover::host {
+
+// The host factory: the one place that builds the real platform (the terminal back end, the
+// system clock, the screen, mouse and window toolkit over them, the DOS services of this host,
+// the exec service that runs real children, and the network client factory). A drive setting it
+// cannot read throws dos::DriveSettingError; the terminal is taken only at the first drawing.
+class HostPlatform {
+ public:
+  explicit HostPlatform(const char* programPath, terminal::TerminalOptions options = {});
+  HostPlatform(const HostPlatform&) = delete;
+  HostPlatform& operator=(const HostPlatform&) = delete;
+
+  Platform& Get() { return platform_; }
+  // The terminal itself, for what only a terminal has (its size, giving it back early).
+  terminal::TerminalConsole& Console() { return console_; }
+
+ private:
+  crt::SystemClock clock_;
+  terminal::TerminalConsole console_;
+  crt::Crt crt_;
+  crt::Mouse mouse_;
+  win::Toolkit toolkit_;
+  dos::DosFiles dos_;
+  exec::ExecSwap exec_;
+  netware::NoNetwork network_;
+  Platform platform_;
+};
+
+}  // namespace lanrover::host

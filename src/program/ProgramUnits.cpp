@@ -1,0 +1,17 @@
+#include "program/ProgramUnits.h"
+
+#include <string>
+#include <utility>
+
+namespace lanrover::program {
+
+ProgramUnits::ProgramUnits(Platform& host, CommandLine commandLine)
+    : platform(host),
+      settings(std::move(commandLine)),
+      dialogs(platform),
+      setup(platform, [this](const std::string& message) { dialogs.PopupErrorMessage(message); }),
+      swap(
+          platform, dialogs, setup.SwapFile, setup.DefDir, [this] { setup.SystemInitMouse(); },
+          settings.PauseAfterExecute) {}
+
+}  // namespace lanrover::program
