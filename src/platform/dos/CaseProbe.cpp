@@ -12,9 +12,10 @@ namespace lanrover::dos {
 namespace {
 
 // A directory takes roughly this many bytes of its size for each entry, and reading an entry
-// and naming it costs about as much as two lookups: fewer spellings than entries / 2 are cheaper.
+// and giving it its DOS name (sorted, hashed, kept three ways) costs about as much as four
+// lookups of a name that is not there: up to four spellings an entry are cheaper.
 constexpr std::uint64_t kBytesPerEntry = 32;
-constexpr std::uint64_t kLookupsPerEntry = 2;
+constexpr std::uint64_t kLookupsPerEntry = 4;
 constexpr std::size_t kMaxLetters = 20;
 
 bool IsLetter(char c) {
@@ -58,7 +59,7 @@ bool AloneInItsCase(const std::string& dir, const std::string& name) {
   if (!S_ISDIR(own.st_mode) && own.st_nlink > 1) return false;
   const std::uint64_t spellings = (std::uint64_t{1} << letters.size()) - 1;
   const auto entries = static_cast<std::uint64_t>(dirInfo.st_size) / kBytesPerEntry;
-  if (spellings * kLookupsPerEntry > entries) return false;
+  if (spellings > entries * kLookupsPerEntry) return false;
   std::string spelling = name;
   for (std::uint64_t mask = 1; mask <= spellings; ++mask) {
     for (std::size_t bit = 0; bit < letters.size(); ++bit) {

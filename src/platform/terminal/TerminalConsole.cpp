@@ -254,6 +254,9 @@ int TerminalConsole::PairFor(const TerminalStyle& style) {
 void TerminalConsole::Draw() {
   const int rows = std::min(LINES, kMaxScreenSide);
   const int cols = std::min(COLS, kMaxScreenSide);
+  // A row at a time, as cells ready to show: every glyph is one column wide and printable, so
+  // none needs the character handling of a single add.
+  std::vector<cchar_t> line(static_cast<std::size_t>(cols));
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < cols; ++col) {
       Cell cell;
@@ -269,10 +272,10 @@ void TerminalConsole::Draw() {
       const int pair = kind_ == DisplayKind::Mono ? 0 : PairFor(style);
       const wchar_t glyph[2] = {style.invisible ? L' ' : static_cast<wchar_t>(Cp437Glyph(cell.ch)),
                                 L'\0'};
-      cchar_t cc;
-      setcchar(&cc, glyph, attrs, static_cast<short>(pair), nullptr);
-      mvwadd_wch(stdscr, row, col, &cc);
+      setcchar(&line[static_cast<std::size_t>(col)], glyph, attrs, static_cast<short>(pair),
+               nullptr);
     }
+    mvwadd_wchnstr(stdscr, row, 0, line.data(), cols);
   }
   const bool visible =
       cursor_.shape != CursorShape::Hidden && cursor_.col <= cols && cursor_.row <= rows;
