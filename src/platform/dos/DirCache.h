@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,12 @@ struct DirListing {
   // when the file system gives none). Binding a name to another file changes the directory.
   std::vector<std::string> padded;
   std::vector<unsigned char> types;
-  std::unordered_map<std::string, std::size_t> byDosName;
-  std::unordered_map<std::string, std::size_t> byHostName;
+  // The entries in byte order of their host names.
+  std::vector<std::size_t> hostOrder;
+
+  // The index of the entry of that DOS name, or of that host name; empty when there is none.
+  std::optional<std::size_t> FindDos(std::string_view dosName) const;
+  std::optional<std::size_t> FindHost(std::string_view hostName) const;
 };
 
 // Directory listings keyed by the directory's device and inode and checked against its

@@ -189,13 +189,13 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
       SurelySearchable(*dirInfo)) {
     if (const auto listing = cache_->Held(*dirInfo)) {
       for (const std::string* spelling : spellings) {
-        if (const auto it = listing->byHostName.find(*spelling); it != listing->byHostName.end()) {
-          return Found{*spelling, false, {}, listing->types[it->second]};
+        if (const auto index = listing->FindHost(*spelling)) {
+          return Found{*spelling, false, {}, listing->types[*index]};
         }
       }
-      const auto it = listing->byDosName.find(component.dos);
-      if (it == listing->byDosName.end()) return std::nullopt;
-      return Found{listing->entries[it->second].hostName, false, {}, listing->types[it->second]};
+      const auto index = listing->FindDos(component.dos);
+      if (!index) return std::nullopt;
+      return Found{listing->entries[*index].hostName, false, {}, listing->types[*index]};
     }
   }
   Found found;
@@ -210,9 +210,9 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
   const auto listing =
       dirInfo != nullptr ? cache_->Get(dir, *dirInfo, error) : cache_->Get(dir, error);
   if (!listing) return std::nullopt;
-  const auto it = listing->byDosName.find(component.dos);
-  if (it == listing->byDosName.end()) return std::nullopt;
-  found.name = listing->entries[it->second].hostName;
+  const auto index = listing->FindDos(component.dos);
+  if (!index) return std::nullopt;
+  found.name = listing->entries[*index].hostName;
   return found;
 }
 
@@ -429,9 +429,9 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
     int scanError = kNoError;
     const auto listing = cache_->Get(dir, scanError);
     if (!listing) return std::nullopt;
-    const auto it = listing->byHostName.find(name);
-    if (it == listing->byHostName.end()) return std::nullopt;
-    const std::string& dosName = listing->entries[it->second].dosName;
+    const auto index = listing->FindHost(name);
+    if (!index) return std::nullopt;
+    const std::string& dosName = listing->entries[*index].dosName;
     where.dir.push_back({dosName, dosName});
     dir /= name;
   }
