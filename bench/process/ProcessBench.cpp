@@ -29,6 +29,8 @@ constexpr double kEscMs = 60;
 constexpr double kBarBytes = 50;
 // A start "the same" as in a small directory: within the run-to-run spread of a few percent.
 constexpr double kSameStart = 1.10;
+// Resident memory counts whole pages, and the pick list keeps a little per item of its own.
+constexpr double kSameMemory = 1.01;
 
 struct Options {
   std::string lanrover;
@@ -177,9 +179,9 @@ void Report(const Samples& s, const BenchTree& tree, int reps,
   std::optional<double> budget;
   if (few) budget = *few + static_cast<double>(tree.ManyListBytes());
   std::optional<bool> rssMet;
-  if (many && budget) rssMet = *many <= *budget;
+  if (many && budget) rssMet = *many <= *budget * kSameMemory;
   PrintLine({"resident memory at the menu, 10,000 sets", many, "MB", "3 sets + the list's own size",
-             budget, "ratio <= 1.0", rssMet});
+             budget, "ratio <= 1.01", rssMet});
   char text[160];
   std::snprintf(text, sizeof text, "3 sets: %.2f MB; the list of 10,000 items: %.2f MB",
                 few.value_or(0) / 1e6, static_cast<double>(tree.ManyListBytes()) / 1e6);

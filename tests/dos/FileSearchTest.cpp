@@ -14,6 +14,7 @@
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/FileAttr.h"
 #include "platform/dos/ShortNames.h"
+#include "platform/dos/TextFile.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::dos {
@@ -98,6 +99,33 @@ TEST(FileSearch, AMaskWithoutDirectoriesLeavesThemOut) {
   drives.MakeDir("sets/dir.set");
   const FileSearch files = drives.Dos().SearchFiles("C:\\SETS\\*.SET", Archive | ReadOnly);
   EXPECT_EQ(Names(files), std::vector<std::string>{"WORD.SET"});
+}
+
+std::vector<std::string> Lines(TextFile& file) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!file.Eof() && file.ReadLine(line) == kNoError) lines.push_back(line);
+  return lines;
+}
+
+// A file opened through the search, whose size is known at its opening, reads as the same file
+// opened by its host path does, to its last byte and no further.
+TEST(FileSearch, AFileOpenedThroughTheSearchReadsAsOpenedByItsPath) {
+  const std::vector<std::string> contents = {
+      "", "one", "one\ntwo\n", "one\r\ntwo", "cut\x1Aoff", std::string(40000, 'x') + "\nend",
+  };
+  for (const std::string& content : contents) {
+    testsupport::TempDrives drives;
+    const fs::path host = drives.MakeFile("sets/file.set", content);
+    const FileSearch files = drives.Dos().SearchFiles("C:\\SETS\\*.SET", AnyFile);
+    ASSERT_EQ(files.Count(), 1u);
+    TextFile searched;
+    ASSERT_EQ(searched.Open(files, 0), kNoError);
+    TextFile byPath;
+    ASSERT_EQ(byPath.OpenHost(host), kNoError);
+    EXPECT_EQ(Lines(searched), Lines(byPath)) << content.substr(0, 20);
+    EXPECT_TRUE(searched.Eof());
+  }
 }
 
 TEST(FileSearch, ANameThatIsNoDirectoryFindsNothing) {

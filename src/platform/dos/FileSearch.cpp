@@ -30,7 +30,7 @@ FileSearch::~FileSearch() {
   if (dirFd_ >= 0) ::close(dirFd_);
 }
 
-int FileSearch::OpenForReading(std::size_t index, int& fd) const {
+int FileSearch::OpenForReading(std::size_t index, int& fd, std::uint64_t* size) const {
   // Non-blocking, so that a FIFO that took an entry's name cannot hold the open.
   const int opened =
       ::openat(dirFd_, entries_[index].hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -41,6 +41,7 @@ int FileSearch::OpenForReading(std::size_t index, int& fd) const {
     return kAccessDenied;
   }
   fd = opened;
+  if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
   return kNoError;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ class FileSearch {
   const std::string& Name(std::size_t index) const { return entries_[index].dosName; }
 
   // Opens entry index for reading (close-on-exec, never blocking); the caller owns fd. Only a
-  // regular file is read: anything else is kAccessDenied. Returns a DOS error code.
-  int OpenForReading(std::size_t index, int& fd) const;
+  // regular file is read: anything else is kAccessDenied. size, when given, gets the file's size
+  // as it was opened. Returns a DOS error code.
+  int OpenForReading(std::size_t index, int& fd, std::uint64_t* size = nullptr) const;
   // Whether the entry is still in the directory (a link that leads nowhere is).
   bool StillListed(std::size_t index) const;
 

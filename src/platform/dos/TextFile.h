@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lanrover::dos {
@@ -50,6 +52,8 @@ class TextFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // Bytes of the file not read yet, when its size was known at the opening.
+  std::optional<std::uint64_t> unread_;
   bool atEnd_ = false;
   bool skipLf_ = false;
   int error_ = 0;
