@@ -26,7 +26,7 @@ TEST(CaseProbe, ANameIsAloneOnlyWhenNoOtherSpellingOfItIsThere) {
   dir.MakeDir("big/here");
   dir.MakeDir("big/word");
   dir.MakeDir("big/WORD");
-  dir.MakeFile("big/file.txt");
+  dir.MakeFile("big/f.txt");
   dir.MakeFile("big/ln.txt");
   fs::create_hard_link(dir.Path() / "big/ln.txt", dir.Path() / "big/LN.TXT");
   dir.MakeDir("small/here");
@@ -38,7 +38,7 @@ TEST(CaseProbe, ANameIsAloneOnlyWhenNoOtherSpellingOfItIsThere) {
   };
   const std::vector<Case> cases = {
       {"big", "here", true},
-      {"big", "file.txt", true},
+      {"big", "f.txt", true},
       {"big", "word", false},            // WORD is another entry
       {"big", "WORD", false},            // and the other way round
       {"big", "ln.txt", false},          // a second link under another spelling

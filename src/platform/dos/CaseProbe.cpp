@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,11 +12,13 @@ namespace lanrover::dos {
 
 namespace {
 
-// A directory takes roughly this many bytes of its size for each entry, and reading an entry
-// and giving it its DOS name (sorted, hashed, kept three ways) costs about as much as four
-// lookups of a name that is not there: up to four spellings an entry are cheaper.
+// A lookup of a name that is not there costs about as much as reading one entry and giving it
+// its DOS name, and a directory takes roughly kBytesPerEntry of its size for each entry (its
+// size over-counts small directories, so only an eighth of that is taken). A few spellings are
+// always cheaper than opening and reading a directory at all.
 constexpr std::uint64_t kBytesPerEntry = 32;
-constexpr std::uint64_t kLookupsPerEntry = 4;
+constexpr std::uint64_t kEntriesPerLookup = 8;
+constexpr std::uint64_t kAlwaysCheaper = 15;
 constexpr std::size_t kMaxLetters = 20;
 
 bool IsLetter(char c) {
@@ -59,7 +62,7 @@ bool AloneInItsCase(const std::string& dir, const std::string& name) {
   if (!S_ISDIR(own.st_mode) && own.st_nlink > 1) return false;
   const std::uint64_t spellings = (std::uint64_t{1} << letters.size()) - 1;
   const auto entries = static_cast<std::uint64_t>(dirInfo.st_size) / kBytesPerEntry;
-  if (spellings > entries * kLookupsPerEntry) return false;
+  if (spellings > std::max(kAlwaysCheaper, entries / kEntriesPerLookup)) return false;
   std::string spelling = name;
   for (std::uint64_t mask = 1; mask <= spellings; ++mask) {
     for (std::size_t bit = 0; bit < letters.size(); ++bit) {

@@ -9,7 +9,7 @@ namespace lanrover::dos {
 // directory. True only when that is sure and cheaper than reading the directory: false when
 // another entry has such a spelling, when the name is not there, when a file has more than one
 // link (another spelling of the same file is a second entry), or when there would be more
-// spellings to try than the directory has entries to read.
+// spellings to try than reading the directory would cost.
 bool AloneInItsCase(const std::string& dir, const std::string& name);
 
 }  // namespace lanrover::dos
