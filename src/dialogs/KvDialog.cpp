@@ -198,8 +198,21 @@ bool KvDialog::PopupGetStringPrim(std::string_view Header, std::string_view Prom
   set(win::leForceUpper, ForceUp);
   set(win::lePasswordMode, Password);
   set(win::leTrimBlanks, TrimBlanks);
-  editor.ReadString(prompt, {1, 1}, MaxLen, wid, S);
-  const bool accepted = editor.GetLastCommand() != win::ccQuit;
+  bool accepted = true;
+  for (;;) {
+    editor.ReadString(prompt, {1, 1}, MaxLen, wid, S);
+    const win::Command cmd = editor.GetLastCommand();
+    if (cmd != win::ccMouseSel) {
+      accepted = cmd != win::ccQuit;
+      break;
+    }
+    // A press on the close box cancels as Esc does; one on the top edge drags the popup.
+    if (platform_.win.HandleMousePress(*Popup) == win::hsRegion3) {
+      platform_.win.ClearMouseEvents();
+      accepted = false;
+      break;
+    }
+  }
   ClosePopup();
   return accepted;
 }

@@ -93,6 +93,9 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
       command, true,
       [this](exec::ActionCodeType action, std::uint16_t param) { MyExecDosProc(action, param); },
       swapFile_, *this);
+  // The terminal may have been resized while the child had it: the screen takes its size
+  // afresh, so that what is drawn from now on fills it.
+  crt.ReInitCrt();
   ReportCode(Code);
   if (pauseAfterExecute_ && !paused_) PauseForKey();
   crt.RestoreWindow(SavePtr);
@@ -155,6 +158,8 @@ void SwapUnit::PauseForKey() {
   crt::Crt& crt = platform_.crt;
   paused_ = true;
   crt.GotoXYAbs(1, crt.ScreenHeight());
+  // On a line of its own, whether or not the child's output ended with a line end.
+  crt.StartConsoleLine();
   crt.WriteConsole("Press ANY key to Continue...\r\n");
   crt.ReadKeyWord();
 }

@@ -57,7 +57,14 @@ void LRUnit::Main() {
 }
 
 void LRUnit::DisplayProgramInformation() {
-  units_.platform.crt.WriteConsole(UsageText());
+  crt::Crt& crt = units_.platform.crt;
+  if (crt.Device().Taken()) {
+    // Popups before the command line (a colour library that failed) took the terminal, and the
+    // banner went into its image: the terminal is given back and both go out as plain text.
+    crt.Device().Release();
+    crt.WriteConsole(BannerText(setmenu::kContactAddress));
+  }
+  crt.WriteConsole(UsageText());
   throw Halt{kUsageExitCode};
 }
 

@@ -50,7 +50,9 @@ std::string Masked(std::string_view secret) {
   return std::string(secret.size(), '*');
 }
 
+// The launcher's own screens show no text cursor: nothing on them is typed into.
 void FillScreen(crt::Crt& crt, const crt::ColorSet& menu) {
+  crt.HiddenCursor();
   crt.TextChar = kFillChar;
   crt.TextAttr = crt.ColorMono(menu.TextColor, menu.TextMono);
   crt.ClrScr();
@@ -145,6 +147,7 @@ void SetMenuerType::DisplayInfo() {
       {19, "Prog Command Ln:", set.ProgCmd},
   };
   for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), {1, line.row}, attr);
+  crt.HiddenCursor();
   dialogs::DelayedWait(crt, 6000);
 }
 

@@ -112,6 +112,33 @@ TEST(PopupGetStringPrim, CtrlBreakAndRightButtonCancel) {
   }
 }
 
+TEST(PopupGetStringPrim, PressOnTheCloseBoxCancels) {
+  PopupWorld world;
+  world.console.PushKeys("ab");
+  // The popup's frame is row 10 from column 30: the close box's middle is column 33.
+  world.console.PushClick(33, 10);
+  const Prompted got = Ask(world, "", "PASSWORD:", false, false, true, 8);
+  EXPECT_FALSE(got.accepted);
+  EXPECT_TRUE(world.win.WindowStack().empty());
+  EXPECT_FALSE(world.crt.MouseEventPending());
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
+}
+
+TEST(PopupGetStringPrim, PressesOffTheFieldKeepTheInput) {
+  PopupWorld world;
+  world.console.PushKeys("ab");
+  // On the prompt text, then a drag by the top edge: the editing goes on with what was typed.
+  world.console.PushClick(32, 11);
+  world.console.PushMouse({crt::MouseEvent::Kind::Press, crt::MouseButton::Left, 40, 10});
+  world.console.PushMouse({crt::MouseEvent::Kind::Motion, crt::MouseButton::Left, 42, 8});
+  world.console.PushMouse({crt::MouseEvent::Kind::Release, crt::MouseButton::Left, 42, 8});
+  world.console.PushKeys("c\r");
+  const Prompted got = Ask(world, "", "PASSWORD:", false, false, true, 8);
+  EXPECT_TRUE(got.accepted);
+  EXPECT_EQ(got.s, "abc");
+  EXPECT_TRUE(world.win.WindowStack().empty());
+}
+
 TEST(PopupGetStringPrim, HeaderSetsTheWidth) {
   PopupWorld world;
   world.console.PushKeys("\r");

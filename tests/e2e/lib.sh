@@ -60,6 +60,14 @@ SCRIPT
   echo go > "$E2E_DIR/go"
 }
 
+# Ends the pane and its server, so that e2e_start can run another command (a test of several
+# runs); what the runs left in $E2E_DIR stays.
+e2e_stop() {
+  e2e_tmux kill-server >/dev/null 2>&1 || true
+  rm -f "$E2E_DIR/go" "$E2E_DIR/end" "$E2E_DIR/exit"
+  E2E_STARTED=
+}
+
 # The pane as text; with -e, with its attributes as escape sequences.
 e2e_capture() { e2e_tmux capture-pane -p "$@" -t e2e; }
 

@@ -11,6 +11,7 @@ done
 
 e2e_start env "LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "$LANROVER_BIN" '/DD:\'
 e2e_wait_for " GAMMA PROGRAM "
+e2e_expect_eq "$(e2e_pane cursor_flag)" 0 "text cursor on the main screen"
 fill() { printf '\xe2\x96\x93%.0s' $(seq "$1"); }
 screen=$(e2e_capture)
 # Columns c1 to c2 of a row of the captured screen, counted in characters.

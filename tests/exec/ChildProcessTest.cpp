@@ -66,25 +66,35 @@ TEST_F(ChildProcessTest, ChildGetsDefaultSignalsAndTheLauncherItsOwnBack) {
   EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
-// On a terminal the child is the foreground process group while it runs, and the launcher is
-// again afterwards. Runs in a process of its own on a pseudo-terminal, with an alarm as a guard
-// against a child stopped by the terminal.
-TEST_F(ChildProcessTest, ChildOwnsTheTerminalForegroundWhileItRuns) {
-  const fs::path out = dir_ / "stat.txt";
+// Runs `body` in a process of its own on a pseudo-terminal whose foreground it is, with an alarm
+// as a guard against a child stopped by the terminal; `body`'s result is the exit code. The
+// process's wait status, or -1 when it could not be run.
+template <typename Body>
+int InOwnTerminal(Body body) {
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return -1;
   if (pid == 0) {
     alarm(10);
+    _exit(body());
+  }
+  int status = 0;
+  const pid_t got = waitpid(pid, &status, 0);
+  close(master);
+  return got == pid ? status : -1;
+}
+
+// On a terminal the child is the foreground process group while it runs, and the launcher is
+// again afterwards.
+TEST_F(ChildProcessTest, ChildOwnsTheTerminalForegroundWhileItRuns) {
+  const fs::path out = dir_ / "stat.txt";
+  const int status = InOwnTerminal([this] {
     const ChildCommand command{"/bin/sh",
                                {"/bin/sh", "-c", "cut -d' ' -f5,8 /proc/self/stat > stat.txt"}};
     const int code = RunChild(command, dir_);
     const bool back = tcgetpgrp(STDIN_FILENO) == getpgrp();
-    _exit(code == 0 && back ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  close(master);
+    return code == 0 && back ? 0 : 1;
+  });
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string stat = ReadFile(out);
@@ -93,14 +103,39 @@ TEST_F(ChildProcessTest, ChildOwnsTheTerminalForegroundWhileItRuns) {
   EXPECT_EQ(stat.substr(0, blank) + "\n", stat.substr(blank + 1)) << "pgrp and tpgid differ";
 }
 
+// Running, not a zombie left for whoever reaps orphans.
+bool Running(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
+}
+
+// A fatal signal to the launcher while the child runs in the terminal's foreground ends the
+// child's whole process group (its own children too) before the launcher ends by the signal.
+TEST_F(ChildProcessTest, AFatalSignalEndsTheChildsGroupFirst) {
+  const int status = InOwnTerminal([this] {
+    const ChildCommand command{
+        "/bin/sh",
+        {"/bin/sh", "-c",
+         "sleep 600 & echo $! > grandchild; echo $$ > child; kill -TERM $PPID; wait"}};
+    RunChild(command, dir_);
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  for (const char* name : {"child", "grandchild"}) {
+    const std::string other = ReadFile(dir_ / name);
+    ASSERT_FALSE(other.empty()) << name;
+    EXPECT_FALSE(Running(other.substr(0, other.size() - 1))) << name << " " << other;
+  }
+}
+
 // A launcher in the background of its terminal leaves the child in its own job, so that the
 // shell's job control stops and continues both, and the terminal's foreground is untouched.
 TEST_F(ChildProcessTest, BackgroundLauncherKeepsTheChildInItsJob) {
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    alarm(10);
+  const int status = InOwnTerminal([this] {
     const pid_t launcher = fork();
     if (launcher == 0) {
       setpgid(0, 0);
@@ -108,16 +143,14 @@ TEST_F(ChildProcessTest, BackgroundLauncherKeepsTheChildInItsJob) {
                                  {"/bin/sh", "-c", "cut -d' ' -f5,8 /proc/self/stat > stat.txt"}};
       _exit(RunChild(command, dir_) == 0 && tcgetpgrp(STDIN_FILENO) == getppid() ? 0 : 1);
     }
-    int status = 0;
-    waitpid(launcher, &status, 0);
+    int launched = 0;
+    waitpid(launcher, &launched, 0);
     const std::string expected = std::to_string(launcher) + " " + std::to_string(getpid()) + "\n";
-    _exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadFile(dir_ / "stat.txt") == expected
-              ? 0
-              : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  close(master);
+    return WIFEXITED(launched) && WEXITSTATUS(launched) == 0 &&
+                   ReadFile(dir_ / "stat.txt") == expected
+               ? 0
+               : 1;
+  });
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir_ / "stat.txt");
 }

@@ -132,17 +132,52 @@ TEST_F(SwapFileTest, NoSwapFileMeansNoRun) {
   EXPECT_EQ(console.Suspends(), 0);
 }
 
-// A swap file that the child changed gives nothing back rather than something else.
+// A swap file that the child changed or cut gives nothing back rather than something else; the
+// launcher then shows its own screen again from the virtual screen.
 TEST_F(SwapFileTest, ChangedSwapFileGivesAnEmptyState) {
   for (const char* change : {"printf 'SAVED SCREEX' > A8C03AB1.SWP", ": > A8C03AB1.SWP",
-                             "head -c 100000 /dev/zero >> A8C03AB1.SWP", "rm A8C03AB1.SWP"}) {
+                             "head -c 100000 /dev/zero >> A8C03AB1.SWP"}) {
     state = FakeState("SAVED SCREEN");
     EXPECT_EQ(Run({{{"LANROVER_EMS", "0"}}}, change, "C:A8C03AB1.SWP"), kExecDone) << change;
-    const std::string expected = std::string(change).starts_with("printf") ? "SAVED SCREEX" : "";
-    EXPECT_EQ(state.Bytes(), expected) << change;
+    EXPECT_EQ(state.Bytes(), "") << change;
     EXPECT_EQ(state.swapIns, 1) << change;
     EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP")) << change;
   }
+}
+
+// The file is read back through the descriptor of its creation: a child that takes the name away
+// or puts a FIFO or a file of its own there neither hangs the launcher nor loses its state, and
+// what the child put there is left alone.
+TEST_F(SwapFileTest, WhatTheChildPutsAtTheNameIsNeverOpened) {
+  const struct {
+    const char* change;
+    bool leftThere;
+  } cases[] = {{"rm A8C03AB1.SWP", false},
+               {"mv A8C03AB1.SWP MOVED; mkfifo A8C03AB1.SWP", true},
+               {"rm A8C03AB1.SWP; printf 'SAVED SCREEX' > A8C03AB1.SWP", true}};
+  for (const auto& c : cases) {
+    state = FakeState("SAVED SCREEN");
+    EXPECT_EQ(Run({{{"LANROVER_EMS", "0"}}}, c.change, "C:A8C03AB1.SWP"), kExecDone) << c.change;
+    EXPECT_EQ(state.Bytes(), "SAVED SCREEN") << c.change;
+    EXPECT_EQ(fs::exists(fs::symlink_status(dir.Path() / "A8C03AB1.SWP")), c.leftThere) << c.change;
+    fs::remove(dir.Path() / "A8C03AB1.SWP");
+    fs::remove(dir.Path() / "MOVED");
+  }
+}
+
+// The state is back and the file gone before the pause after the child.
+TEST_F(SwapFileTest, NoSwapFileDuringThePause) {
+  dos::DosFiles dos = MakeDos({{{"LANROVER_EMS", "0"}}});
+  ExecSwap service(dos, console);
+  bool paused = false;
+  const auto callback = [&](ActionCodeType code, std::uint16_t) {
+    if (code != ActionCodeType::ExecPauseAfterRun) return;
+    paused = true;
+    EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP"));
+    EXPECT_EQ(state.Bytes(), "SAVED SCREEN");
+  };
+  EXPECT_EQ(service.ExecDosSwap("true", true, callback, "C:A8C03AB1.SWP", state), kExecDone);
+  EXPECT_TRUE(paused);
 }
 
 // A fatal signal while the swap file exists deletes it before the launcher ends.

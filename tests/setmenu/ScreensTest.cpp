@@ -97,6 +97,23 @@ TEST(DisplayMainScreen, SmallScreenStaysCentred) {
   EXPECT_EQ(m.Row(10, 2, 29), "[ENTER] = Run / [ESC] = Exit");
 }
 
+TEST(LauncherScreens, ShowNoTextCursor) {
+  MenuWorld m;
+  m.menuer.SetFileData.ProgName = "CURSOR";
+  m.menuer.lrOptionsOn(lrQuickMode);
+  const struct {
+    const char* name;
+    void (SetMenuerType::*draw)();
+  } screens[] = {{"main", &SetMenuerType::DisplayMainScreen},
+                 {"title", &SetMenuerType::ProgramTitleDisplay},
+                 {"information", &SetMenuerType::DisplayInfo}};
+  for (const auto& screen : screens) {
+    m.world.crt.NormalCursor();
+    (m.menuer.*screen.draw)();
+    EXPECT_EQ(m.world.crt.Cursor().shape, crt::CursorShape::Hidden) << screen.name;
+  }
+}
+
 TEST(SelectSet, ThreeSetsWindowAndEnter) {
   MenuWorld m;
   m.AddSets(3);

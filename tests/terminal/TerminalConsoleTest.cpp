@@ -1,13 +1,17 @@
 #include "platform/terminal/TerminalConsole.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/crt/Cp437.h"
 #include "platform/crt/Crt.h"
@@ -238,6 +242,64 @@ TEST(TerminalConsoleWithoutTerminal, WaitingForAKeyOnClosedInputThrowsInsteadOfH
   EXPECT_FALSE(crt.KeyPressed());
   EXPECT_THROW(crt.ReadKeyWord(), NoTerminal);
   close(fds[0]);
+}
+
+// The descriptors this process has open now.
+std::set<int> OpenDescriptors() {
+  std::set<int> fds;
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return fds;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') fds.insert(std::atoi(entry->d_name));
+  }
+  fds.erase(dirfd(dir));
+  closedir(dir);
+  return fds;
+}
+
+TEST_F(TerminalConsoleTest, AZeroLengthWaitSeesAKeyTypedSince) {
+  TerminalConsole console(Options());
+  console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
+  EXPECT_EQ(console.NextEvent(milliseconds(0)), std::nullopt);
+  pty.Type("k");
+  // The key takes a moment to pass the line discipline; only zero-length waits look for it.
+  std::optional<InputEvent> event;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!event && std::chrono::steady_clock::now() < deadline) {
+    event = console.NextEvent(milliseconds(0));
+    if (!event) std::this_thread::sleep_for(milliseconds(1));
+  }
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->key & 0xFF, 'k');
+}
+
+TEST_F(TerminalConsoleTest, EveryDescriptorItOpensIsCloseOnExec) {
+  const std::set<int> before = OpenDescriptors();
+  TerminalConsole console(Options());
+  console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
+  int opened = 0;
+  for (const int fd : OpenDescriptors()) {
+    if (before.count(fd) != 0) continue;
+    ++opened;
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+  }
+  EXPECT_GE(opened, 2) << "the terminal's own duplicates";
+}
+
+TEST_F(TerminalConsoleTest, ATerminalWithoutCursorAddressingThrowsNoTerminal) {
+  TerminalConsole console({pty.SlaveFd(), pty.SlaveFd(), "dumb"});
+  EXPECT_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
+  EXPECT_FALSE(console.Taken());
+}
+
+TEST_F(TerminalConsoleTest, AConsoleLineStartsWhereTheChildLeftTheCursorOrBelow) {
+  TerminalConsole console(Options());
+  console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
+  console.Suspend();
+  pty.Take();
+  console.StartConsoleLine();
+  // As wide as the terminal: it wraps unless it began a line; then back and cleared.
+  EXPECT_EQ(pty.Take(), std::string(80, ' ') + "\r\x1B[K");
 }
 
 TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeThrowsNoTerminal) {

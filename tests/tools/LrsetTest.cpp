@@ -1,59 +1,27 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/text/Strings.h"
 #include "support/TempDrives.h"
+#include "support/ToolRun.h"
 
 namespace lanrover::setmenu {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Outcome = testsupport::ToolOutcome;
 
 // Runs the lrset built beside the tests, with stdin from a file, so that nothing waits on a
 // terminal.
 class LrsetTest : public ::testing::Test {
  protected:
   Outcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-    const fs::path tool = fs::path(LANROVER_BINARY_DIR) / "tools" / "lrset";
-    if (!fs::exists(tool)) ADD_FAILURE() << "build the lrset target first: " << tool;
-    dir_.MakeFile("in", input);
-    std::string command = Quoted(tool.string());
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    const fs::path base = dir_.Path();
-    command += " <" + Quoted((base / "in").string()) + " >" + Quoted((base / "out").string()) +
-               " 2>" + Quoted((base / "err").string());
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = Slurp(base / "out");
-    outcome.err = Slurp(base / "err");
-    return outcome;
-  }
-  static std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::RunTool("lrset", args, input, dir_);
   }
   // The value lrset show prints after `label`.
   static std::string Field(const std::string& shown, const std::string& label) {

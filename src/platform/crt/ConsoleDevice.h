@@ -81,6 +81,9 @@ class ConsoleDevice {
   virtual void Bell() = 0;
   // Plain console output (banner, usage text, pause prompt) while the screen is not taken.
   virtual void WriteConsole(std::string_view text) = 0;
+  // Before console output that must start a line of its own (the pause prompt after a child
+  // whose output may have ended without a line end): goes to a new line unless at its start.
+  virtual void StartConsoleLine() {}
   // True once the device has taken the terminal (the first Present).
   virtual bool Taken() const = 0;
   // Hand the terminal to a child and take it back; Resume drops keys typed meanwhile.

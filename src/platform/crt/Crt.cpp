@@ -393,6 +393,14 @@ void Crt::WriteConsole(std::string_view text) {
   dirty_ = true;
 }
 
+void Crt::StartConsoleLine() {
+  if (!device_.Taken()) {
+    device_.StartConsoleLine();
+    return;
+  }
+  if (cursor_.col != 1) WriteConsole("\r\n");
+}
+
 void Crt::SetPointerShown(bool shown) {
   if (pointer_.shown == shown) return;
   pointer_.shown = shown;

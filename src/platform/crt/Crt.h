@@ -100,6 +100,8 @@ class Crt {
 
   // Console output while the screen is not taken; into the screen at the cursor after.
   void WriteConsole(std::string_view text);
+  // Goes to the start of a new console line, unless the console output stands at one.
+  void StartConsoleLine();
 
   // Pushes the screen to the device now (it is also pushed whenever the program waits).
   void Flush();

@@ -32,6 +32,7 @@ struct DirSearch {
   std::string mask;
   std::uint8_t attr = 0;
   std::size_t next = 0;
+  fs::path volume;
 };
 
 namespace {
@@ -92,6 +93,13 @@ int PrefixLength(const fs::path& root, const fs::path& path) {
   return length;
 }
 
+// Whether the host path, its links followed, stays inside the volume (canonical).
+bool InsideVolume(const fs::path& volume, const fs::path& host) {
+  std::error_code error;
+  const fs::path target = fs::weakly_canonical(host, error);
+  return !error && PrefixLength(volume, target) >= 0;
+}
+
 }  // namespace
 
 DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath,
@@ -112,7 +120,7 @@ DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath
   }
 }
 
-DosFiles DosFiles::FromHost(const char* argv0) {
+std::map<std::string, std::string> HostEnvironment() {
   std::map<std::string, std::string> environment;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
@@ -120,6 +128,18 @@ DosFiles DosFiles::FromHost(const char* argv0) {
     if (equals == std::string_view::npos || equals == 0) continue;
     environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
   }
+  return environment;
+}
+
+fs::path HostProgramPath(const char* argv0) {
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error && argv0 != nullptr) program = fs::absolute(argv0, error);
+  return program;
+}
+
+DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
+  std::map<std::string, std::string> environment = HostEnvironment();
   const auto setting = environment.find("LANROVER_DRIVES");
   DriveTable drives = setting != environment.end() && !setting->second.empty()
                           ? DriveTable::FromSetting(setting->second)
@@ -127,9 +147,8 @@ DosFiles DosFiles::FromHost(const char* argv0) {
   std::error_code error;
   fs::path cwd = fs::current_path(error);
   if (error) cwd = "/";
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error && argv0 != nullptr) program = fs::absolute(argv0, error);
-  return DosFiles(std::move(drives), std::move(cwd), std::move(program), std::move(environment));
+  return DosFiles(std::move(drives), std::move(cwd), HostProgramPath(argv0), std::move(environment),
+                  network);
 }
 
 DosFiles::DosFiles(DosFiles&&) noexcept = default;
@@ -140,9 +159,14 @@ DosFiles::DriveState* DosFiles::StateFor(char letter) {
   letter = text::UpcaseChar(letter);
   if (letter < 'A' || letter > 'Z') return nullptr;
   std::optional<Drive> network;
+  fs::path volume;
+  std::vector<std::string> startDir;
   if (network_ != nullptr) {
-    for (const NetworkDrive& drive : network_->Drives()) {
-      if (text::UpcaseChar(drive.letter) == letter) network = Drive{CanonicalOrNormal(drive.root)};
+    for (NetworkDrive& drive : network_->Drives()) {
+      if (text::UpcaseChar(drive.letter) != letter) continue;
+      network = Drive{CanonicalOrNormal(drive.root)};
+      if (!drive.volume.empty()) volume = CanonicalOrNormal(drive.volume);
+      startDir = std::move(drive.startDir);
     }
   }
   const Drive* found = network ? &*network : drives_.Find(letter);
@@ -154,9 +178,10 @@ DosFiles::DriveState* DosFiles::StateFor(char letter) {
   // The same text is the same root; only a different one needs the path comparison.
   if (state.root.native() != found->root.native() && state.root != found->root) {
     state.root = found->root;
-    state.dir.clear();
+    state.dir = std::move(startDir);
   }
   state.removable = found->removable;
+  state.volume = std::move(volume);
   return &state;
 }
 
@@ -237,13 +262,26 @@ std::string DosFiles::TypedHostPath(const std::string& text) {
 }
 
 int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& walk) {
+  const int error = WalkParts(text, out, walk);
+  if (error != kNoError || walk.volume.empty() || out.host.empty()) return error;
+  // On a network volume a link is followed only while its target stays inside the volume.
+  if (!walk.where.dir.empty() && !InsideVolume(walk.volume, out.host.parent_path())) {
+    return kPathNotFound;
+  }
+  if (out.exists && !InsideVolume(walk.volume, out.host)) return kFileNotFound;
+  return kNoError;
+}
+
+int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) {
   out = ResolvedPath{};
   walk.followed = walk.statted = false;
+  walk.volume.clear();
   if (text.empty()) return kFileNotFound;
   const DosPath path = SplitDosPath(text);
   Location& where = walk.where;
   DriveState* state = nullptr;
   if (const int error = Place(path, where, state); error != kNoError) return error;
+  walk.volume = state->volume;
   out.dos = CanonicalPath(where.drive, where.dir);
 
   const std::string& root = state->root.native();
@@ -506,7 +544,7 @@ int DosFiles::StartSearch(const std::string& pattern, std::uint8_t attr,
       walk.statted ? cache_->Get(dir.host, walk.info, error) : cache_->Get(dir.host, error);
   if (!listing) return error;
   search = std::make_shared<DirSearch>(
-      DirSearch{std::move(listing), dir.host.native(), *padded, attr, 0});
+      DirSearch{std::move(listing), dir.host.native(), *padded, attr, 0, walk.volume});
   return kNoError;
 }
 
@@ -528,6 +566,10 @@ bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, Sea
     return host;
   };
   struct stat info {};
+  if (!search.volume.empty() && ::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(info.st_mode) && !InsideVolume(search.volume, hostPath())) {
+    return false;
+  }
   // An entry removed since the scan is passed over; a dangling link is listed as itself.
   std::uint8_t extended = 0;
   if (::fstatat(dirFd, name, &info, 0) == 0) {

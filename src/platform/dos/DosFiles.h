@@ -27,6 +27,13 @@ struct DosStats {
   std::uint64_t cacheHits = 0;
 };
 
+// The host's environment, name to value.
+std::map<std::string, std::string> HostEnvironment();
+
+// The host path of the running program, links resolved (/proc/self/exe; argv0 made absolute
+// when that cannot be read).
+std::filesystem::path HostProgramPath(const char* argv0);
+
 // A DOS path resolved to the host: the host path and the DOS form of the same place.
 struct ResolvedPath {
   std::filesystem::path host;
@@ -44,9 +51,9 @@ class DosFiles {
   DosFiles(DriveTable drives, std::filesystem::path hostCwd, std::filesystem::path programHostPath,
            std::map<std::string, std::string> environment, NetworkDriveSource* network = nullptr);
   // The host's own world: LANROVER_DRIVES (or the default table), the environment, the working
-  // directory and /proc/self/exe (argv0 when that cannot be read). Throws DriveSettingError for a
-  // LANROVER_DRIVES value that cannot be read.
-  static DosFiles FromHost(const char* argv0);
+  // directory and /proc/self/exe (argv0 when that cannot be read), and the network's drives when
+  // given. Throws DriveSettingError for a LANROVER_DRIVES value that cannot be read.
+  static DosFiles FromHost(const char* argv0, NetworkDriveSource* network = nullptr);
 
   DosFiles(DosFiles&&) noexcept;
   DosFiles& operator=(DosFiles&&) noexcept;
@@ -117,6 +124,7 @@ class DosFiles {
     std::filesystem::path root;
     std::vector<std::string> dir;  // DOS names below the root
     bool removable = false;
+    std::filesystem::path volume;  // a network drive's volume, which no link leads out of
   };
   struct Location {
     char drive = 0;
@@ -130,6 +138,7 @@ class DosFiles {
     bool followed = false;
     bool statted = false;
     struct stat info {};
+    std::filesystem::path volume;
   };
   struct Found {
     std::string name;
@@ -145,6 +154,7 @@ class DosFiles {
   // it is absolute, "." and ".." applied. Returns a DOS error code; state is the drive's.
   int Place(const DosPath& path, Location& where, DriveState*& state);
   int ResolveParts(const std::string& path, ResolvedPath& out, Walk& walk);
+  int WalkParts(const std::string& path, ResolvedPath& out, Walk& walk);
   std::optional<Found> FindHostName(const std::string& dir, const struct stat* dirInfo,
                                     const PathComponent& component, bool last);
   int StartSearch(const std::string& pattern, std::uint8_t attr,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,10 +43,14 @@ class DriveTable {
 };
 
 // A drive mapped by the network layer. A rooted drive's root is its mapped directory: ".." never
-// climbs above it.
+// climbs above it. A link on the drive is followed only while its target stays inside volume
+// (when given), as a file server's share does.
 struct NetworkDrive {
   char letter = 0;
   std::filesystem::path root;
+  std::filesystem::path volume{};
+  // Where a drive that is not rooted starts: DOS names below its root.
+  std::vector<std::string> startDir{};
 };
 
 // The network drives of this workstation. Asked afresh on each use, so that a mapping made by

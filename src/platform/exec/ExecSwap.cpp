@@ -175,11 +175,13 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
     } else {
       code = RunChild(*child, *directory);
     }
+    // The state comes back and the swap file goes as soon as the child has ended: the file
+    // exists only while a child runs, not during the pause after it.
+    swapped.reset();
     if (code != kExecNoFreeList && (!emptyCommand || code != kExecDone)) {
       notify(ActionCodeType::ExecPauseAfterRun, 0);
     }
   }
-  swapped.reset();
   notify(ActionCodeType::ExecRestoreScreen, 0);
   return code;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace lanrover::exec {
@@ -15,13 +16,27 @@ namespace lanrover::exec {
 namespace {
 
 // A signal handler can only reach the file through static storage: the path of the one swap
-// file that exists (a child runs at a time) and the process that made it, so that a child that
-// gets a signal before its exec does not delete the launcher's file.
+// file that exists (a child runs at a time), the file it names (device and inode), and the
+// process that made it, so that a child that gets a signal before its exec does not delete the
+// launcher's file.
 char gSwapPath[4096];
 pid_t gSwapOwner = 0;
+dev_t gSwapDevice = 0;
+ino_t gSwapInode = 0;
+
+// Deletes the swap file when its name still names it; async-signal-safe.
+void UnlinkOwnFile() {
+  struct stat info {};
+  if (fstatat(AT_FDCWD, gSwapPath, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (info.st_dev == gSwapDevice && info.st_ino == gSwapInode) unlink(gSwapPath);
+}
 
 void DeleteSwapFile(int, void*) noexcept {
-  if (gSwapOwner == getpid()) unlink(gSwapPath);
+  if (gSwapOwner == getpid()) UnlinkOwnFile();
+}
+
+std::size_t Digest(std::string_view bytes) {
+  return std::hash<std::string_view>{}(bytes);
 }
 
 bool HasRoom(const std::filesystem::path& dir, std::size_t bytes) {
@@ -48,47 +63,53 @@ std::unique_ptr<SwapFile> SwapFile::Create(const std::filesystem::path& host,
   const std::string path = host.string();
   if (path.size() >= sizeof gSwapPath || gSwapOwner != 0) return nullptr;
   if (!HasRoom(host.parent_path(), bytes.size())) return nullptr;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
-  std::unique_ptr<SwapFile> file(new SwapFile(host));
+  std::unique_ptr<SwapFile> file(new SwapFile(host, fd, bytes.size(), Digest(bytes)));
   // Hidden and archive, as DOS marks a swap file; a file system without user attributes keeps
   // the file unmarked.
   fsetxattr(fd, "user.DOSATTRIB", "0x22", 4, 0);
-  const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed) return nullptr;
+  if (!WriteAll(fd, bytes) || fsync(fd) != 0) return nullptr;
   return file;
 }
 
-SwapFile::SwapFile(std::filesystem::path path)
-    : path_(std::move(path)), fatal_(DeleteSwapFile, nullptr) {
+SwapFile::SwapFile(std::filesystem::path path, int fd, std::size_t size, std::size_t digest)
+    : path_(std::move(path)),
+      fd_(fd),
+      size_(size),
+      digest_(digest),
+      fatal_(DeleteSwapFile, nullptr) {
   const std::string& name = path_.native();
   std::memcpy(gSwapPath, name.c_str(), name.size() + 1);
+  struct stat info {};
+  fstat(fd_, &info);
+  gSwapDevice = info.st_dev;
+  gSwapInode = info.st_ino;
   gSwapOwner = getpid();
 }
 
 SwapFile::~SwapFile() {
-  unlink(path_.c_str());
+  UnlinkOwnFile();
+  close(fd_);
   gSwapOwner = 0;
   gSwapPath[0] = '\0';
 }
 
 bool SwapFile::ReadBack(std::size_t size, std::string& bytes) const {
-  const int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat info {};
-  const bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    static_cast<unsigned long long>(info.st_size) == size;
-  bytes.assign(same ? size : 0, '\0');
+  if (size != size_ || fstat(fd_, &info) != 0 ||
+      static_cast<unsigned long long>(info.st_size) != size) {
+    return false;
+  }
+  bytes.assign(size, '\0');
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = pread(fd_, bytes.data() + done, size - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  close(fd);
-  return same && done == size;
+  return Digest(bytes) == digest_;
 }
 
 }  // namespace lanrover::exec

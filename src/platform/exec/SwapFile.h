@@ -11,7 +11,9 @@ namespace lanrover::exec {
 
 // The swap file of one child run: created new (never an existing file or a symbolic link),
 // readable by its owner only, marked hidden, and deleted when the object goes. While it exists
-// a fatal signal deletes it before the launcher ends.
+// a fatal signal deletes it before the launcher ends. The descriptor of the creation is kept
+// and the file is read back through it, never opened again by name: whatever the child puts at
+// that name (a FIFO, another file) is neither read nor deleted.
 class SwapFile {
  public:
   // Creates the file and writes `bytes` to it; null when it cannot be made or filled (no room,
@@ -22,15 +24,18 @@ class SwapFile {
   SwapFile(const SwapFile&) = delete;
   SwapFile& operator=(const SwapFile&) = delete;
 
-  // What the file holds now, when that is exactly `size` bytes; false otherwise (the file gone,
-  // replaced, cut or grown meanwhile).
+  // What the file holds now, when that is exactly the `size` bytes written to it; false
+  // otherwise (cut, grown or changed meanwhile).
   bool ReadBack(std::size_t size, std::string& bytes) const;
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  explicit SwapFile(std::filesystem::path path);
+  SwapFile(std::filesystem::path path, int fd, std::size_t size, std::size_t digest);
 
   std::filesystem::path path_;
+  int fd_;
+  std::size_t size_;
+  std::size_t digest_;
   signals::FatalCleanupRegistration fatal_;
 };
 

@@ -9,8 +9,10 @@ HostPlatform::HostPlatform(const char* programPath, terminal::TerminalOptions op
       crt_(console_, clock_),
       mouse_(crt_),
       toolkit_(crt_, mouse_),
-      dos_(dos::DosFiles::FromHost(programPath)),
+      network_(netware::MakeHostNetwork(dos::HostProgramPath(programPath).parent_path(),
+                                        dos::HostEnvironment())),
+      dos_(dos::DosFiles::FromHost(programPath, network_.get())),
       exec_(dos_, console_),
-      platform_{crt_, mouse_, toolkit_, dos_, clock_, exec_, network_} {}
+      platform_{crt_, mouse_, toolkit_, dos_, clock_, exec_, *network_} {}
 
 }  // namespace lanrover::host

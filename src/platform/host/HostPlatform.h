@@ -1,12 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
 #include "platform/crt/SystemClock.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ExecSwap.h"
-#include "platform/netware/NoNetwork.h"
+#include "platform/netware/HostNetwork.h"
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/win/Toolkit.h"
 
@@ -32,9 +34,10 @@ class HostPlatform {
   crt::Crt crt_;
   crt::Mouse mouse_;
   win::Toolkit toolkit_;
+  // Before the DOS services, which ask it for the mapped drives.
+  std::unique_ptr<netware::HostNetwork> network_;
   dos::DosFiles dos_;
   exec::ExecSwap exec_;
-  netware::NoNetwork network_;
   Platform platform_;
 };
 

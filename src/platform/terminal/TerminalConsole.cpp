@@ -19,6 +19,7 @@
 
 #include "platform/crt/Cp437.h"
 #include "platform/crt/KeyDecoder.h"
+#include "platform/signals/FatalSignals.h"
 #include "platform/terminal/OutputBatch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -114,20 +115,40 @@ bool KnownMouseTerminal(const std::string& term) {
   return false;
 }
 
+// What a fatal signal puts back while RawInputModes holds the terminal (one at a time).
+struct SavedInputModes {
+  int fd = -1;
+  pid_t owner = 0;
+  termios modes{};
+};
+SavedInputModes gSavedInputModes;
+
+void RestoreInputModes(int, void*) noexcept {
+  if (gSavedInputModes.owner == getpid()) {
+    tcsetattr(gSavedInputModes.fd, TCSANOW, &gSavedInputModes.modes);
+  }
+}
+
 class RawInputModes {
  public:
   // Reads keys one by one without echo while the terminal is not taken (before the first
-  // screen, or while a child has it); the modes are put back at once.
+  // screen, or at the pause after a child); the modes are put back at once, and by a fatal
+  // signal meanwhile. Ctrl+C and Ctrl+Backslash are keys the launcher reads (Ctrl+C is
+  // Ctrl+Break), never signals.
   explicit RawInputModes(int fd) : fd_(fd) {
     if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
+    gSavedInputModes = {fd_, getpid(), saved_};
+    fatal_.emplace(RestoreInputModes, nullptr);
     termios raw = saved_;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
   }
   ~RawInputModes() {
     if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+    fatal_.reset();
+    gSavedInputModes.owner = 0;
   }
   RawInputModes(const RawInputModes&) = delete;
   RawInputModes& operator=(const RawInputModes&) = delete;
@@ -136,6 +157,7 @@ class RawInputModes {
   int fd_;
   termios saved_{};
   bool active_ = false;
+  std::optional<signals::FatalCleanupRegistration> fatal_;
 };
 
 }  // namespace
@@ -199,6 +221,13 @@ void TerminalConsole::Take() {
   }
   const std::string term = TermName(options_);
   if (term.empty()) throw NoTerminal("the terminal type is not known: TERM is not set");
+  // 0: the type is not known here; 1: known, but it cannot put the cursor at a place.
+  const int addressing =
+      WithTerminfo(term, options_.outFd, [] { return Capability("cup").empty() ? 1 : 2; });
+  if (addressing == 1) {
+    throw NoTerminal("the terminal \"" + term +
+                     "\" cannot show the screen: it has no cursor addressing");
+  }
   UseUtf8Locale();
   const bool color = HasColor();
   const bool mouse = HasMouse();
@@ -206,6 +235,7 @@ void TerminalConsole::Take() {
   haveSavedModes_ = tcgetattr(options_.inFd, &savedModes_) == 0;
   // Our handlers go in first, so ncurses leaves the signals to them.
   signals_ = std::make_unique<TerminalSignals>();
+  // ncurses' own descriptors are the launcher's alone: no child inherits them.
   out_ = fdopen(fcntl(options_.outFd, F_DUPFD_CLOEXEC, 0), "w");
   in_ = fdopen(fcntl(options_.inFd, F_DUPFD_CLOEXEC, 0), "r");
   if (out_ != nullptr && in_ != nullptr) screen_ = newterm(term.c_str(), out_, in_);
@@ -373,6 +403,9 @@ std::optional<InputEvent> TerminalConsole::NextEvent(std::chrono::milliseconds w
   std::optional<RawInputModes> rawModes;
   if (screen_ == nullptr || suspended_) rawModes.emplace(options_.inFd);
   const auto deadline = wait == kForever ? Clock::time_point::max() : Clock::now() + wait;
+  // The terminal is looked at once even when the wait is over, so that a zero-length wait (a
+  // KeyPressed) sees a key that came since the last look.
+  bool looked = false;
   for (;;) {
     if (!events_.empty()) {
       const InputEvent event = events_.front();
@@ -388,15 +421,17 @@ std::optional<InputEvent> TerminalConsole::NextEvent(std::chrono::milliseconds w
       Decode(true);
       continue;
     }
-    if (now >= deadline) return std::nullopt;
+    if (now >= deadline && looked) return std::nullopt;
     auto timeout = deadline == Clock::time_point::max()
                        ? kForever
-                       : std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+                       : std::max(std::chrono::milliseconds(0),
+                                  std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
     if (inputSince_) {
       timeout = std::min(
           timeout, std::chrono::ceil<std::chrono::milliseconds>(*inputSince_ + kEscapeTime - now));
     }
     ReadInput(timeout);
+    looked = true;
   }
 }
 
@@ -420,6 +455,25 @@ void TerminalConsole::WriteConsole(std::string_view text) {
   }
   std::fflush(stdout);
   WriteRaw(out);
+}
+
+void TerminalConsole::StartConsoleLine() {
+  std::fflush(stdout);
+  const std::string term = TermName(options_);
+  const std::string bytes = WithTerminfo(term, options_.outFd, [this]() -> std::string {
+    // A line of blanks as wide as the terminal wraps onto a new line unless it began at the
+    // start of one, where it ends at the last column awaiting the wrap; the carriage return
+    // then stands at the start of a line that is free either way. That needs a terminal that
+    // wraps late (xenl); any other gets a plain line end.
+    const std::string clear = Capability("el");
+    const auto size = TtySize();
+    if (!size || clear.empty() || tigetflag(const_cast<char*>("am")) <= 0 ||
+        tigetflag(const_cast<char*>("xenl")) <= 0) {
+      return "\r\n";
+    }
+    return std::string(static_cast<std::size_t>(size->cols), ' ') + "\r" + clear;
+  });
+  WriteRaw(bytes.empty() ? std::string_view("\r\n") : std::string_view(bytes));
 }
 
 void TerminalConsole::MouseOff() const {

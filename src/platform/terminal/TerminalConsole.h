@@ -48,6 +48,7 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::optional<crt::InputEvent> NextEvent(std::chrono::milliseconds wait) override;
   void Bell() override;
   void WriteConsole(std::string_view text) override;
+  void StartConsoleLine() override;
   bool Taken() const override { return screen_ != nullptr && !suspended_; }
   void Suspend() override;
   void Resume() override;

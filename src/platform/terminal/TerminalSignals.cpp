@@ -76,10 +76,8 @@ void WatchWindowSize() {
 TerminalSignals::TerminalSignals() : fatal_(OnFatalSignal, nullptr) {
   if (state.installed) throw std::logic_error("the terminal is already taken");
   int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("cannot make the window-size pipe");
-  for (const int fd : fds) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    throw std::runtime_error("cannot make the window-size pipe");
   }
   state.wakeRead = fds[0];
   state.wakeWrite = fds[1];

@@ -90,6 +90,14 @@ void LineEditor::ReadString(std::string_view prompt, crt::Position at, int maxLe
     ++pos;
   };
 
+  // The field in its resting colours and the cursor as it was.
+  auto leave = [&](Command cmd) {
+    lastCommand_ = cmd;
+    show(screen.ColorMono(colors_.FieldColor, colors_.FieldMono));
+    if (savedCursor.shape == crt::CursorShape::Hidden) screen.HiddenCursor();
+    screen.GotoXYAbs(savedCursor.col, savedCursor.row);
+  };
+
   for (;;) {
     const CommandEvent event = toolkit_.GetCommand(toolkit_.EditCommands);
     const int length = static_cast<int>(buffer.size());
@@ -136,18 +144,19 @@ void LineEditor::ReadString(std::string_view prompt, crt::Position at, int maxLe
         if (event.mouse.row == screenRow && event.mouse.col >= fieldCol &&
             event.mouse.col < fieldCol + visible) {
           pos = std::min(length, first + event.mouse.col - fieldCol);
+          break;
         }
-        break;
+        // A press off the field is the caller's (a close box, a window's edge to drag).
+        s = buffer;
+        leave(ccMouseSel);
+        return;
       case ccSelect:
         if ((options_ & leTrimBlanks) != 0) buffer = text::TrimSpaces(buffer);
         s = buffer;
         pos = std::min(pos, static_cast<int>(buffer.size()));
         [[fallthrough]];
       case ccQuit:
-        lastCommand_ = event.cmd;
-        show(screen.ColorMono(colors_.FieldColor, colors_.FieldMono));
-        if (savedCursor.shape == crt::CursorShape::Hidden) screen.HiddenCursor();
-        screen.GotoXYAbs(savedCursor.col, savedCursor.row);
+        leave(event.cmd);
         return;
       default:
         break;

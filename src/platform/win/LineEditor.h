@@ -46,7 +46,9 @@ class LineEditor {
 
   // Edits `s` at `at` (of the screen, or of the front window with sefWindowRelative): the
   // prompt, then a field `width` columns wide taking at most `maxLen` characters (at most
-  // leMaxLength). `s` is changed only when the input is accepted.
+  // leMaxLength). `s` is changed only when the input is accepted, or when a left press off the
+  // field ends the edit (ccMouseSel): `s` then holds the text as edited, for editing again once
+  // the caller has handled the press.
   void ReadString(std::string_view prompt, crt::Position at, int maxLen, int width, std::string& s);
   Command GetLastCommand() const { return lastCommand_; }
 

@@ -7,11 +7,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/dos/DosError.h"
+#include "platform/signals/FatalSignals.h"
 
 extern char** environ;
 
@@ -39,6 +43,74 @@ class InterruptsIgnored {
  private:
   struct sigaction oldInt_ {};
   struct sigaction oldQuit_ {};
+};
+
+// How long a child has to end after the launcher's fatal signal before it is killed.
+constexpr long kChildGraceMs = 500;
+constexpr long kChildPollMs = 10;
+
+// A signal handler reaches the running child only through static storage.
+struct RunningChild {
+  std::atomic<pid_t> pid{0};
+  pid_t owner = 0;  // the launcher, not a child between fork and exec
+  bool group = false;
+  bool haveModes = false;
+  termios modes{};
+};
+RunningChild gChild;
+
+void SleepMs(long ms) {
+  timespec step{0, ms * 1000000L};
+  while (nanosleep(&step, &step) != 0 && errno == EINTR) {
+  }
+}
+
+// The signal goes on to the child (its process group, when it has one of its own), which gets a
+// short grace to end before it is killed; then the terminal is the launcher's again, in the
+// modes it had before the child, for the clean-ups that follow. Async-signal-safe only.
+void EndChildOnFatalSignal(int sig, void*) noexcept {
+  const RunningChild& child = gChild;
+  const pid_t pid = child.pid.load();
+  if (pid <= 0 || child.owner != getpid()) return;
+  const int saved = errno;
+  const pid_t target = child.group ? -pid : pid;
+  // A fault of the launcher's own is no signal to pass on: the child is asked to end.
+  const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE ||
+                     sig == SIGTRAP || sig == SIGSYS || sig == SIGABRT;
+  kill(target, fault ? SIGTERM : sig);
+  kill(target, SIGCONT);
+  bool reaped = false;
+  for (long waited = 0; waited < kChildGraceMs; waited += kChildPollMs) {
+    reaped = reaped || waitpid(pid, nullptr, WNOHANG) == pid;
+    if (reaped && kill(target, 0) != 0) break;
+    SleepMs(kChildPollMs);
+  }
+  // The group may hold the child's own children still; a lone child is killed only unreaped.
+  if (child.group || !reaped) kill(target, SIGKILL);
+  if (!reaped) waitpid(pid, nullptr, 0);
+  if (child.group) tcsetpgrp(STDIN_FILENO, getpgrp());
+  if (child.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &child.modes);
+  errno = saved;
+}
+
+// While it lives, a fatal signal to the launcher ends the child that Watch names first. It is
+// made before the fork, so that no moment of the child's life goes unwatched but the fork's own.
+class ChildEndedWithLauncher {
+ public:
+  ChildEndedWithLauncher(bool group, bool haveModes, const termios& modes)
+      : fatal_(EndChildOnFatalSignal, nullptr) {
+    gChild.modes = modes;
+    gChild.haveModes = haveModes;
+    gChild.group = group;
+    gChild.owner = getpid();
+  }
+  ~ChildEndedWithLauncher() { gChild.pid = 0; }
+  void Watch(pid_t child) { gChild.pid = child; }
+  ChildEndedWithLauncher(const ChildEndedWithLauncher&) = delete;
+  ChildEndedWithLauncher& operator=(const ChildEndedWithLauncher&) = delete;
+
+ private:
+  signals::FatalCleanupRegistration fatal_;
 };
 
 class Fd {
@@ -161,8 +233,12 @@ int RunChild(const ChildCommand& command, const std::filesystem::path& directory
   Fd readEnd(fds[0]);
   Fd writeEnd(fds[1]);
 
-  InterruptsIgnored interrupts;
   const bool foreground = OwnsForeground();
+  termios modes{};
+  const bool haveModes = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &modes) == 0;
+  ChildEndedWithLauncher endedWithLauncher(foreground, haveModes, modes);
+  // After the registration, which may install the fatal-signal handlers: ignoring wins.
+  InterruptsIgnored interrupts;
   const pid_t child = fork();
   if (child < 0) {
     return errno == ENOMEM || errno == EAGAIN ? kNoMemoryForChild : dos::DosErrorFromErrno(errno);
@@ -170,6 +246,7 @@ int RunChild(const ChildCommand& command, const std::filesystem::path& directory
   if (child == 0) {
     StartChild(argv.data(), program.c_str(), dir.c_str(), foreground, writeEnd.Get());
   }
+  endedWithLauncher.Watch(child);
   writeEnd.Close();
   if (foreground) {
     // Both sides set the group, so that it exists whichever runs first.

@@ -1,0 +1,1 @@
+@echo Hello from FS1/SYS:PUBLIC

@@ -1,0 +1,61 @@
+#include "platform/netware/HostNetwork.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include "platform/netware/EmulatedClient.h"
+#include "platform/netware/NetFiles.h"
+
+namespace lanrover::netware {
+
+namespace {
+
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "localhost";
+  return name;
+}
+
+dos::DriveTable LocalDrives(const std::map<std::string, std::string>& environment) {
+  const auto it = environment.find("LANROVER_DRIVES");
+  if (it == environment.end() || it->second.empty()) return dos::DriveTable::Default();
+  try {
+    return dos::DriveTable::FromSetting(it->second);
+  } catch (const dos::DriveSettingError&) {
+    // The DOS layer reports the setting; the local letters stay those of the default.
+    return dos::DriveTable::Default();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<MiscFuncOBJ> HostNetwork::MakeClient() {
+  return std::make_unique<EmulatedClient>(network_);
+}
+
+std::vector<dos::NetworkDrive> HostNetwork::Drives() {
+  return network_.Drives();
+}
+
+std::unique_ptr<HostNetwork> MakeHostNetwork(
+    const std::filesystem::path& programDir,
+    const std::map<std::string, std::string>& environment) {
+  EmulatedNetwork::Options options;
+  if (const auto file = FindNetCfg(programDir, environment)) {
+    try {
+      options.config = LoadNetCfg(*file);
+    } catch (const NetFileError& error) {
+      options.configProblem = error.what();
+    }
+  }
+  try {
+    options.stateDir = StateDirectory(environment);
+  } catch (const NetFileError& error) {
+    options.stateProblem = error.what();
+  }
+  options.localDrives = LocalDrives(environment);
+  options.self = {HostName(), ::geteuid(), options.stateDir.string()};
+  return std::make_unique<HostNetwork>(std::move(options));
+}
+
+}  // namespace lanrover::netware

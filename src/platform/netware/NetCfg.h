@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lanrover::netware {
+
+// The longest server, volume and user name compared: longer names are cut to this.
+inline constexpr std::size_t kNameLength = 47;
+
+struct VolumeConfig {
+  std::string name;  // upper case
+  std::filesystem::path directory;
+};
+
+struct ServerConfig {
+  std::string name;  // upper case
+  std::vector<VolumeConfig> volumes;
+  std::filesystem::path bindery;
+  int connections = 250;
+
+  // Listed on the network: its SYS volume directory is there now.
+  bool Up() const;
+  const VolumeConfig* Volume(std::string_view name) const;
+  // The server's connection table and the lock taken for it and for the bindery: beside it.
+  std::filesystem::path ConnectionTable() const;
+  std::filesystem::path LockFile() const;
+};
+
+struct NetworkConfig {
+  std::filesystem::path file;  // empty: no NET.CFG, a network without servers
+  std::string defaultServer;
+  std::vector<ServerConfig> servers;
+
+  const ServerConfig* Server(std::string_view name) const;
+};
+
+// A name as the network compares it: upper case, cut to kNameLength.
+std::string NetName(std::string_view name);
+
+// Reads NET.CFG text; file names it in messages and its folder anchors relative directories.
+// Throws NetFileError naming the file and line of the first fault.
+NetworkConfig ParseNetCfg(std::string_view text, const std::filesystem::path& file);
+NetworkConfig LoadNetCfg(const std::filesystem::path& file);
+
+// Where this workstation's NET.CFG is: LANROVER_NET, else the program's directory, else
+// /etc/lanrover/NET.CFG. None when there is none (LANROVER_NET set names it even when missing).
+std::optional<std::filesystem::path> FindNetCfg(
+    const std::filesystem::path& programDir, const std::map<std::string, std::string>& environment);
+
+}  // namespace lanrover::netware

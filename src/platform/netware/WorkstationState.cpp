@@ -1,0 +1,124 @@
+#include "platform/netware/WorkstationState.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "platform/netware/NetFiles.h"
+#include "platform/netware/Records.h"
+
+namespace lanrover::netware {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kKind = "STATE";
+
+}  // namespace
+
+StateConnection* WorkstationState::Connection(std::string_view server) {
+  const auto it = std::find_if(connections.begin(), connections.end(),
+                               [&](const StateConnection& c) { return c.server == server; });
+  return it == connections.end() ? nullptr : &*it;
+}
+
+const StateConnection* WorkstationState::Connection(std::string_view server) const {
+  const auto it = std::find_if(connections.begin(), connections.end(),
+                               [&](const StateConnection& c) { return c.server == server; });
+  return it == connections.end() ? nullptr : &*it;
+}
+
+const StateMapping* WorkstationState::Mapping(char letter) const {
+  const auto it = std::find_if(mappings.begin(), mappings.end(),
+                               [&](const StateMapping& m) { return m.letter == letter; });
+  return it == mappings.end() ? nullptr : &*it;
+}
+
+WorkstationState ParseWorkstationState(std::string_view text, const fs::path& file) {
+  WorkstationState state;
+  RecordReader reader(text, kKind, file);
+  std::vector<std::string> fields;
+  while (reader.Next(fields)) {
+    if (fields.front() == "CONN" && fields.size() == 5) {
+      StateConnection connection;
+      connection.server = fields[1];
+      connection.slot = static_cast<int>(NumberField(reader, fields[2], 1, 1000));
+      connection.user = fields[3];
+      connection.loginTime =
+          NumberField(reader, fields[4], 0, std::numeric_limits<std::int64_t>::max());
+      if (connection.server.empty() || state.Connection(connection.server) != nullptr)
+        reader.Fail("a connection without a server or given twice");
+      state.connections.push_back(std::move(connection));
+    } else if (fields.front() == "MAP" && fields.size() == 8) {
+      StateMapping mapping;
+      if (fields[1].size() != 1 || fields[1][0] < 'A' || fields[1][0] > 'Z')
+        reader.Fail("the drive must be one letter A to Z");
+      mapping.letter = fields[1][0];
+      if (!state.mappings.empty() && state.mappings.back().letter >= mapping.letter)
+        reader.Fail("the drives are not in ascending order");
+      mapping.server = fields[2];
+      mapping.volume = fields[3];
+      mapping.path = fields[4];
+      if (fields[5] != "ROOTED" && fields[5] != "PLAIN") reader.Fail("ROOTED or PLAIN expected");
+      mapping.rooted = fields[5] == "ROOTED";
+      mapping.directory = fields[6];
+      mapping.volumeRoot = fields[7];
+      if (!mapping.directory.is_absolute() || !mapping.volumeRoot.is_absolute())
+        reader.Fail("a mapped directory must be absolute");
+      state.mappings.push_back(std::move(mapping));
+    } else {
+      reader.Fail("expected a CONN or MAP record");
+    }
+  }
+  return state;
+}
+
+std::string FormatWorkstationState(const WorkstationState& state) {
+  RecordWriter writer(kKind);
+  for (const StateConnection& c : state.connections) {
+    writer.Add({"CONN", c.server, std::to_string(c.slot), c.user, std::to_string(c.loginTime)});
+  }
+  for (const StateMapping& m : state.mappings) {
+    writer.Add({"MAP", std::string(1, m.letter), m.server, m.volume, m.path,
+                m.rooted ? "ROOTED" : "PLAIN", m.directory.string(), m.volumeRoot.string()});
+  }
+  return writer.Finish();
+}
+
+fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
+  const auto get = [&](const char* name) -> std::string {
+    const auto it = environment.find(name);
+    return it == environment.end() ? std::string() : it->second;
+  };
+  fs::path dir;
+  if (const std::string state = get("LANROVER_STATE"); !state.empty()) {
+    dir = state;
+  } else if (const std::string runtime = get("XDG_RUNTIME_DIR");
+             !runtime.empty() && fs::path(runtime).is_absolute()) {
+    dir = fs::path(runtime) / "lanrover";
+  } else {
+    dir = "/tmp/lanrover-" + std::to_string(::geteuid());
+  }
+  dir = fs::absolute(dir).lexically_normal();
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw NetFileError(dir.string() + ": cannot make the state directory: " + std::strerror(errno));
+  }
+  struct stat info {};
+  if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    throw NetFileError(dir.string() + ": the state directory is not a directory");
+  }
+  if (info.st_uid != ::geteuid()) {
+    throw NetFileError(dir.string() + ": the state directory belongs to another user");
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    throw NetFileError(dir.string() + ": others may write the state directory");
+  }
+  return dir;
+}
+
+}  // namespace lanrover::netware

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lanrover::netware {
+
+struct StateConnection {
+  std::string server;
+  int slot = 0;
+  std::string user;  // empty while attached without a login
+  std::int64_t loginTime = 0;
+};
+
+struct StateMapping {
+  char letter = 0;
+  std::string server;
+  std::string volume;
+  std::string path;  // below the volume, DOS form without the leading "\" ("" for the root)
+  bool rooted = true;
+  std::filesystem::path directory;   // the mapped host directory
+  std::filesystem::path volumeRoot;  // the host directory of the volume
+};
+
+// This workstation's connections and drive mappings.
+struct WorkstationState {
+  std::vector<StateConnection> connections;
+  std::vector<StateMapping> mappings;  // ascending letters
+
+  StateConnection* Connection(std::string_view server);
+  const StateConnection* Connection(std::string_view server) const;
+  const StateMapping* Mapping(char letter) const;
+};
+
+// Throws NetFileError naming file and line when the text is truncated or garbage.
+WorkstationState ParseWorkstationState(std::string_view text, const std::filesystem::path& file);
+std::string FormatWorkstationState(const WorkstationState& state);
+
+// The workstation's state directory: LANROVER_STATE, else $XDG_RUNTIME_DIR/lanrover, else
+// /tmp/lanrover-<uid>. Made 0700 when missing; throws NetFileError when it is not a directory
+// of this user that only this user may write.
+std::filesystem::path StateDirectory(const std::map<std::string, std::string>& environment);
+
+}  // namespace lanrover::netware

@@ -1,0 +1,273 @@
+#include "platform/netware/EmulatedNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/netware/ConnectionTable.h"
+#include "platform/netware/MiscFuncOBJ.h"
+#include "platform/netware/NetCodes.h"
+#include "platform/netware/NetFiles.h"
+#include "support/TempNetwork.h"
+
+namespace lanrover::netware {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempNetwork;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::uint16_t Login(EmulatedNetwork& network, const std::string& user, const std::string& password,
+                    const std::string& server = "FS1", bool force = false) {
+  std::uint16_t slot = 0;
+  std::string as;
+  return network.AutoLogin(user, password, server, slot, as, force);
+}
+
+enum class Before { Nothing, Attached, LoggedIn, Mapped };
+
+struct Case {
+  std::string what;
+  Before before;
+  std::function<int(EmulatedNetwork&)> operation;
+  int expected;
+};
+
+TEST(EmulatedNetwork, EveryOperationGivesItsCompletionCodes) {
+  const auto map = [](char letter, std::string path, std::string server = "FS1") {
+    return [=](EmulatedNetwork& n) { return n.MapDrive(letter, path, server, true); };
+  };
+  const auto login = [](std::string user, std::string password, std::string server = "FS1",
+                        bool force = false) {
+    return [=](EmulatedNetwork& n) { return Login(n, user, password, server, force); };
+  };
+  const auto exists = [](std::string server) {
+    return [=](EmulatedNetwork& n) { return n.FileServerExists(server) ? 1 : 0; };
+  };
+  const auto connection = [](EmulatedNetwork& n) { return n.GetConnectionNumberOnServer("fs1"); };
+  const auto unmap = [](char letter) {
+    return [=](EmulatedNetwork& n) { return n.DeleteDriveMapping(letter); };
+  };
+  const Case cases[] = {
+      {"listed server", Before::Nothing, exists("FS1"), 1},
+      {"listed server, other case", Before::Nothing, exists("fs1"), 1},
+      {"server down", Before::Nothing, exists("FS2"), 0},
+      {"unknown server", Before::Nothing, exists("NOPE"), 0},
+      {"no connection yet", Before::Nothing, connection, 0},
+      {"attached", Before::Attached, connection, 1},
+      {"login, unknown server", Before::Nothing, login("ADMIN", "Secret", "NOPE"), 252},
+      {"login, server down", Before::Nothing, login("ADMIN", "Secret", "FS2"), 252},
+      {"login, unknown user", Before::Nothing, login("NOBODY", "Secret"), 252},
+      {"login, wrong password", Before::Nothing, login("ADMIN", "wrong"), 255},
+      {"login, password in other case", Before::Nothing, login("admin", "SECRET"), 0},
+      {"login, user without password", Before::Nothing, login("GUEST", ""), 0},
+      {"login, password for one without", Before::Nothing, login("GUEST", "x"), 255},
+      {"login, already logged in, not forced", Before::LoggedIn, login("GUEST", "bad"), 0},
+      {"login, already logged in, forced", Before::LoggedIn, login("GUEST", "bad", "FS1", true),
+       255},
+      {"map, no connection", Before::Nothing, map('Y', "SYS:LOGIN"), kNoConnection},
+      {"map, server not listed", Before::LoggedIn, map('Y', "SYS:LOGIN", "FS2"), kNoConnection},
+      {"map, local drive", Before::LoggedIn, map('C', "SYS:APPS"), kLocalDrive},
+      {"map, unknown volume", Before::LoggedIn, map('Y', "VOL1:APPS"), kNoSuchVolume},
+      {"map, missing directory", Before::LoggedIn, map('Y', "SYS:NOWHERE"), kInvalidPath},
+      {"map, a file", Before::LoggedIn, map('Y', "SYS:APPS\\WP\\WP.EXE"), kInvalidPath},
+      {"map, no volume", Before::LoggedIn, map('Y', "APPS"), kInvalidPath},
+      {"map, other server named", Before::LoggedIn, map('Y', "FS2/SYS:APPS"), kInvalidPath},
+      {"map, link out of the volume", Before::LoggedIn, map('Y', "SYS:OUT"), kInvalidPath},
+      {"map, not logged in, SYS:LOGIN", Before::Attached, map('Y', "SYS:LOGIN"), 0},
+      {"map, not logged in, elsewhere", Before::Attached, map('Y', "SYS:APPS"), kInvalidPath},
+      {"map, logged in", Before::LoggedIn, map('Y', "SYS:APPS\\WP"), 0},
+      {"map, lower case and /", Before::LoggedIn, map('y', "sys:apps/wp"), 0},
+      {"map, server named", Before::LoggedIn, map('Y', "fs1/SYS:APPS"), 0},
+      {"map, volume root", Before::LoggedIn, map('Y', "DATA:"), 0},
+      {"map, leading and trailing \\", Before::LoggedIn, map('Y', "SYS:\\APPS\\WP\\"), 0},
+      {"map, server named with \\", Before::LoggedIn, map('Y', "FS1\\SYS:APPS"), 0},
+      {"map, .. above the volume", Before::LoggedIn, map('Y', "SYS:..\\..\\APPS"), 0},
+      {"map, invalid letter", Before::LoggedIn, map('[', "SYS:APPS"), kInvalidPath},
+      {"delete, mapped", Before::Mapped, unmap('y'), 0},
+      {"delete, not mapped", Before::LoggedIn, unmap('X'), kInvalidPath},
+      {"delete, local drive", Before::LoggedIn, unmap('C'), kLocalDrive},
+  };
+  for (const Case& c : cases) {
+    TempNetwork network;
+    fs::create_directory_symlink("/etc", network.Dir().Path() / "fs1/sys/OUT");
+    const auto station = network.Workstation(1);
+    if (c.before == Before::Attached) {
+      ASSERT_EQ(Login(*station, "ADMIN", "wrong"), 255);
+    }
+    if (c.before >= Before::LoggedIn) {
+      ASSERT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+    }
+    if (c.before == Before::Mapped) {
+      ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+    }
+    EXPECT_EQ(c.operation(*station), c.expected) << c.what;
+  }
+}
+
+TEST(EmulatedNetwork, AlreadyLoggedInGivesTheNameLoggedIn) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  std::uint16_t slot = 0;
+  std::string as;
+  ASSERT_EQ(station->AutoLogin("admin", "secret", "fs1", slot, as, false), 0);
+  EXPECT_EQ(slot, 1);
+  EXPECT_EQ(as, "ADMIN");
+  ASSERT_EQ(station->AutoLogin("GUEST", "", "FS1", slot, as, false), 0);
+  EXPECT_EQ(as, "ADMIN");
+}
+
+TEST(EmulatedNetwork, AFailedLoginLeavesTheAttachment) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  ASSERT_EQ(Login(*station, "ADMIN", "wrong"), kBadPassword);
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 1);
+  const auto table = station->Table(*station->Config().Server("FS1"));
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->slots.size(), 1u);
+  EXPECT_EQ(table->slots[0].user, "");
+  // A later good login takes the same connection.
+  std::uint16_t slot = 0;
+  std::string as;
+  EXPECT_EQ(station->AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), 0);
+  EXPECT_EQ(slot, 1);
+}
+
+TEST(EmulatedNetwork, LogoutFreesTheSlotAndRemovesTheServersMappings) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  ASSERT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(station->MapDrive('X', "DATA:", "FS1", true), 0);
+  station->LogoutAndDetachFromFileServer("FS1", 7);  // not its connection: nothing happens
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 1);
+  station->LogoutAndDetachFromFileServer("fs1", 0);
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 0);
+  EXPECT_TRUE(station->Table(*station->Config().Server("FS1"))->slots.empty());
+  EXPECT_TRUE(station->State()->mappings.empty());
+  EXPECT_TRUE(station->Drives().empty());
+  station->LogoutAndDetachFromFileServer("FS1", 0);  // no connection: nothing happens
+  EXPECT_EQ(station->Problem(), "");
+}
+
+TEST(EmulatedNetwork, MappingALetterAgainReplacesItsMapping) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  ASSERT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(station->MapDrive('Y', "DATA:", "FS1", true), 0);
+  const auto drives = station->Drives();
+  ASSERT_EQ(drives.size(), 1u);
+  EXPECT_EQ(drives[0].root, fs::canonical(network.Dir().Path() / "fs1/data"));
+}
+
+TEST(EmulatedNetwork, TwoWorkstationsTakeDifferentSlots) {
+  TempNetwork network;
+  const auto one = network.Workstation(1);
+  const auto two = network.Workstation(2);
+  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*two, "GUEST", ""), 0);
+  EXPECT_EQ(one->GetConnectionNumberOnServer("FS1"), 1);
+  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1"), 2);
+  one->LogoutAndDetachFromFileServer("FS1", 0);
+  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1"), 2);
+  const auto three = network.Workstation(3);
+  ASSERT_EQ(Login(*three, "GUEST", ""), 0);
+  EXPECT_EQ(three->GetConnectionNumberOnServer("FS1"), 1);  // the lowest free slot
+}
+
+TEST(EmulatedNetwork, OneConnectionGivesTheSecondWorkstationNoFreeSlot) {
+  TempNetwork network(1);
+  const auto one = network.Workstation(1);
+  const auto two = network.Workstation(2);
+  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(Login(*two, "ADMIN", "Secret"), kNoFreeConnection);
+  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1"), 0);
+  one->LogoutAndDetachFromFileServer("FS1", 0);
+  EXPECT_EQ(Login(*two, "ADMIN", "Secret"), 0);
+}
+
+TEST(EmulatedNetwork, ACrashedWorkstationsSlotComesBackAtItsNextAttach) {
+  TempNetwork network(2);
+  {
+    const auto one = network.Workstation(1);
+    ASSERT_EQ(Login(*one, "ADMIN", "Secret"), 0);
+  }
+  // The crash (or a reboot clearing the runtime directory) loses the state, not the table.
+  fs::remove(network.StateDir(1) / "STATE");
+  const auto two = network.Workstation(2);
+  ASSERT_EQ(Login(*two, "GUEST", ""), 0);
+  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1"), 2);
+  const auto one = network.Workstation(1);
+  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(one->GetConnectionNumberOnServer("FS1"), 1);
+  EXPECT_EQ(one->Table(*one->Config().Server("FS1"))->slots.size(), 2u);
+}
+
+TEST(EmulatedNetwork, UnreadableFilesFailTheOperationAndStayAsTheyWere) {
+  struct FileCase {
+    std::string what;
+    std::function<fs::path(TempNetwork&)> file;
+    std::string content;
+  };
+  const FileCase files[] = {
+      {"garbage state", [](TempNetwork& n) { return n.StateDir(1) / "STATE"; }, "garbage\n"},
+      {"cut state", [](TempNetwork& n) { return n.StateDir(1) / "STATE"; },
+       "LANROVER STATE 1\nCONN\tFS1\t1\tADMIN\t5\n"},
+      {"garbage table", [](TempNetwork& n) { return n.Table(); }, "\x01\x02\x03"},
+      {"cut table", [](TempNetwork& n) { return n.Table(); },
+       "LANROVER CONNECTIONS 1\n1\thost\t0\t/x\tADMIN\t5\nEND 1"},
+      {"bindery line without colon", [](TempNetwork& n) { return n.Bindery(); }, "ADMIN:\nGUEST\n"},
+  };
+  for (const FileCase& c : files) {
+    TempNetwork network;
+    const auto station = network.Workstation(1);
+    const fs::path file = c.file(network);
+    network.Dir().MakeFile(fs::relative(file, network.Dir().Path()), c.content);
+    EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kNetworkFailure) << c.what;
+    EXPECT_NE(station->Problem().find(file.string() + ":"), std::string::npos)
+        << c.what << ": " << station->Problem();
+    EXPECT_EQ(ReadAll(file), c.content) << c.what;
+  }
+}
+
+TEST(EmulatedNetwork, ARefusedStateDirectoryFailsEveryOperation) {
+  TempNetwork network;
+  EmulatedNetwork::Options options = network.Options(1);
+  options.stateDir.clear();
+  options.stateProblem = "the state directory is refused";
+  EmulatedNetwork station(std::move(options));
+  EXPECT_EQ(Login(station, "ADMIN", "Secret"), kNetworkFailure);
+  EXPECT_EQ(station.Problem(), "the state directory is refused");
+  EXPECT_EQ(station.MapDrive('Y', "SYS:LOGIN", "FS1", true), kNetworkFailure);
+  EXPECT_TRUE(station.Drives().empty());
+}
+
+}  // namespace
+}  // namespace lanrover::netware
+
+namespace lanrover::netware {
+namespace {
+
+TEST(EmulatedNetwork, AServerWhoseSysDirectoryGoesIsDownAtOnce) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  ASSERT_TRUE(station->FileServerExists("FS1"));
+  fs::rename(network.Dir().Path() / "fs1/sys", network.Dir().Path() / "fs1/sys.away");
+  EXPECT_FALSE(station->FileServerExists("FS1"));
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kUnknownFileServer);
+  fs::rename(network.Dir().Path() / "fs1/sys.away", network.Dir().Path() / "fs1/sys");
+  EXPECT_TRUE(station->FileServerExists("FS1"));
+}
+
+}  // namespace
+}  // namespace lanrover::netware

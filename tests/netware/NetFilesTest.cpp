@@ -1,0 +1,218 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/netware/Bindery.h"
+#include "platform/netware/ConnectionTable.h"
+#include "platform/netware/NetFiles.h"
+#include "platform/netware/WorkstationState.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::netware {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+template <class Parse>
+std::string Refusal(Parse parse, const std::string& text) {
+  try {
+    parse(text);
+  } catch (const NetFileError& error) {
+    return error.what();
+  }
+  return "accepted";
+}
+
+TEST(Bindery, HoldsYescryptHashesOfUpperCasedPasswords) {
+  const std::string hash = HashPassword("Secret");
+  EXPECT_EQ(hash.rfind("$y$", 0), 0u);
+  EXPECT_EQ(hash.find("Secret"), std::string::npos);
+  const auto users = ParseBindery("admin:" + hash + "\r\n# comment\n\nGuest:\n", "B");
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_TRUE(PasswordMatches(*FindUser(users, "ADMIN"), "SECRET"));
+  EXPECT_TRUE(PasswordMatches(*FindUser(users, "Admin"), "secret"));
+  EXPECT_FALSE(PasswordMatches(*FindUser(users, "ADMIN"), "secret!"));
+  EXPECT_FALSE(PasswordMatches(*FindUser(users, "ADMIN"), ""));
+  EXPECT_TRUE(PasswordMatches(*FindUser(users, "guest"), ""));
+  EXPECT_EQ(FindUser(users, "NOBODY"), nullptr);
+  EXPECT_EQ(ParseBindery(FormatBindery(users), "B").size(), 2u);
+  EXPECT_NE(HashPassword("Secret"), hash);  // a fresh salt each time
+}
+
+TEST(Bindery, AFaultyLineIsRefusedNamingFileAndLine) {
+  const auto parse = [](const std::string& text) { ParseBindery(text, "/srv/fs1.bindery"); };
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"ADMIN:\nGUEST\n", "/srv/fs1.bindery:2: expected NAME:HASH (the line has no colon)"},
+      {":$y$abc\n", "/srv/fs1.bindery:1: the user name is empty, too long or holds blanks"},
+      {"A B:\n", "/srv/fs1.bindery:1: the user name is empty, too long or holds blanks"},
+      {"ADMIN:secret\n", "/srv/fs1.bindery:1: the password hash is not a crypt(3) hash"},
+      {"ADMIN:\nadmin:\n", "/srv/fs1.bindery:2: user ADMIN is given twice"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Refusal(parse, c.text), c.message) << c.text;
+}
+
+TEST(ConnectionTable, KeepsEachSlotAndItsHolder) {
+  ConnectionTable table;
+  table.slots.push_back({1, {"host one", 1000, "/run/user/1000/lanrover"}, "ADMIN", 42});
+  table.slots.push_back({3, {"h\tx%", 0, "/tmp/lanrover-0"}, "", 7});
+  const ConnectionTable back = ParseConnectionTable(FormatConnectionTable(table), "T");
+  ASSERT_EQ(back.slots.size(), 2u);
+  EXPECT_EQ(back.slots[1].holder, table.slots[1].holder);
+  EXPECT_EQ(back.slots[0].user, "ADMIN");
+  EXPECT_EQ(back.LowestFree(3), 2);
+  EXPECT_EQ(back.LowestFree(1), 0);
+  EXPECT_EQ(back.Taken(2), 1);
+}
+
+TEST(ConnectionTable, ACutOrGarbledTableIsRefused) {
+  const auto parse = [](const std::string& text) { ParseConnectionTable(text, "T"); };
+  const std::string head = "LANROVER CONNECTIONS 1\n";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "T:1: not a CONNECTIONS file"},
+      {"LANROVER STATE 1\nEND 0\n", "T:1: not a CONNECTIONS file"},
+      {head, "T:1: the file is cut short (no END line)"},
+      {head + "1\th\t0\ts\tU\t5\n", "T:2: the file is cut short (no END line)"},
+      {head + "1\th\t0\ts\tU\t5\nEND 1", "T:2: the file is cut short"},
+      {head + "END 1\n", "T:2: the END line does not match"},
+      {head + "END 0\nmore\n", "T:2: text after the END line"},
+      {head + "1\th\t0\ts\tU\n", "T:2: a slot needs 6 fields"},
+      {head + "0\th\t0\ts\tU\t5\n", "T:2: \"0\" is not a number from 1 to 1000"},
+      {head + "2\th\t0\ts\tU\t5\n1\th\t0\ts\tU\t5\n", "T:3: the slots are not in ascending order"},
+      {head + "1\th\t-1\ts\tU\t5\n", "T:2: \"-1\" is not a number from 0 to 4294967295"},
+      {head + "1\th%4\t0\ts\tU\t5\n", "T:2: a field holds a bad escape"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Refusal(parse, c.text), c.message) << c.text;
+}
+
+TEST(WorkstationState, KeepsConnectionsAndMappings) {
+  WorkstationState state;
+  state.connections.push_back({"FS1", 4, "ADMIN", 99});
+  state.mappings.push_back({'X', "FS1", "DATA", "", true, "/srv/data", "/srv/data"});
+  state.mappings.push_back({'Y', "FS1", "SYS", "APPS\\WP", false, "/srv/a b/WP", "/srv/a b"});
+  const WorkstationState back = ParseWorkstationState(FormatWorkstationState(state), "S");
+  ASSERT_EQ(back.connections.size(), 1u);
+  EXPECT_EQ(back.Connection("FS1")->slot, 4);
+  ASSERT_EQ(back.mappings.size(), 2u);
+  EXPECT_EQ(back.Mapping('Y')->directory, "/srv/a b/WP");
+  EXPECT_FALSE(back.Mapping('Y')->rooted);
+  EXPECT_EQ(back.Mapping('Y')->path, "APPS\\WP");
+}
+
+TEST(WorkstationState, ACutOrGarbledStateIsRefused) {
+  const auto parse = [](const std::string& text) { ParseWorkstationState(text, "S"); };
+  const std::string head = "LANROVER STATE 1\n";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"junk\n", "S:1: not a STATE file"},
+      {head + "CONN\tFS1\t1\tU\t5\n", "S:2: the file is cut short (no END line)"},
+      {head + "CONN\tFS1\t1\tU\n", "S:2: expected a CONN or MAP record"},
+      {head + "CONN\tFS1\t1\tU\t5\nCONN\tFS1\t2\tU\t5\n",
+       "S:3: a connection without a server or given twice"},
+      {head + "MAP\tYY\tFS1\tSYS\t\tROOTED\t/a\t/a\n", "S:2: the drive must be one letter A to Z"},
+      {head + "MAP\tY\tFS1\tSYS\t\tROOTED\t/a\t/a\nMAP\tX\tFS1\tSYS\t\tROOTED\t/a\t/a\n",
+       "S:3: the drives are not in ascending order"},
+      {head + "MAP\tY\tFS1\tSYS\t\tMAYBE\t/a\t/a\n", "S:2: ROOTED or PLAIN expected"},
+      {head + "MAP\tY\tFS1\tSYS\t\tROOTED\ta\t/a\n", "S:2: a mapped directory must be absolute"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Refusal(parse, c.text), c.message) << c.text;
+}
+
+TEST(StateDirectory, FollowsTheSettingsAndIsMadePrivate) {
+  TempDir dir;
+  const fs::path own = dir.Path() / "own";
+  EXPECT_EQ(StateDirectory({{"LANROVER_STATE", own.string()}, {"XDG_RUNTIME_DIR", "/run/x"}}), own);
+  struct stat info {};
+  ASSERT_EQ(::stat(own.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(StateDirectory({{"XDG_RUNTIME_DIR", dir.Path().string()}}), dir.Path() / "lanrover");
+}
+
+TEST(StateDirectory, IsRefusedWhenOthersMayWriteItOrItIsNotTheUsers) {
+  TempDir dir;
+  const auto refusal = [](const fs::path& state) {
+    return Refusal(
+        [](const std::string& d) {
+          StateDirectory({{"LANROVER_STATE", d}});
+        },
+        state.string());
+  };
+  const fs::path open = dir.MakeDir("open");
+  ::chmod(open.c_str(), 0777);
+  EXPECT_EQ(refusal(open), open.string() + ": others may write the state directory");
+  const fs::path group = dir.MakeDir("group");
+  ::chmod(group.c_str(), 0770);
+  EXPECT_EQ(refusal(group), group.string() + ": others may write the state directory");
+  const fs::path file = dir.MakeFile("file");
+  EXPECT_EQ(refusal(file), file.string() + ": the state directory is not a directory");
+  const fs::path link = dir.Path() / "link";
+  fs::create_directory_symlink(dir.MakeDir("target"), link);
+  EXPECT_EQ(refusal(link), link.string() + ": the state directory is not a directory");
+  const fs::path missingParent = dir.Path() / "no/such";
+  EXPECT_EQ(refusal(missingParent).rfind(missingParent.string() + ": cannot make", 0), 0u);
+  if (::geteuid() == 0) {
+    const fs::path theirs = dir.MakeDir("theirs");
+    ::chmod(theirs.c_str(), 0700);
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(refusal(theirs), theirs.string() + ": the state directory belongs to another user");
+  }
+}
+
+TEST(NetFiles, AChildNeverHoldsTheLock) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "STATE.lock";
+  const FileLock lock(file);
+  std::string held;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) == file) held = entry.path().filename().string();
+  }
+  ASSERT_FALSE(held.empty());
+  // readlink opens nothing itself, so it shows what a child got at this number.
+  const std::string command = "readlink /proc/self/fd/" + held + " /proc/self/fd/0; true";
+  FILE* child = ::popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  std::string listed;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, child) != nullptr) listed += buffer;
+  ::pclose(child);
+  EXPECT_FALSE(listed.empty()) << "the child showed not even its standard input";
+  EXPECT_EQ(listed.find(file.string()), std::string::npos) << listed;
+}
+
+TEST(NetFiles, AReplacedFileIsWholeAndPrivate) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "STATE";
+  ReplaceNetFile(file, "one\n");
+  ReplaceNetFile(file, "two\n");
+  EXPECT_EQ(ReadNetFile(file), "two\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ::chmod(file.c_str(), 0660);
+  ReplaceNetFile(file, "three\n", false);  // a server's file keeps its group's access
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0660u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+  EXPECT_FALSE(ReadNetFile(dir.Path() / "MISSING"));
+  ::mkfifo((dir.Path() / "FIFO").c_str(), 0600);
+  EXPECT_THROW(ReadNetFile(dir.Path() / "FIFO"), NetFileError);
+}
+
+}  // namespace
+}  // namespace lanrover::netware

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/netware/EmulatedNetwork.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::testsupport {
+
+// A temporary network of one NET.CFG: server FS1 up (volumes SYS with LOGIN and APPS\WP, and
+// DATA; users ADMIN with the password "Secret" and GUEST without one) with `connections` slots,
+// and server FS2 down (its SYS directory is missing). Workstations are state directories below
+// the same temporary directory.
+class TempNetwork {
+ public:
+  explicit TempNetwork(int connections = 10);
+
+  TempDir& Dir() { return dir_; }
+  std::filesystem::path NetCfg() const { return dir_.Path() / "NET.CFG"; }
+  std::filesystem::path Bindery() const { return dir_.Path() / "fs1.bindery"; }
+  std::filesystem::path Table() const { return dir_.Path() / "fs1.bindery.connections"; }
+  std::filesystem::path StateDir(int workstation) const;
+  // What workstation n is (its state directory made when missing); C: is its only local drive.
+  netware::EmulatedNetwork::Options Options(int n) const;
+  // The network as workstation n sees it.
+  std::unique_ptr<netware::EmulatedNetwork> Workstation(int n) const {
+    return std::make_unique<netware::EmulatedNetwork>(Options(n));
+  }
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace lanrover::testsupport

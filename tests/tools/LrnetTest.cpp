@@ -1,0 +1,137 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempNetwork.h"
+#include "support/ToolRun.h"
+
+namespace lanrover::netware {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Outcome = testsupport::ToolOutcome;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the lrnet built beside the tests on a temporary network, standard input from a file.
+class Lrnet : public ::testing::Test {
+ protected:
+  Outcome Run(const std::vector<std::string>& args, const std::string& input = "",
+              const std::string& netCfg = "", const std::string& state = "") {
+    return testsupport::RunTool(
+        "lrnet", args, input, scratch_,
+        {{"LANROVER_DRIVES", ""},
+         {"LANROVER_NET", netCfg.empty() ? network_.NetCfg().string() : netCfg},
+         {"LANROVER_STATE", state.empty() ? network_.StateDir(1).string() : state}});
+  }
+
+  testsupport::TempNetwork network_;
+  testsupport::TempDir scratch_;
+};
+
+TEST_F(Lrnet, WorksTheNetworkWithItsExitCodes) {
+  const std::string wp = fs::canonical(network_.Dir().Path() / "fs1/sys/APPS/WP").string();
+  struct Step {
+    std::vector<std::string> args;
+    std::string input;
+    int code;
+    std::string out;  // a part of standard output
+    std::string err;  // a part of standard error
+  };
+  const Step steps[] = {
+      {{}, "", 2, "", "Usage:"},
+      {{"frob"}, "", 2, "", "Usage:"},
+      {{"map", "Y:"}, "", 2, "", "Usage:"},
+      {{"map", "YY", "FS1/SYS:APPS"}, "", 2, "", "Usage:"},
+      {{"map", "Y:", "SYS:APPS"}, "", 2, "", "Usage:"},
+      {{"--help"}, "", 0, "Usage:", ""},
+      {{"slist"},
+       "",
+       0,
+       "FS1                  up, 10 of 10 slots free (default server)\nFS2"
+       "                  down\n",
+       ""},
+      {{"whoami"}, "", 0, "no connections", ""},
+      {{"map", "Y:", "FS1/SYS:APPS"}, "", 1, "", "completion code 880Fh (no connection"},
+      {{"login", "FS9", "ADMIN"}, "", 1, "", "00FCh (no such server or user)"},
+      {{"login", "FS1", "ADMIN"}, "wrong\n", 1, "", "00FFh (wrong password)"},
+      {{"whoami"}, "", 0, "FS1                  (not logged in)      slot 1", ""},
+      {{"login", "FS1", "ADMIN"}, "", 1, "", "no password given"},
+      {{"login", "fs1", "admin"}, "secret\n", 0, "Logged in to FS1 as ADMIN, connection 1", ""},
+      {{"slist"}, "", 0, "up, 9 of 10 slots free", ""},
+      {{"map", "y:", "fs1/sys:apps\\wp"}, "", 0, "", ""},
+      {{"map", "C:", "FS1/SYS:APPS"}, "", 1, "", "884Ah (the drive letter is a local drive)"},
+      {{"map", "X:", "FS1/VOL9:X"}, "", 1, "", "0098h (no such volume)"},
+      {{"map", "X:", "FS1/SYS:NOWHERE"}, "", 1, "", "009Ch"},
+      {{"path", "Y:"}, "", 0, wp + "\n", ""},
+      {{"path", "C:"}, "", 0, "/\n", ""},
+      {{"path", "Q:"}, "", 1, "", "Q: is not a drive"},
+      {{"map"}, "", 0, "Y:  FS1/SYS:APPS\\WP                  " + wp, ""},
+      {{"setpass", "FS1", "NOBODY"}, "", 1, "", "00FCh"},
+      {{"setpass", "FS1", "ADMIN"}, "wrong\nNewPass\n", 1, "", "00FFh (wrong password)"},
+      {{"setpass", "FS1", "ADMIN"}, "Secret\n", 1, "", "no password given"},
+      {{"setpass", "FS1", "ADMIN"}, "Secret\nNewPass\n", 0, "Password of ADMIN on FS1 changed", ""},
+      {{"login", "FS1", "ADMIN"}, "Secret\n", 1, "", "00FFh"},
+      {{"login", "FS1", "ADMIN"}, "nEWpASS\n", 0, "Logged in to FS1 as ADMIN", ""},
+      {{"setpass", "FS1", "GUEST"}, "Guest1\n", 0, "changed", ""},
+      {{"login", "FS1", "GUEST"}, "GUEST1\n", 0, "as GUEST", ""},
+      {{"map", "del", "Y:"}, "", 0, "", ""},
+      {{"map", "del", "Y:"}, "", 1, "", "Y: is not a network drive"},
+      {{"logout", "FS2"}, "", 1, "", "880Fh"},
+      {{"map", "X:", "FS1/DATA:"}, "", 0, "", ""},
+      {{"logout"}, "", 0, "Logged out of FS1", ""},
+      {{"whoami"}, "", 0, "no connections", ""},
+      {{"path", "X:"}, "", 1, "", "X: is not a drive"},
+  };
+  for (const Step& step : steps) {
+    std::string shown;
+    for (const std::string& arg : step.args) shown += arg + " ";
+    const Outcome outcome = Run(step.args, step.input);
+    EXPECT_EQ(outcome.code, step.code) << shown << "\n" << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find(step.out), std::string::npos) << shown << "\n" << outcome.out;
+    EXPECT_NE(outcome.err.find(step.err), std::string::npos) << shown << "\n" << outcome.err;
+  }
+  // No password in the clear in any file of the network or the workstation.
+  for (const auto& entry : fs::recursive_directory_iterator(network_.Dir().Path())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string text = Slurp(entry.path());
+    for (const char* secret : {"Secret", "SECRET", "NewPass", "NEWPASS", "Guest1", "GUEST1"}) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << entry.path() << " holds " << secret;
+    }
+  }
+}
+
+TEST_F(Lrnet, AFaultyNetCfgOrStateDirectoryIsReportedWithFileAndLine) {
+  const fs::path bad = scratch_.MakeFile("NET.CFG", "[NETWORK]\nDEFAULT SERVER FS1\n");
+  Outcome outcome = Run({"slist"}, "", bad.string());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_NE(outcome.err.find(bad.string() + ":2: expected \"key = value\""), std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(Run({"frob"}, "", bad.string()).code, 2);
+  EXPECT_EQ(Run({"path", "C:"}, "", bad.string()).code, 0);
+  outcome = Run({"slist"}, "", (scratch_.Path() / "MISSING.CFG").string());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_NE(outcome.err.find("MISSING.CFG: no such file"), std::string::npos) << outcome.err;
+  const fs::path open = scratch_.MakeDir("open");
+  ::chmod(open.c_str(), 0777);
+  outcome = Run({"whoami"}, "", "", open.string());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_NE(outcome.err.find(open.string() + ": others may write the state directory"),
+            std::string::npos)
+      << outcome.err;
+}
+
+}  // namespace
+}  // namespace lanrover::netware

@@ -1,0 +1,247 @@
+#include "Commands.h"
+
+#include <ctime>
+#include <functional>
+#include <iomanip>
+#include <ostream>
+
+#include "platform/netware/MiscFuncOBJ.h"
+#include "platform/netware/NetCodes.h"
+#include "platform/text/Strings.h"
+
+namespace lanrover::lrnet {
+
+namespace {
+
+std::string LoginTime(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (::localtime_r(&t, &local) == nullptr) return "?";
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string Hex4(std::uint16_t code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text(4, '0');
+  for (int i = 3; i >= 0; --i, code = static_cast<std::uint16_t>(code >> 4)) {
+    text[static_cast<std::size_t>(i)] = kHex[code & 15];
+  }
+  return text;
+}
+
+}  // namespace
+
+char DriveLetter(const std::string& text) {
+  if (text.empty() || text.size() > 2 || (text.size() == 2 && text[1] != ':')) return 0;
+  const char letter = text::UpcaseChar(text[0]);
+  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+Commands::Commands(netware::EmulatedNetwork& network, const dos::DriveTable& localDrives,
+                   SecretReader& secrets, std::ostream& out, std::ostream& err)
+    : network_(network), localDrives_(localDrives), secrets_(secrets), out_(out), err_(err) {}
+
+int Commands::Refused(const std::string& what, std::uint16_t code) {
+  err_ << "lrnet: " << what << ": completion code " << Hex4(code) << "h ("
+       << netware::CompletionMeaning(code) << ")\n";
+  if (code == netware::kNetworkFailure && !network_.Problem().empty()) {
+    err_ << "lrnet: " << network_.Problem() << '\n';
+  }
+  return kRefused;
+}
+
+int Commands::Problem(const std::string& problem) {
+  err_ << "lrnet: " << problem << '\n';
+  return kRefused;
+}
+
+int Commands::Run(const std::vector<std::string>& args) {
+  const std::size_t n = args.size();
+  const std::string verb = n > 0 ? args[0] : "";
+  std::function<int()> command;
+  if (n == 1 && verb == "slist") command = [&] { return Slist(); };
+  if (n == 1 && verb == "whoami") command = [&] { return Whoami(); };
+  if (n == 1 && verb == "map") command = [&] { return MapList(); };
+  if (n == 3 && verb == "map" && args[1] == "del") command = [&] { return MapDelete(args[2]); };
+  if (n == 3 && verb == "map" && args[1] != "del") command = [&] { return Map(args[1], args[2]); };
+  if (n == 2 && verb == "path") command = [&] { return Path(args[1]); };
+  if (n == 3 && verb == "login") command = [&] { return Login(args[1], args[2]); };
+  if ((n == 1 || n == 2) && verb == "logout") {
+    command = [&] { return Logout(n == 2 ? args[1] : ""); };
+  }
+  if (n == 3 && verb == "setpass") command = [&] { return Setpass(args[1], args[2]); };
+  if (!command) return kUsage;
+  // A local drive's directory needs no network.
+  if (!network_.ConfigProblem().empty() && verb != "path") {
+    return Problem(network_.ConfigProblem());
+  }
+  return command();
+}
+
+int Commands::Slist() {
+  const netware::NetworkConfig& config = network_.Config();
+  if (config.file.empty()) {
+    err_ << "lrnet: no NET.CFG: this workstation has no network\n";
+    return kDone;
+  }
+  int result = kDone;
+  for (const netware::ServerConfig& server : config.servers) {
+    out_ << std::left << std::setw(20) << server.name << ' ';
+    if (!server.Up()) {
+      out_ << "down\n";
+      continue;
+    }
+    const auto table = network_.Table(server);
+    if (!table) {
+      out_ << "up, connection table unreadable\n";
+      err_ << "lrnet: " << network_.Problem() << '\n';
+      result = kRefused;
+      continue;
+    }
+    out_ << "up, " << server.connections - table->Taken(server.connections) << " of "
+         << server.connections << " slots free"
+         << (server.name == config.defaultServer ? " (default server)" : "") << '\n';
+  }
+  return result;
+}
+
+int Commands::Whoami() {
+  const auto state = network_.State();
+  if (!state) return Problem(network_.Problem());
+  if (state->connections.empty()) out_ << "no connections\n";
+  for (const netware::StateConnection& c : state->connections) {
+    out_ << std::left << std::setw(20) << c.server << ' ' << std::setw(20)
+         << (c.user.empty() ? "(not logged in)" : c.user) << " slot " << std::setw(4) << c.slot
+         << ' ' << LoginTime(c.loginTime) << '\n';
+  }
+  return kDone;
+}
+
+int Commands::MapList() {
+  const auto state = network_.State();
+  if (!state) return Problem(network_.Problem());
+  for (const char letter : localDrives_.Letters()) {
+    out_ << letter << ":  " << std::left << std::setw(32) << "(local)" << ' '
+         << localDrives_.Find(letter)->root.string() << '\n';
+  }
+  for (const netware::StateMapping& m : state->mappings) {
+    const std::string target = m.server + "/" + m.volume + ":" + m.path;
+    out_ << m.letter << ":  " << std::left << std::setw(32) << target << ' ' << m.directory.string()
+         << '\n';
+  }
+  return kDone;
+}
+
+int Commands::Map(const std::string& drive, const std::string& target) {
+  const char letter = DriveLetter(drive);
+  const std::size_t slash = target.find_first_of("/\\");
+  if (letter == 0 || slash == std::string::npos || slash == 0) return kUsage;
+  const std::string server = target.substr(0, slash);
+  const std::uint16_t code = network_.MapDrive(letter, target.substr(slash + 1), server, true);
+  if (code != 0) return Refused("cannot map " + std::string(1, letter) + ":", code);
+  return kDone;
+}
+
+int Commands::MapDelete(const std::string& drive) {
+  const char letter = DriveLetter(drive);
+  if (letter == 0) return kUsage;
+  const auto state = network_.State();
+  if (!state) return Problem(network_.Problem());
+  if (state->Mapping(letter) == nullptr) {
+    err_ << "lrnet: " << letter << ": is not a network drive\n";
+    return kRefused;
+  }
+  const std::uint16_t code = network_.DeleteDriveMapping(letter);
+  if (code != 0) return Refused("cannot remove " + std::string(1, letter) + ":", code);
+  return kDone;
+}
+
+int Commands::Path(const std::string& drive) {
+  const char letter = DriveLetter(drive);
+  if (letter == 0) return kUsage;
+  for (const dos::NetworkDrive& mapped : network_.Drives()) {
+    if (mapped.letter == letter) {
+      out_ << mapped.root.string() << '\n';
+      return kDone;
+    }
+  }
+  if (const dos::Drive* local = localDrives_.Find(letter)) {
+    out_ << local->root.string() << '\n';
+    return kDone;
+  }
+  err_ << "lrnet: " << letter << ": is not a drive\n";
+  return kRefused;
+}
+
+int Commands::Login(const std::string& server, const std::string& user) {
+  if (!network_.FileServerExists(server)) {
+    return Refused("cannot log in to " + server, netware::kUnknownFileServer);
+  }
+  const auto password = secrets_.Read("Password for " + text::StUpcase(user) + " on " +
+                                      text::StUpcase(server) + ": ");
+  if (!password) return kRefused;
+  std::uint16_t slot = 0;
+  std::string loggedInAs;
+  const std::uint16_t code =
+      network_.AutoLogin(user, password->Text(), server, slot, loggedInAs, true);
+  if (code != 0) return Refused("login to " + text::StUpcase(server) + " refused", code);
+  out_ << "Logged in to " << text::StUpcase(server) << " as " << loggedInAs << ", connection "
+       << slot << '\n';
+  return kDone;
+}
+
+int Commands::Logout(const std::string& server) {
+  const auto state = network_.State();
+  if (!state) return Problem(network_.Problem());
+  std::vector<std::string> servers;
+  for (const netware::StateConnection& c : state->connections) {
+    if (server.empty() || c.server == netware::NetName(server)) servers.push_back(c.server);
+  }
+  if (servers.empty() && !server.empty()) {
+    return Refused("cannot log out of " + server, netware::kNoConnection);
+  }
+  for (const std::string& name : servers) {
+    network_.LogoutAndDetachFromFileServer(name, 0);
+    if (network_.GetConnectionNumberOnServer(name) != 0 || !network_.State()) {
+      return Problem(network_.Problem());
+    }
+    out_ << "Logged out of " << name << '\n';
+  }
+  return kDone;
+}
+
+int Commands::Setpass(const std::string& server, const std::string& user) {
+  if (!network_.FileServerExists(server)) {
+    return Refused("cannot set the password", netware::kUnknownFileServer);
+  }
+  const auto hasPassword = network_.UserHasPassword(server, user);
+  if (!hasPassword) {
+    if (!network_.Problem().empty()) return Problem(network_.Problem());
+    return Refused("cannot set the password", netware::kNoSuchObject);
+  }
+  Secret old;
+  if (*hasPassword) {
+    auto typed = secrets_.Read("Old password: ");
+    if (!typed) return kRefused;
+    old = std::move(*typed);
+  }
+  auto fresh = secrets_.Read("New password: ");
+  if (!fresh) return kRefused;
+  if (secrets_.FromTerminal()) {
+    const auto again = secrets_.Read("New password again: ");
+    if (!again) return kRefused;
+    if (again->Text() != fresh->Text()) {
+      err_ << "lrnet: the new passwords differ; nothing changed\n";
+      return kRefused;
+    }
+  }
+  const std::uint16_t code = network_.SetPassword(server, user, old.Text(), fresh->Text());
+  if (code != 0) return Refused("cannot set the password", code);
+  out_ << "Password of " << text::StUpcase(user) << " on " << text::StUpcase(server)
+       << " changed\n";
+  return kDone;
+}
+
+}  // namespace lanrover::lrnet

@@ -1,0 +1,119 @@
+#include "Secret.h"
+
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <ostream>
+
+#include "platform/signals/FatalSignals.h"
+
+namespace lanrover::lrnet {
+
+namespace {
+
+// Echo off while a password is typed, and back on however the read ends: by the destructor, or
+// by the fatal-signal clean-up when Ctrl+C, a hang-up or a kill ends the program first.
+class NoEcho {
+ public:
+  explicit NoEcho(int fd) : fd_(fd) {
+    if (::tcgetattr(fd_, &saved_) != 0) return;
+    restore_.emplace(PutBack, this);
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ICANON;
+    active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+  }
+  NoEcho(const NoEcho&) = delete;
+  NoEcho& operator=(const NoEcho&) = delete;
+  ~NoEcho() {
+    if (active_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+  }
+
+ private:
+  // From a signal handler: only the saved modes, set again (async-signal-safe).
+  static void PutBack(int, void* context) noexcept {
+    const auto* self = static_cast<const NoEcho*>(context);
+    ::tcsetattr(self->fd_, TCSAFLUSH, &self->saved_);
+  }
+
+  int fd_;
+  termios saved_{};
+  bool active_ = false;
+  std::optional<signals::FatalCleanupRegistration> restore_;
+};
+
+}  // namespace
+
+Secret::Secret(Secret&& other) noexcept : text_(std::move(other.text_)) {
+  other.Wipe();
+}
+
+Secret& Secret::operator=(Secret&& other) noexcept {
+  Wipe();
+  text_ = std::move(other.text_);
+  other.Wipe();
+  return *this;
+}
+
+Secret::~Secret() {
+  Wipe();
+}
+
+void Secret::Wipe() {
+  explicit_bzero(text_.data(), text_.size());
+  text_.clear();
+}
+
+SecretReader::SecretReader(std::ostream& err) : err_(err), terminal_(::isatty(STDIN_FILENO) == 1) {}
+
+std::optional<Secret> SecretReader::Read(std::string_view prompt) {
+  std::optional<NoEcho> quiet;
+  if (terminal_) {
+    err_ << prompt << std::flush;
+    quiet.emplace(STDIN_FILENO);
+  }
+  // Read byte by byte, unbuffered, so that nothing of the next line is taken with this one and
+  // no copy of the password is left in a stream buffer.
+  std::string text;
+  text.reserve(kMaxPassword + 2);
+  bool ended = false;
+  bool tooLong = false;
+  bool failed = false;
+  for (;;) {
+    char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    ended = true;
+    if (c == '\n') break;
+    if (text.size() >= kMaxPassword + 1) {
+      tooLong = true;
+      continue;
+    }
+    text.push_back(c);
+  }
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  tooLong = tooLong || text.size() > kMaxPassword;
+  Secret secret(std::move(text));
+  quiet.reset();
+  if (terminal_) err_ << '\n';
+  if (failed) {
+    err_ << "lrnet: cannot read standard input\n";
+    return std::nullopt;
+  }
+  if (!ended) {
+    err_ << "lrnet: no password given (end of input)\n";
+    return std::nullopt;
+  }
+  if (tooLong) {
+    err_ << "lrnet: a password has at most " << kMaxPassword << " characters\n";
+    return std::nullopt;
+  }
+  return secret;
+}
+
+}  // namespace lanrover::lrnet

@@ -1,0 +1,59 @@
+// lrnet: the workstation's utilities for the emulated NetWare network.
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/netware/HostNetwork.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  lrnet slist                  the file servers, each with its state and free slots\n"
+    "  lrnet whoami                 this workstation's connections\n"
+    "  lrnet map                    the drives, each with its server path and host directory\n"
+    "  lrnet map X: SERVER/VOL:PATH map drive X: rooted at PATH on the server\n"
+    "  lrnet map del X:             remove the mapping of drive X:\n"
+    "  lrnet path X:                the host directory of drive X:\n"
+    "  lrnet login SERVER USER      attach to the server and log in\n"
+    "  lrnet logout [SERVER]        log out of the server (of every server when none named)\n"
+    "  lrnet setpass SERVER USER    set the user's password in the server's bindery\n"
+    "\n"
+    "Passwords are read from the terminal without echo, or one line each from standard input\n"
+    "when it is not a terminal (setpass: the old password first when the user has one, then\n"
+    "the new one). They are never taken from the command line or the environment.\n"
+    "Exit codes: 0 done, 1 refused (the reason on standard error), 2 wrong usage.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace lanrover;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
+    (args.empty() ? std::cerr : std::cout) << kUsage;
+    return args.empty() ? lrnet::kUsage : lrnet::kDone;
+  }
+  const std::map<std::string, std::string> environment = dos::HostEnvironment();
+  const auto network =
+      netware::MakeHostNetwork(dos::HostProgramPath(argv[0]).parent_path(), environment);
+  const auto drives = environment.find("LANROVER_DRIVES");
+  dos::DriveTable local = dos::DriveTable::Default();
+  if (drives != environment.end() && !drives->second.empty()) {
+    try {
+      local = dos::DriveTable::FromSetting(drives->second);
+    } catch (const dos::DriveSettingError& bad) {
+      std::cerr << "lrnet: " << bad.what() << '\n';
+      return lrnet::kRefused;
+    }
+  }
+  lrnet::SecretReader secrets(std::cerr);
+  lrnet::Commands commands(network->Network(), local, secrets, std::cout, std::cerr);
+  const int code = commands.Run(args);
+  if (code == lrnet::kUsage) std::cerr << kUsage;
+  return code;
+}
