@@ -1,7 +1,9 @@
 // The launcher's host: reads the command line, builds the platform of this host through the host
 // factory and the launcher's units on it, and runs the program body.
+// Messages go out through stdio: the iostreams and their locale would cost every start their
+// set-up.
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -33,13 +35,13 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const lanrover::crt::NoTerminal& error) {
-    std::cerr << "lanrover: " << error.what() << '\n';
+    std::fprintf(stderr, "lanrover: %s\n", error.what());
   } catch (const lanrover::dos::DriveSettingError& error) {
-    std::cerr << "lanrover: " << error.what() << '\n';
+    std::fprintf(stderr, "lanrover: %s\n", error.what());
   } catch (const std::exception& error) {
     // A fault while the fatal popup itself was shown: caught here, so that the terminal is given
     // back on the way out.
-    std::cerr << "lanrover: HALTED - " << error.what() << '\n';
+    std::fprintf(stderr, "lanrover: HALTED - %s\n", error.what());
     return lanrover::program::kInternalFault;
   }
   return kCannotStart;
