@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace lanrover::terminal {
 
@@ -25,14 +26,15 @@ void WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-OutputBatcher::OutputBatcher(int ncursesFd, int terminalFd)
-    : ncursesFd_(ncursesFd), terminalFd_(terminalFd) {
+OutputBatcher::OutputBatcher(int ncursesFd, int terminalFd, std::string normalReset)
+    : ncursesFd_(ncursesFd), terminalFd_(terminalFd), rendition_(std::move(normalReset)) {
   memory_ = ::memfd_create("lanrover-update", MFD_CLOEXEC);
   terminalCopy_ = ::fcntl(ncursesFd_, F_DUPFD_CLOEXEC, 0);
   if (memory_ < 0 || terminalCopy_ < 0) {
     if (memory_ >= 0) ::close(memory_);
     if (terminalCopy_ >= 0) ::close(terminalCopy_);
     memory_ = terminalCopy_ = -1;
+    rendition_ = RenditionTracker({});
   }
 }
 
@@ -58,10 +60,15 @@ void OutputBatcher::End(std::string_view after) {
   std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   const ssize_t got = bytes.empty() ? 0 : ::pread(memory_, bytes.data(), bytes.size(), 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  bytes = rendition_.Pass(std::move(bytes));
   bytes.append(after);
   WriteAll(terminalFd_, bytes);
   ::lseek(memory_, 0, SEEK_SET);
   if (size > kKeptBytes) ::ftruncate(memory_, 0);
+}
+
+void OutputBatcher::Flush() {
+  WriteAll(terminalFd_, rendition_.Flush());
 }
 
 }  // namespace lanrover::terminal

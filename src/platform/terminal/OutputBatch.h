@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "platform/terminal/RenditionTracker.h"
 
 namespace lanrover::terminal {
 
@@ -10,8 +13,9 @@ namespace lanrover::terminal {
 // a memory file the writes go straight to the terminal, as ncurses makes them.
 class OutputBatcher {
  public:
-  // ncursesFd is the descriptor ncurses writes to, a copy of terminalFd.
-  OutputBatcher(int ncursesFd, int terminalFd);
+  // ncursesFd is the descriptor ncurses writes to, a copy of terminalFd; normalReset is what
+  // ncurses ends an update with (see RenditionTracker), empty to send it always.
+  OutputBatcher(int ncursesFd, int terminalFd, std::string normalReset = {});
   ~OutputBatcher();
   OutputBatcher(const OutputBatcher&) = delete;
   OutputBatcher& operator=(const OutputBatcher&) = delete;
@@ -19,6 +23,8 @@ class OutputBatcher {
   void Begin();
   // Sends the batch, then `after`, in one write.
   void End(std::string_view after);
+  // Sends the reset held back, before ncurses gives the terminal back.
+  void Flush();
 
  private:
   int ncursesFd_;
@@ -26,6 +32,7 @@ class OutputBatcher {
   int memory_ = -1;
   int terminalCopy_ = -1;
   bool open_ = false;
+  RenditionTracker rendition_;
 };
 
 // One batch for the scope of an update: sent when the scope ends, whichever way it ends.

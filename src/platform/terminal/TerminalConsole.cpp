@@ -269,7 +269,21 @@ void TerminalConsole::Take() {
     signals_->Arm(options_.outFd, options_.inFd, savedModes_, RestoreSequence());
   }
   suspended_ = false;
-  batcher_ = std::make_unique<OutputBatcher>(fileno(out_), options_.outFd);
+  batcher_ = std::make_unique<OutputBatcher>(fileno(out_), options_.outFd, NormalReset());
+}
+
+std::string TerminalConsole::NormalReset() const {
+  // The normal rendition as ncurses puts it back in colour: attributes off, the original pair,
+  // then pair 0 (white on black) by its colours.
+  if (kind_ == DisplayKind::Mono) return {};
+  const std::string foreground = Capability("setaf");
+  const std::string background = Capability("setab");
+  if (foreground.empty() || background.empty()) return {};
+  // tiparm answers in one buffer of its own: each answer is copied before the next call.
+  std::string reset = Capability("sgr0") + Capability("op");
+  reset += tiparm(foreground.c_str(), COLOR_WHITE);
+  reset += tiparm(background.c_str(), COLOR_BLACK);
+  return reset;
 }
 
 int TerminalConsole::PairFor(const TerminalStyle& style) {
@@ -511,6 +525,7 @@ void TerminalConsole::MouseOff() const {
 
 void TerminalConsole::Suspend() {
   if (screen_ == nullptr || suspended_) return;
+  batcher_->Flush();
   MouseOff();
   curs_set(1);
   endwin();
@@ -545,6 +560,7 @@ void TerminalConsole::Resume() {
 void TerminalConsole::Release() {
   if (screen_ == nullptr) return;
   if (!suspended_) {
+    batcher_->Flush();
     MouseOff();
     curs_set(1);
     endwin();

@@ -67,6 +67,7 @@ class TerminalConsole : public crt::ConsoleDevice {
   bool ReadInput(std::chrono::milliseconds timeout);
   void Decode(bool final);
   std::string RestoreSequence() const;
+  std::string NormalReset() const;
   int PairFor(const TerminalStyle& style);
 
   TerminalOptions options_;
