@@ -624,7 +624,6 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   // With every kind of entry asked for, no attribute can leave one out.
   const bool everyKind = (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory));
   std::vector<FileSearch::Entry> entries;
-  entries.reserve(listing.entries.size());
   SearchRec rec;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     if (everyKind ? !MatchesMask(listing.padded[i], search->mask)
