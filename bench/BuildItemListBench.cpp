@@ -25,17 +25,19 @@ namespace fs = std::filesystem;
 using namespace lanrover;
 
 constexpr int kSets = 10000;
-constexpr const char* kSetDir = "C:\\SETS\\";
+// Deep and lower case on disk, as a real site's set directory is.
+constexpr const char* kSetDir = "C:\\SRV\\APPS\\TREE\\SETS10K\\";
+constexpr const char* kSetHostDir = "srv/apps/tree/sets10k";
 
-// A drive C: on a temporary directory holding SETS\ with kSets set files, and the set-menu
-// object over it. Made once for every benchmark of the run.
+// A drive C: on a temporary directory holding the set directory with kSets set files, and the
+// set-menu object over it. Made once for every benchmark of the run.
 struct SetWorld {
   SetWorld() : root(launcher.drives.C().Path()), files(&launcher.drives.Dos()) {
-    fs::create_directory(root / "SETS");
+    fs::create_directories(root / kSetHostDir);
     for (int i = 0; i < kSets; ++i) {
       std::array<char, 16> name{};
-      std::snprintf(name.data(), name.size(), "APP%05d.SET", i);
-      std::ofstream out(root / "SETS" / name.data(), std::ios::binary);
+      std::snprintf(name.data(), name.size(), "app%05d.set", i);
+      std::ofstream out(root / kSetHostDir / name.data(), std::ios::binary);
       out << "[SETUP]\nSERVER=FS1\nUSER=GUEST\nPASSWORD=!pb`obq\nNAME=Application " << i
           << "\nROOT=SYS:APPS\\APP" << i << "\nPROGRAM=APP.EXE\nCMDLINE=/X\n";
     }
@@ -120,7 +122,7 @@ void BM_ReadHostFiles(benchmark::State& state) {
   std::array<char, 4096> buffer{};
   for (auto _ : state) {
     std::size_t bytes = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(world.root / "SETS")) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(world.root / kSetHostDir)) {
       const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
       for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {

@@ -62,7 +62,7 @@ void DrawMenu(crt::Crt& crt, const config::ColorSets& sets, int bar) {
 }
 
 struct Terminal {
-  testsupport::PseudoTerminal pty{{80, 25}};
+  testsupport::PseudoTerminal pty{{80, 25}, testsupport::StatusReports::Answered};
   host::HostPlatform host{"TerminalBytesBench", {pty.SlaveFd(), pty.SlaveFd(), kTerm}};
   crt::Crt& crt = host.Get().crt;
   config::ColorSets sets;
@@ -205,7 +205,7 @@ void RunChild(testsupport::PseudoTerminal& pty, const char* kind) {
 }
 
 void BM_Process(benchmark::State& state, const char* kind) {
-  testsupport::PseudoTerminal pty{{80, 25}};
+  testsupport::PseudoTerminal pty{{80, 25}, testsupport::StatusReports::Answered};
   for (auto _ : state) RunChild(pty, kind);
   state.counters["bytes_per_run"] =
       static_cast<double>(pty.Take().size()) / static_cast<double>(state.iterations());

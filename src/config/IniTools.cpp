@@ -34,6 +34,14 @@ TIni::TIni(dos::DosFiles& dos, std::string_view FN) {
   if (IniName_.empty() || IniName_.size() > kMaxName) return;
   dos::TextFile IniF;
   if (IniF.Open(dos, IniName_) != dos::kNoError) return;
+  Load(IniF);
+}
+
+TIni::TIni(dos::TextFile& IniF, std::string_view FN) : IniName_(FN) {
+  if (IniF.IsOpen()) Load(IniF);
+}
+
+void TIni::Load(dos::TextFile& IniF) {
   loaded_ = true;
   std::string line;
   while (!IniF.Eof()) {

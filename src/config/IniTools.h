@@ -7,6 +7,7 @@
 
 namespace lanrover::dos {
 class DosFiles;
+class TextFile;
 }  // namespace lanrover::dos
 
 namespace lanrover::config {
@@ -23,6 +24,9 @@ class TIni {
   // Loads FN through the DOS layer, with ".INI" added when the name has no extension. A file
   // that cannot be opened gives an empty object, whose look-ups all give their defaults.
   TIni(dos::DosFiles& dos, std::string_view FN);
+  // Loads a file already opened (FN its DOS name); a file that is not open gives an empty
+  // object, as above.
+  TIni(dos::TextFile& IniF, std::string_view FN);
 
   // False when the file could not be opened, after a read error or when the file exceeded
   // kMaxStoredText: the file was not read to its end, and the object is empty.
@@ -38,6 +42,7 @@ class TIni {
  private:
   const std::string* GetIniNode(std::string_view Title, std::string_view Group) const;
   std::string GetProfilePrim(std::string_view Title, std::string_view Group) const;
+  void Load(dos::TextFile& IniF);
   bool Append(std::string_view line);
   void Clear();
 

@@ -1,7 +1,9 @@
 // The launcher's host: reads the command line, builds the platform of this host through the host
 // factory and the launcher's units on it, and runs the program body.
+// Messages go out through stdio: the iostreams and their locale would cost every start their
+// set-up.
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@ constexpr int kCannotStart = 2;
 int Run(int argc, char** argv) {
   lanrover::host::HostPlatform host(argv[0]);
   // A faulty NET.CFG leaves the workstation without servers; the reason goes before the screen.
-  if (!host.NetworkProblem().empty()) std::cerr << "lanrover: " << host.NetworkProblem() << '\n';
+  if (!host.NetworkProblem().empty()) {
+    std::fprintf(stderr, "lanrover: %s\n", host.NetworkProblem().c_str());
+  }
   lanrover::program::ProgramUnits units(
       host.Get(), lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc)));
   const int code = lanrover::program::Lanrover(units);
@@ -35,13 +39,13 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const lanrover::crt::NoTerminal& error) {
-    std::cerr << "lanrover: " << error.what() << '\n';
+    std::fprintf(stderr, "lanrover: %s\n", error.what());
   } catch (const lanrover::dos::DriveSettingError& error) {
-    std::cerr << "lanrover: " << error.what() << '\n';
+    std::fprintf(stderr, "lanrover: %s\n", error.what());
   } catch (const std::exception& error) {
     // A fault while the fatal popup itself was shown: caught here, so that the terminal is given
     // back on the way out.
-    std::cerr << "lanrover: HALTED - " << error.what() << '\n';
+    std::fprintf(stderr, "lanrover: HALTED - %s\n", error.what());
     return lanrover::program::kInternalFault;
   }
   return kCannotStart;

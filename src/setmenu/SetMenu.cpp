@@ -1,7 +1,11 @@
 #include "setmenu/SetMenu.h"
 
 #include "config/IniTools.h"
+#include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/FileSearch.h"
+#include "platform/dos/HostMemory.h"
+#include "platform/dos/TextFile.h"
 #include "platform/text/Strings.h"
 #include "setmenu/Encrypt.h"
 #include "setmenu/KvString.h"
@@ -68,11 +72,22 @@ bool SetMenuerType::ReadSetFile(const std::string& FN) {
 void SetMenuerType::BuildItemList(std::string_view SetDir) {
   SetDirectory = std::string(SetDir);
   if (lrOptionsAreOn(lrMadeItems)) DoneItemList();
-  for (const dos::SearchRec& rec :
-       platform().dos.FindAll(SetDirectory + std::string(kSetMask), dos::AnyFile)) {
-    const config::TIni ini(platform().dos, SetDirectory + rec.Name);
-    mItemList.push_back(mItemData{rec.Name, SetValue(ini, "NAME")});
+  {
+    // The set directory is resolved once; each set file is opened through it by its host name.
+    const dos::FileSearch files =
+        platform().dos.SearchFiles(SetDirectory + std::string(kSetMask), dos::AnyFile);
+    mItemList.reserve(files.Count());
+    for (std::size_t i = 0; i < files.Count(); ++i) {
+      dos::TextFile file;
+      // A file removed since the search is passed over; one that cannot be read is an empty set.
+      if (file.Open(files, i) == dos::kFileNotFound && !files.StillListed(i)) continue;
+      const config::TIni ini(file, SetDirectory + files.Name(i));
+      mItemList.push_back(mItemData{files.Name(i), SetValue(ini, "NAME")});
+    }
   }
+  mItemList.shrink_to_fit();
+  // The listing and the reads are gone: what they used does not stay with the menu.
+  dos::ReturnFreedMemory();
   lrOptionsOn(lrMadeItems);
 }
 

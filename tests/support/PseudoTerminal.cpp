@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -14,10 +15,13 @@ namespace {
 
 // Output counts as complete when nothing more came for this long.
 constexpr std::chrono::milliseconds kQuiet(60);
+constexpr std::string_view kStatusQuery = "\x1B[5n";
+constexpr std::string_view kStatusReady = "\x1B[0n";
 
 }  // namespace
 
-PseudoTerminal::PseudoTerminal(crt::ScreenSize size) {
+PseudoTerminal::PseudoTerminal(crt::ScreenSize size, StatusReports reports)
+    : answers_(reports == StatusReports::Answered) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(size.cols);
   ws.ws_row = static_cast<unsigned short>(size.rows);
@@ -39,6 +43,8 @@ PseudoTerminal::~PseudoTerminal() {
 }
 
 void PseudoTerminal::Read() {
+  // The end of the output read so far, so that a query split over two reads is seen.
+  std::string tail;
   for (;;) {
     pollfd fds[2] = {{master_, POLLIN, 0}, {stopRead_, POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
@@ -51,6 +57,14 @@ void PseudoTerminal::Read() {
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
       return;
+    }
+    if (answers_) {
+      tail.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t at = tail.find(kStatusQuery); at != std::string::npos;
+           at = tail.find(kStatusQuery, at + kStatusQuery.size())) {
+        Type(kStatusReady);
+      }
+      tail.erase(0, tail.size() - std::min(tail.size(), kStatusQuery.size() - 1));
     }
     std::lock_guard lock(mutex_);
     output_.append(buffer, static_cast<std::size_t>(n));

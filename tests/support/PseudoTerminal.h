@@ -13,10 +13,15 @@ namespace lanrover::testsupport {
 
 // A pseudo-terminal whose far side is read back, so that the terminal back end can be run
 // and measured without a real terminal: the program side is SlaveFd, what the back end sent
-// collects in Output, and Type sends bytes as if typed.
+// collects in Output, and Type sends bytes as if typed. A terminal that answers status reports
+// answers "ready" to each ESC [ 5 n as a real one does; by default none is answered, as by a
+// terminal that never answers.
+enum class StatusReports { Unanswered, Answered };
+
 class PseudoTerminal {
  public:
-  explicit PseudoTerminal(crt::ScreenSize size = {});
+  explicit PseudoTerminal(crt::ScreenSize size = {},
+                          StatusReports reports = StatusReports::Unanswered);
   ~PseudoTerminal();
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
@@ -40,6 +45,7 @@ class PseudoTerminal {
   std::condition_variable changed_;
   std::string output_;
   unsigned long received_ = 0;
+  bool answers_ = false;
   std::thread reader_;
 };
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -50,6 +51,22 @@ int ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> DirListing::FindDos(std::string_view dosName) const {
+  const auto it = std::lower_bound(
+      entries.begin(), entries.end(), dosName,
+      [](const ShortName& entry, std::string_view name) { return entry.dosName < name; });
+  if (it == entries.end() || it->dosName != dosName) return std::nullopt;
+  return static_cast<std::size_t>(it - entries.begin());
+}
+
+std::optional<std::size_t> DirListing::FindHost(std::string_view hostName) const {
+  const auto it = std::lower_bound(
+      hostOrder.begin(), hostOrder.end(), hostName,
+      [this](std::size_t index, std::string_view name) { return entries[index].hostName < name; });
+  if (it == hostOrder.end() || entries[*it].hostName != hostName) return std::nullopt;
+  return *it;
+}
 
 std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir, int& error) {
   struct stat info {};
@@ -99,27 +116,27 @@ std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& di
   error = ScanNames(fd, info, found);
   if (error != kNoError) return nullptr;
 
-  std::unordered_map<std::string, unsigned char> typeOf;
+  // In byte order of the host names, as the entries' host order is.
+  std::sort(found.begin(), found.end(),
+            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
   std::vector<std::string> names;
-  typeOf.reserve(found.size());
   names.reserve(found.size());
-  for (HostEntry& entry : found) {
-    typeOf.emplace(entry.name, entry.type);
-    names.push_back(std::move(entry.name));
-  }
+  for (const HostEntry& entry : found) names.push_back(entry.name);
   auto listing = std::make_shared<DirListing>();
   listing->entries = AssignShortNames(std::move(names));
   const std::size_t count = listing->entries.size();
   listing->padded.reserve(count);
   listing->types.reserve(count);
-  listing->byDosName.reserve(count);
-  listing->byHostName.reserve(count);
+  listing->hostOrder.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     const ShortName& entry = listing->entries[i];
+    const auto host =
+        std::lower_bound(found.begin(), found.end(), entry.hostName,
+                         [](const HostEntry& a, const std::string& name) { return a.name < name; });
+    const auto hostIndex = static_cast<std::size_t>(host - found.begin());
     listing->padded.push_back(PaddedName(entry.dosName));
-    listing->types.push_back(typeOf.at(entry.hostName));
-    listing->byDosName.emplace(entry.dosName, i);
-    listing->byHostName.emplace(entry.hostName, i);
+    listing->types.push_back(host->type);
+    listing->hostOrder[hostIndex] = i;
   }
   const auto key = KeyOf(info);
   if (entries_.size() >= kMaxDirectories && entries_.find(key) == entries_.end()) {

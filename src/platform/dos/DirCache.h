@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,12 @@ struct DirListing {
   // when the file system gives none). Binding a name to another file changes the directory.
   std::vector<std::string> padded;
   std::vector<unsigned char> types;
-  std::unordered_map<std::string, std::size_t> byDosName;
-  std::unordered_map<std::string, std::size_t> byHostName;
+  // The entries in byte order of their host names.
+  std::vector<std::size_t> hostOrder;
+
+  // The index of the entry of that DOS name, or of that host name; empty when there is none.
+  std::optional<std::size_t> FindDos(std::string_view dosName) const;
+  std::optional<std::size_t> FindHost(std::string_view hostName) const;
 };
 
 // Directory listings keyed by the directory's device and inode and checked against its
@@ -46,6 +51,8 @@ class DirCache {
                                         int& error);
   // The listing for a directory of this stat when one is held and current; never scans.
   std::shared_ptr<const DirListing> Held(const struct stat& info);
+  // Lets go of the listing of a directory of this stat, when one is held.
+  void Forget(const struct stat& info) { entries_.erase(KeyOf(info)); }
   const DosStats& Stats() const { return stats_; }
   std::chrono::nanoseconds RacyWindow() const { return racyWindow_; }
 

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/dos/AttrCache.h"
+#include "platform/dos/CaseProbe.h"
 #include "platform/dos/DirCache.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/HostAttr.h"
@@ -213,13 +214,13 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
       SurelySearchable(*dirInfo)) {
     if (const auto listing = cache_->Held(*dirInfo)) {
       for (const std::string* spelling : spellings) {
-        if (const auto it = listing->byHostName.find(*spelling); it != listing->byHostName.end()) {
-          return Found{*spelling, false, {}, listing->types[it->second]};
+        if (const auto index = listing->FindHost(*spelling)) {
+          return Found{*spelling, false, {}, listing->types[*index]};
         }
       }
-      const auto it = listing->byDosName.find(component.dos);
-      if (it == listing->byDosName.end()) return std::nullopt;
-      return Found{listing->entries[it->second].hostName, false, {}, listing->types[it->second]};
+      const auto index = listing->FindDos(component.dos);
+      if (!index) return std::nullopt;
+      return Found{listing->entries[*index].hostName, false, {}, listing->types[*index]};
     }
   }
   Found found;
@@ -234,9 +235,9 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
   const auto listing =
       dirInfo != nullptr ? cache_->Get(dir, *dirInfo, error) : cache_->Get(dir, error);
   if (!listing) return std::nullopt;
-  const auto it = listing->byDosName.find(component.dos);
-  if (it == listing->byDosName.end()) return std::nullopt;
-  found.name = listing->entries[it->second].hostName;
+  const auto index = listing->FindDos(component.dos);
+  if (!index) return std::nullopt;
+  found.name = listing->entries[*index].hostName;
   return found;
 }
 
@@ -456,12 +457,19 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
   for (; element != target.end(); ++element) {
     const std::string name = element->string();
     if (name.empty()) continue;
+    // A plain name alone in its case is its own DOS name: the directory need not be read.
+    if (IsPlainShortName(name) && AloneInItsCase(dir.native(), name)) {
+      const std::string dosName = text::StUpcase(name);
+      where.dir.push_back({dosName, dosName});
+      dir /= name;
+      continue;
+    }
     int scanError = kNoError;
     const auto listing = cache_->Get(dir, scanError);
     if (!listing) return std::nullopt;
-    const auto it = listing->byHostName.find(name);
-    if (it == listing->byHostName.end()) return std::nullopt;
-    const std::string& dosName = listing->entries[it->second].dosName;
+    const auto index = listing->FindHost(name);
+    if (!index) return std::nullopt;
+    const std::string& dosName = listing->entries[*index].dosName;
     where.dir.push_back({dosName, dosName});
     dir /= name;
   }
@@ -605,6 +613,28 @@ std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_
   }
   if (dirFd >= 0) ::close(dirFd);
   return found;
+}
+
+FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) {
+  std::shared_ptr<DirSearch> search;
+  if (StartSearch(pattern, attr, search) != kNoError) return {};
+  const int dirFd = ::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return {};
+  const DirListing& listing = *search->listing;
+  // With every kind of entry asked for, no attribute can leave one out.
+  const bool everyKind = (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory));
+  std::vector<FileSearch::Entry> entries;
+  SearchRec rec;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    if (everyKind ? !MatchesMask(listing.padded[i], search->mask)
+                  : !Record(*search, i, dirFd, rec)) {
+      continue;
+    }
+    entries.push_back({listing.entries[i].dosName, listing.entries[i].hostName});
+  }
+  struct stat dirInfo {};
+  if (::fstat(dirFd, &dirInfo) == 0) cache_->Forget(dirInfo);
+  return FileSearch(dirFd, std::move(entries));
 }
 
 int DosFiles::ListNames(const fs::path& hostDir, std::vector<ShortName>& out) {

@@ -13,6 +13,7 @@
 #include "platform/dos/DosPath.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/dos/FileAttr.h"
+#include "platform/dos/FileSearch.h"
 #include "platform/dos/ShortNames.h"
 
 namespace lanrover::dos {
@@ -108,6 +109,10 @@ class DosFiles {
   int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec);
   int FindNext(SearchRec& rec);
   std::vector<SearchRec> FindAll(const std::string& pattern, std::uint8_t attr);
+  // The same search, for entries to be opened one after the other through the directory (a set
+  // list): an entry's attributes are read only when attr leaves some out, and the directory's
+  // listing is not kept once the search is made.
+  FileSearch SearchFiles(const std::string& pattern, std::uint8_t attr);
 
   // The DOS names of a host directory, in DOS name order, with their host names.
   int ListNames(const std::filesystem::path& hostDir, std::vector<ShortName>& out);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <numeric>
 #include <unordered_set>
 
 #include "platform/text/Strings.h"
@@ -125,27 +125,41 @@ std::string AliasOf(std::string_view hostName, std::uint32_t counter) {
 
 std::vector<ShortName> AssignShortNames(std::vector<std::string> hostNames) {
   std::sort(hostNames.begin(), hostNames.end());
-  std::unordered_map<std::string, int> upperCount;
-  for (const auto& name : hostNames) ++upperCount[text::StUpcase(name)];
+  const std::size_t count = hostNames.size();
+  std::vector<std::string> upper;
+  upper.reserve(count);
+  for (const auto& name : hostNames) upper.push_back(text::StUpcase(name));
+  // Names that clash by case have the same upper-case form: neighbours once sorted by it.
+  std::vector<std::size_t> byUpper(count);
+  std::iota(byUpper.begin(), byUpper.end(), std::size_t{0});
+  std::sort(byUpper.begin(), byUpper.end(),
+            [&upper](std::size_t a, std::size_t b) { return upper[a] < upper[b]; });
+  std::vector<bool> clashes(count, false);
+  for (std::size_t i = 1; i < count; ++i) {
+    if (upper[byUpper[i]] == upper[byUpper[i - 1]])
+      clashes[byUpper[i]] = clashes[byUpper[i - 1]] = true;
+  }
 
   std::vector<ShortName> names;
-  names.reserve(hostNames.size());
-  std::unordered_set<std::string> taken;
-  std::vector<const std::string*> aliased;
-  for (const auto& name : hostNames) {
-    const std::string upper = text::StUpcase(name);
-    if (IsPlainShortName(name) && upperCount[upper] == 1) {
-      taken.insert(upper);
-      names.push_back({upper, name});
+  names.reserve(count);
+  std::vector<std::size_t> aliased;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!clashes[i] && IsPlainShortName(hostNames[i])) {
+      names.push_back({std::move(upper[i]), hostNames[i]});
     } else {
-      aliased.push_back(&name);
+      aliased.push_back(i);
     }
   }
-  for (const std::string* name : aliased) {
-    std::uint32_t counter = 0;
-    std::string alias = AliasOf(*name);
-    while (!taken.insert(alias).second) alias = AliasOf(*name, ++counter);
-    names.push_back({std::move(alias), *name});
+  if (!aliased.empty()) {
+    std::unordered_set<std::string> taken;
+    taken.reserve(count);
+    for (const ShortName& name : names) taken.insert(name.dosName);
+    for (const std::size_t i : aliased) {
+      std::uint32_t counter = 0;
+      std::string alias = AliasOf(hostNames[i]);
+      while (!taken.insert(alias).second) alias = AliasOf(hostNames[i], ++counter);
+      names.push_back({std::move(alias), hostNames[i]});
+    }
   }
   std::sort(names.begin(), names.end(),
             [](const ShortName& a, const ShortName& b) { return a.dosName < b.dosName; });

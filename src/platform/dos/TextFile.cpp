@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
 
 #include "platform/dos/DosError.h"
+#include "platform/dos/FileSearch.h"
 #include "platform/dos/OpenForReading.h"
 
 namespace lanrover::dos {
@@ -31,6 +33,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     end_ = other.end_;
     atEnd_ = other.atEnd_;
     skipLf_ = other.skipLf_;
+    unread_ = other.unread_;
     error_ = other.error_;
   }
   return *this;
@@ -56,6 +59,16 @@ int TextFile::OpenHost(const std::filesystem::path& path) {
   return kNoError;
 }
 
+int TextFile::Open(const FileSearch& files, std::size_t index) {
+  Close();
+  int fd = -1;
+  std::uint64_t size = 0;
+  if (const int error = files.OpenForReading(index, fd, &size); error != kNoError) return error;
+  Start(fd);
+  unread_ = size;
+  return kNoError;
+}
+
 void TextFile::Start(int fd) {
   fd_ = fd;
   // Not zero-filled: only what read() returned is ever looked at.
@@ -63,6 +76,7 @@ void TextFile::Start(int fd) {
   pos_ = end_ = 0;
   atEnd_ = skipLf_ = false;
   error_ = kNoError;
+  unread_.reset();
 }
 
 void TextFile::Close() {
@@ -74,12 +88,15 @@ void TextFile::Close() {
 }
 
 bool TextFile::Fill() {
+  // A file whose size was known at its opening ends there: no read to find that out.
+  if (unread_ && *unread_ == 0) atEnd_ = true;
   if (atEnd_) return false;
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
     if (got > 0) {
       pos_ = 0;
       end_ = static_cast<std::size_t>(got);
+      if (unread_) *unread_ -= std::min<std::uint64_t>(*unread_, end_);
       return true;
     }
     if (got < 0 && errno == EINTR) continue;

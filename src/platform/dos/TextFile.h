@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lanrover::dos {
 
 class DosFiles;
+class FileSearch;
 
 // A text file read line by line. CR, CR LF and LF end a line (host files are written with LF),
 // Ctrl-Z ends the file, and a line keeps its first 255 characters: the rest of a longer line is
@@ -26,6 +29,8 @@ class TextFile {
   // Returns a DOS error code: kFileNotFound, kPathNotFound, kInvalidDrive, kAccessDenied ...
   int Open(DosFiles& dos, const std::string& path);
   int OpenHost(const std::filesystem::path& path);
+  // Entry index of a directory search, opened through the searched directory.
+  int Open(const FileSearch& files, std::size_t index);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -47,6 +52,8 @@ class TextFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // Bytes of the file not read yet, when its size was known at the opening.
+  std::optional<std::uint64_t> unread_;
   bool atEnd_ = false;
   bool skipLf_ = false;
   int error_ = 0;

@@ -20,6 +20,7 @@
 #include "platform/crt/Cp437.h"
 #include "platform/crt/KeyDecoder.h"
 #include "platform/signals/FatalSignals.h"
+#include "platform/terminal/OutputBatch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // ncurses and terminfo keep a few allocations for the life of the process on purpose (its
@@ -54,9 +55,13 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kEscapeTime(50);
 constexpr std::string_view kMouseOn = "\x1B[?1002h\x1B[?1006h";
 constexpr std::string_view kMouseOff = "\x1B[?1006l\x1B[?1002l";
-// After mouse reports are switched off, input counts as drained when nothing more came for
-// kDrainQuiet; a terminal that goes on sending is left after kDrainLimit.
-constexpr std::chrono::milliseconds kDrainQuiet(50);
+// Sent after mouse reports are switched off: the terminal answers it after everything it sent
+// before it saw the switch, so input is drained once the answer (ready, or malfunction) is in.
+// The answer is waited for even over a slow line, so that it cannot reach the shell or the
+// child as text; a terminal that never answers is left after kDrainLimit.
+constexpr std::string_view kStatusQuery = "\x1B[5n";
+constexpr std::string_view kStatusReady = "\x1B[0n";
+constexpr std::string_view kStatusFault = "\x1B[3n";
 constexpr std::chrono::milliseconds kDrainLimit(250);
 
 bool NoColorAsked() {
@@ -264,8 +269,21 @@ void TerminalConsole::Take() {
     signals_->Arm(options_.outFd, options_.inFd, savedModes_, RestoreSequence());
   }
   suspended_ = false;
-  Update();
-  if (*mouse_) WriteRaw(kMouseOn);
+  batcher_ = std::make_unique<OutputBatcher>(fileno(out_), options_.outFd, NormalReset());
+}
+
+std::string TerminalConsole::NormalReset() const {
+  // The normal rendition as ncurses puts it back in colour: attributes off, the original pair,
+  // then pair 0 (white on black) by its colours.
+  if (kind_ == DisplayKind::Mono) return {};
+  const std::string foreground = Capability("setaf");
+  const std::string background = Capability("setab");
+  if (foreground.empty() || background.empty()) return {};
+  // tiparm answers in one buffer of its own: each answer is copied before the next call.
+  std::string reset = Capability("sgr0") + Capability("op");
+  reset += tiparm(foreground.c_str(), COLOR_WHITE);
+  reset += tiparm(background.c_str(), COLOR_BLACK);
+  return reset;
 }
 
 int TerminalConsole::PairFor(const TerminalStyle& style) {
@@ -280,6 +298,9 @@ int TerminalConsole::PairFor(const TerminalStyle& style) {
 void TerminalConsole::Draw() {
   const int rows = std::min(LINES, kMaxScreenSide);
   const int cols = std::min(COLS, kMaxScreenSide);
+  // A row at a time, as cells ready to show: every glyph is one column wide and printable, so
+  // none needs the character handling of a single add.
+  std::vector<cchar_t> line(static_cast<std::size_t>(cols));
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < cols; ++col) {
       Cell cell;
@@ -295,10 +316,10 @@ void TerminalConsole::Draw() {
       const int pair = kind_ == DisplayKind::Mono ? 0 : PairFor(style);
       const wchar_t glyph[2] = {style.invisible ? L' ' : static_cast<wchar_t>(Cp437Glyph(cell.ch)),
                                 L'\0'};
-      cchar_t cc;
-      setcchar(&cc, glyph, attrs, static_cast<short>(pair), nullptr);
-      mvwadd_wch(stdscr, row, col, &cc);
+      setcchar(&line[static_cast<std::size_t>(col)], glyph, attrs, static_cast<short>(pair),
+               nullptr);
     }
+    mvwadd_wchnstr(stdscr, row, 0, line.data(), cols);
   }
   const bool visible =
       cursor_.shape != CursorShape::Hidden && cursor_.col <= cols && cursor_.row <= rows;
@@ -316,8 +337,11 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
   image_ = cells;
   imageSize_ = size;
   cursor_ = cursor;
-  if (screen_ == nullptr) Take();
+  const bool taking = screen_ == nullptr;
+  if (taking) Take();
   if (suspended_) return;
+  // The first frame and the switch to mouse reports go out together.
+  const OutputBatch batch(*batcher_, taking && *mouse_ ? kMouseOn : std::string_view{});
   Draw();
   Update();
 }
@@ -329,6 +353,7 @@ void TerminalConsole::ResizeNow() {
     resize_term(size->rows, size->cols);
     // The whole image again at the new size: no remains of the old layout.
     clearok(curscr, TRUE);
+    const OutputBatch batch(*batcher_);
     Draw();
     Update();
   }
@@ -467,26 +492,40 @@ void TerminalConsole::StartConsoleLine() {
 
 void TerminalConsole::MouseOff() const {
   if (!*mouse_) return;
-  WriteRaw(kMouseOff);
   // Reports the terminal sent before it saw the switch (the release after the press that ended
   // a dialog) wait in the tty or are on their way; the shell or the child would show them as
   // text. They are dropped while the tty is still raw, so none is echoed either; keys typed
   // ahead go with them.
+  tcflush(options_.inFd, TCIFLUSH);
+  WriteRaw(std::string(kMouseOff) + std::string(kStatusQuery));
   tcdrain(options_.outFd);
   const auto deadline = Clock::now() + kDrainLimit;
+  std::string seen;
   for (;;) {
-    tcflush(options_.inFd, TCIFLUSH);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return;
     pollfd fd{options_.inFd, POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(std::min(left, kDrainQuiet).count()));
+    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
     if (ready == 0 || (ready < 0 && errno != EINTR)) return;
+    if (ready < 0) continue;
     if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;  // nothing more will come
+    char buffer[256];
+    const ssize_t n = read(options_.inFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    // Only the tail is kept: an answer may come split over two reads.
+    seen.erase(0, seen.size() > kStatusReady.size() ? seen.size() - kStatusReady.size() + 1 : 0);
+    seen.append(buffer, static_cast<std::size_t>(n));
+    if (seen.find(kStatusReady) != std::string::npos ||
+        seen.find(kStatusFault) != std::string::npos) {
+      return;
+    }
   }
 }
 
 void TerminalConsole::Suspend() {
   if (screen_ == nullptr || suspended_) return;
+  batcher_->Flush();
   MouseOff();
   curs_set(1);
   endwin();
@@ -510,21 +549,25 @@ void TerminalConsole::Resume() {
   if (const auto size = TtySize()) resize_term(size->rows, size->cols);
   reset_prog_mode();
   clearok(curscr, TRUE);
-  Draw();
-  Update();
-  if (*mouse_) WriteRaw(kMouseOn);
+  {
+    const OutputBatch batch(*batcher_, *mouse_ ? kMouseOn : std::string_view{});
+    Draw();
+    Update();
+  }
   if (ScreenSize{COLS, LINES} != before) QueueResize(Size());
 }
 
 void TerminalConsole::Release() {
   if (screen_ == nullptr) return;
   if (!suspended_) {
+    batcher_->Flush();
     MouseOff();
     curs_set(1);
     endwin();
   }
   delscreen(screen_);
   screen_ = nullptr;
+  batcher_.reset();
   std::fclose(out_);
   std::fclose(in_);
   out_ = in_ = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/crt/ConsoleDevice.h"
+#include "platform/terminal/OutputBatch.h"
 #include "platform/terminal/TerminalSignals.h"
 #include "platform/terminal/TerminalStyle.h"
 
@@ -66,6 +67,7 @@ class TerminalConsole : public crt::ConsoleDevice {
   bool ReadInput(std::chrono::milliseconds timeout);
   void Decode(bool final);
   std::string RestoreSequence() const;
+  std::string NormalReset() const;
   int PairFor(const TerminalStyle& style);
 
   TerminalOptions options_;
@@ -78,6 +80,8 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::FILE* out_ = nullptr;
   std::FILE* in_ = nullptr;
   std::unique_ptr<TerminalSignals> signals_;
+  // Sends each update in one write; made once the screen exists, gone before out_ closes.
+  std::unique_ptr<OutputBatcher> batcher_;
   termios savedModes_{};
   bool haveSavedModes_ = false;
   bool suspended_ = false;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "PtySession.h"
+#include "Samples.h"
+
+namespace lanrover::bench {
+
+// How a menu program shows that its first frame is complete: the launcher and the reference
+// writers by their last line, a program whose last line is not known by waiting for a key.
+struct MenuProgram {
+  std::string name;
+  Launch launch;
+  std::string lastLine;  // empty: the frame is complete when the program waits for a key
+  bool movesBar = false;
+};
+
+// Starts the program, takes its first frame, its resident memory at the menu and, for a pick
+// list, the bytes of one bar move; then Esc and its end. Records NAME.frame (ms), NAME.ready
+// (ms, waiting for a key), NAME.rss (bytes), NAME.bar (bytes) and NAME.esc (ms, Esc to end).
+void RunMenu(const MenuProgram& program, Samples& samples);
+
+// Enter on the launcher's first set, whose program says it ran and ends; then the menu again
+// and Esc. Records NAME.start (ms, Enter to the program's word) and NAME.back (ms, the word to
+// the menu's last line drawn again).
+void RunSet(const std::string& name, const Launch& launch, const std::string& lastLine,
+            Samples& samples);
+
+// A program that runs to its end by itself: NAME.end (ms, start to end) and, when `marker` is
+// given, NAME.marker (ms, start to the read that completed it).
+void RunToEnd(const std::string& name, const Launch& launch, Samples& samples,
+              const std::string& marker = {});
+
+}  // namespace lanrover::bench

@@ -1,0 +1,53 @@
+#include "platform/dos/FileSearch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/dos/DosError.h"
+
+namespace lanrover::dos {
+
+FileSearch::FileSearch(int dirFd, std::vector<Entry> entries)
+    : dirFd_(dirFd), entries_(std::move(entries)) {}
+
+FileSearch::FileSearch(FileSearch&& other) noexcept
+    : dirFd_(std::exchange(other.dirFd_, -1)), entries_(std::move(other.entries_)) {}
+
+FileSearch& FileSearch::operator=(FileSearch&& other) noexcept {
+  if (this != &other) {
+    if (dirFd_ >= 0) ::close(dirFd_);
+    dirFd_ = std::exchange(other.dirFd_, -1);
+    entries_ = std::move(other.entries_);
+  }
+  return *this;
+}
+
+FileSearch::~FileSearch() {
+  if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+int FileSearch::OpenForReading(std::size_t index, int& fd, std::uint64_t* size) const {
+  // Non-blocking, so that a FIFO that took an entry's name cannot hold the open.
+  const int opened =
+      ::openat(dirFd_, entries_[index].hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (opened < 0) return DosErrorFromErrno(errno);
+  struct stat info {};
+  if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(opened);
+    return kAccessDenied;
+  }
+  fd = opened;
+  if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
+  return kNoError;
+}
+
+bool FileSearch::StillListed(std::size_t index) const {
+  struct stat info {};
+  return ::fstatat(dirFd_, entries_[index].hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+}  // namespace lanrover::dos

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lanrover::dos {
+
+// The entries one directory search found, to be opened one after the other: the directory was
+// resolved once and stays open, and each entry is opened by its host name through it, so no
+// entry's path is looked up again from the drive's root.
+class FileSearch {
+ public:
+  struct Entry {
+    std::string dosName;
+    std::string hostName;
+  };
+
+  FileSearch() = default;
+  // Takes over dirFd (the searched directory, opened close-on-exec); -1 for an empty search.
+  FileSearch(int dirFd, std::vector<Entry> entries);
+  FileSearch(FileSearch&& other) noexcept;
+  FileSearch& operator=(FileSearch&& other) noexcept;
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+  ~FileSearch();
+
+  std::size_t Count() const { return entries_.size(); }
+  const std::string& Name(std::size_t index) const { return entries_[index].dosName; }
+
+  // Opens entry index for reading (close-on-exec, never blocking); the caller owns fd. Only a
+  // regular file is read: anything else is kAccessDenied. size, when given, gets the file's size
+  // as it was opened. Returns a DOS error code.
+  int OpenForReading(std::size_t index, int& fd, std::uint64_t* size = nullptr) const;
+  // Whether the entry is still in the directory (a link that leads nowhere is).
+  bool StillListed(std::size_t index) const;
+
+ private:
+  int dirFd_ = -1;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace lanrover::dos

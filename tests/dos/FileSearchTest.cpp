@@ -1,0 +1,138 @@
+#include "platform/dos/FileSearch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/FileAttr.h"
+#include "platform/dos/ShortNames.h"
+#include "platform/dos/TextFile.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const FileSearch& files) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < files.Count(); ++i) names.push_back(files.Name(i));
+  return names;
+}
+
+// What opening an entry gives: the error, and what the file reads.
+std::string Outcome(const FileSearch& files, std::size_t index) {
+  int fd = -1;
+  const int error = files.OpenForReading(index, fd);
+  if (error != kNoError) return std::to_string(error);
+  EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "not handed to a child";
+  std::string text;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return "0:" + text;
+}
+
+// The search finds what FindAll finds, in the same order and with the same names, in a deep,
+// lower-case directory; each entry opens through the directory by its host name, and only a
+// regular file is read (a FIFO neither blocks nor reads).
+TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
+  testsupport::TempDrives drives;
+  drives.MakeFile("srv/apps/sets/word.set", "word");
+  drives.MakeFile("srv/apps/sets/Long Name.set", "long");
+  drives.MakeFile("srv/apps/sets/other.txt", "not a set");
+  drives.MakeDir("srv/apps/sets/dir.set");
+  const fs::path sets = drives.C().Path() / "srv/apps/sets";
+  ASSERT_EQ(::mkfifo((sets / "pipe.set").c_str(), 0600), 0);
+  fs::create_symlink("nowhere", sets / "gone.set");
+  const std::string pattern = "C:\\SRV\\APPS\\SETS\\*.SET";
+
+  std::vector<std::string> expected;
+  for (const SearchRec& rec : drives.Dos().FindAll(pattern, AnyFile)) expected.push_back(rec.Name);
+  const FileSearch files = drives.Dos().SearchFiles(pattern, AnyFile);
+  ASSERT_EQ(Names(files), expected);
+
+  struct Case {
+    std::string dosName;
+    std::string outcome;
+  };
+  const std::vector<Case> cases = {
+      {"WORD.SET", "0:word"},
+      {AliasOf("Long Name.set"), "0:long"},
+      {"DIR.SET", std::to_string(kAccessDenied)},
+      {"PIPE.SET", std::to_string(kAccessDenied)},
+      {"GONE.SET", std::to_string(kFileNotFound)},
+  };
+  for (const Case& c : cases) {
+    const auto at = std::find(expected.begin(), expected.end(), c.dosName);
+    ASSERT_NE(at, expected.end()) << c.dosName;
+    const auto index = static_cast<std::size_t>(at - expected.begin());
+    EXPECT_EQ(Outcome(files, index), c.outcome) << c.dosName;
+    EXPECT_TRUE(files.StillListed(index)) << c.dosName;
+  }
+}
+
+TEST(FileSearch, AnEntryRemovedSinceTheSearchIsNoLongerListed) {
+  testsupport::TempDrives drives;
+  const fs::path file = drives.MakeFile("sets/word.set", "word");
+  const FileSearch files = drives.Dos().SearchFiles("C:\\SETS\\*.SET", AnyFile);
+  ASSERT_EQ(files.Count(), 1u);
+  fs::remove(file);
+  EXPECT_EQ(Outcome(files, 0), std::to_string(kFileNotFound));
+  EXPECT_FALSE(files.StillListed(0));
+}
+
+// The attributes leave entries out as FindAll's do when the mask asks for fewer kinds.
+TEST(FileSearch, AMaskWithoutDirectoriesLeavesThemOut) {
+  testsupport::TempDrives drives;
+  drives.MakeFile("sets/word.set", "word");
+  drives.MakeDir("sets/dir.set");
+  const FileSearch files = drives.Dos().SearchFiles("C:\\SETS\\*.SET", Archive | ReadOnly);
+  EXPECT_EQ(Names(files), std::vector<std::string>{"WORD.SET"});
+}
+
+std::vector<std::string> Lines(TextFile& file) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!file.Eof() && file.ReadLine(line) == kNoError) lines.push_back(line);
+  return lines;
+}
+
+// A file opened through the search, whose size is known at its opening, reads as the same file
+// opened by its host path does, to its last byte and no further.
+TEST(FileSearch, AFileOpenedThroughTheSearchReadsAsOpenedByItsPath) {
+  const std::vector<std::string> contents = {
+      "", "one", "one\ntwo\n", "one\r\ntwo", "cut\x1Aoff", std::string(40000, 'x') + "\nend",
+  };
+  for (const std::string& content : contents) {
+    testsupport::TempDrives drives;
+    const fs::path host = drives.MakeFile("sets/file.set", content);
+    const FileSearch files = drives.Dos().SearchFiles("C:\\SETS\\*.SET", AnyFile);
+    ASSERT_EQ(files.Count(), 1u);
+    TextFile searched;
+    ASSERT_EQ(searched.Open(files, 0), kNoError);
+    TextFile byPath;
+    ASSERT_EQ(byPath.OpenHost(host), kNoError);
+    EXPECT_EQ(Lines(searched), Lines(byPath)) << content.substr(0, 20);
+    EXPECT_TRUE(searched.Eof());
+  }
+}
+
+TEST(FileSearch, ANameThatIsNoDirectoryFindsNothing) {
+  testsupport::TempDrives drives;
+  EXPECT_EQ(drives.Dos().SearchFiles("C:\\NONE\\*.SET", AnyFile).Count(), 0u);
+  EXPECT_EQ(FileSearch().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace lanrover::dos
