@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos/DirCache.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/TextFile.h"
+#include "platform/dos/detail/DirCache.h"
 #include "setmenu/SetMenu.h"
 #include "support/LauncherWorld.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos/DirCache.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/ShortNames.h"
+#include "platform/dos/detail/DirCache.h"
 
 namespace {
 

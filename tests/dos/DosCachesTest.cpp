@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dos/AttrCache.h"
-#include "platform/dos/DirCache.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/ShortNames.h"
 #include "platform/dos/TextFile.h"
+#include "platform/dos/detail/AttrCache.h"
+#include "platform/dos/detail/DirCache.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::dos {

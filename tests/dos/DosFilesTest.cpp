@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/DirCache.h"
 #include "platform/dos/DosError.h"
-#include "platform/dos/HostAttr.h"
 #include "platform/dos/TextFile.h"
+#include "platform/dos/detail/DirCache.h"
+#include "platform/dos/detail/HostAttr.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::dos {

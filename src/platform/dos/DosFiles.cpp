@@ -13,11 +13,11 @@
 #include <span>
 #include <system_error>
 
-#include "platform/dos/AttrCache.h"
-#include "platform/dos/CaseProbe.h"
-#include "platform/dos/DirCache.h"
 #include "platform/dos/DosError.h"
-#include "platform/dos/HostAttr.h"
+#include "platform/dos/detail/AttrCache.h"
+#include "platform/dos/detail/CaseProbe.h"
+#include "platform/dos/detail/DirCache.h"
+#include "platform/dos/detail/HostAttr.h"
 #include "platform/text/Strings.h"
 
 extern char** environ;

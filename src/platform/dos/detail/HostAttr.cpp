@@ -1,4 +1,4 @@
-#include "platform/dos/HostAttr.h"
+#include "platform/dos/detail/HostAttr.h"
 
 #include <sys/xattr.h>
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/dos/DosFiles.h"
-#include "platform/dos/FileKey.h"
 #include "platform/dos/ShortNames.h"
+#include "platform/dos/detail/FileKey.h"
 
 namespace lanrover::dos {
 

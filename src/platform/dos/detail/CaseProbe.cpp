@@ -1,4 +1,4 @@
-#include "platform/dos/CaseProbe.h"
+#include "platform/dos/detail/CaseProbe.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "platform/dos/AttrCache.h"
+#include "platform/dos/detail/AttrCache.h"
 
-#include "platform/dos/FileKey.h"
-#include "platform/dos/HostAttr.h"
+#include "platform/dos/detail/FileKey.h"
+#include "platform/dos/detail/HostAttr.h"
 
 namespace lanrover::dos {
 

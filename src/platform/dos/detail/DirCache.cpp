@@ -1,4 +1,4 @@
-#include "platform/dos/DirCache.h"
+#include "platform/dos/detail/DirCache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "platform/dos/DosError.h"
-#include "platform/dos/FileKey.h"
+#include "platform/dos/detail/FileKey.h"
 
 namespace lanrover::dos {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/dos/FileKey.h"
+#include "platform/dos/detail/FileKey.h"
 
 namespace lanrover::dos {
 
