@@ -185,13 +185,23 @@ ScreenSize TerminalConsole::Size() {
   return TtySize().value_or(ScreenSize{});
 }
 
+const TerminalConsole::TerminfoFacts& TerminalConsole::Facts() {
+  if (!facts_) {
+    facts_ = WithTerminfo(TermName(options_), options_.outFd, [] {
+      return TerminfoFacts{true, !Capability("cup").empty(),
+                           tigetnum(const_cast<char*>("colors")) >= 8,
+                           !Capability("kmous").empty()};
+    });
+  }
+  return *facts_;
+}
+
 bool TerminalConsole::HasColor() {
   if (!color_) {
     if (NoColorAsked()) {
       color_ = false;
     } else {
-      color_ = WithTerminfo(TermName(options_), options_.outFd,
-                            [] { return tigetnum(const_cast<char*>("colors")) >= 8; });
+      color_ = Facts().colors;
     }
   }
   return *color_;
@@ -201,8 +211,7 @@ bool TerminalConsole::HasMouse() {
   if (!mouse_) {
     const std::string term = TermName(options_);
     mouse_ = isatty(options_.inFd) && isatty(options_.outFd) &&
-             (KnownMouseTerminal(term) ||
-              WithTerminfo(term, options_.outFd, [] { return !Capability("kmous").empty(); }));
+             (KnownMouseTerminal(term) || Facts().mouseKey);
   }
   return *mouse_;
 }
@@ -221,10 +230,7 @@ void TerminalConsole::Take() {
   }
   const std::string term = TermName(options_);
   if (term.empty()) throw NoTerminal("the terminal type is not known: TERM is not set");
-  // 0: the type is not known here; 1: known, but it cannot put the cursor at a place.
-  const int addressing =
-      WithTerminfo(term, options_.outFd, [] { return Capability("cup").empty() ? 1 : 2; });
-  if (addressing == 1) {
+  if (Facts().known && !Facts().addressing) {
     throw NoTerminal("the terminal \"" + term +
                      "\" cannot show the screen: it has no cursor addressing");
   }

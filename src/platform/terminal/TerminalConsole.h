@@ -71,6 +71,15 @@ class TerminalConsole : public crt::ConsoleDevice {
   int PairFor(const TerminalStyle& style);
 
   TerminalOptions options_;
+  // What the terminfo entry says, loaded once: each load reads and parses the entry again.
+  struct TerminfoFacts {
+    bool known = false;       // the entry was found
+    bool addressing = false;  // it can put the cursor at a place
+    bool colors = false;      // at least 8 colours
+    bool mouseKey = false;    // it names a mouse report (kmous)
+  };
+  const TerminfoFacts& Facts();
+  std::optional<TerminfoFacts> facts_;
   std::optional<bool> color_;
   std::optional<bool> mouse_;
   DisplayKind kind_ = DisplayKind::Mono;
