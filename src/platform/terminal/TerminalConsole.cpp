@@ -330,7 +330,11 @@ void TerminalConsole::Draw() {
   const bool visible =
       cursor_.shape != CursorShape::Hidden && cursor_.col <= cols && cursor_.row <= rows;
   curs_set(visible ? 1 : 0);
-  wmove(stdscr, std::clamp(cursor_.row, 1, rows) - 1, std::clamp(cursor_.col, 1, cols) - 1);
+  // A hidden cursor is left where the last change was drawn: moving it costs bytes every update.
+  leaveok(stdscr, visible ? FALSE : TRUE);
+  if (visible) {
+    wmove(stdscr, std::clamp(cursor_.row, 1, rows) - 1, std::clamp(cursor_.col, 1, cols) - 1);
+  }
 }
 
 void TerminalConsole::Update() {
