@@ -1,51 +1,15 @@
 #include "Secret.h"
 
 #include <string.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <ostream>
 
-#include "platform/signals/FatalSignals.h"
+#include "common/NoEcho.h"
 
 namespace lanrover::lrnet {
-
-namespace {
-
-// Echo off while a password is typed, and back on however the read ends: by the destructor, or
-// by the fatal-signal clean-up when Ctrl+C, a hang-up or a kill ends the program first.
-class NoEcho {
- public:
-  explicit NoEcho(int fd) : fd_(fd) {
-    if (::tcgetattr(fd_, &saved_) != 0) return;
-    restore_.emplace(PutBack, this);
-    termios quiet = saved_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    quiet.c_lflag |= ICANON;
-    active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
-  }
-  NoEcho(const NoEcho&) = delete;
-  NoEcho& operator=(const NoEcho&) = delete;
-  ~NoEcho() {
-    if (active_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
-  }
-
- private:
-  // From a signal handler: only the saved modes, set again (async-signal-safe).
-  static void PutBack(int, void* context) noexcept {
-    const auto* self = static_cast<const NoEcho*>(context);
-    ::tcsetattr(self->fd_, TCSAFLUSH, &self->saved_);
-  }
-
-  int fd_;
-  termios saved_{};
-  bool active_ = false;
-  std::optional<signals::FatalCleanupRegistration> restore_;
-};
-
-}  // namespace
 
 Secret::Secret(Secret&& other) noexcept : text_(std::move(other.text_)) {
   other.Wipe();
@@ -70,7 +34,7 @@ void Secret::Wipe() {
 SecretReader::SecretReader(std::ostream& err) : err_(err), terminal_(::isatty(STDIN_FILENO) == 1) {}
 
 std::optional<Secret> SecretReader::Read(std::string_view prompt) {
-  std::optional<NoEcho> quiet;
+  std::optional<tools::NoEcho> quiet;
   if (terminal_) {
     err_ << prompt << std::flush;
     quiet.emplace(STDIN_FILENO);

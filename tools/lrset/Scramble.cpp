@@ -1,50 +1,15 @@
 #include "Scramble.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <optional>
 #include <ostream>
 
-#include "platform/signals/FatalSignals.h"
+#include "common/NoEcho.h"
 #include "setmenu/Encrypt.h"
 
 namespace lanrover::lrset {
-
-namespace {
-
-// Echo off while a secret is typed, and back on however the read ends: by the destructor, or
-// by the fatal-signal clean-up when Ctrl+C, a hang-up or a kill ends the program first.
-class NoEcho {
- public:
-  explicit NoEcho(int fd) : fd_(fd) {
-    if (::tcgetattr(fd_, &saved_) != 0) return;
-    restore_.emplace(PutBack, this);
-    termios quiet = saved_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
-  }
-  NoEcho(const NoEcho&) = delete;
-  NoEcho& operator=(const NoEcho&) = delete;
-  ~NoEcho() {
-    if (active_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
-  }
-
- private:
-  // From a signal handler: only the saved modes, set again (async-signal-safe).
-  static void PutBack(int, void* context) noexcept {
-    const auto* self = static_cast<const NoEcho*>(context);
-    ::tcsetattr(self->fd_, TCSAFLUSH, &self->saved_);
-  }
-
-  int fd_;
-  termios saved_{};
-  bool active_ = false;
-  std::optional<signals::FatalCleanupRegistration> restore_;
-};
-
-}  // namespace
 
 int Scramble(const std::string& text, std::ostream& out, std::ostream& err) {
   if (text.empty()) {
@@ -75,7 +40,7 @@ int Scramble(const std::string& text, std::ostream& out, std::ostream& err) {
 
 std::optional<std::string> ReadSecretLine(std::ostream& err) {
   const bool terminal = ::isatty(STDIN_FILENO) == 1;
-  std::optional<NoEcho> quiet;
+  std::optional<tools::NoEcho> quiet;
   if (terminal) {
     err << "Text to scramble (not shown): " << std::flush;
     quiet.emplace(STDIN_FILENO);
