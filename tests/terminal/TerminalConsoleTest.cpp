@@ -286,6 +286,20 @@ TEST_F(TerminalConsoleTest, EveryDescriptorItOpensIsCloseOnExec) {
   EXPECT_GE(opened, 2) << "the terminal's own duplicates";
 }
 
+TEST_F(TerminalConsoleTest, AnOutputThatCannotBeWrittenThrowsNoTerminalAndLeavesNoDescriptor) {
+  // The terminal opened for reading only: its duplicate cannot become a stream for writing.
+  const int readOnly = open(ttyname(pty.SlaveFd()), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  const std::set<int> before = OpenDescriptors();
+  {
+    TerminalConsole console({pty.SlaveFd(), readOnly, "xterm-256color"});
+    EXPECT_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
+    EXPECT_FALSE(console.Taken());
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  close(readOnly);
+}
+
 TEST_F(TerminalConsoleTest, ATerminalWithoutCursorAddressingThrowsNoTerminal) {
   TerminalConsole console({pty.SlaveFd(), pty.SlaveFd(), "dumb"});
   EXPECT_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
