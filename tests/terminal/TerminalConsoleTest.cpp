@@ -1,6 +1,5 @@
 #include "platform/terminal/TerminalConsole.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,12 +16,14 @@
 #include "platform/crt/Crt.h"
 #include "platform/crt/Keys.h"
 #include "platform/crt/SystemClock.h"
+#include "support/OpenDescriptors.h"
 #include "support/PseudoTerminal.h"
 
 namespace lanrover::terminal {
 namespace {
 
 using namespace crt;
+using testsupport::OpenDescriptors;
 using testsupport::PseudoTerminal;
 
 using std::chrono::milliseconds;
@@ -242,19 +243,6 @@ TEST(TerminalConsoleWithoutTerminal, WaitingForAKeyOnClosedInputThrowsInsteadOfH
   EXPECT_FALSE(crt.KeyPressed());
   EXPECT_THROW(crt.ReadKeyWord(), NoTerminal);
   close(fds[0]);
-}
-
-// The descriptors this process has open now.
-std::set<int> OpenDescriptors() {
-  std::set<int> fds;
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return fds;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') fds.insert(std::atoi(entry->d_name));
-  }
-  fds.erase(dirfd(dir));
-  closedir(dir);
-  return fds;
 }
 
 TEST_F(TerminalConsoleTest, AZeroLengthWaitSeesAKeyTypedSince) {
