@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,9 +45,21 @@ std::string Outcome(const FileSearch& files, std::size_t index) {
   return "0:" + text;
 }
 
+// A socket bound at `path`, left in place when the descriptor is closed.
+void MakeSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.native().size(), sizeof address.sun_path);
+  path.native().copy(address.sun_path, path.native().size());
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
 // The search finds what FindAll finds, in the same order and with the same names, in a deep,
 // lower-case directory; each entry opens through the directory by its host name, and only a
-// regular file is read (a FIFO neither blocks nor reads).
+// regular file is read (a FIFO neither blocks nor reads; a socket is no missing drive).
 TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
   testsupport::TempDrives drives;
   drives.MakeFile("srv/apps/sets/word.set", "word");
@@ -55,6 +69,7 @@ TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
   const fs::path sets = drives.C().Path() / "srv/apps/sets";
   ASSERT_EQ(::mkfifo((sets / "pipe.set").c_str(), 0600), 0);
   fs::create_symlink("nowhere", sets / "gone.set");
+  MakeSocket(sets / "sock.set");
   const std::string pattern = "C:\\SRV\\APPS\\SETS\\*.SET";
 
   std::vector<std::string> expected;
@@ -71,6 +86,7 @@ TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
       {AliasOf("Long Name.set"), "0:long"},
       {"DIR.SET", std::to_string(kAccessDenied)},
       {"PIPE.SET", std::to_string(kAccessDenied)},
+      {"SOCK.SET", std::to_string(kAccessDenied)},
       {"GONE.SET", std::to_string(kFileNotFound)},
   };
   for (const Case& c : cases) {
