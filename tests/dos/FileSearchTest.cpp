@@ -98,6 +98,33 @@ TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
   }
 }
 
+// On a network volume a link out of it is neither listed nor opened, as FindAll leaves it out
+// too; a link that stays inside is both.
+TEST(FileSearch, OnANetworkVolumeALinkOutOfItIsLeftOut) {
+  testsupport::TempDir server;
+  const fs::path sets = server.MakeDir("vol/SETS");
+  server.MakeFile("vol/SETS/WORD.SET", "word");
+  testsupport::TempDir outside;
+  fs::create_symlink(outside.MakeFile("SECRET.SET", "secret"), sets / "SECRET.SET");
+  fs::create_symlink("WORD.SET", sets / "ALIAS.SET");
+  struct Source : NetworkDriveSource {
+    std::vector<NetworkDrive> mapped;
+    std::vector<NetworkDrive> Drives() override { return mapped; }
+  } source;
+  source.mapped.push_back({'N', server.Path() / "vol", server.Path() / "vol"});
+  testsupport::TempDrives drives({.network = &source});
+  const std::string pattern = "N:\\SETS\\*.SET";
+
+  std::vector<std::string> expected;
+  for (const SearchRec& rec : drives.Dos().FindAll(pattern, AnyFile)) expected.push_back(rec.Name);
+  ASSERT_EQ(expected.size(), 2u);
+  const FileSearch files = drives.Dos().SearchFiles(pattern, AnyFile);
+  ASSERT_EQ(Names(files), expected);
+  for (std::size_t i = 0; i < files.Count(); ++i) {
+    EXPECT_EQ(Outcome(files, i), "0:word") << files.Name(i);
+  }
+}
+
 TEST(FileSearch, AnEntryRemovedSinceTheSearchIsNoLongerListed) {
   testsupport::TempDrives drives;
   const fs::path file = drives.MakeFile("sets/word.set", "word");
