@@ -1,6 +1,7 @@
 #include "support/OpenDescriptors.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 
 #include <cstdlib>
 
@@ -16,6 +17,19 @@ std::set<int> OpenDescriptors() {
   fds.erase(dirfd(dir));
   closedir(dir);
   return fds;
+}
+
+std::vector<int> OpenedSince(const std::set<int>& before) {
+  std::vector<int> opened;
+  for (const int fd : OpenDescriptors()) {
+    if (before.count(fd) == 0) opened.push_back(fd);
+  }
+  return opened;
+}
+
+bool CloseOnExec(int fd) {
+  const int flags = fcntl(fd, F_GETFD);
+  return flags >= 0 && (flags & FD_CLOEXEC) != 0;
 }
 
 }  // namespace lanrover::testsupport

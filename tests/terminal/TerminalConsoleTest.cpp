@@ -23,7 +23,9 @@ namespace lanrover::terminal {
 namespace {
 
 using namespace crt;
+using testsupport::CloseOnExec;
 using testsupport::OpenDescriptors;
+using testsupport::OpenedSince;
 using testsupport::PseudoTerminal;
 
 using std::chrono::milliseconds;
@@ -265,13 +267,9 @@ TEST_F(TerminalConsoleTest, EveryDescriptorItOpensIsCloseOnExec) {
   const std::set<int> before = OpenDescriptors();
   TerminalConsole console(Options());
   console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
-  int opened = 0;
-  for (const int fd : OpenDescriptors()) {
-    if (before.count(fd) != 0) continue;
-    ++opened;
-    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
-  }
-  EXPECT_GE(opened, 2) << "the terminal's own duplicates";
+  const std::vector<int> opened = OpenedSince(before);
+  for (const int fd : opened) EXPECT_TRUE(CloseOnExec(fd)) << "descriptor " << fd;
+  EXPECT_GE(opened.size(), 2u) << "the terminal's own duplicates";
 }
 
 TEST_F(TerminalConsoleTest, AnOutputThatCannotBeWrittenThrowsNoTerminalAndLeavesNoDescriptor) {
