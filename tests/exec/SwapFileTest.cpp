@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "platform/dos/DriveTable.h"
 #include "platform/exec/ExecSwap.h"
 #include "platform/exec/SwapState.h"
+#include "platform/signals/FatalSignals.h"
+#include "support/OpenDescriptors.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::exec {
@@ -210,6 +214,24 @@ TEST_F(SwapFileTest, OneSwapFileAtATime) {
   EXPECT_TRUE(first->ReadBack(1, bytes));
   EXPECT_EQ(bytes, "1");
   EXPECT_FALSE(first->ReadBack(2, bytes));
+}
+
+// A swap file whose owner cannot be made (here: no room left in the fatal-signal registry) is
+// not left behind, on disk or as a descriptor.
+TEST_F(SwapFileTest, AFileThatCannotBeOwnedIsNotLeftBehind) {
+  std::vector<std::unique_ptr<signals::FatalCleanupRegistration>> filled;
+  try {
+    for (;;)
+      filled.push_back(
+          std::make_unique<signals::FatalCleanupRegistration>([](int, void*) noexcept {}, nullptr));
+  } catch (const std::length_error&) {
+  }
+  const auto before = testsupport::OpenDescriptors();
+  const fs::path path = dir.Path() / "FULL.SWP";
+  EXPECT_THROW(SwapFile::Create(path, "STATE"), std::length_error);
+  filled.clear();
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(testsupport::OpenedSince(before).empty());
 }
 
 }  // namespace

@@ -626,6 +626,8 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   const bool everyKind =
       (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory)) &&
       search->volume.empty();
+  // The search owns the directory from here on, also when building the entries throws.
+  FileSearch owner(dirFd, {});
   std::vector<FileSearch::Entry> entries;
   SearchRec rec;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
@@ -637,7 +639,7 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   }
   struct stat dirInfo {};
   if (::fstat(dirFd, &dirInfo) == 0) cache_->Forget(dirInfo);
-  return FileSearch(dirFd, std::move(entries));
+  return FileSearch(std::move(owner), std::move(entries));
 }
 
 int DosFiles::ListNames(const fs::path& hostDir, std::vector<ShortName>& out) {

@@ -13,6 +13,9 @@ namespace lanrover::dos {
 FileSearch::FileSearch(int dirFd, std::vector<Entry> entries)
     : dirFd_(dirFd), entries_(std::move(entries)) {}
 
+FileSearch::FileSearch(FileSearch&& search, std::vector<Entry> entries)
+    : dirFd_(std::exchange(search.dirFd_, -1)), entries_(std::move(entries)) {}
+
 FileSearch::FileSearch(FileSearch&& other) noexcept
     : dirFd_(std::exchange(other.dirFd_, -1)), entries_(std::move(other.entries_)) {}
 

@@ -20,6 +20,8 @@ class FileSearch {
   FileSearch() = default;
   // Takes over dirFd (the searched directory, opened close-on-exec); -1 for an empty search.
   FileSearch(int dirFd, std::vector<Entry> entries);
+  // The directory of `search`, with these entries.
+  FileSearch(FileSearch&& search, std::vector<Entry> entries);
   FileSearch(FileSearch&& other) noexcept;
   FileSearch& operator=(FileSearch&& other) noexcept;
   FileSearch(const FileSearch&) = delete;

@@ -65,7 +65,15 @@ std::unique_ptr<SwapFile> SwapFile::Create(const std::filesystem::path& host,
   if (!HasRoom(host.parent_path(), bytes.size())) return nullptr;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
-  std::unique_ptr<SwapFile> file(new SwapFile(host, fd, bytes.size(), Digest(bytes)));
+  std::unique_ptr<SwapFile> file;
+  try {
+    file.reset(new SwapFile(host, fd, bytes.size(), Digest(bytes)));
+  } catch (...) {
+    // Not yet owned by the object: the file made here goes with its descriptor.
+    unlink(path.c_str());
+    close(fd);
+    throw;
+  }
   // Hidden and archive, as DOS marks a swap file; a file system without user attributes keeps
   // the file unmarked.
   fsetxattr(fd, "user.DOSATTRIB", "0x22", 4, 0);
