@@ -1,5 +1,7 @@
 #include "platform/netware/EmulatedNetwork.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -243,11 +245,13 @@ TEST(EmulatedNetwork, UnreadableFilesFailTheOperationAndStayAsTheyWere) {
 TEST(EmulatedNetwork, ARefusedStateDirectoryFailsEveryOperation) {
   TempNetwork network;
   EmulatedNetwork::Options options = network.Options(1);
-  options.stateDir.clear();
-  options.stateProblem = "the state directory is refused";
+  ::chmod(options.stateDir.c_str(), 0777);
+  const std::string refused = options.stateDir.string() + ": others may write the state directory";
   EmulatedNetwork station(std::move(options));
+  EXPECT_EQ(station.StateProblem(), refused);
   EXPECT_EQ(Login(station, "ADMIN", "Secret"), kNetworkFailure);
-  EXPECT_EQ(station.Problem(), "the state directory is refused");
+  EXPECT_EQ(station.Problem(), refused);
+  EXPECT_EQ(station.GetConnectionNumberOnServer("FS1"), 0);
   EXPECT_EQ(station.MapDrive('Y', "SYS:LOGIN", "FS1", true), kNetworkFailure);
   EXPECT_TRUE(station.Drives().empty());
 }

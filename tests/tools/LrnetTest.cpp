@@ -124,6 +124,11 @@ TEST_F(Lrnet, AFaultyNetCfgOrStateDirectoryIsReportedWithFileAndLine) {
   outcome = Run({"slist"}, "", (scratch_.Path() / "MISSING.CFG").string());
   EXPECT_EQ(outcome.code, 1);
   EXPECT_NE(outcome.err.find("MISSING.CFG: no such file"), std::string::npos) << outcome.err;
+  const fs::path later = scratch_.Path() / "later";
+  outcome = Run({"whoami"}, "", "", later.string());
+  EXPECT_EQ(outcome.code, 0);
+  EXPECT_NE(outcome.out.find("no connections"), std::string::npos) << outcome.out;
+  EXPECT_FALSE(fs::exists(later));
   const fs::path open = scratch_.MakeDir("open");
   ::chmod(open.c_str(), 0777);
   outcome = Run({"whoami"}, "", "", open.string());

@@ -61,8 +61,14 @@ fs::path EmulatedNetwork::StateLock() const {
   return options_.stateDir / "STATE.lock";
 }
 
+FileLock EmulatedNetwork::LockState() const {
+  CheckStateDirectory(options_.stateDir, true);
+  return FileLock(StateLock());
+}
+
 WorkstationState EmulatedNetwork::ReadState() const {
-  if (options_.stateDir.empty()) throw NetFileError(options_.stateProblem);
+  // No directory yet: nothing was ever written, so no connections and no mappings.
+  if (!CheckStateDirectory(options_.stateDir, false)) return {};
   const auto text = ReadNetFile(StateFile());
   if (!text) return {};
   return ParseWorkstationState(*text, StateFile());
@@ -131,7 +137,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock stateLock(StateLock());
+    const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     if (state.Connection(server->name) == nullptr) {
       if (const std::uint16_t code = Attach(*server, state); code != 0) return code;
@@ -215,7 +221,7 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
   try {
-    const FileLock stateLock(StateLock());
+    const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     const StateConnection* connection =
         server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
@@ -244,7 +250,7 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
 std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
-    const FileLock stateLock(StateLock());
+    const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     if (state.Mapping(letter) == nullptr) {
       return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
@@ -260,7 +266,7 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
 void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
                                                     std::uint16_t connectionId) {
   try {
-    const FileLock stateLock(StateLock());
+    const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     const std::string name = NetName(serverName);
     const StateConnection* connection = state.Connection(name);
@@ -292,6 +298,15 @@ std::optional<WorkstationState> EmulatedNetwork::State() {
   } catch (const NetFileError& error) {
     Failed(error);
     return std::nullopt;
+  }
+}
+
+std::string EmulatedNetwork::StateProblem() const {
+  try {
+    CheckStateDirectory(options_.stateDir, false);
+    return {};
+  } catch (const NetFileError& error) {
+    return error.what();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dos/DriveTable.h"
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/NetCfg.h"
+#include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
 
 namespace lanrover::netware {
@@ -25,8 +26,7 @@ class EmulatedNetwork {
   struct Options {
     NetworkConfig config;
     std::string configProblem;       // NET.CFG could not be read: no servers, and this says why
-    std::filesystem::path stateDir;  // empty: stateProblem says why there is none
-    std::string stateProblem;
+    std::filesystem::path stateDir;  // checked at every use, made when state is first written
     dos::DriveTable localDrives;
     StationId self;
     std::function<std::int64_t()> clock;  // seconds since the epoch
@@ -59,10 +59,14 @@ class EmulatedNetwork {
   // Why the last operation failed with kNetworkFailure, or why NET.CFG gave no servers.
   const std::string& Problem() const { return problem_; }
   const std::string& ConfigProblem() const { return options_.configProblem; }
+  // Why the state directory is refused now; empty when it is fine or not made yet.
+  std::string StateProblem() const;
 
  private:
   std::filesystem::path StateFile() const;
   std::filesystem::path StateLock() const;
+  // Makes the state directory when it is missing, as every lock is taken to write.
+  FileLock LockState() const;
   WorkstationState ReadState() const;
   void WriteState(const WorkstationState& state) const;
   ConnectionTable ReadTable(const ServerConfig& server) const;

@@ -104,12 +104,28 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
   } else {
     dir = "/tmp/lanrover-" + std::to_string(::geteuid());
   }
-  dir = fs::absolute(dir).lexically_normal();
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw NetFileError(dir.string() + ": cannot make the state directory: " + std::strerror(errno));
-  }
+  return fs::absolute(dir).lexically_normal();
+}
+
+bool CheckStateDirectory(const fs::path& dir, bool make) {
   struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (::lstat(dir.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      throw NetFileError(dir.string() +
+                         ": the state directory cannot be checked: " + std::strerror(errno));
+    }
+    if (!make) return false;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+      throw NetFileError(dir.string() +
+                         ": cannot make the state directory: " + std::strerror(errno));
+    }
+    // Made here or, at the same moment, by another process: checked the same either way.
+    if (::lstat(dir.c_str(), &info) != 0) {
+      throw NetFileError(dir.string() +
+                         ": the state directory cannot be checked: " + std::strerror(errno));
+    }
+  }
+  if (!S_ISDIR(info.st_mode)) {
     throw NetFileError(dir.string() + ": the state directory is not a directory");
   }
   if (info.st_uid != ::geteuid()) {
@@ -118,7 +134,7 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     throw NetFileError(dir.string() + ": others may write the state directory");
   }
-  return dir;
+  return true;
 }
 
 }  // namespace lanrover::netware
