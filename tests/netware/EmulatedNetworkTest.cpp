@@ -172,6 +172,31 @@ TEST(EmulatedNetwork, MappingALetterAgainReplacesItsMapping) {
   EXPECT_EQ(drives[0].root, fs::canonical(network.Dir().Path() / "fs1/data"));
 }
 
+// The DOS layer asks at every drive query; what another process wrote since is seen at once.
+TEST(EmulatedNetwork, TheDrivesFollowEveryChangeOfTheState) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  const auto other = network.Workstation(1);
+  ASSERT_EQ(Login(*other, "ADMIN", "Secret"), 0);
+  EXPECT_TRUE(station->Drives().empty());
+  ASSERT_EQ(other->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(station->Drives().size(), 1u);
+  EXPECT_EQ(station->Drives()[0].letter, 'Y');
+  ASSERT_EQ(other->MapDrive('Y', "DATA:", "FS1", true), 0);
+  ASSERT_EQ(station->Drives().size(), 1u);
+  EXPECT_EQ(station->Drives()[0].root, fs::canonical(network.Dir().Path() / "fs1/data"));
+  ASSERT_EQ(other->DeleteDriveMapping('Y'), 0);
+  EXPECT_TRUE(station->Drives().empty());
+  ASSERT_EQ(other->MapDrive('X', "DATA:", "FS1", true), 0);
+  ASSERT_EQ(station->Drives().size(), 1u);
+  const fs::path file = network.StateDir(1) / "STATE";
+  network.Dir().MakeFile(fs::relative(file, network.Dir().Path()), "garbage\n");
+  EXPECT_TRUE(station->Drives().empty());
+  EXPECT_EQ(station->Problem().rfind(file.string() + ":", 0), 0u) << station->Problem();
+  fs::remove(file);
+  EXPECT_TRUE(station->Drives().empty());
+}
+
 TEST(EmulatedNetwork, TwoWorkstationsTakeDifferentSlots) {
   TempNetwork network;
   const auto one = network.Workstation(1);

@@ -1,6 +1,10 @@
 #include "platform/netware/EmulatedNetwork.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -357,18 +361,34 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
 }
 
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
-  std::vector<dos::NetworkDrive> drives;
-  const auto state = State();
-  if (!state) return drives;
-  for (const StateMapping& mapping : state->mappings) {
-    dos::NetworkDrive drive;
-    drive.letter = mapping.letter;
-    drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
-    drive.volume = mapping.volumeRoot;
-    if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
-    drives.push_back(std::move(drive));
+  try {
+    if (!CheckStateDirectory(options_.stateDir, false)) return {};
+    // Every write renames a new file in, so an unchanged stamp is an unchanged state; stamped
+    // before the read, a state replaced meanwhile is read again at the next ask.
+    struct stat info {};
+    if (::lstat(StateFile().c_str(), &info) != 0) {
+      if (errno == ENOENT) return {};
+      throw NetFileError(StateFile().string() + ": " + std::strerror(errno));
+    }
+    const StateStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                           info.st_mtim.tv_nsec};
+    if (drivesStamp_ && *drivesStamp_ == stamp) return drives_;
+    drivesStamp_.reset();
+    drives_.clear();
+    for (const StateMapping& mapping : ReadState().mappings) {
+      dos::NetworkDrive drive;
+      drive.letter = mapping.letter;
+      drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
+      drive.volume = mapping.volumeRoot;
+      if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
+      drives_.push_back(std::move(drive));
+    }
+    drivesStamp_ = stamp;
+    return drives_;
+  } catch (const NetFileError& error) {
+    Failed(error);
+    return {};
   }
-  return drives;
 }
 
 }  // namespace lanrover::netware

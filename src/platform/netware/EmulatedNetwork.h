@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -53,7 +55,8 @@ class EmulatedNetwork {
                             const std::string& oldPassword, const std::string& newPassword);
   // Whether the user has a password (so that its old one must be given); none when unknown.
   std::optional<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
-  // The drives mapped now, for the DOS layer; none when the state cannot be read.
+  // The drives mapped now, for the DOS layer; none when the state cannot be read. Read afresh
+  // at each call, so a mapping made by another process is seen at once.
   std::vector<dos::NetworkDrive> Drives();
 
   // Why the last operation failed with kNetworkFailure, or why NET.CFG gave no servers.
@@ -76,8 +79,21 @@ class EmulatedNetwork {
   std::uint16_t ResolveMapping(const ServerConfig& server, const StateConnection& connection,
                                const std::string& serverPath, StateMapping& mapping);
 
+  // What identifies one written state file: a write never keeps the file it replaces.
+  struct StateStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t seconds;
+    long nanoseconds;
+    bool operator==(const StateStamp&) const = default;
+  };
+
   Options options_;
   std::string problem_;
+  // The DOS layer asks for the drives at every drive query: parsed again only when replaced.
+  std::optional<StateStamp> drivesStamp_;
+  std::vector<dos::NetworkDrive> drives_;
 };
 
 }  // namespace lanrover::netware
