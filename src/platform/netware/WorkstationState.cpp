@@ -108,22 +108,16 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
 }
 
 bool CheckStateDirectory(const fs::path& dir, bool make) {
+  const auto fail = [&](const char* what) {
+    throw NetFileError(dir.string() + ": " + what + ": " + std::strerror(errno));
+  };
   struct stat info {};
   if (::lstat(dir.c_str(), &info) != 0) {
-    if (errno != ENOENT) {
-      throw NetFileError(dir.string() +
-                         ": the state directory cannot be checked: " + std::strerror(errno));
-    }
+    if (errno != ENOENT) fail("the state directory cannot be checked");
     if (!make) return false;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-      throw NetFileError(dir.string() +
-                         ": cannot make the state directory: " + std::strerror(errno));
-    }
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot make the state directory");
     // Made here or, at the same moment, by another process: checked the same either way.
-    if (::lstat(dir.c_str(), &info) != 0) {
-      throw NetFileError(dir.string() +
-                         ": the state directory cannot be checked: " + std::strerror(errno));
-    }
+    if (::lstat(dir.c_str(), &info) != 0) fail("the state directory cannot be checked");
   }
   if (!S_ISDIR(info.st_mode)) {
     throw NetFileError(dir.string() + ": the state directory is not a directory");
