@@ -59,7 +59,7 @@ class EmulatedNetwork {
   // at each call, so a mapping made by another process is seen at once.
   std::vector<dos::NetworkDrive> Drives();
 
-  // Why the last operation failed with kNetworkFailure, or why NET.CFG gave no servers.
+  // Why the latest operation to fail with kNetworkFailure failed; a later success keeps it.
   const std::string& Problem() const { return problem_; }
   const std::string& ConfigProblem() const { return options_.configProblem; }
   // Why the state directory is refused now; empty when it is fine or not made yet.
