@@ -124,11 +124,6 @@ TEST_F(Lrnet, AFaultyNetCfgOrStateDirectoryIsReportedWithFileAndLine) {
   outcome = Run({"slist"}, "", (scratch_.Path() / "MISSING.CFG").string());
   EXPECT_EQ(outcome.code, 1);
   EXPECT_NE(outcome.err.find("MISSING.CFG: no such file"), std::string::npos) << outcome.err;
-  const fs::path later = scratch_.Path() / "later";
-  outcome = Run({"whoami"}, "", "", later.string());
-  EXPECT_EQ(outcome.code, 0);
-  EXPECT_NE(outcome.out.find("no connections"), std::string::npos) << outcome.out;
-  EXPECT_FALSE(fs::exists(later));
   const fs::path open = scratch_.MakeDir("open");
   ::chmod(open.c_str(), 0777);
   outcome = Run({"whoami"}, "", "", open.string());
@@ -136,6 +131,18 @@ TEST_F(Lrnet, AFaultyNetCfgOrStateDirectoryIsReportedWithFileAndLine) {
   EXPECT_NE(outcome.err.find(open.string() + ": others may write the state directory"),
             std::string::npos)
       << outcome.err;
+}
+
+TEST_F(Lrnet, AStateDirectoryIsMadeOnlyWhenStateIsFirstWritten) {
+  const fs::path later = scratch_.Path() / "later";
+  for (const char* verb : {"whoami", "map", "slist"}) {
+    const Outcome outcome = Run({verb}, "", "", later.string());
+    EXPECT_EQ(outcome.code, 0) << verb << ": " << outcome.err;
+    EXPECT_FALSE(fs::exists(later)) << verb;
+  }
+  EXPECT_NE(Run({"whoami"}, "", "", later.string()).out.find("no connections"), std::string::npos);
+  EXPECT_EQ(Run({"login", "FS1", "GUEST"}, "\n", "", later.string()).code, 0);
+  EXPECT_TRUE(fs::is_directory(later));
 }
 
 }  // namespace
