@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/Records.h"
@@ -22,9 +23,7 @@ constexpr std::string_view kKind = "STATE";
 }  // namespace
 
 StateConnection* WorkstationState::Connection(std::string_view server) {
-  const auto it = std::find_if(connections.begin(), connections.end(),
-                               [&](const StateConnection& c) { return c.server == server; });
-  return it == connections.end() ? nullptr : &*it;
+  return const_cast<StateConnection*>(std::as_const(*this).Connection(server));
 }
 
 const StateConnection* WorkstationState::Connection(std::string_view server) const {
