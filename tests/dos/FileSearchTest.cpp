@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,9 +45,21 @@ std::string Outcome(const FileSearch& files, std::size_t index) {
   return "0:" + text;
 }
 
+// A socket bound at `path`, left in place when the descriptor is closed.
+void MakeSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.native().size(), sizeof address.sun_path);
+  path.native().copy(address.sun_path, path.native().size());
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
 // The search finds what FindAll finds, in the same order and with the same names, in a deep,
 // lower-case directory; each entry opens through the directory by its host name, and only a
-// regular file is read (a FIFO neither blocks nor reads).
+// regular file is read (a FIFO neither blocks nor reads; a socket is no missing drive).
 TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
   testsupport::TempDrives drives;
   drives.MakeFile("srv/apps/sets/word.set", "word");
@@ -55,6 +69,7 @@ TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
   const fs::path sets = drives.C().Path() / "srv/apps/sets";
   ASSERT_EQ(::mkfifo((sets / "pipe.set").c_str(), 0600), 0);
   fs::create_symlink("nowhere", sets / "gone.set");
+  MakeSocket(sets / "sock.set");
   const std::string pattern = "C:\\SRV\\APPS\\SETS\\*.SET";
 
   std::vector<std::string> expected;
@@ -71,6 +86,7 @@ TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
       {AliasOf("Long Name.set"), "0:long"},
       {"DIR.SET", std::to_string(kAccessDenied)},
       {"PIPE.SET", std::to_string(kAccessDenied)},
+      {"SOCK.SET", std::to_string(kAccessDenied)},
       {"GONE.SET", std::to_string(kFileNotFound)},
   };
   for (const Case& c : cases) {
@@ -79,6 +95,33 @@ TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
     const auto index = static_cast<std::size_t>(at - expected.begin());
     EXPECT_EQ(Outcome(files, index), c.outcome) << c.dosName;
     EXPECT_TRUE(files.StillListed(index)) << c.dosName;
+  }
+}
+
+// On a network volume a link out of it is neither listed nor opened, as FindAll leaves it out
+// too; a link that stays inside is both.
+TEST(FileSearch, OnANetworkVolumeALinkOutOfItIsLeftOut) {
+  testsupport::TempDir server;
+  const fs::path sets = server.MakeDir("vol/SETS");
+  server.MakeFile("vol/SETS/WORD.SET", "word");
+  testsupport::TempDir outside;
+  fs::create_symlink(outside.MakeFile("SECRET.SET", "secret"), sets / "SECRET.SET");
+  fs::create_symlink("WORD.SET", sets / "ALIAS.SET");
+  struct Source : NetworkDriveSource {
+    std::vector<NetworkDrive> mapped;
+    std::vector<NetworkDrive> Drives() override { return mapped; }
+  } source;
+  source.mapped.push_back({'N', server.Path() / "vol", server.Path() / "vol"});
+  testsupport::TempDrives drives({.network = &source});
+  const std::string pattern = "N:\\SETS\\*.SET";
+
+  std::vector<std::string> expected;
+  for (const SearchRec& rec : drives.Dos().FindAll(pattern, AnyFile)) expected.push_back(rec.Name);
+  ASSERT_EQ(expected.size(), 2u);
+  const FileSearch files = drives.Dos().SearchFiles(pattern, AnyFile);
+  ASSERT_EQ(Names(files), expected);
+  for (std::size_t i = 0; i < files.Count(); ++i) {
+    EXPECT_EQ(Outcome(files, i), "0:word") << files.Name(i);
   }
 }
 

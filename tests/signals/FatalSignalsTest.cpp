@@ -187,6 +187,25 @@ TEST(FatalSignals, AHandlerInstalledOverTheRegistryIsLeftInPlace) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A signal ignored before the registration (as under nohup) does not end the process, so it
+// stays ignored: no clean-up runs and the process goes on.
+TEST(FatalSignals, ASignalIgnoredBeforehandStaysIgnored) {
+  Pipe tags;
+  const int status = InChild([&tags] {
+    signal(SIGHUP, SIG_IGN);
+    Tag a{tags.Write(), 'a'};
+    {
+      FatalCleanupRegistration only(WriteTag, &a);
+      if (CurrentHandler(SIGHUP) != SIG_IGN) _exit(10);
+      raise(SIGHUP);
+    }
+    if (CurrentHandler(SIGHUP) != SIG_IGN) _exit(11);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(tags.ReadAll(), "");
+}
+
 // The path for an exit that does not unwind: every clean-up once, the process goes on.
 TEST(FatalSignals, RunFatalCleanupsRunsEachOnceWithoutEndingTheProcess) {
   Pipe tags;

@@ -1,7 +1,8 @@
 #include "support/PseudoTerminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -25,35 +26,41 @@ PseudoTerminal::PseudoTerminal(crt::ScreenSize size, StatusReports reports)
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(size.cols);
   ws.ws_row = static_cast<unsigned short>(size.rows);
-  if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+  master_.Reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  char name[64];
+  if (master_.Get() < 0 || grantpt(master_.Get()) != 0 || unlockpt(master_.Get()) != 0 ||
+      ptsname_r(master_.Get(), name, sizeof name) != 0) {
     throw std::runtime_error("cannot open a pseudo-terminal");
   }
+  slave_.Reset(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (slave_.Get() < 0 || ioctl(slave_.Get(), TIOCSWINSZ, &ws) != 0) {
+    throw std::runtime_error("cannot open the program side of a pseudo-terminal");
+  }
   int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
-  stopRead_ = fds[0];
-  stopWrite_ = fds[1];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+  stopRead_.Reset(fds[0]);
+  stopWrite_.Reset(fds[1]);
   reader_ = std::thread([this] { Read(); });
 }
 
 PseudoTerminal::~PseudoTerminal() {
   const char byte = 'x';
-  [[maybe_unused]] const ssize_t n = write(stopWrite_, &byte, 1);
+  [[maybe_unused]] const ssize_t n = write(stopWrite_.Get(), &byte, 1);
   reader_.join();
-  for (const int fd : {master_, slave_, stopRead_, stopWrite_}) close(fd);
 }
 
 void PseudoTerminal::Read() {
   // The end of the output read so far, so that a query split over two reads is seen.
   std::string tail;
   for (;;) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {stopRead_, POLLIN, 0}};
+    pollfd fds[2] = {{master_.Get(), POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
     char buffer[4096];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
+    const ssize_t n = read(master_.Get(), buffer, sizeof buffer);
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
       return;
@@ -76,7 +83,7 @@ void PseudoTerminal::Read() {
 void PseudoTerminal::Type(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = write(master_.Get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw std::runtime_error("cannot type into the pseudo-terminal");
     done += static_cast<std::size_t>(n);
@@ -87,7 +94,7 @@ void PseudoTerminal::Resize(crt::ScreenSize size) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(size.cols);
   ws.ws_row = static_cast<unsigned short>(size.rows);
-  ioctl(master_, TIOCSWINSZ, &ws);
+  ioctl(master_.Get(), TIOCSWINSZ, &ws);
 }
 
 std::string PseudoTerminal::Take() {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/crt/ConsoleDevice.h"
+#include "support/UniqueFd.h"
 
 namespace lanrover::testsupport {
 
@@ -26,7 +27,7 @@ class PseudoTerminal {
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-  int SlaveFd() const { return slave_; }
+  int SlaveFd() const { return slave_.Get(); }
   void Type(std::string_view bytes);
   void Resize(crt::ScreenSize size);
 
@@ -37,10 +38,11 @@ class PseudoTerminal {
  private:
   void Read();
 
-  int master_ = -1;
-  int slave_ = -1;
-  int stopRead_ = -1;
-  int stopWrite_ = -1;
+  // Close-on-exec, all of them: a child the back end starts inherits none of the test's side.
+  UniqueFd master_;
+  UniqueFd slave_;
+  UniqueFd stopRead_;
+  UniqueFd stopWrite_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string output_;

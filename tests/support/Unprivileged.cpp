@@ -10,6 +10,8 @@
 #include <cstring>
 #include <exception>
 
+#include "support/UniqueFd.h"
+
 namespace lanrover::testsupport {
 
 namespace {
@@ -112,23 +114,6 @@ std::string ChildMessage(const fs::path& tree,
   ::_exit(message.front() == '+' ? 0 : 1);
 }
 
-// Owns a file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int Get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 // Owns a child process: it is killed, if still running, and reaped on every path.
 class Child {
  public:
@@ -215,8 +200,8 @@ UnprivilegedRun RunUnprivileged(TempDir& tree,
     run.failure = Failure("pipe");
     return run;
   }
-  Fd in(ends[0]);
-  Fd out(ends[1]);
+  UniqueFd in(ends[0]);
+  UniqueFd out(ends[1]);
   const pid_t pid = ::fork();
   if (pid < 0) {
     run.failure = Failure("fork");

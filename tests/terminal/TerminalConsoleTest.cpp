@@ -1,6 +1,5 @@
 #include "platform/terminal/TerminalConsole.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,12 +16,16 @@
 #include "platform/crt/Crt.h"
 #include "platform/crt/Keys.h"
 #include "platform/crt/SystemClock.h"
+#include "support/OpenDescriptors.h"
 #include "support/PseudoTerminal.h"
 
 namespace lanrover::terminal {
 namespace {
 
 using namespace crt;
+using testsupport::CloseOnExec;
+using testsupport::OpenDescriptors;
+using testsupport::OpenedSince;
 using testsupport::PseudoTerminal;
 
 using std::chrono::milliseconds;
@@ -244,19 +247,6 @@ TEST(TerminalConsoleWithoutTerminal, WaitingForAKeyOnClosedInputThrowsInsteadOfH
   close(fds[0]);
 }
 
-// The descriptors this process has open now.
-std::set<int> OpenDescriptors() {
-  std::set<int> fds;
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return fds;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') fds.insert(std::atoi(entry->d_name));
-  }
-  fds.erase(dirfd(dir));
-  closedir(dir);
-  return fds;
-}
-
 TEST_F(TerminalConsoleTest, AZeroLengthWaitSeesAKeyTypedSince) {
   TerminalConsole console(Options());
   console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
@@ -277,13 +267,23 @@ TEST_F(TerminalConsoleTest, EveryDescriptorItOpensIsCloseOnExec) {
   const std::set<int> before = OpenDescriptors();
   TerminalConsole console(Options());
   console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
-  int opened = 0;
-  for (const int fd : OpenDescriptors()) {
-    if (before.count(fd) != 0) continue;
-    ++opened;
-    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+  const std::vector<int> opened = OpenedSince(before);
+  for (const int fd : opened) EXPECT_TRUE(CloseOnExec(fd)) << "descriptor " << fd;
+  EXPECT_GE(opened.size(), 2u) << "the terminal's own duplicates";
+}
+
+TEST_F(TerminalConsoleTest, AnOutputThatCannotBeWrittenThrowsNoTerminalAndLeavesNoDescriptor) {
+  // The terminal opened for reading only: its duplicate cannot become a stream for writing.
+  const int readOnly = open(ttyname(pty.SlaveFd()), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  const std::set<int> before = OpenDescriptors();
+  {
+    TerminalConsole console({pty.SlaveFd(), readOnly, "xterm-256color"});
+    EXPECT_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
+    EXPECT_FALSE(console.Taken());
   }
-  EXPECT_GE(opened, 2) << "the terminal's own duplicates";
+  EXPECT_EQ(OpenDescriptors(), before);
+  close(readOnly);
 }
 
 TEST_F(TerminalConsoleTest, ATerminalWithoutCursorAddressingThrowsNoTerminal) {

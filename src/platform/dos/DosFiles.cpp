@@ -621,8 +621,11 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   const int dirFd = ::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return {};
   const DirListing& listing = *search->listing;
-  // With every kind of entry asked for, no attribute can leave one out.
-  const bool everyKind = (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory));
+  // With every kind of entry asked for, no attribute can leave one out; on a network volume a
+  // link out of it still must be, so each entry is looked at there.
+  const bool everyKind =
+      (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory)) &&
+      search->volume.empty();
   std::vector<FileSearch::Entry> entries;
   SearchRec rec;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {

@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
-#include "platform/dos/DosError.h"
+#include "platform/dos/OpenForReading.h"
 
 namespace lanrover::dos {
 
@@ -31,18 +30,7 @@ FileSearch::~FileSearch() {
 }
 
 int FileSearch::OpenForReading(std::size_t index, int& fd, std::uint64_t* size) const {
-  // Non-blocking, so that a FIFO that took an entry's name cannot hold the open.
-  const int opened =
-      ::openat(dirFd_, entries_[index].hostName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (opened < 0) return DosErrorFromErrno(errno);
-  struct stat info {};
-  if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(opened);
-    return kAccessDenied;
-  }
-  fd = opened;
-  if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
-  return kNoError;
+  return OpenEntryForReading(dirFd_, entries_[index].hostName.c_str(), fd, size);
 }
 
 bool FileSearch::StillListed(std::size_t index) const {

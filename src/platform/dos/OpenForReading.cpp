@@ -19,7 +19,7 @@ constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // Takes an open descriptor as the file read, or refuses it for anything but a regular file: a
 // directory, FIFO, device or socket is a file the launcher cannot read.
-int Adopt(int opened, int& fd) {
+int Adopt(int opened, int& fd, std::uint64_t* size = nullptr) {
   struct stat info {};
   if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(opened);
@@ -30,6 +30,7 @@ int Adopt(int opened, int& fd) {
     ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
   }
   fd = opened;
+  if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
   return kNoError;
 }
 
@@ -56,9 +57,13 @@ int OpenForReading(DosFiles& dos, const std::string& path, int& fd) {
 }
 
 int OpenHostForReading(const std::filesystem::path& path, int& fd) {
-  const int opened = ::open(path.c_str(), kOpenFlags);
+  return OpenEntryForReading(AT_FDCWD, path.c_str(), fd);
+}
+
+int OpenEntryForReading(int dirFd, const char* name, int& fd, std::uint64_t* size) {
+  const int opened = ::openat(dirFd, name, kOpenFlags);
   if (opened < 0) return OpenError(errno);
-  return Adopt(opened, fd);
+  return Adopt(opened, fd, size);
 }
 
 }  // namespace lanrover::dos

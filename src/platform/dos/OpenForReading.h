@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -13,5 +14,8 @@ class DosFiles;
 // Returns a DOS error code; fd is set only when it is 0.
 int OpenForReading(DosFiles& dos, const std::string& path, int& fd);
 int OpenHostForReading(const std::filesystem::path& path, int& fd);
+// The same for the entry `name` of the directory open as dirFd, found by nothing but that name;
+// size, when given, gets the file's size as it was opened.
+int OpenEntryForReading(int dirFd, const char* name, int& fd, std::uint64_t* size = nullptr);
 
 }  // namespace lanrover::dos

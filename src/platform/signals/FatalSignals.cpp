@@ -97,12 +97,18 @@ class BlockFatalSignals {
 
 void InstallHandlers() {
   ForEachFatalSignal([](int sig) {
+    const auto index = static_cast<std::size_t>(sig);
+    // A signal the launcher was started with ignored (nohup, a background job) cannot end it:
+    // it stays ignored rather than becoming fatal.
+    gInstalled[index] = false;
+    if (sigaction(sig, nullptr, &gReplaced[index]) != 0 || gReplaced[index].sa_handler == SIG_IGN) {
+      return;
+    }
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;
     sigfillset(&action.sa_mask);
     action.sa_flags = 0;
-    gInstalled[static_cast<std::size_t>(sig)] =
-        sigaction(sig, &action, &gReplaced[static_cast<std::size_t>(sig)]) == 0;
+    gInstalled[index] = sigaction(sig, &action, &gReplaced[index]) == 0;
   });
 }
 

@@ -29,19 +29,12 @@ void WriteAll(int fd, std::string_view bytes) {
 OutputBatcher::OutputBatcher(int ncursesFd, int terminalFd, std::string normalReset)
     : ncursesFd_(ncursesFd), terminalFd_(terminalFd), rendition_(std::move(normalReset)) {
   memory_ = ::memfd_create("lanrover-update", MFD_CLOEXEC);
-  terminalCopy_ = ::fcntl(ncursesFd_, F_DUPFD_CLOEXEC, 0);
-  if (memory_ < 0 || terminalCopy_ < 0) {
-    if (memory_ >= 0) ::close(memory_);
-    if (terminalCopy_ >= 0) ::close(terminalCopy_);
-    memory_ = terminalCopy_ = -1;
-    rendition_ = RenditionTracker({});
-  }
+  if (memory_ < 0) rendition_ = RenditionTracker({});
 }
 
 OutputBatcher::~OutputBatcher() {
   if (open_) End({});
   if (memory_ >= 0) ::close(memory_);
-  if (terminalCopy_ >= 0) ::close(terminalCopy_);
 }
 
 void OutputBatcher::Begin() {
@@ -55,7 +48,8 @@ void OutputBatcher::End(std::string_view after) {
     return;
   }
   open_ = false;
-  ::dup3(terminalCopy_, ncursesFd_, O_CLOEXEC);
+  // ncurses' descriptor leads to the terminal again: a copy of terminalFd, as it was made.
+  ::dup3(terminalFd_, ncursesFd_, O_CLOEXEC);
   const off_t size = ::lseek(memory_, 0, SEEK_CUR);
   std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   const ssize_t got = bytes.empty() ? 0 : ::pread(memory_, bytes.data(), bytes.size(), 0);

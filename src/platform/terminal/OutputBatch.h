@@ -30,7 +30,6 @@ class OutputBatcher {
   int ncursesFd_;
   int terminalFd_;
   int memory_ = -1;
-  int terminalCopy_ = -1;
   bool open_ = false;
   RenditionTracker rendition_;
 };

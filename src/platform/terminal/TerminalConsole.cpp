@@ -241,14 +241,12 @@ void TerminalConsole::Take() {
   haveSavedModes_ = tcgetattr(options_.inFd, &savedModes_) == 0;
   // Our handlers go in first, so ncurses leaves the signals to them.
   signals_ = std::make_unique<TerminalSignals>();
-  // ncurses' own descriptors are the launcher's alone: no child inherits them.
-  out_ = fdopen(fcntl(options_.outFd, F_DUPFD_CLOEXEC, 0), "w");
-  in_ = fdopen(fcntl(options_.inFd, F_DUPFD_CLOEXEC, 0), "r");
-  if (out_ != nullptr && in_ != nullptr) screen_ = newterm(term.c_str(), out_, in_);
+  out_ = OwnStream(options_.outFd, "w");
+  in_ = OwnStream(options_.inFd, "r");
+  if (out_ && in_) screen_ = newterm(term.c_str(), out_.get(), in_.get());
   if (screen_ == nullptr) {
-    if (out_ != nullptr) std::fclose(out_);
-    if (in_ != nullptr) std::fclose(in_);
-    out_ = in_ = nullptr;
+    out_.reset();
+    in_.reset();
     signals_.reset();
     throw NoTerminal("the terminal type \"" + term + "\" is not known here");
   }
@@ -275,7 +273,17 @@ void TerminalConsole::Take() {
     signals_->Arm(options_.outFd, options_.inFd, savedModes_, RestoreSequence());
   }
   suspended_ = false;
-  batcher_ = std::make_unique<OutputBatcher>(fileno(out_), options_.outFd, NormalReset());
+  batcher_ = std::make_unique<OutputBatcher>(fileno(out_.get()), options_.outFd, NormalReset());
+}
+
+// ncurses' own descriptors are the launcher's alone: no child inherits them, and none is left
+// open when its stream cannot be made (a descriptor without the access the mode needs).
+TerminalConsole::Stream TerminalConsole::OwnStream(int fd, const char* mode) {
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  Stream stream(fdopen(copy, mode));
+  if (!stream) close(copy);
+  return stream;
 }
 
 std::string TerminalConsole::NormalReset() const {
@@ -578,9 +586,8 @@ void TerminalConsole::Release() {
   delscreen(screen_);
   screen_ = nullptr;
   batcher_.reset();
-  std::fclose(out_);
-  std::fclose(in_);
-  out_ = in_ = nullptr;
+  out_.reset();
+  in_.reset();
   if (haveSavedModes_) tcsetattr(options_.inFd, TCSANOW, &savedModes_);
   signals_.reset();
   suspended_ = false;

@@ -85,9 +85,14 @@ class TerminalConsole : public crt::ConsoleDevice {
   DisplayKind kind_ = DisplayKind::Mono;
   int colors_ = 8;
   std::vector<bool> pairReady_;
+  struct StreamCloser {
+    void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
+  };
+  using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+  static Stream OwnStream(int fd, const char* mode);
   screen* screen_ = nullptr;
-  std::FILE* out_ = nullptr;
-  std::FILE* in_ = nullptr;
+  Stream out_;
+  Stream in_;
   std::unique_ptr<TerminalSignals> signals_;
   // Sends each update in one write; made once the screen exists, gone before out_ closes.
   std::unique_ptr<OutputBatcher> batcher_;

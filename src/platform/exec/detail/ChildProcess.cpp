@@ -65,6 +65,19 @@ void SleepMs(long ms) {
   }
 }
 
+// Hands the terminal's foreground to a process group; SIGTTOU is blocked around the call so
+// that a caller not in the foreground is not stopped by it, whether or not it runs in a signal
+// handler (the fatal-signal clean-up takes the terminal back with it). Async-signal-safe.
+void GiveForeground(pid_t group) {
+  sigset_t block;
+  sigset_t old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  tcsetpgrp(STDIN_FILENO, group);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 // The signal goes on to the child (its process group, when it has one of its own), which gets a
 // short grace to end before it is killed; then the terminal is the launcher's again, in the
 // modes it had before the child, for the clean-ups that follow. Async-signal-safe only.
@@ -88,7 +101,7 @@ void EndChildOnFatalSignal(int sig, void*) noexcept {
   // The group may hold the child's own children still; a lone child is killed only unreaped.
   if (child.group || !reaped) kill(target, SIGKILL);
   if (!reaped) waitpid(pid, nullptr, 0);
-  if (child.group) tcsetpgrp(STDIN_FILENO, getpgrp());
+  if (child.group) GiveForeground(getpgrp());
   if (child.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &child.modes);
   errno = saved;
 }
@@ -130,18 +143,6 @@ class Fd {
  private:
   int fd_;
 };
-
-// Hands the terminal's foreground to a process group; SIGTTOU is blocked around the call so
-// that a caller not in the foreground is not stopped by it.
-void GiveForeground(pid_t group) {
-  sigset_t block;
-  sigset_t old;
-  sigemptyset(&block);
-  sigaddset(&block, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  tcsetpgrp(STDIN_FILENO, group);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-}
 
 bool OwnsForeground() {
   return isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp();
