@@ -21,9 +21,10 @@ constexpr int kCannotStart = 2;
 
 int Run(int argc, char** argv) {
   lanrover::host::HostPlatform host(argv[0]);
-  // A faulty NET.CFG leaves the workstation without servers; the reason goes before the screen.
-  if (!host.NetworkProblem().empty()) {
-    std::fprintf(stderr, "lanrover: %s\n", host.NetworkProblem().c_str());
+  // A faulty NET.CFG or a refused state directory makes every server set fail; the reason goes
+  // before the screen.
+  for (const std::string& problem : host.NetworkProblems()) {
+    std::fprintf(stderr, "lanrover: %s\n", problem.c_str());
   }
   lanrover::program::ProgramUnits units(
       host.Get(), lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc)));

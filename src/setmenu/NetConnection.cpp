@@ -13,9 +13,6 @@ namespace lanrover::setmenu {
 namespace {
 
 constexpr unsigned kNoticeMs = 1000;
-// The widths of the NetWare client's object names and passwords.
-constexpr std::size_t kMaxObjectName = 48;
-constexpr std::size_t kMaxPassword = 128;
 
 }  // namespace
 
@@ -62,9 +59,9 @@ bool SetMenuerType::MakeNetConnection() {
 
 bool SetMenuerType::AttachtoFileServer() {
   const SetIniRecord& set = SetFileData;
-  const std::string SN = set.ServerName.substr(0, kMaxObjectName);
-  const std::string UN = set.ObjectName.substr(0, kMaxObjectName);
-  const std::string PW = set.Password.substr(0, kMaxPassword);
+  const std::string SN = set.ServerName.substr(0, netware::kMaxObjectName);
+  const std::string UN = set.ObjectName.substr(0, netware::kMaxObjectName);
+  const std::string PW = set.Password.substr(0, netware::kMaxPassword);
 
   // Decided afresh for each set, so that a set logs out only of a server that the launcher
   // attached for it, never of a connection the user had before.

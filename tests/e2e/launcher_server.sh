@@ -5,7 +5,8 @@
 # /E ends with 10 and keeps the mapping; a user logged in with lrnet before the launcher starts
 # stays logged in; with Y: and X: mapped the set takes W:; a wrong set password gives the login
 # error and then the failed connection; a NET.CFG that cannot be read is named on standard error
-# and leaves no server.
+# and leaves no server; so is a state directory others may write, and a start that writes no
+# state makes no state directory.
 lib="$(dirname "$0")/lib.sh"
 source "$lib"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
@@ -124,6 +125,21 @@ faulty_network() (
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
 )
 
+state_directory() (
+  source "$lib"
+  demo_network
+  rmdir "$E2E_DIR/state"
+  set +e
+  env "${settings[@]}" "$LANROVER_BIN" '/?' >/dev/null 2>"$E2E_DIR/stderr"
+  [ ! -e "$E2E_DIR/state" ] || e2e_fail "the start made the state directory"
+  [ ! -s "$E2E_DIR/stderr" ] || e2e_fail "a missing state directory is named: $(cat "$E2E_DIR/stderr")"
+  mkdir -m 777 "$E2E_DIR/state"
+  env "${settings[@]}" "$LANROVER_BIN" '/?' >/dev/null 2>"$E2E_DIR/stderr"
+  set -e
+  grep -qF "lanrover: $E2E_DIR/state: others may write the state directory" "$E2E_DIR/stderr" ||
+    e2e_fail "the refused state directory is not named: $(cat "$E2E_DIR/stderr")"
+)
+
 e2e_require_tmux
 pick_server_set
 exit_after_connection
@@ -131,4 +147,5 @@ already_logged_in
 letters_taken
 wrong_password
 faulty_network
+state_directory
 echo "PASS"

@@ -1,5 +1,7 @@
 #include "platform/netware/EmulatedNetwork.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -170,6 +172,31 @@ TEST(EmulatedNetwork, MappingALetterAgainReplacesItsMapping) {
   EXPECT_EQ(drives[0].root, fs::canonical(network.Dir().Path() / "fs1/data"));
 }
 
+// The DOS layer asks at every drive query; what another process wrote since is seen at once.
+TEST(EmulatedNetwork, TheDrivesFollowEveryChangeOfTheState) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  const auto other = network.Workstation(1);
+  ASSERT_EQ(Login(*other, "ADMIN", "Secret"), 0);
+  EXPECT_TRUE(station->Drives().empty());
+  ASSERT_EQ(other->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(station->Drives().size(), 1u);
+  EXPECT_EQ(station->Drives()[0].letter, 'Y');
+  ASSERT_EQ(other->MapDrive('Y', "DATA:", "FS1", true), 0);
+  ASSERT_EQ(station->Drives().size(), 1u);
+  EXPECT_EQ(station->Drives()[0].root, fs::canonical(network.Dir().Path() / "fs1/data"));
+  ASSERT_EQ(other->DeleteDriveMapping('Y'), 0);
+  EXPECT_TRUE(station->Drives().empty());
+  ASSERT_EQ(other->MapDrive('X', "DATA:", "FS1", true), 0);
+  ASSERT_EQ(station->Drives().size(), 1u);
+  const fs::path file = network.StateDir(1) / "STATE";
+  network.Dir().MakeFile(fs::relative(file, network.Dir().Path()), "garbage\n");
+  EXPECT_TRUE(station->Drives().empty());
+  EXPECT_EQ(station->Problem().rfind(file.string() + ":", 0), 0u) << station->Problem();
+  fs::remove(file);
+  EXPECT_TRUE(station->Drives().empty());
+}
+
 TEST(EmulatedNetwork, TwoWorkstationsTakeDifferentSlots) {
   TempNetwork network;
   const auto one = network.Workstation(1);
@@ -243,11 +270,13 @@ TEST(EmulatedNetwork, UnreadableFilesFailTheOperationAndStayAsTheyWere) {
 TEST(EmulatedNetwork, ARefusedStateDirectoryFailsEveryOperation) {
   TempNetwork network;
   EmulatedNetwork::Options options = network.Options(1);
-  options.stateDir.clear();
-  options.stateProblem = "the state directory is refused";
+  ::chmod(options.stateDir.c_str(), 0777);
+  const std::string refused = options.stateDir.string() + ": others may write the state directory";
   EmulatedNetwork station(std::move(options));
+  EXPECT_EQ(station.StateProblem(), refused);
   EXPECT_EQ(Login(station, "ADMIN", "Secret"), kNetworkFailure);
-  EXPECT_EQ(station.Problem(), "the state directory is refused");
+  EXPECT_EQ(station.Problem(), refused);
+  EXPECT_EQ(station.GetConnectionNumberOnServer("FS1"), 0);
   EXPECT_EQ(station.MapDrive('Y', "SYS:LOGIN", "FS1", true), kNetworkFailure);
   EXPECT_TRUE(station.Drives().empty());
 }

@@ -1,8 +1,12 @@
 #include "platform/netware/HostNetwork.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/netware/MiscFuncOBJ.h"
 #include "platform/netware/NetCodes.h"
@@ -78,6 +82,45 @@ TEST(HostNetwork, NetCfgBesideTheProgramIsFound) {
   const auto host =
       MakeHostNetwork(network.Dir().Path(), {{"LANROVER_STATE", network.StateDir(1).string()}});
   EXPECT_TRUE(host->MakeClient()->FileServerExists("FS1"));
+}
+
+TEST(HostNetwork, TheStateDirectoryIsMadeOnlyWhenStateIsFirstWritten) {
+  TempNetwork network;
+  const fs::path state = network.Dir().Path() / "later";
+  const auto host = MakeHostNetwork("/nowhere", {{"LANROVER_NET", network.NetCfg().string()},
+                                                 {"LANROVER_STATE", state.string()}});
+  EXPECT_TRUE(host->StartProblems().empty());
+  auto client = host->MakeClient();
+  EXPECT_TRUE(client->FileServerExists("FS1"));
+  EXPECT_EQ(client->GetConnectionNumberOnServer("FS1"), 0);
+  EXPECT_TRUE(host->Drives().empty());
+  EXPECT_FALSE(fs::exists(state));
+  std::uint16_t slot = 0;
+  std::string as;
+  ASSERT_EQ(client->AutoLogin("GUEST", OT_User, "", "FS1", slot, as, false), 0);
+  struct stat info {};
+  ASSERT_EQ(::lstat(state.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(client->GetConnectionNumberOnServer("FS1"), slot);
+}
+
+TEST(HostNetwork, ARefusedStateDirectoryIsNamedAtStartWhenThereIsANetCfg) {
+  TempNetwork network;
+  const fs::path open = network.Dir().MakeDir("open");
+  ::chmod(open.c_str(), 0777);
+  const std::string refused = open.string() + ": others may write the state directory";
+  const auto host = MakeHostNetwork(
+      "/nowhere", {{"LANROVER_NET", network.NetCfg().string()}, {"LANROVER_STATE", open.string()}});
+  EXPECT_EQ(host->StartProblems(), std::vector<std::string>{refused});
+  network.Dir().MakeFile("BAD.CFG", "garbage\n");
+  const auto faulty =
+      MakeHostNetwork("/nowhere", {{"LANROVER_NET", (network.Dir().Path() / "BAD.CFG").string()},
+                                   {"LANROVER_STATE", open.string()}});
+  ASSERT_EQ(faulty->StartProblems().size(), 2u);
+  EXPECT_EQ(faulty->StartProblems()[1], refused);
+  // Without a NET.CFG no server set can reach the state, so there is nothing to say.
+  const auto none = MakeHostNetwork("/nowhere", {{"LANROVER_STATE", open.string()}});
+  EXPECT_TRUE(none->StartProblems().empty());
 }
 
 }  // namespace

@@ -137,6 +137,10 @@ TEST(StateDirectory, FollowsTheSettingsAndIsMadePrivate) {
   TempDir dir;
   const fs::path own = dir.Path() / "own";
   EXPECT_EQ(StateDirectory({{"LANROVER_STATE", own.string()}, {"XDG_RUNTIME_DIR", "/run/x"}}), own);
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_FALSE(CheckStateDirectory(own, false));
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(CheckStateDirectory(own, true));
   struct stat info {};
   ASSERT_EQ(::stat(own.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -148,7 +152,7 @@ TEST(StateDirectory, IsRefusedWhenOthersMayWriteItOrItIsNotTheUsers) {
   const auto refusal = [](const fs::path& state) {
     return Refusal(
         [](const std::string& d) {
-          StateDirectory({{"LANROVER_STATE", d}});
+          CheckStateDirectory(StateDirectory({{"LANROVER_STATE", d}}), true);
         },
         state.string());
   };

@@ -133,5 +133,17 @@ TEST_F(Lrnet, AFaultyNetCfgOrStateDirectoryIsReportedWithFileAndLine) {
       << outcome.err;
 }
 
+TEST_F(Lrnet, AStateDirectoryIsMadeOnlyWhenStateIsFirstWritten) {
+  const fs::path later = scratch_.Path() / "later";
+  for (const char* verb : {"whoami", "map", "slist"}) {
+    const Outcome outcome = Run({verb}, "", "", later.string());
+    EXPECT_EQ(outcome.code, 0) << verb << ": " << outcome.err;
+    EXPECT_FALSE(fs::exists(later)) << verb;
+  }
+  EXPECT_NE(Run({"whoami"}, "", "", later.string()).out.find("no connections"), std::string::npos);
+  EXPECT_EQ(Run({"login", "FS1", "GUEST"}, "\n", "", later.string()).code, 0);
+  EXPECT_TRUE(fs::is_directory(later));
+}
+
 }  // namespace
 }  // namespace lanrover::netware

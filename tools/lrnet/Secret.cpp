@@ -42,7 +42,7 @@ std::optional<Secret> SecretReader::Read(std::string_view prompt) {
   // Read byte by byte, unbuffered, so that nothing of the next line is taken with this one and
   // no copy of the password is left in a stream buffer.
   std::string text;
-  text.reserve(kMaxPassword + 2);
+  text.reserve(netware::kMaxPassword + 2);
   bool ended = false;
   bool tooLong = false;
   bool failed = false;
@@ -54,14 +54,14 @@ std::optional<Secret> SecretReader::Read(std::string_view prompt) {
     if (n <= 0) break;
     ended = true;
     if (c == '\n') break;
-    if (text.size() >= kMaxPassword + 1) {
+    if (text.size() >= netware::kMaxPassword + 1) {
       tooLong = true;
       continue;
     }
     text.push_back(c);
   }
   if (!text.empty() && text.back() == '\r') text.pop_back();
-  tooLong = tooLong || text.size() > kMaxPassword;
+  tooLong = tooLong || text.size() > netware::kMaxPassword;
   Secret secret(std::move(text));
   quiet.reset();
   if (terminal_) err_ << '\n';
@@ -74,7 +74,7 @@ std::optional<Secret> SecretReader::Read(std::string_view prompt) {
     return std::nullopt;
   }
   if (tooLong) {
-    err_ << "lrnet: a password has at most " << kMaxPassword << " characters\n";
+    err_ << "lrnet: a password has at most " << netware::kMaxPassword << " characters\n";
     return std::nullopt;
   }
   return secret;

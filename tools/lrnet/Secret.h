@@ -1,15 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace lanrover::lrnet {
+#include "platform/netware/MiscFuncOBJ.h"
 
-// The longest password the NetWare client passes on.
-inline constexpr std::size_t kMaxPassword = 128;
+namespace lanrover::lrnet {
 
 // A password in memory: wiped when it goes.
 class Secret {
@@ -35,8 +33,8 @@ class SecretReader {
  public:
   explicit SecretReader(std::ostream& err);
   bool FromTerminal() const { return terminal_; }
-  // None at the end of input, at a read error or for a line longer than kMaxPassword (the
-  // reason shown on err).
+  // None at the end of input, at a read error or for a line longer than netware::kMaxPassword
+  // (the reason shown on err).
   std::optional<Secret> Read(std::string_view prompt);
 
  private:

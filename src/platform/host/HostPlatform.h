@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
@@ -28,8 +29,8 @@ class HostPlatform {
   Platform& Get() { return platform_; }
   // The terminal itself, for what only a terminal has (its size, giving it back early).
   terminal::TerminalConsole& Console() { return console_; }
-  // Why the network has no servers although a NET.CFG was found; empty when nothing is wrong.
-  const std::string& NetworkProblem() const { return network_->Network().ConfigProblem(); }
+  // What is wrong with the network although a NET.CFG was found; empty when nothing is.
+  std::vector<std::string> NetworkProblems() const { return network_->StartProblems(); }
 
  private:
   crt::SystemClock clock_;

@@ -42,7 +42,7 @@ std::uint16_t EmulatedClient::MapDrive(char letter, const std::string& serverPat
 }
 
 std::uint16_t EmulatedClient::DeleteDriveMapping(std::uint8_t dirHandle, char letter) {
-  if (dirHandle != 0 && dirHandle >= 1 && dirHandle <= 26) {
+  if (dirHandle >= 1 && dirHandle <= 26) {
     letter = static_cast<char>('A' + dirHandle - 1);
   }
   return network_.DeleteDriveMapping(letter);

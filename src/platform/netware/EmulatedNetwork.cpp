@@ -1,6 +1,10 @@
 #include "platform/netware/EmulatedNetwork.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -61,8 +65,14 @@ fs::path EmulatedNetwork::StateLock() const {
   return options_.stateDir / "STATE.lock";
 }
 
+FileLock EmulatedNetwork::LockState() const {
+  CheckStateDirectory(options_.stateDir, true);
+  return FileLock(StateLock());
+}
+
 WorkstationState EmulatedNetwork::ReadState() const {
-  if (options_.stateDir.empty()) throw NetFileError(options_.stateProblem);
+  // No directory yet: nothing was ever written, so no connections and no mappings.
+  if (!CheckStateDirectory(options_.stateDir, false)) return {};
   const auto text = ReadNetFile(StateFile());
   if (!text) return {};
   return ParseWorkstationState(*text, StateFile());
@@ -131,7 +141,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock stateLock(StateLock());
+    const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     if (state.Connection(server->name) == nullptr) {
       if (const std::uint16_t code = Attach(*server, state); code != 0) return code;
@@ -215,7 +225,7 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
   try {
-    const FileLock stateLock(StateLock());
+    const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     const StateConnection* connection =
         server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
@@ -244,7 +254,7 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
 std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
-    const FileLock stateLock(StateLock());
+    const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     if (state.Mapping(letter) == nullptr) {
       return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
@@ -260,7 +270,7 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
 void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
                                                     std::uint16_t connectionId) {
   try {
-    const FileLock stateLock(StateLock());
+    const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     const std::string name = NetName(serverName);
     const StateConnection* connection = state.Connection(name);
@@ -292,6 +302,15 @@ std::optional<WorkstationState> EmulatedNetwork::State() {
   } catch (const NetFileError& error) {
     Failed(error);
     return std::nullopt;
+  }
+}
+
+std::string EmulatedNetwork::StateProblem() const {
+  try {
+    CheckStateDirectory(options_.stateDir, false);
+    return {};
+  } catch (const NetFileError& error) {
+    return error.what();
   }
 }
 
@@ -342,18 +361,34 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
 }
 
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
-  std::vector<dos::NetworkDrive> drives;
-  const auto state = State();
-  if (!state) return drives;
-  for (const StateMapping& mapping : state->mappings) {
-    dos::NetworkDrive drive;
-    drive.letter = mapping.letter;
-    drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
-    drive.volume = mapping.volumeRoot;
-    if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
-    drives.push_back(std::move(drive));
+  try {
+    if (!CheckStateDirectory(options_.stateDir, false)) return {};
+    // Every write renames a new file in, so an unchanged stamp is an unchanged state; stamped
+    // before the read, a state replaced meanwhile is read again at the next ask.
+    struct stat info {};
+    if (::lstat(StateFile().c_str(), &info) != 0) {
+      if (errno == ENOENT) return {};
+      throw NetFileError(StateFile().string() + ": " + std::strerror(errno));
+    }
+    const StateStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                           info.st_mtim.tv_nsec};
+    if (drivesStamp_ && *drivesStamp_ == stamp) return drives_;
+    drivesStamp_.reset();
+    drives_.clear();
+    for (const StateMapping& mapping : ReadState().mappings) {
+      dos::NetworkDrive drive;
+      drive.letter = mapping.letter;
+      drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
+      drive.volume = mapping.volumeRoot;
+      if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
+      drives_.push_back(std::move(drive));
+    }
+    drivesStamp_ = stamp;
+    return drives_;
+  } catch (const NetFileError& error) {
+    Failed(error);
+    return {};
   }
-  return drives;
 }
 
 }  // namespace lanrover::netware

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include "platform/dos/DriveTable.h"
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/NetCfg.h"
+#include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
 
 namespace lanrover::netware {
@@ -25,8 +28,7 @@ class EmulatedNetwork {
   struct Options {
     NetworkConfig config;
     std::string configProblem;       // NET.CFG could not be read: no servers, and this says why
-    std::filesystem::path stateDir;  // empty: stateProblem says why there is none
-    std::string stateProblem;
+    std::filesystem::path stateDir;  // checked at every use, made when state is first written
     dos::DriveTable localDrives;
     StationId self;
     std::function<std::int64_t()> clock;  // seconds since the epoch
@@ -53,16 +55,21 @@ class EmulatedNetwork {
                             const std::string& oldPassword, const std::string& newPassword);
   // Whether the user has a password (so that its old one must be given); none when unknown.
   std::optional<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
-  // The drives mapped now, for the DOS layer; none when the state cannot be read.
+  // The drives mapped now, for the DOS layer; none when the state cannot be read. Read afresh
+  // at each call, so a mapping made by another process is seen at once.
   std::vector<dos::NetworkDrive> Drives();
 
-  // Why the last operation failed with kNetworkFailure, or why NET.CFG gave no servers.
+  // Why the latest operation to fail with kNetworkFailure failed; a later success keeps it.
   const std::string& Problem() const { return problem_; }
   const std::string& ConfigProblem() const { return options_.configProblem; }
+  // Why the state directory is refused now; empty when it is fine or not made yet.
+  std::string StateProblem() const;
 
  private:
   std::filesystem::path StateFile() const;
   std::filesystem::path StateLock() const;
+  // Makes the state directory when it is missing, as every lock is taken to write.
+  FileLock LockState() const;
   WorkstationState ReadState() const;
   void WriteState(const WorkstationState& state) const;
   ConnectionTable ReadTable(const ServerConfig& server) const;
@@ -72,8 +79,21 @@ class EmulatedNetwork {
   std::uint16_t ResolveMapping(const ServerConfig& server, const StateConnection& connection,
                                const std::string& serverPath, StateMapping& mapping);
 
+  // What identifies one written state file: a write never keeps the file it replaces.
+  struct StateStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t seconds;
+    long nanoseconds;
+    bool operator==(const StateStamp&) const = default;
+  };
+
   Options options_;
   std::string problem_;
+  // The DOS layer asks for the drives at every drive query: parsed again only when replaced.
+  std::optional<StateStamp> drivesStamp_;
+  std::vector<dos::NetworkDrive> drives_;
 };
 
 }  // namespace lanrover::netware

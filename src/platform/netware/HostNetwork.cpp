@@ -37,6 +37,17 @@ std::vector<dos::NetworkDrive> HostNetwork::Drives() {
   return network_.Drives();
 }
 
+std::vector<std::string> HostNetwork::StartProblems() const {
+  std::vector<std::string> problems;
+  const std::string& config = network_.ConfigProblem();
+  if (!config.empty()) problems.push_back(config);
+  if (config.empty() && network_.Config().file.empty()) return problems;
+  if (std::string state = network_.StateProblem(); !state.empty()) {
+    problems.push_back(std::move(state));
+  }
+  return problems;
+}
+
 std::unique_ptr<HostNetwork> MakeHostNetwork(
     const std::filesystem::path& programDir,
     const std::map<std::string, std::string>& environment) {
@@ -48,11 +59,7 @@ std::unique_ptr<HostNetwork> MakeHostNetwork(
       options.configProblem = error.what();
     }
   }
-  try {
-    options.stateDir = StateDirectory(environment);
-  } catch (const NetFileError& error) {
-    options.stateProblem = error.what();
-  }
+  options.stateDir = StateDirectory(environment);
   options.localDrives = LocalDrives(environment);
   options.self = {HostName(), ::geteuid(), options.stateDir.string()};
   return std::make_unique<HostNetwork>(std::move(options));

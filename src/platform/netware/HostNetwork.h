@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos/DriveTable.h"
 #include "platform/netware/EmulatedNetwork.h"
@@ -21,6 +22,9 @@ class HostNetwork : public NetworkFactory, public dos::NetworkDriveSource {
   std::vector<dos::NetworkDrive> Drives() override;
 
   EmulatedNetwork& Network() { return network_; }
+  // What the launcher says before its screen: why NET.CFG gave no servers and, when there is a
+  // NET.CFG, why the state directory is refused (every server set would fail on it).
+  std::vector<std::string> StartProblems() const;
 
  private:
   EmulatedNetwork network_;
@@ -28,9 +32,9 @@ class HostNetwork : public NetworkFactory, public dos::NetworkDriveSource {
 
 // The network of NET.CFG found through LANROVER_NET, else in programDir, else as
 // /etc/lanrover/NET.CFG. Without one, or when it cannot be read (ConfigProblem() says why),
-// a network with no servers. The workstation state is in the directory StateDirectory finds;
-// when it is refused every operation fails and Problem() says why. Never throws for the
-// network's files.
+// a network with no servers. The workstation state is in the directory StateDirectory names,
+// made only when state is first written; while it is refused every operation fails and
+// Problem() says why. Never throws for the network's files.
 std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& programDir,
                                              const std::map<std::string, std::string>& environment);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,10 @@ inline constexpr std::uint16_t kNoSuchVolume = 152;
 inline constexpr std::uint16_t kInvalidPath = 156;
 inline constexpr std::uint16_t kNoConnection = 0x880F;
 inline constexpr std::uint16_t kLocalDrive = 0x884A;
+
+// The widths the client passes on: a longer object name or password is cut.
+inline constexpr std::size_t kMaxObjectName = 48;
+inline constexpr std::size_t kMaxPassword = 128;
 
 // The bindery object type of a user.
 inline constexpr std::uint16_t OT_User = 1;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/Records.h"
@@ -22,9 +23,7 @@ constexpr std::string_view kKind = "STATE";
 }  // namespace
 
 StateConnection* WorkstationState::Connection(std::string_view server) {
-  const auto it = std::find_if(connections.begin(), connections.end(),
-                               [&](const StateConnection& c) { return c.server == server; });
-  return it == connections.end() ? nullptr : &*it;
+  return const_cast<StateConnection*>(std::as_const(*this).Connection(server));
 }
 
 const StateConnection* WorkstationState::Connection(std::string_view server) const {
@@ -104,12 +103,22 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
   } else {
     dir = "/tmp/lanrover-" + std::to_string(::geteuid());
   }
-  dir = fs::absolute(dir).lexically_normal();
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw NetFileError(dir.string() + ": cannot make the state directory: " + std::strerror(errno));
-  }
+  return fs::absolute(dir).lexically_normal();
+}
+
+bool CheckStateDirectory(const fs::path& dir, bool make) {
+  const auto fail = [&](const char* what) {
+    throw NetFileError(dir.string() + ": " + what + ": " + std::strerror(errno));
+  };
   struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (::lstat(dir.c_str(), &info) != 0) {
+    if (errno != ENOENT) fail("the state directory cannot be checked");
+    if (!make) return false;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot make the state directory");
+    // Made here or, at the same moment, by another process: checked the same either way.
+    if (::lstat(dir.c_str(), &info) != 0) fail("the state directory cannot be checked");
+  }
+  if (!S_ISDIR(info.st_mode)) {
     throw NetFileError(dir.string() + ": the state directory is not a directory");
   }
   if (info.st_uid != ::geteuid()) {
@@ -118,7 +127,7 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     throw NetFileError(dir.string() + ": others may write the state directory");
   }
-  return dir;
+  return true;
 }
 
 }  // namespace lanrover::netware

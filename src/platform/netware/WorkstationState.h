@@ -41,8 +41,12 @@ WorkstationState ParseWorkstationState(std::string_view text, const std::filesys
 std::string FormatWorkstationState(const WorkstationState& state);
 
 // The workstation's state directory: LANROVER_STATE, else $XDG_RUNTIME_DIR/lanrover, else
-// /tmp/lanrover-<uid>. Made 0700 when missing; throws NetFileError when it is not a directory
-// of this user that only this user may write.
+// /tmp/lanrover-<uid>. Only its name: a launcher that never writes state leaves no directory.
 std::filesystem::path StateDirectory(const std::map<std::string, std::string>& environment);
+
+// Whether the state directory is there, made 0700 first when make. Throws NetFileError when it
+// cannot be made, or is not a directory of this user that only this user may write: its state
+// could be forged, so it is neither read nor written.
+bool CheckStateDirectory(const std::filesystem::path& dir, bool make);
 
 }  // namespace lanrover::netware
