@@ -6,6 +6,7 @@
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
@@ -19,6 +20,7 @@ constexpr unsigned kNoticeMs = 1000;
 }  // namespace
 
 bool SetMenuerType::ProcessSet(std::string FN) {
+  LastSetName = text::JustFilename(FN);
   if (!ReadSetFile(FN)) return false;
   dos::DosFiles& dos = platform().dos;
   crt::Crt& crt = platform().crt;

@@ -76,7 +76,8 @@ class SetMenuerType {
 
   // Screens and selection (SetMenuScreens.cpp).
   void DisplayMainScreen();
-  // The full path of the chosen set file, or empty (Esc also sets lrAbortProcess).
+  // The full path of the chosen set file, or empty (Esc also sets lrAbortProcess). The bar
+  // starts on the set processed last, found by its file name, else on the first set.
   std::string SelectSet();
   void ProgramTitleDisplay();
   void DisplayInfo();
@@ -98,6 +99,8 @@ class SetMenuerType {
   char MappedDrive = 0;
   std::vector<mItemData> mItemList;
   const mItemData* mItemPtr = nullptr;
+  // The file name of the set ProcessSet was given last (empty before the first).
+  std::string LastSetName;
   // The NetWare client of one server set, from its connection to its clean-up.
   std::unique_ptr<netware::MiscFuncOBJ> NetFunction;
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
@@ -46,6 +47,15 @@ std::string ByLine() {
   return line + "=";
 }
 
+// The 1-based entry of the set file `name` (compared without case), 0 when it is not listed.
+int EntryOf(const std::vector<mItemData>& items, const std::string& name) {
+  const std::string wanted = text::StUpcase(name);
+  const auto found = std::find_if(items.begin(), items.end(), [&](const mItemData& item) {
+    return text::StUpcase(item.SetName) == wanted;
+  });
+  return found == items.end() ? 0 : static_cast<int>(found - items.begin()) + 1;
+}
+
 std::string Masked(std::string_view secret) {
   return std::string(secret.size(), '*');
 }
@@ -86,6 +96,7 @@ std::string SetMenuerType::SelectSet() {
     crt.RingBell();
     return {};
   }
+  ProgPick.SetInitialChoice(EntryOf(mItemList, LastSetName));
   ProgPick.EnableExplosions(10);
   ProgPick.AddShadow(win::shBR, win::shSeeThru);
   ProgPick.AddScrollBar(win::frRR, 1, std::max(count, 1), stat);

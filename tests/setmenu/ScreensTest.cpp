@@ -261,6 +261,31 @@ TEST(SelectSet, WindowFollowsTheScreenSize) {
   }
 }
 
+// The bar starts on the set processed last, found by its file name in the list as it is now.
+TEST(SelectSet, TheBarStartsOnTheSetProcessedLast) {
+  struct Case {
+    const char* name;
+    std::string last;
+    int expected;  // the entry Enter picks
+  };
+  const Case cases[] = {
+      {"none yet", "", 1},
+      {"the third", "SET3.SET", 3},
+      {"another case", "set2.set", 2},
+      {"one that scrolls the list", "SET25.SET", 25},
+      {"one that is gone", "SET99.SET", 1},
+  };
+  for (const Case& c : cases) {
+    MenuWorld m;
+    m.AddSets(30);
+    m.menuer.LastSetName = c.last;
+    m.menuer.DisplayMainScreen();
+    m.world.console.PushKey(crt::kKeyEnter);
+    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET" + std::to_string(c.expected) + ".SET")
+        << c.name;
+  }
+}
+
 TEST(SelectSet, ScreenTooSmallForTheListEndsTheMenu) {
   MenuWorld m({80, 8});
   m.AddSets(3);

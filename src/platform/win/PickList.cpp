@@ -1,6 +1,9 @@
 #include "platform/win/PickList.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/crt/Crt.h"
 
 #include "platform/win/Toolkit.h"
 
@@ -93,6 +96,27 @@ void PickList::Page(int direction) {
   DrawContents();
 }
 
+void PickList::SetInitialChoice(int choice) {
+  if (numItems_ == 0) return;
+  choice_ = (choice >= 1 && choice <= numItems_) ? choice : 1;
+  first_ = std::clamp(first_, std::max(1, choice_ - Height() + 1), choice_);
+}
+
+std::string PickList::ShownName(int item) {
+  PickItemType type = pkNormal;
+  std::string iString;
+  ItemString(item, pkDisplay, type, iString);
+  const std::size_t start = iString.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : iString.substr(start);
+}
+
+void PickList::FindTyped(std::uint8_t ch) {
+  const std::optional<int> found =
+      search_.Find(ch, Kit().Screen().ClockSource().Now(), choice_, numItems_,
+                   [this](int item) { return ShownName(item); });
+  if (found) MoveTo(*found);
+}
+
 bool PickList::Accept() {
   if (numItems_ == 0) return false;
   // A protected item is shown but cannot be chosen: its type decides.
@@ -137,8 +161,15 @@ void PickList::Process() {
     lastCommand_ = ccError;
     return;
   }
+  search_.Reset();
   for (;;) {
     const CommandEvent event = Kit().GetCommand(Kit().PickCommands);
+    const auto ch = static_cast<std::uint8_t>(event.key & 0xFF);
+    if (event.cmd == ccChar && search_.Takes(ch, Kit().Screen().ClockSource().Now())) {
+      FindTyped(ch);
+      continue;
+    }
+    search_.Reset();
     switch (event.cmd) {
       case ccUp:
         MoveTo(choice_ - 1);
