@@ -1,6 +1,7 @@
 #include "setmenu/SetMenu.h"
 
 #include "config/IniTools.h"
+#include "platform/crt/Cp437.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/FileSearch.h"
@@ -22,6 +23,13 @@ std::string SetValue(const config::TIni& ini, std::string_view key) {
   return KillEx(text::StUpcase(DecodeString(ini.GetProfileString(key, kSection, ""))));
 }
 
+// The set's display name, only ever shown: a name written in UTF-8 is taken into the code page
+// before it is upper-cased, so that its letters get their capitals.
+std::string DisplayName(const config::TIni& ini) {
+  return KillEx(
+      text::StUpcase(crt::Cp437Text(DecodeString(ini.GetProfileString("NAME", kSection, "")))));
+}
+
 }  // namespace
 
 std::string KillEx(std::string_view S) {
@@ -39,7 +47,7 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
   record.ServerName = SetValue(ini, "SERVER");
   record.ObjectName = SetValue(ini, "USER");
   record.Password = SetValue(ini, "PASSWORD");
-  record.ProgName = SetValue(ini, "NAME");
+  record.ProgName = DisplayName(ini);
   record.RootPath = SetValue(ini, "ROOT");
   record.ExecProg = SetValue(ini, "PROGRAM");
   record.ProgPass = SetValue(ini, "PROGPASS");
@@ -82,7 +90,7 @@ void SetMenuerType::BuildItemList(std::string_view SetDir) {
       // A file removed since the search is passed over; one that cannot be read is an empty set.
       if (file.Open(files, i) == dos::kFileNotFound && !files.StillListed(i)) continue;
       const config::TIni ini(file, SetDirectory + files.Name(i));
-      mItemList.push_back(mItemData{files.Name(i), SetValue(ini, "NAME")});
+      mItemList.push_back(mItemData{files.Name(i), DisplayName(ini)});
     }
   }
   mItemList.shrink_to_fit();

@@ -6,6 +6,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
+#include "platform/crt/Cp437.h"
 #include "platform/crt/Crt.h"
 #include "platform/text/Strings.h"
 #include "platform/win/PickList.h"
@@ -54,6 +55,12 @@ int EntryOf(const std::vector<mItemData>& items, const std::string& name) {
     return text::StUpcase(item.SetName) == wanted;
   });
   return found == items.end() ? 0 : static_cast<int>(found - items.begin()) + 1;
+}
+
+// A value as the screen shows it: one written in UTF-8 through the code page. The display name
+// is in the code page from the start.
+std::string Shown(std::string_view value) {
+  return crt::Cp437Text(value);
 }
 
 std::string Masked(std::string_view secret) {
@@ -151,11 +158,15 @@ void SetMenuerType::DisplayInfo() {
     std::string_view label;
     std::string value;
   } lines[] = {
-      {10, "Set Name       :", set.SetName},    {12, "Server Name    :", set.ServerName},
-      {13, "User Name      :", set.ObjectName}, {14, "Password       :", Masked(set.Password)},
-      {15, "Program Name   :", set.ProgName},   {16, "Root Path      :", set.RootPath},
-      {17, "Program        :", set.ExecProg},   {18, "Prog Password  :", Masked(set.ProgPass)},
-      {19, "Prog Command Ln:", set.ProgCmd},
+      {10, "Set Name       :", Shown(set.SetName)},
+      {12, "Server Name    :", Shown(set.ServerName)},
+      {13, "User Name      :", Shown(set.ObjectName)},
+      {14, "Password       :", Masked(Shown(set.Password))},
+      {15, "Program Name   :", set.ProgName},
+      {16, "Root Path      :", Shown(set.RootPath)},
+      {17, "Program        :", Shown(set.ExecProg)},
+      {18, "Prog Password  :", Masked(Shown(set.ProgPass))},
+      {19, "Prog Command Ln:", Shown(set.ProgCmd)},
   };
   for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), {1, line.row}, attr);
   crt.HiddenCursor();

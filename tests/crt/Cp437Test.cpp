@@ -24,5 +24,43 @@ TEST(Cp437Test, EveryGlyphRoundTripsExceptTheTwoBlanks) {
   EXPECT_EQ(Cp437FromUnicode(U' '), std::uint8_t{' '});
 }
 
+TEST(Cp437Test, UnicodeValuesBecomeCodePage437AndOthersStayAsTheyAre) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ASCII", "Caf\x65 1", "Caf\x65 1"},
+      {"e acute", "Caf\xC3\xA9", "Caf\x82"},
+      {"capitals and signs",
+       "\xC3\x89T\xC3\x89 \xC2\xA3"
+       "5 \xC3\x9F",
+       "\x90T\x90 \x9C"
+       "5 \xE1"},
+      {"three-byte glyphs", "\xE2\x95\x94\xE2\x95\x90\xE2\x96\x91", "\xC9\xCD\xB0"},
+      {"a letter the code page lacks",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "?\xA2"
+       "d?"},
+      {"four bytes", "x\xF0\x9F\x98\x80", "x?"},
+      {"no-break space",
+       "a\xC2\xA0"
+       "b",
+       "a\xFF"
+       "b"},
+      {"code page 437 bytes stay", "CAF\x90", "CAF\x90"},
+      {"a cut sequence", "Caf\xC3", "Caf\xC3"},
+      {"a stray continuation byte", "\xA9t\xC3\xA9", "\xA9t\xC3\xA9"},
+      {"an overlong slash", "\xC0\xAF", "\xC0\xAF"},
+      {"an overlong three-byte form", "\xE0\x80\xAF", "\xE0\x80\xAF"},
+      {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437Text(c.value), c.text) << c.name;
+}
+
 }  // namespace
 }  // namespace lanrover::crt

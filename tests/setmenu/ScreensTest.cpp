@@ -411,6 +411,27 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
   EXPECT_EQ(m.world.Elapsed(), milliseconds(6100));
 }
 
+// Values written in UTF-8 are shown through the code page; the display name is in it already.
+TEST(DisplayInfo, Utf8ValuesAreShownInTheCodePage) {
+  MenuWorld m;
+  SetIniRecord& set = m.menuer.SetFileData;
+  set = {"C:\\SETS\\CAFE.SET",    "FS1",     "JOS\xC3\x89",
+         "\xC3\xA9\xC3\xA9",      "CAF\x90", "SYS:CAF\xC3\xA9",
+         "C:\\BIN\\\xE2\x82\xAC", "",        "-t \xC3\xA9t\xC3\xA9"};
+  m.menuer.DisplayInfo();
+  const struct {
+    int row;
+    std::string line;
+  } rows[] = {
+      {13, "User Name      :JOS\x90"},    {14, "Password       :**"},
+      {15, "Program Name   :CAF\x90"},    {16, "Root Path      :SYS:CAF\x82"},
+      {17, "Program        :C:\\BIN\\?"}, {19, "Prog Command Ln:-t \x82t\x82"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(m.Row(r.row, 1, static_cast<int>(r.line.size()) + 1), r.line + " ") << r.row;
+  }
+}
+
 TEST(DisplayInfo, LongValuesStopAtTheScreenEdge) {
   MenuWorld m({40, 25});
   m.menuer.SetFileData.ProgCmd = std::string(300, 'c');

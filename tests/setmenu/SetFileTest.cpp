@@ -70,6 +70,15 @@ TEST_F(SetFileTest, NamesAsTheMenuShowsThem) {
       {"two characters unscramble one", "[SETUP]\nNAME=!" + EncodeString("x")->substr(1) + "\n",
        " X"},
       {"no SETUP section", "[OTHER]\nNAME=X\n", " "},
+      {"a UTF-8 name gets the code page's capitals", "[SETUP]\nNAME=Caf\xC3\xA9 \xC3\xBC\n",
+       " CAF\x90 \x9A"},
+      {"a letter the code page lacks",
+       "[SETUP]\nNAME=\xC5\x81\xC3\xB3"
+       "dz\n",
+       " ?\xA2"
+       "DZ"},
+      {"a code page 437 name", "[SETUP]\nNAME=Caf\x82\n", " CAF\x90"},
+      {"bytes that are no UTF-8 are code page 437", "[SETUP]\nNAME=Caf\xC3\n", " CAF\xC3"},
       {"binary file", std::string(4096, '\0') + "\xff\xfe\x1a", " "},
   };
   for (const Case& c : cases) {
