@@ -8,6 +8,7 @@
 #include "platform/dos/HostMemory.h"
 #include "platform/dos/TextFile.h"
 #include "platform/text/Strings.h"
+#include "platform/win/Toolkit.h"
 #include "setmenu/Encrypt.h"
 #include "setmenu/KvString.h"
 
@@ -59,7 +60,10 @@ SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
                              dialogs::KvDialog& dialogs, dialogs::SwapUnit& swap)
     : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
 
-SetMenuerType::~SetMenuerType() = default;
+SetMenuerType::~SetMenuerType() {
+  // The screens painted for a new size are this object's.
+  platform().win.SetBackdrop(nullptr);
+}
 
 void SetMenuerType::lrOptionsOn(std::uint32_t Option) {
   lrOptions |= Option;

@@ -108,6 +108,10 @@ class SetMenuerType {
   Platform& platform() { return platform_; }
   config::SetupDef& setup() { return setup_; }
   dialogs::KvDialog& dialogs() { return dialogs_; }
+  // The screens as they are painted, for their first showing and again for a new screen size.
+  void PaintMainScreen();
+  void PaintTitleScreen();
+  void PaintInfo();
   // The letter for a new mapping: the first of Y down to A that names no drive; 0 for none.
   char LastValidDrive();
 

@@ -75,9 +75,20 @@ void FillScreen(crt::Crt& crt, const crt::ColorSet& menu) {
   crt.ClrScr();
 }
 
+// The pick list's window on a screen of `cols` x `rows`: it grows with the list up to four rows
+// above the bottom; longer lists scroll.
+win::WindowRect ListWindow(int count, int cols, int rows) {
+  return {10, 5, cols - 10, std::min(count + 4, rows - 4)};
+}
+
 }  // namespace
 
 void SetMenuerType::DisplayMainScreen() {
+  platform().win.SetBackdrop([this] { PaintMainScreen(); });
+  PaintMainScreen();
+}
+
+void SetMenuerType::PaintMainScreen() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& menu = setup().Colors.CSMenu;
   FillScreen(crt, menu);
@@ -91,10 +102,9 @@ std::string SetMenuerType::SelectSet() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& stat = setup().Colors.CSStat;
   const int count = ItemCount();
-  // The window grows with the list up to four rows above the bottom; longer lists scroll.
-  const int bottom = std::min(count + 4, crt.ScreenHeight() - 4);
+  const win::WindowRect at = ListWindow(count, crt.ScreenWidth(), crt.ScreenHeight());
   ProgPickListT ProgPick(platform().win, *this);
-  if (!ProgPick.InitAbstractDeluxe(10, 5, crt.ScreenWidth() - 10, bottom, stat, PickWinOpts,
+  if (!ProgPick.InitAbstractDeluxe(at.x1, at.y1, at.x2, at.y2, stat, PickWinOpts,
                                    crt.ScreenWidth() - 20, count, win::PickVertical,
                                    win::SingleChoice, PickLstOpts)) {
     // A screen too small for the list: the menu cannot be used, so the launcher ends rather
@@ -103,6 +113,7 @@ std::string SetMenuerType::SelectSet() {
     crt.RingBell();
     return {};
   }
+  ProgPick.SetPlacement([count](int cols, int rows) { return ListWindow(count, cols, rows); });
   ProgPick.SetInitialChoice(EntryOf(mItemList, LastSetName));
   ProgPick.EnableExplosions(10);
   ProgPick.AddShadow(win::shBR, win::shSeeThru);
@@ -127,6 +138,12 @@ std::string SetMenuerType::SelectSet() {
 }
 
 void SetMenuerType::ProgramTitleDisplay() {
+  platform().win.SetBackdrop([this] { PaintTitleScreen(); });
+  PaintTitleScreen();
+  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().crt, 2000);
+}
+
+void SetMenuerType::PaintTitleScreen() {
   crt::Crt& crt = platform().crt;
   FillScreen(crt, setup().Colors.CSMenu);
   const std::string blank = BoxLine("");
@@ -145,10 +162,20 @@ void SetMenuerType::ProgramTitleDisplay() {
   int row = 7;
   for (const std::string& line : lines) crt.FastCenter(line, row++, kTitleAttr);
   crt.TextChar = ' ';
-  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(crt, 2000);
 }
 
 void SetMenuerType::DisplayInfo() {
+  // Written over the screen as it is: a new size paints that screen, then the lines again.
+  win::Toolkit& kit = platform().win;
+  kit.SetBackdrop([this, below = kit.Backdrop()] {
+    if (below) below();
+    PaintInfo();
+  });
+  PaintInfo();
+  dialogs::DelayedWait(platform().crt, 6000);
+}
+
+void SetMenuerType::PaintInfo() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& menu = setup().Colors.CSMenu;
   const crt::Attr attr = crt.ColorMono(menu.TextColor, menu.TextMono);
@@ -170,7 +197,6 @@ void SetMenuerType::DisplayInfo() {
   };
   for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), {1, line.row}, attr);
   crt.HiddenCursor();
-  dialogs::DelayedWait(crt, 6000);
 }
 
 }  // namespace lanrover::setmenu

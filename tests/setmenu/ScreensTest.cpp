@@ -312,6 +312,146 @@ std::vector<std::string> TitleLines(const std::string& name) {
   };
 }
 
+// The last image shown at `size`; a test fails when there is none.
+const Image& ShownAt(const MenuWorld& m, crt::ScreenSize size) {
+  const auto& images = m.world.console.images;
+  for (auto it = images.rbegin(); it != images.rend(); ++it) {
+    if (it->size == size) return *it;
+  }
+  ADD_FAILURE() << "no image of " << size.cols << "x" << size.rows;
+  return images.back();
+}
+
+// A new terminal size while the menu is up: the main screen and the pick list as they are drawn
+// for that size, the bar on the set it was on.
+TEST(SelectSet, ANewScreenSizeLaysTheMenuOutForIt) {
+  struct Step {
+    crt::ScreenSize size;
+    int barRow;  // where the bar on the 21st set stands
+  };
+  const Step steps[] = {
+      {{132, 43}, 25},  // rows 5 to 34: all thirty sets
+      {{100, 30}, 25},  // rows 5 to 26
+      {{40, 12}, 8},    // rows 5 to 8: scrolled to show the bar
+      {{80, 25}, 12},   // rows 5 to 21, as before
+  };
+  MenuWorld m;
+  m.AddSets(30);
+  m.menuer.DisplayMainScreen();
+  for (int i = 0; i < 20; ++i) m.world.console.PushKey(crt::kKeyDown);
+  for (const Step& step : steps) m.world.console.PushResize(step.size);
+  m.world.console.PushKey(crt::kKeyEnter);
+  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET21.SET");
+
+  const std::string title = "L A N R O V E R - 2.11";
+  const std::string footer = "[ENTER] = Run / [ESC] = Exit";
+  for (const Step& step : steps) {
+    const auto [cols, rows] = step.size;
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    const Image& image = ShownAt(m, step.size);
+    const auto centred = [cols](const std::string& text) {
+      return crt::CenteredColumn(text.size(), cols);
+    };
+    const auto at = [&](const std::string& text, int row) {
+      return image.Text(row, centred(text), centred(text) + static_cast<int>(text.size()) - 1);
+    };
+    EXPECT_EQ(at(title, 1), title);
+    EXPECT_EQ(at(footer, rows), footer);
+    EXPECT_EQ(image.At(1, rows - 1).ch, static_cast<std::uint8_t>(kFill));
+    const int bottom = std::min(34, rows - 4);
+    EXPECT_EQ(image.At(9, 4).ch, 0xD5);
+    EXPECT_EQ(image.At(cols - 9, 4).ch, 0xB8);
+    EXPECT_EQ(image.At(9, bottom + 1).ch, 0xD4);
+    EXPECT_EQ(image.At(cols - 9, bottom + 1).ch, 0xBE);
+    EXPECT_EQ(image.Text(step.barRow, 10, 20), " PROGRAM 21");
+    EXPECT_EQ(image.Attrs(step.barRow, 10, cols - 11), Repeat(m.Stat().SelItemColor, cols - 20));
+    EXPECT_EQ(image.At(cols - 10, step.barRow).attr, m.Stat().TextColor);
+  }
+}
+
+// Too small a terminal says so until it is made larger; nothing typed meanwhile is acted on.
+TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
+  MenuWorld m;
+  m.AddSets(10);
+  m.menuer.DisplayMainScreen();
+  m.world.console.PushKey(crt::kKeyDown);
+  m.world.console.PushResize({15, 6});
+  m.world.console.PushKey(crt::kKeyEnter);
+  m.world.console.PushKey(crt::kKeyDown);
+  m.world.console.PushResize({18, 30});
+  m.world.console.PushResize({80, 25});
+  m.world.console.PushKey(crt::kKeyEnter);
+  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET2.SET");
+  const Image& tiny = ShownAt(m, {15, 6});
+  EXPECT_EQ(tiny.Text(2, 1, 15), "Screen too smal");
+  EXPECT_EQ(tiny.Text(3, 1, 15), "20x9 needed, 15");
+  const Image& narrow = ShownAt(m, {18, 30});
+  EXPECT_EQ(narrow.Text(14, 2, 17), "Screen too small");
+  EXPECT_EQ(narrow.Text(15, 1, 18), "20x9 needed, 18x30");
+  EXPECT_EQ(narrow.Text(16, 4, 15), "[ESC] = Exit");
+  const Image& back = ShownAt(m, {80, 25});
+  EXPECT_EQ(back.Text(6, 10, 19), " PROGRAM 2");
+  EXPECT_EQ(back.At(10, 6).attr, m.Stat().SelItemColor);
+}
+
+TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
+  for (const bool useBreak : {false, true}) {
+    MenuWorld m;
+    m.AddSets(3);
+    m.menuer.DisplayMainScreen();
+    m.world.console.PushResize({12, 5});
+    if (useBreak) {
+      m.world.console.PushBreak();
+    } else {
+      m.world.console.PushKey(crt::kKeyEsc);
+    }
+    try {
+      m.menuer.SelectSet();
+      ADD_FAILURE() << "the menu went on";
+    } catch (const crt::NoTerminal& error) {
+      EXPECT_STREQ(error.what(), "the terminal is too small: 20x9 needed, 12x5 found");
+    }
+    EXPECT_FALSE(m.world.crt.TakeBreak());
+  }
+}
+
+// A popup over the launcher's screens: a new size paints those screens for it under the popup,
+// the information lines over the main screen as they were written.
+TEST(LauncherScreens, ANewSizeUnderAPopupPaintsTheScreensForIt) {
+  MenuWorld m;
+  m.menuer.SetFileData = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
+  m.menuer.DisplayMainScreen();
+  m.world.console.PushKey(crt::kKeyEsc);  // ends the information screen's wait
+  m.menuer.DisplayInfo();
+  m.world.console.PushResize({100, 30});
+  m.world.console.PushKeys("x\r");
+  std::string typed;
+  EXPECT_TRUE(m.world.dialog.PopupGetStringPrim("", "PASSWORD:", true, true, true, 8, typed));
+  EXPECT_EQ(typed, "X");
+  const Image& image = ShownAt(m, {100, 30});
+  EXPECT_EQ(image.Text(1, 40, 61), "L A N R O V E R - 2.11");
+  EXPECT_EQ(image.Text(30, 37, 64), "[ENTER] = Run / [ESC] = Exit");
+  EXPECT_EQ(image.Text(10, 1, 34), "Set Name       :C:\\SETS\\WORD.SET" + Fill(2));
+  EXPECT_EQ(image.Text(17, 1, 24), "Program        :WP.EXE" + Fill(2));
+  // The prompt centred on the new screen: interior columns 41 to 59 of row 13.
+  EXPECT_EQ(image.At(40, 13).ch, 0xB3);
+  EXPECT_EQ(image.Text(13, 41, 50), " PASSWORD:");
+  EXPECT_EQ(image.At(60, 13).ch, 0xB3);
+}
+
+TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
+  MenuWorld m;
+  m.menuer.SetFileData.ProgName = "WORD";
+  m.menuer.lrOptionsOn(lrQuickMode);
+  m.menuer.ProgramTitleDisplay();
+  m.world.console.PushResize({132, 43});
+  m.world.console.PushKey(crt::kKeyEnter);
+  m.world.dialog.PopupErrorMessage("Error executing WORD.SET");
+  const Image& image = ShownAt(m, {132, 43});
+  EXPECT_EQ(image.Text(7, 47, 85), "=" + text::Center("WORD", 37) + "=");
+  EXPECT_EQ(image.At(1, 43).ch, static_cast<std::uint8_t>(kFill));
+}
+
 TEST(ProgramTitleDisplay, RowsAndAttributes) {
   MenuWorld m;
   m.menuer.SetFileData.ProgName = "WORD PROCESSOR";

@@ -20,6 +20,7 @@ bool PickList::InitAbstractDeluxe(int x1, int y1, int x2, int y2, const crt::Col
     return false;
   }
   itemWidth_ = std::min(itemWidth, Width());
+  itemGap_ = Width() - itemWidth_;
   numItems_ = numItems;
   pickOptions_ = pickOptions;
   choice_ = 1;
@@ -61,6 +62,12 @@ void PickList::DrawContents() {
     DrawItem(item, showBar && item == choice_);
   }
   SetScrollBarValue(choice_);
+}
+
+void PickList::Relaid() {
+  itemWidth_ = std::max(1, Width() - itemGap_);
+  first_ = std::clamp(first_, 1, std::max(1, numItems_ - Height() + 1));
+  first_ = std::clamp(first_, std::max(1, choice_ - Height() + 1), std::max(choice_, 1));
 }
 
 void PickList::MoveTo(int choice) {

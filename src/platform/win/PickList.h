@@ -60,6 +60,8 @@ class PickList : public StackWindow {
 
  protected:
   void DrawContents() override;
+  // A new width keeps the item width's distance from it; the bar stays on its item, shown.
+  void Relaid() override;
 
  private:
   void DrawItem(int item, bool bar);
@@ -73,6 +75,7 @@ class PickList : public StackWindow {
   bool OnMouse(const CommandEvent& event);
 
   int itemWidth_ = 1;
+  int itemGap_ = 0;  // the window's width less the item width
   int numItems_ = 0;
   std::uint32_t pickOptions_ = 0;
   int choice_ = 1;

@@ -1,6 +1,7 @@
 #include "platform/win/Toolkit.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
@@ -39,6 +40,8 @@ CommandEvent Toolkit::GetCommand(const CommandProcessor& processor) {
         if (event.cmd == ccMouseSel) lastPress_ = input.mouse;
         break;
       case crt::InputEvent::Kind::Resize:
+        FollowScreenSize();
+        event.cmd = ccScreenSize;
         break;
     }
     if (event.cmd != ccNone) return event;
@@ -65,7 +68,7 @@ void Toolkit::Follow(RawWindow& window, HotCode code) {
     std::optional<crt::InputEvent> next = crt_.WaitInput();
     if (!next) continue;
     if (next->kind != crt::InputEvent::Kind::Mouse) {
-      if (next->kind != crt::InputEvent::Kind::Resize) held_ = next;
+      held_ = next;
       return;
     }
     const crt::MouseEvent& mouse = next->mouse;
@@ -79,6 +82,96 @@ void Toolkit::Follow(RawWindow& window, HotCode code) {
       window.MoveWindow(startX + dx - window.X1(), startY + dy - window.Y1());
     } else {
       window.ResizeWindow(startW + dx - window.Width(), startH + dy - window.Height());
+    }
+  }
+}
+
+namespace {
+
+bool Placeable(const std::vector<RawWindow*>& windows, int cols, int rows) {
+  return std::all_of(windows.begin(), windows.end(), [&](const RawWindow* window) {
+    return window->FitsOn(window->PlacementFor(cols, rows), cols, rows);
+  });
+}
+
+// Blanks in the plain attribute over the whole screen, the fill settings left as they were.
+void ClearScreen(crt::Crt& crt) {
+  const crt::Attr attr = crt.TextAttr;
+  const std::uint8_t ch = crt.TextChar;
+  crt.TextAttr = 0x07;
+  crt.TextChar = ' ';
+  crt.ClrScr();
+  crt.TextAttr = attr;
+  crt.TextChar = ch;
+}
+
+std::string SizeText(crt::ScreenSize size) {
+  return std::to_string(size.cols) + "x" + std::to_string(size.rows);
+}
+
+}  // namespace
+
+void Toolkit::FollowScreenSize() {
+  const std::vector<RawWindow*> windows = stack_;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->Hide(true);
+  crt::SavedCells base;
+  const bool kept = crt_.SaveWindow(1, 1, crt_.ScreenWidth(), crt_.ScreenHeight(), base);
+  const crt::CursorState cursor = crt_.Cursor();
+  crt_.ReInitCrt();
+  while (!Placeable(windows, crt_.ScreenWidth(), crt_.ScreenHeight())) {
+    const crt::ScreenSize needed = NeededSize(windows);
+    ShowTooSmall(needed);
+    AwaitResize(needed);
+    crt_.ReInitCrt();
+  }
+  if (cursor.shape == crt::CursorShape::Normal) crt_.NormalCursor();
+  if (backdrop_) {
+    backdrop_();
+  } else if (kept) {
+    // Cut or padded, as the screen itself keeps cells when it changes size.
+    ClearScreen(crt_);
+    crt_.RestoreWindow(base);
+  }
+  crt_.GotoXYAbs(std::min(cursor.col, crt_.ScreenWidth()),
+                 std::min(cursor.row, crt_.ScreenHeight()));
+  for (RawWindow* window : windows) {
+    window->PlaceAgain();
+    window->Show(false);
+  }
+}
+
+crt::ScreenSize Toolkit::NeededSize(const std::vector<RawWindow*>& windows) const {
+  constexpr int kMax = crt::kMaxScreenSide;
+  int cols = 1;
+  while (cols < kMax && !Placeable(windows, cols, kMax)) ++cols;
+  int rows = 1;
+  while (rows < kMax && !Placeable(windows, cols, rows)) ++rows;
+  return {cols, rows};
+}
+
+void Toolkit::ShowTooSmall(crt::ScreenSize needed) {
+  const crt::ScreenSize found{crt_.ScreenWidth(), crt_.ScreenHeight()};
+  const std::string lines[] = {
+      "Screen too small",
+      SizeText(needed) + " needed, " + SizeText(found) + " found",
+      "[ESC] = Exit",
+  };
+  crt_.HiddenCursor();
+  ClearScreen(crt_);
+  int row = std::max(1, (found.rows - 3) / 2 + 1);
+  for (const std::string& line : lines) crt_.FastCenter(line, row++, 0x07);
+}
+
+void Toolkit::AwaitResize(crt::ScreenSize needed) {
+  for (;;) {
+    const std::optional<crt::InputEvent> next = crt_.WaitInput();
+    if (!next) continue;
+    if (next->kind == crt::InputEvent::Kind::Resize) return;
+    const bool esc = next->kind == crt::InputEvent::Kind::Key && (next->key & 0xFF) == 0x1B;
+    if (esc || next->kind == crt::InputEvent::Kind::Break) {
+      crt_.TakeBreak();
+      throw crt::NoTerminal("the terminal is too small: " + SizeText(needed) + " needed, " +
+                            SizeText({crt_.ScreenWidth(), crt_.ScreenHeight()}) + " found");
     }
   }
 }
