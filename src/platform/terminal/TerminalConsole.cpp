@@ -19,6 +19,7 @@
 
 #include "platform/crt/Cp437.h"
 #include "platform/crt/KeyDecoder.h"
+#include "platform/crt/MinScreen.h"
 #include "platform/signals/FatalSignals.h"
 #include "platform/terminal/OutputBatch.h"
 
@@ -234,6 +235,8 @@ void TerminalConsole::Take() {
     throw NoTerminal("the terminal \"" + term +
                      "\" cannot show the screen: it has no cursor addressing");
   }
+  // Checked before anything is drawn: on a smaller terminal the screens would be cut.
+  crt::RequireScreenSize(TtySize().value_or(ScreenSize{}));
   UseUtf8Locale();
   const bool color = HasColor();
   const bool mouse = HasMouse();
