@@ -15,6 +15,9 @@ namespace lanrover::setmenu {
 namespace {
 
 constexpr unsigned kNoticeMs = 1000;
+// The prompt takes as much as a value holds, not the set's password's length: a field that
+// stopped there would show the length and accept any text that begins with the password.
+constexpr int kMaxProgPass = 255;
 
 }  // namespace
 
@@ -30,8 +33,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
 
   if (!text::TrimSpaces(set.ProgPass).empty()) {
     std::string ProgPass;
-    if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true,
-                                      static_cast<int>(set.ProgPass.size()), ProgPass)) {
+    if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true, kMaxProgPass, ProgPass)) {
       return false;
     }
     if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) return false;

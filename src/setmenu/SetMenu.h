@@ -36,7 +36,7 @@ struct mItemData {
 std::string KillEx(std::string_view S);
 
 // Reads the set file FN as the launcher reads it: false, with `record` untouched, when there is
-// no such file or it cannot be opened or read to its end.
+// no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
 bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record);
 
 // The set menu: the option bits, the set list of the set directory, the set being processed,
@@ -60,7 +60,7 @@ class SetMenuerType {
   // True when a file (not a directory) matches PS followed by "*.SET". PS is a path prefix.
   bool AvailableSetFiles(std::string_view PS);
   // Reads the set file FN into SetFileData; false, with SetFileData untouched, when there is
-  // no such file or it cannot be opened or read to its end.
+  // no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
   bool ReadSetFile(const std::string& FN);
   // Rebuilds the set list from every entry matching SetDir followed by "*.SET", in directory
   // order, and remembers SetDir in SetDirectory.

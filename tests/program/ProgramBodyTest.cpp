@@ -178,7 +178,7 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "/P", "WORD.TXT"}));
   EXPECT_EQ(result, 0);
   ASSERT_EQ(world.launches.size(), 1u);
-  EXPECT_EQ(world.launches[0].command, "WORD.EXE /N");
+  EXPECT_EQ(world.launches[0].command, "WORD.EXE /n");
   EXPECT_TRUE(world.launches[0].useShell);
   EXPECT_EQ(world.launches[0].swapFile, world.units->setup.SwapFile);
   EXPECT_TRUE(world.units->swap.PauseAfterExecute());

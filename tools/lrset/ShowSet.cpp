@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "config/IniTools.h"
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
 #include "setmenu/SetIniRecord.h"
@@ -35,8 +36,13 @@ int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std:
   }
   setmenu::SetIniRecord r;
   if (!setmenu::ReadSetRecord(dos, dosPath, r)) {
-    err << (dos.ExistFile(dosPath) ? "lrset: cannot read set file " : "lrset: no set file ") << file
-        << '\n';
+    if (!dos.ExistFile(dosPath)) {
+      err << "lrset: no set file " << file << '\n';
+    } else if (const config::TIni ini(dos, dosPath); ini.Loaded()) {
+      err << "lrset: " << file << " is not a set file: it has no [SETUP] section\n";
+    } else {
+      err << "lrset: cannot read set file " << file << '\n';
+    }
     return 1;
   }
   out << "Set Name       :" << crt::GlyphsUtf8(r.SetName) << '\n'
