@@ -22,6 +22,7 @@ constexpr int kMaxProgPass = 255;
 }  // namespace
 
 bool SetMenuerType::ProcessSet(std::string FN) {
+  ProgramRan = false;
   if (!ReadSetFile(FN)) return false;
   dos::DosFiles& dos = platform().dos;
   crt::Crt& crt = platform().crt;
@@ -75,7 +76,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
-  swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+  ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
   // this set's connection made it.

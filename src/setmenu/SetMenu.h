@@ -82,6 +82,7 @@ class SetMenuerType {
   void DisplayInfo();
 
   // Processing of one set, from its file to the clean-up after its program (ProcessSet.cpp).
+  // ProgramRan tells afterwards whether its program was run.
   bool ProcessSet(std::string FN);
 
   // Server connection of the set in SetFileData (NetConnection.cpp). True when the set's root
@@ -96,6 +97,9 @@ class SetMenuerType {
   std::string SetDirectory;
   SetIniRecord SetFileData;
   char MappedDrive = 0;
+  // True when the last ProcessSet ran the set's program, whatever the program returned; false
+  // when it could not (the set not read, the password refused, no connection, a failed launch).
+  bool ProgramRan = false;
   std::vector<mItemData> mItemList;
   const mItemData* mItemPtr = nullptr;
   // The NetWare client of one server set, from its connection to its clean-up.

@@ -466,11 +466,13 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
 }
 
 // A launch that fails is reported by the launch itself; the set still counts as processed.
+// ... but ProgramRan says the program was not run.
 TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string missing = WriteSet("GONE.SET", "PROGRAM=C:\\APPS\\GONE.EXE\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.ProcessSet(missing));
+  EXPECT_FALSE(menu.ProgramRan);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
@@ -478,8 +480,16 @@ TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\n");
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_FALSE(menu.ProgramRan);
   EXPECT_EQ(launches.size(), 1u);
   EXPECT_EQ(console.ScriptLeft(), 0u);
+
+  launchCode = 0;
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProgramRan);
+  // A set refused before its launch is not run either.
+  EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
+  EXPECT_FALSE(menu.ProgramRan);
 }
 
 }  // namespace
