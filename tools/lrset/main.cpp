@@ -7,6 +7,7 @@
 #include "Scramble.h"
 #include "ShowSet.h"
 #include "platform/dos/DosFiles.h"
+#include "setmenu/Version.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr std::string_view kUsage =
     "                          without TEXT it is read from standard input (not echoed\n"
     "                          on a terminal), which keeps a password off the command line\n"
     "  lrset show FILE.SET     print a set file as the launcher reads it, passwords masked\n"
+    "  lrset --help | --version\n"
     "\n"
     "Scrambling is obfuscation, not encryption: it keeps a value from being read at a\n"
     "glance, but anyone with this program or the launcher can read it back. Protect set\n"
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
   using namespace lanrover;
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "-h" || command == "--help" || command == "help") return Usage(std::cout, 0);
+  if (command == "--version") {
+    std::cout << setmenu::VersionLine("lrset");
+    return 0;
+  }
   if (command == "scramble" && argc <= 3) {
     if (argc == 3) return lrset::Scramble(argv[2], std::cout, std::cerr);
     try {
