@@ -1,9 +1,10 @@
 #include "ShowSet.h"
 
-#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "SetPath.h"
 #include "config/IniTools.h"
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
@@ -24,16 +25,9 @@ std::string Masked(const std::string& secret) {
 }  // namespace
 
 int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std::ostream& err) {
-  std::string dosPath = file;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    const auto mapped = dos.DosPathOf(std::filesystem::absolute(file, error).lexically_normal());
-    if (!mapped) {
-      err << "lrset: no drive reaches " << file << '\n';
-      return 1;
-    }
-    dosPath = *mapped;
-  }
+  const std::optional<std::string> mapped = SetFileDosPath(dos, file, err);
+  if (!mapped) return 1;
+  const std::string& dosPath = *mapped;
   setmenu::SetIniRecord r;
   if (!setmenu::ReadSetRecord(dos, dosPath, r)) {
     if (!dos.ExistFile(dosPath)) {

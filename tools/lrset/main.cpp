@@ -1,9 +1,12 @@
-// lrset: writes scrambled set-file values and shows set files as the launcher reads them.
+// lrset: writes scrambled set-file values, shows set files as the launcher reads them and checks
+// them before they are installed.
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "CheckSet.h"
 #include "Scramble.h"
 #include "ShowSet.h"
 #include "platform/dos/DosFiles.h"
@@ -17,6 +20,8 @@ constexpr std::string_view kUsage =
     "                          without TEXT it is read from standard input (not echoed\n"
     "                          on a terminal), which keeps a password off the command line\n"
     "  lrset show FILE.SET     print a set file as the launcher reads it, passwords masked\n"
+    "  lrset check FILE.SET... report what the launcher would refuse, ignore or cut in each\n"
+    "                          set file, as FILE:LINE: message (exit code 1 for any)\n"
     "  lrset --help | --version\n"
     "\n"
     "Scrambling is obfuscation, not encryption: it keeps a value from being read at a\n"
@@ -51,10 +56,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (command == "show" && argc == 3) {
+  if ((command == "show" && argc == 3) || (command == "check" && argc >= 3)) {
     try {
       dos::DosFiles files = dos::DosFiles::FromHost(argv[0]);
-      return lrset::ShowSet(files, argv[2], std::cout, std::cerr);
+      if (command == "show") return lrset::ShowSet(files, argv[2], std::cout, std::cerr);
+      return lrset::CheckSets(files, std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                              std::cerr);
     } catch (const dos::DriveSettingError& error) {
       std::cerr << "lrset: LANROVER_DRIVES: " << error.what() << '\n';
       return 1;
