@@ -185,7 +185,7 @@ TEST(KvDialog, SmallScreenKeepsTheCentring) {
 // A new screen size while a message is up: the message centred as it is drawn for that size,
 // the screen under it cut or padded when nothing paints it afresh.
 TEST(KvDialog, ANewScreenSizeCentresTheMessageAgain) {
-  for (const crt::ScreenSize size : {crt::ScreenSize{100, 30}, crt::ScreenSize{40, 12}}) {
+  for (const crt::ScreenSize size : {crt::ScreenSize{100, 30}, crt::ScreenSize{80, 20}}) {
     SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
     PopupWorld world;
     world.console.PushResize(size);

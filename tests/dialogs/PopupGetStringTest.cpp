@@ -142,7 +142,7 @@ TEST(PopupGetStringPrim, PressesOffTheFieldKeepTheInput) {
 // A new screen size while the prompt is up: the prompt as it is drawn for that size, with what
 // was typed; typing goes on in it.
 TEST(PopupGetStringPrim, ANewScreenSizeDrawsThePromptForIt) {
-  for (const crt::ScreenSize size : {crt::ScreenSize{60, 20}, crt::ScreenSize{132, 43}}) {
+  for (const crt::ScreenSize size : {crt::ScreenSize{100, 30}, crt::ScreenSize{132, 43}}) {
     SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
     PopupWorld world;
     world.console.PushKeys("abc");

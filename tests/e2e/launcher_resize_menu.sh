@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A new terminal size at the menu: the main screen and the pick list are drawn for that size (the
 # footer on the last row, the list's frame from column 9 to the tenth column from the right),
-# the bar stays on its set; too small a terminal says so until it is larger again.
+# the bar stays on its set; a terminal smaller than 80 x 20 says so until it is larger again, and
+# Esc there ends the launcher as a start on such a terminal does (exit code 2).
 source "$(dirname "$0")/lib.sh"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
 start="$E2E_SOURCE_DIR/examples/demo/start"
@@ -45,21 +46,36 @@ bar_on() {
   [ "$colours" != "$other" ] || e2e_fail "the bar is not on $set"
 }
 
-for size in 132x43 100x30 40x12 80x25; do
+for size in 132x43 100x30 80x20 80x25; do
   e2e_tmux resize-window -t e2e -x "${size%x*}" -y "${size#*x}"
   check_layout "${size%x*}" "${size#*x}"
   bar_on "DIRECTORY LISTING"
 done
 
-e2e_tmux resize-window -t e2e -x 15 -y 6
-e2e_wait_for "Screen too smal"
-e2e_capture | grep -qF "20x9 needed, 15" || e2e_fail "the size needed"
-e2e_keys Enter
+# The pane's rows as one line of words.
+words() { e2e_capture | tr -s ' \n' '  '; }
+too_small() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until words | grep -qF "screen needs a terminal of at least 80 x 20 (columns x rows), and this one is $1."; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no too-small message at $1"
+    sleep 0.05
+  done
+}
+e2e_tmux resize-window -t e2e -x 40 -y 12
+too_small "40 x 12"
+# Keys other than Esc do nothing meanwhile.
+e2e_keys Enter Down
 e2e_tmux resize-window -t e2e -x 80 -y 25
 check_layout 80 25
 bar_on "DIRECTORY LISTING"
 
+e2e_tmux resize-window -t e2e -x 60 -y 15
+too_small "60 x 15"
 e2e_keys Escape
-e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
-e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
+e2e_expect_eq "$(e2e_wait_exit)" 2 "exit code after Esc on too small a terminal"
+words | grep -qF "lanrover: the screen needs a terminal of at least 80 x 20" ||
+  e2e_fail "no message on standard error"
+# The modes as they were; only the size is the new one.
+modes() { sed 's/rows [0-9]*; columns [0-9]*; //' "$1"; }
+e2e_expect_eq "$(modes "$E2E_DIR/stty.after")" "$(modes "$E2E_DIR/stty.before")" "terminal modes"
 echo "PASS"

@@ -28,17 +28,28 @@ e2e_wait_for "Press ANY key to Continue..."
 e2e_capture | grep -qw proc || e2e_fail "the listing of / did not run"
 e2e_keys Space
 e2e_wait_for "│ COMMAND SHELL"
-# Upper case finds the same; after a pause a letter starts a new search: P, then c.
-e2e_keys P
-sleep 1.2
-e2e_keys c Enter
-e2e_wait_for "Lanrover - Lanrover System - By: Ashgrove"
-e2e_keys "echo shell-ran-\$((6*7))" Enter
-e2e_wait_for "shell-ran-42"
-e2e_keys "exit" Enter
-e2e_wait_for "Press ANY key to Continue..."
-e2e_keys Space
+# Upper case finds the same: P, PASSWORD PROTECTED SHELL, asks its password (Esc: not run).
+e2e_keys P Enter
+e2e_wait_for "PASSWORD:"
+e2e_keys Escape
+e2e_wait_for "Error executing SECRET.SET"
+e2e_keys Enter
+e2e_wait_gone "Error executing SECRET.SET"
 e2e_wait_for "│ COMMAND SHELL"
+# After a pause a letter starts a new search: c finds COMMAND SHELL (PC would find nothing and
+# leave the bar). The bar is the one line of the list in colours of its own.
+sleep 1.2
+e2e_keys c
+bar_colours() {
+  e2e_capture -e | grep -F "$1" | grep -oE $'\e\\[[0-9;]*m' | tr -d '\n'
+}
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(bar_colours "COMMAND SHELL")" != "$(bar_colours "DISK SPACE")" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the bar did not go to COMMAND SHELL"
+  sleep 0.05
+done
+[ "$(bar_colours "PASSWORD PROTECTED SHELL")" = "$(bar_colours "DISK SPACE")" ] ||
+  e2e_fail "the bar stayed on PASSWORD PROTECTED SHELL"
 e2e_keys Escape
 e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"
 echo "PASS"

@@ -6,9 +6,10 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
-#include "runner/SwapUnit.h"
 #include "platform/crt/Keys.h"
+#include "platform/crt/MinScreen.h"
 #include "platform/text/Strings.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
 #include "support/PopupWorld.h"
@@ -332,8 +333,8 @@ TEST(SelectSet, ANewScreenSizeLaysTheMenuOutForIt) {
   const Step steps[] = {
       {{132, 43}, 25},  // rows 5 to 34: all thirty sets
       {{100, 30}, 25},  // rows 5 to 26
-      {{40, 12}, 8},    // rows 5 to 8: scrolled to show the bar
-      {{80, 25}, 12},   // rows 5 to 21, as before
+      {{80, 20}, 16},   // rows 5 to 16: scrolled to show the bar
+      {{80, 25}, 16},   // rows 5 to 21, the page as it was
   };
   MenuWorld m;
   m.AddSets(30);
@@ -369,7 +370,20 @@ TEST(SelectSet, ANewScreenSizeLaysTheMenuOutForIt) {
   }
 }
 
-// Too small a terminal says so until it is made larger; nothing typed meanwhile is acted on.
+// The rows of an image as one text: each row without its blanks at the ends, empty rows left out.
+std::string Words(const Image& image) {
+  std::string words;
+  for (int row = 1; row <= image.size.rows; ++row) {
+    const std::string line = text::TrimSpaces(image.Text(row, 1, image.size.cols));
+    if (line.empty()) continue;
+    if (!words.empty()) words += ' ';
+    words += line;
+  }
+  return words;
+}
+
+// Too small a terminal says so, as a start on one does, until it is made larger; nothing typed
+// meanwhile is acted on.
 TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
   MenuWorld m;
   m.AddSets(10);
@@ -378,17 +392,23 @@ TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
   m.world.console.PushResize({15, 6});
   m.world.console.PushKey(crt::kKeyEnter);
   m.world.console.PushKey(crt::kKeyDown);
-  m.world.console.PushResize({18, 30});
+  m.world.console.PushResize({79, 30});
+  m.world.console.PushResize({80, 19});
   m.world.console.PushResize({80, 25});
   m.world.console.PushKey(crt::kKeyEnter);
   EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET2.SET");
-  const Image& tiny = ShownAt(m, {15, 6});
-  EXPECT_EQ(tiny.Text(2, 1, 15), "Screen too smal");
-  EXPECT_EQ(tiny.Text(3, 1, 15), "20x9 needed, 15");
-  const Image& narrow = ShownAt(m, {18, 30});
-  EXPECT_EQ(narrow.Text(14, 2, 17), "Screen too small");
-  EXPECT_EQ(narrow.Text(15, 1, 18), "20x9 needed, 18x30");
-  EXPECT_EQ(narrow.Text(16, 4, 15), "[ESC] = Exit");
+  const auto message = [](const std::string& found) {
+    return "The screen needs a terminal of at least 80 x 20 (columns x rows), and this one is " +
+           found + ". [ESC] = Exit";
+  };
+  EXPECT_EQ(Words(ShownAt(m, {79, 30})), message("79 x 30"));
+  EXPECT_EQ(Words(ShownAt(m, {80, 19})), message("80 x 19"));
+  // On six rows what there is room for.
+  EXPECT_EQ(message("15 x 6").rfind(Words(ShownAt(m, {15, 6})), 0), 0u);
+  const Image& narrow = ShownAt(m, {79, 30});
+  EXPECT_EQ(narrow.Text(14, 1, 79),
+            "The screen needs a terminal of at least 80 x 20 (columns x rows), and this one ");
+  EXPECT_EQ(narrow.Attrs(14, 1, 79), Repeat(0x07, 79));
   const Image& back = ShownAt(m, {80, 25});
   EXPECT_EQ(back.Text(6, 10, 19), " PROGRAM 2");
   EXPECT_EQ(back.At(10, 6).attr, m.Stat().SelItemColor);
@@ -408,8 +428,9 @@ TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
     try {
       m.menuer.SelectSet();
       ADD_FAILURE() << "the menu went on";
-    } catch (const crt::NoTerminal& error) {
-      EXPECT_STREQ(error.what(), "the terminal is too small: 20x9 needed, 12x5 found");
+    } catch (const crt::ScreenTooSmall& error) {
+      EXPECT_EQ(error.Found(), (crt::ScreenSize{12, 5}));
+      EXPECT_STREQ(error.what(), crt::ScreenTooSmallText({12, 5}).c_str());
     }
     EXPECT_FALSE(m.world.crt.TakeBreak());
   }

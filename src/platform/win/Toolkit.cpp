@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/crt/Crt.h"
+#include "platform/crt/MinScreen.h"
 #include "platform/crt/Mouse.h"
+#include "platform/text/Strings.h"
 #include "platform/win/Window.h"
 
 namespace lanrover::win {
@@ -94,6 +97,36 @@ bool Placeable(const std::vector<RawWindow*>& windows, int cols, int rows) {
   });
 }
 
+// The launcher's screens, and every window on them, can be shown at `cols` x `rows`.
+bool Fits(const std::vector<RawWindow*>& windows, int cols, int rows) {
+  return crt::ScreenFits({cols, rows}) && Placeable(windows, cols, rows);
+}
+
+// `text` in lines of at most `width` columns, broken between words where it can be.
+std::vector<std::string> Wrapped(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > limit) {
+      if (!line.empty()) lines.push_back(std::exchange(line, {}));
+      lines.push_back(word.substr(0, limit));
+      word.erase(0, limit);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(std::exchange(line, {}));
+    }
+    line += line.empty() ? word : " " + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 // Blanks in the plain attribute over the whole screen, the fill settings left as they were.
 void ClearScreen(crt::Crt& crt) {
   const crt::Attr attr = crt.TextAttr;
@@ -105,10 +138,6 @@ void ClearScreen(crt::Crt& crt) {
   crt.TextChar = ch;
 }
 
-std::string SizeText(crt::ScreenSize size) {
-  return std::to_string(size.cols) + "x" + std::to_string(size.rows);
-}
-
 }  // namespace
 
 void Toolkit::FollowScreenSize() {
@@ -118,7 +147,7 @@ void Toolkit::FollowScreenSize() {
   const bool kept = crt_.SaveWindow(1, 1, crt_.ScreenWidth(), crt_.ScreenHeight(), base);
   const crt::CursorState cursor = crt_.Cursor();
   crt_.ReInitCrt();
-  while (!Placeable(windows, crt_.ScreenWidth(), crt_.ScreenHeight())) {
+  while (!Fits(windows, crt_.ScreenWidth(), crt_.ScreenHeight())) {
     const crt::ScreenSize needed = NeededSize(windows);
     ShowTooSmall(needed);
     AwaitResize(needed);
@@ -143,22 +172,23 @@ void Toolkit::FollowScreenSize() {
 crt::ScreenSize Toolkit::NeededSize(const std::vector<RawWindow*>& windows) const {
   constexpr int kMax = crt::kMaxScreenSide;
   int cols = 1;
-  while (cols < kMax && !Placeable(windows, cols, kMax)) ++cols;
+  while (cols < kMax && !Fits(windows, cols, kMax)) ++cols;
   int rows = 1;
-  while (rows < kMax && !Placeable(windows, cols, rows)) ++rows;
+  while (rows < kMax && !Fits(windows, cols, rows)) ++rows;
   return {cols, rows};
 }
 
 void Toolkit::ShowTooSmall(crt::ScreenSize needed) {
   const crt::ScreenSize found{crt_.ScreenWidth(), crt_.ScreenHeight()};
-  const std::string lines[] = {
-      "Screen too small",
-      SizeText(needed) + " needed, " + SizeText(found) + " found",
-      "[ESC] = Exit",
-  };
+  // The start-up's message, the first letter raised as the screen's lines are.
+  std::string text = crt::ScreenTooSmallText(found, needed);
+  text.front() = text::UpcaseChar(text.front());
+  std::vector<std::string> lines = Wrapped(text + ".", found.cols);
+  lines.push_back("");
+  lines.push_back("[ESC] = Exit");
   crt_.HiddenCursor();
   ClearScreen(crt_);
-  int row = std::max(1, (found.rows - 3) / 2 + 1);
+  int row = std::max(1, (found.rows - static_cast<int>(lines.size())) / 2 + 1);
   for (const std::string& line : lines) crt_.FastCenter(line, row++, 0x07);
 }
 
@@ -170,8 +200,7 @@ void Toolkit::AwaitResize(crt::ScreenSize needed) {
     const bool esc = next->kind == crt::InputEvent::Kind::Key && (next->key & 0xFF) == 0x1B;
     if (esc || next->kind == crt::InputEvent::Kind::Break) {
       crt_.TakeBreak();
-      throw crt::NoTerminal("the terminal is too small: " + SizeText(needed) + " needed, " +
-                            SizeText({crt_.ScreenWidth(), crt_.ScreenHeight()}) + " found");
+      throw crt::ScreenTooSmall({crt_.ScreenWidth(), crt_.ScreenHeight()}, needed);
     }
   }
 }

@@ -54,9 +54,10 @@ class Toolkit {
   const std::function<void()>& Backdrop() const { return backdrop_; }
   // Lays the screen out for the terminal's size: the windows come off (top first), the screen
   // takes the new size, the backdrop is painted, and each window goes back (bottom first) where
-  // its placement puts it on the new screen. While some window cannot be placed, the screen
-  // says it is too small and what size it needs, until the terminal is made larger; Esc or
-  // Ctrl+Break there end the program with crt::NoTerminal, as a start on too small a terminal.
+  // its placement puts it on the new screen. While the screen is smaller than the launcher's
+  // screens need (crt::kMinScreenSize) or some window cannot be placed on it, it says so, with
+  // the size needed and the size found, until the terminal is made larger; Esc or Ctrl+Break
+  // there throw crt::ScreenTooSmall, which ends the program as a start on such a terminal does.
   void FollowScreenSize();
 
   // Acts on the last left press for `window`: a press on hsRegion0 drags the window and one on
@@ -85,10 +86,10 @@ class Toolkit {
   void Push(RawWindow& window) { stack_.push_back(&window); }
   void Remove(RawWindow& window);
   void Follow(RawWindow& window, HotCode code);
-  // The smallest screen on which every one of `windows` can be placed.
+  // The smallest screen that the launcher's screens and every one of `windows` fit.
   crt::ScreenSize NeededSize(const std::vector<RawWindow*>& windows) const;
   void ShowTooSmall(crt::ScreenSize needed);
-  // Waits for the next size change; Esc or Ctrl+Break throw crt::NoTerminal.
+  // Waits for the next size change; Esc or Ctrl+Break throw crt::ScreenTooSmall.
   void AwaitResize(crt::ScreenSize needed);
 
   crt::Crt& crt_;
