@@ -57,6 +57,7 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, const std::string& Swap
 
 void SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   dos::DosFiles& dos = platform_.dos;
+  const std::string line = std::exchange(nextLine_, {});
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
     dialog_.PopupErrorMessage(FileName + " - NOT FOUND!");
@@ -68,14 +69,15 @@ void SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   if (!dir.empty()) platform_.dos.EnterDirectory(dir);
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
-    RunWithScreenSaved(FileName, CmdLine);
+    RunWithScreenSaved(FileName, CmdLine, line);
   }
   platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
   IWin.Done();
 }
 
-void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine) {
+void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+                                  const std::string& line) {
   crt::Crt& crt = platform_.crt;
   crt::SavedCells& SavePtr = savePtr_;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
@@ -89,6 +91,7 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
 
   const std::string command = text::JustFilename(FileName) + " " + CmdLine;
   paused_ = false;
+  platform_.exec.WriteBeforeNextChild(line);
   const int Code = platform_.exec.ExecDosSwap(
       command, true,
       [this](exec::ActionCodeType action, std::uint16_t param) { MyExecDosProc(action, param); },
