@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <functional>
 #include <iomanip>
@@ -237,8 +239,18 @@ int Commands::Setpass(const std::string& server, const std::string& user) {
       return kRefused;
     }
   }
+  // The change takes every right of others away from the bindery; they are told so, as a
+  // bindery others could read gave them the hashes until now.
+  const netware::ServerConfig* config = network_.Config().Server(server);
+  struct stat before {};
+  const bool openToOthers = config != nullptr && ::stat(config->bindery.c_str(), &before) == 0 &&
+                            (before.st_mode & 0007) != 0;
   const std::uint16_t code = network_.SetPassword(server, user, old.Text(), fresh->Text());
   if (code != 0) return Refused("cannot set the password", code);
+  if (openToOthers) {
+    err_ << "lrnet: warning: others could read " << config->bindery.string()
+         << "; others may no longer read it\n";
+  }
   out_ << "Password of " << text::StUpcase(user) << " on " << text::StUpcase(server)
        << " changed\n";
   return kDone;
