@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Who owns what a server set takes, with the real launcher and lrnet on the demo network: a
 # failed login or a failed mapping leaves no connection, so the right set works next; two
-# launchers of one workstation share FS1 and the first one's end leaves the second its drive;
+# launchers of one workstation share FS1 and the first one's end leaves the second its drive,
+# which the demo program names;
 # a launcher killed while its program runs leaves nothing after the next network operation.
 lib="$(dirname "$0")/lib.sh"
 source "$lib"
@@ -76,20 +77,23 @@ two_launchers_share_the_server() (
   e2e_raw 'echo first-shell'
   e2e_keys Enter
   e2e_wait_for "first-shell"
+  # The second one runs the demo program, which names the drive it was started from: X, though
+  # Y points at the same folder.
   e2e_tmux new-session -d -s second -x 80 -y 25 \
-    "$(printf '%q ' env "${settings[@]}" "$LANROVER_BIN" '/DD:\' /Q /X /S FS1SH); sleep 600"
+    "$(printf '%q ' env "${settings[@]}" "$LANROVER_BIN" '/DD:\' /P /Q /X /S FS1APP); sleep 600"
   local deadline=$((SECONDS + E2E_TIMEOUT))
-  until e2e_tmux capture-pane -p -t second | grep -qF "Server Drive: X"; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the second launcher did not reach its shell"
+  until e2e_tmux capture-pane -p -t second | grep -qF "Press ANY key to Continue..."; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the second launcher did not run its program"
     sleep 0.05
   done
+  e2e_tmux capture-pane -p -t second | grep -qF "drive:     X:" ||
+    e2e_fail "the demo program named another drive: $(e2e_tmux capture-pane -p -t second)"
   e2e_raw 'exit'
   e2e_keys Enter
   e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code of the first launcher"
   lrnet path X: >/dev/null || e2e_fail "the second launcher's drive went: $(lrnet map)"
   lrnet whoami | grep -Eq "^FS1 +DEMO " || e2e_fail "the second launcher's login went"
-  e2e_tmux send-keys -t second -l 'exit'
-  e2e_tmux send-keys -t second Enter
+  e2e_tmux send-keys -t second Space
   deadline=$((SECONDS + E2E_TIMEOUT))
   while launcher_pid second >/dev/null; do
     [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the second launcher did not end"

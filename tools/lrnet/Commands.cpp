@@ -130,8 +130,9 @@ int Commands::MapList() {
   }
   for (const netware::StateMapping& m : state->mappings) {
     const std::string target = m.server + "/" + m.volume + ":" + m.path;
-    out_ << m.letter << ":  " << std::left << std::setw(32) << target << ' ' << m.directory.string()
-         << '\n';
+    out_ << m.letter << ":  " << std::left << std::setw(32) << target << ' ' << m.directory.string();
+    if (m.owner) out_ << " (launcher " << m.owner->pid << ')';
+    out_ << '\n';
   }
   return kDone;
 }
@@ -163,6 +164,8 @@ int Commands::MapDelete(const std::string& drive) {
 int Commands::Path(const std::string& drive) {
   const char letter = DriveLetter(drive);
   if (letter == 0) return kUsage;
+  // The drives of launchers that no longer run are taken back first.
+  network_.State();
   for (const dos::NetworkDrive& mapped : network_.Drives()) {
     if (mapped.letter == letter) {
       out_ << mapped.root.string() << '\n';
