@@ -1,4 +1,7 @@
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -121,9 +124,8 @@ TEST(ConnectionOwners, ADeadLaunchersLeftoversAreTakenBack) {
   };
   const Case cases[] = {
       {"lrnet whoami", [](EmulatedNetwork& n) { n.State(); }},
-      {"a launcher's connection query", [](EmulatedNetwork& n) {
-         n.GetConnectionNumberOnServer("FS1");
-       }},
+      {"a launcher's connection query",
+       [](EmulatedNetwork& n) { n.GetConnectionNumberOnServer("FS1"); }},
       {"a mapping", [](EmulatedNetwork& n) { n.MapDrive('Q', "SYS:APPS", "FS1", true); }},
       {"removing a drive", [](EmulatedNetwork& n) { n.DeleteDriveMapping('Q'); }},
   };
@@ -226,6 +228,51 @@ TEST(ConnectionOwners, SetPasswordTakesTheHashesAwayFromOthers) {
   struct stat info {};
   ASSERT_EQ(::stat(network.Bindery().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0660u);
+}
+
+// Two users of one group share a server whose folder is the group's (setgid, 2775) and whose
+// bindery is 0660, each with the strictest umask: they log in and out in turn, and neither is
+// refused a file the other made. Needs root to be two users.
+TEST(ConnectionOwners, TwoUsersOfAGroupShareAServer) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  constexpr gid_t kGroup = 64000;
+  TempNetwork network;
+  const fs::path dir = network.Dir().Path();
+  ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
+  ASSERT_EQ(::chown(network.Bindery().c_str(), 0, kGroup), 0);
+  ASSERT_EQ(::chmod(network.Bindery().c_str(), 0660), 0);
+  // Each step runs in a child as the user; its exit status says how it went.
+  const auto step = [&](uid_t uid, int station, bool login) {
+    EmulatedNetwork::Options options = network.Options(station);
+    EXPECT_EQ(::chown(network.StateDir(station).c_str(), uid, kGroup), 0);
+    options.self.uid = uid;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(uid) != 0) _exit(3);
+      ::umask(077);
+      EmulatedNetwork net(std::move(options));
+      std::uint16_t slot = 0;
+      std::string as;
+      if (login) _exit(net.AutoLogin("GUEST", "", "FS1", slot, as, false) == 0 ? 0 : 1);
+      net.LogoutAndDetachFromFileServer("FS1", 0);
+      _exit(net.GetConnectionNumberOnServer("FS1") == 0 && net.Problem().empty() ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(step(64001, 1, true), 0) << "the first user's login";
+  EXPECT_EQ(step(64002, 2, true), 0) << "the second user's login";
+  EXPECT_EQ(step(64001, 1, false), 0) << "the first user's logout";
+  EXPECT_EQ(step(64002, 2, false), 0) << "the second user's logout";
+  EXPECT_EQ(step(64002, 2, true), 0) << "the second user's next login";
+  EXPECT_EQ(step(64001, 1, true), 0) << "the first user's next login";
+  Station station(network);
+  EXPECT_EQ(station.Slots(), (std::vector<int>{1, 2}));
+  struct stat info {};
+  ASSERT_EQ(::stat(network.Bindery().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0007, 0u) << "others may read the hashes";
 }
 
 // The process id of this process is alive; the same id with another start time is not.

@@ -130,7 +130,8 @@ int Commands::MapList() {
   }
   for (const netware::StateMapping& m : state->mappings) {
     const std::string target = m.server + "/" + m.volume + ":" + m.path;
-    out_ << m.letter << ":  " << std::left << std::setw(32) << target << ' ' << m.directory.string();
+    out_ << m.letter << ":  " << std::left << std::setw(32) << target << ' '
+         << m.directory.string();
     if (m.owner) out_ << " (launcher " << m.owner->pid << ')';
     out_ << '\n';
   }
