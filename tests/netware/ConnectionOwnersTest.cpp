@@ -76,7 +76,14 @@ TEST(ConnectionOwners, TheLastLauncherOutLogsOut) {
   ASSERT_EQ(station.Login(first), 0);
   ASSERT_EQ(first.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
   ASSERT_EQ(second.GetConnectionNumberOnServer("FS1"), 1);
+
+  // The second one found the connection before the first one ended: it is the second's too.
+  ASSERT_EQ(first.DeleteDriveMapping('Y'), 0);
+  first.LogoutAndDetachFromFileServer("FS1", 0);
+  first.Done();
   ASSERT_EQ(second.MapDrive('X', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(station.Login(first), 0);
+  ASSERT_EQ(first.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
 
   ASSERT_EQ(first.DeleteDriveMapping('Y'), 0);
   first.LogoutAndDetachFromFileServer("FS1", 0);

@@ -185,8 +185,15 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
     const FileLock stateLock(StateLock());
     WorkstationState state = ReadState();
     TakeBackStale(state);
-    const StateConnection* connection = state.Connection(NetName(serverName));
-    return connection != nullptr ? static_cast<std::uint16_t>(connection->slot) : 0;
+    StateConnection* connection = state.Connection(NetName(serverName));
+    if (connection == nullptr) return 0;
+    // A launcher that finds the connection uses it from now on, so that it is not ended under
+    // the set by another launcher's end.
+    if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
+      connection->users.push_back(*options_.launcher);
+      WriteState(state);
+    }
+    return static_cast<std::uint16_t>(connection->slot);
   } catch (const NetFileError& error) {
     Failed(error);
     return 0;

@@ -47,6 +47,7 @@ class EmulatedNetwork {
 
   // Listed: configured and up (its SYS volume directory is there).
   bool FileServerExists(const std::string& serverName) const;
+  // A launcher that finds a connection uses it from then on.
   std::uint16_t GetConnectionNumberOnServer(const std::string& serverName);
   std::uint16_t AutoLogin(const std::string& userName, const std::string& password,
                           const std::string& serverName, std::uint16_t& connectionId,
