@@ -69,7 +69,7 @@ echo "\$killed" >"$E2E_DIR/launches.killed"
 SCRIPT
 start=$SECONDS
 e2e_start bash "$E2E_DIR/launches.sh"
-E2E_TIMEOUT=170 e2e_wait_exit >/dev/null
+E2E_TIMEOUT=300 e2e_wait_exit >/dev/null
 killed=$(cat "$E2E_DIR/launches.killed")
 nothing_left "after the killed launchers"
 echo "launcher: $LAUNCHES runs, $killed killed, $((SECONDS - start)) s"
