@@ -170,6 +170,20 @@ TEST(ConnectionOwners, ALiveLauncherKeepsTheConnection) {
   EXPECT_NE(state.Mapping('X'), nullptr);
 }
 
+// Another workstation's taking back never touches this one's slots, whatever it thinks of the
+// processes that hold them.
+TEST(ConnectionOwners, AnotherWorkstationLeavesThisOnesSlots) {
+  TempNetwork network;
+  Station first(network, 1);
+  Station second(network, 2);
+  ASSERT_EQ(first.Login(first.Launcher(100)), 0);
+  second.End(100);
+  ASSERT_EQ(second.Login(second.Launcher(200)), 0);
+  EXPECT_EQ(second.Slots(), (std::vector<int>{1, 2}));
+  ASSERT_NE(first.State().Connection("FS1"), nullptr);
+  EXPECT_EQ(first.State().Connection("FS1")->slot, 1);
+}
+
 // The exit after connection hands the connection and the drive to the user: they outlive
 // the launcher.
 TEST(ConnectionOwners, KeptForTheUserOutlivesTheLauncher) {
