@@ -238,6 +238,10 @@ TEST(ConnectionOwners, FilesBesideTheBinderyTakeItsBits) {
   EXPECT_EQ(bits(network.Dir().Path() / "fs1.bindery.lock"), 0660u);
   EXPECT_EQ(bits(network.StateDir(1) / "STATE"), 0600u);
   EXPECT_EQ(bits(network.StateDir(1) / "STATE.lock"), 0600u);
+  // A lock file made with other bits (by an earlier version) is mended by its owner.
+  ASSERT_EQ(::chmod((network.Dir().Path() / "fs1.bindery.lock").c_str(), 0600), 0);
+  station.User().LogoutAndDetachFromFileServer("FS1", 0);
+  EXPECT_EQ(bits(network.Dir().Path() / "fs1.bindery.lock"), 0660u);
 }
 
 // A bindery others could read loses their rights at its first change; the group keeps its.

@@ -52,10 +52,18 @@ bool WriteAll(int fd, const std::string& text) {
 
 FileLock::FileLock(const fs::path& lockFile, mode_t mode) {
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  // Only the one who makes the lock file sets its bits: another user's file stays as it is.
+  // The bits are set by whoever makes the lock file, and mended by its owner (a file made
+  // before they were kept); another user's file stays as it is.
   for (int attempt = 0; fd_ < 0 && attempt < 3; ++attempt) {
     fd_ = ::open(lockFile.c_str(), kFlags);
-    if (fd_ >= 0 || errno != ENOENT) break;
+    if (fd_ >= 0) {
+      struct stat info {};
+      if (::fstat(fd_, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 0777) != mode) {
+        ::fchmod(fd_, mode);
+      }
+      break;
+    }
+    if (errno != ENOENT) break;
     fd_ = ::open(lockFile.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
     if (fd_ >= 0 && ::fchmod(fd_, mode) != 0) {
       const std::string message = Why(lockFile, "cannot set the lock file's permissions");
