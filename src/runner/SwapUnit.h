@@ -30,8 +30,9 @@ class SwapUnit : public exec::SwapState {
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
   // command interpreter; every failure is shown in a popup. Unless the file was not found, the
   // start directory is current afterwards; a directory change that fails is fatal
-  // (dos::RunTimeError).
-  void ExecDosProgram(std::string FileName, std::string CmdLine);
+  // (dos::RunTimeError). True when the program was run (whatever it returned), false after a
+  // failure, so that a script can be told.
+  bool ExecDosProgram(std::string FileName, std::string CmdLine);
   // A line the next ExecDosProgram writes on the child's screen before the child starts; that
   // run takes it, whether or not it launches.
   void WriteBeforeNextRun(std::string line) { nextLine_ = std::move(line); }
@@ -48,7 +49,7 @@ class SwapUnit : public exec::SwapState {
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
-  void RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+  bool RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
                           const std::string& line);
   void ReportCode(int Code);
   void PauseForKey();
