@@ -23,9 +23,21 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<BinderyUser> ReadBindery(const ServerConfig& server) {
-  const auto text = ReadNetFile(server.bindery);
-  if (!text) return {};
-  return ParseBindery(*text, server.bindery);
+  std::vector<BinderyUser> users;
+  ReadNetRecords(server.bindery,
+                 [&](const std::string& text) { users = ParseBindery(text, server.bindery); });
+  return users;
+}
+
+// A login whose user's record changes between its check and its slot starts over this often.
+constexpr int kLoginAttempts = 5;
+
+std::optional<BinderyUser> LockedUser(const ServerConfig& server, const std::string& userName) {
+  const FileLock lock(server.LockFile());
+  const std::vector<BinderyUser> users = ReadBindery(server);
+  const BinderyUser* user = FindUser(users, userName);
+  if (user == nullptr) return std::nullopt;
+  return *user;
 }
 
 // Whether inner is dir itself or below it; both canonical.
@@ -73,9 +85,11 @@ FileLock EmulatedNetwork::LockState() const {
 WorkstationState EmulatedNetwork::ReadState() const {
   // No directory yet: nothing was ever written, so no connections and no mappings.
   if (!CheckStateDirectory(options_.stateDir, false)) return {};
-  const auto text = ReadNetFile(StateFile());
-  if (!text) return {};
-  return ParseWorkstationState(*text, StateFile());
+  WorkstationState state;
+  ReadNetRecords(StateFile(), [&](const std::string& text) {
+    state = ParseWorkstationState(text, StateFile());
+  });
+  return state;
 }
 
 void EmulatedNetwork::WriteState(const WorkstationState& state) const {
@@ -84,9 +98,9 @@ void EmulatedNetwork::WriteState(const WorkstationState& state) const {
 
 ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
   const fs::path file = server.ConnectionTable();
-  const auto text = ReadNetFile(file);
-  if (!text) return {};
-  return ParseConnectionTable(*text, file);
+  ConnectionTable table;
+  ReadNetRecords(file, [&](const std::string& text) { table = ParseConnectionTable(text, file); });
+  return table;
 }
 
 std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
@@ -153,11 +167,25 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       return 0;
     }
     // A failed login leaves the attachment as it is.
-    const FileLock serverLock(server->LockFile());
-    const std::vector<BinderyUser> users = ReadBindery(*server);
-    const BinderyUser* user = FindUser(users, userName);
-    if (user == nullptr) return kNoSuchObject;
-    if (!PasswordMatches(*user, password)) return kBadPassword;
+    std::optional<BinderyUser> user;
+    std::optional<FileLock> serverLock;
+    for (int attempt = 1; !serverLock; ++attempt) {
+      if (attempt > kLoginAttempts) {
+        problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
+                   " changed at every login attempt";
+        return kNetworkFailure;
+      }
+      user = LockedUser(*server, userName);
+      if (!user) return kNoSuchObject;
+      // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
+      // workstation of the server waits for that lock. The slot is then taken under the lock
+      // only while the user's record is still the one checked.
+      if (!PasswordMatches(*user, password)) return kBadPassword;
+      serverLock.emplace(server->LockFile());
+      const std::vector<BinderyUser> users = ReadBindery(*server);
+      const BinderyUser* now = FindUser(users, userName);
+      if (now == nullptr || now->hash != user->hash) serverLock.reset();
+    }
     ConnectionTable table = ReadTable(*server);
     ConnectionSlot* slot = table.Find(connection.slot);
     if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lanrover::netware {
 
@@ -14,12 +16,46 @@ class NetFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A read that caught the file while another host replaced it: its handle went stale, or the
+// text came back cut (its END line or size do not match). Opening it again gives the new file.
+class NetFileChanging : public NetFileError {
+ public:
+  using NetFileError::NetFileError;
+};
+
+// A directory held open, so that each of its files is opened relative to the directory that
+// was checked, never again through a name someone may have swapped meanwhile.
+class NetDirectory {
+ public:
+  // The directory, following links on the way (a server's directory may be reached through
+  // one); with noFollow, refused when the last name is a link. Throws NetFileError.
+  explicit NetDirectory(const std::filesystem::path& dir, bool noFollow = false);
+  // None when the directory does not exist.
+  static std::optional<NetDirectory> IfThere(const std::filesystem::path& dir, bool noFollow);
+  NetDirectory(NetDirectory&& other) noexcept;
+  NetDirectory& operator=(NetDirectory&&) = delete;
+  NetDirectory(const NetDirectory&) = delete;
+  NetDirectory& operator=(const NetDirectory&) = delete;
+  ~NetDirectory();
+
+  int Fd() const { return fd_; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  NetDirectory(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+
+  int fd_;
+  std::filesystem::path path_;
+};
+
 // An exclusive fcntl lock on a lock file that is never renamed, held for the object's life.
 // Open file description locks, so that two holders in one process exclude each other too; they
-// hold over NFS. A holder that dies releases it. Waits at most a bounded time, then throws.
+// hold over NFS and GlusterFS. A holder that dies releases it. Waits at most a bounded time,
+// then throws. The lock file is made 0600 when missing.
 class FileLock {
  public:
   explicit FileLock(const std::filesystem::path& lockFile);
+  FileLock(const NetDirectory& dir, const std::string& name);
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
@@ -28,14 +64,25 @@ class FileLock {
   int fd_ = -1;
 };
 
-// The whole file, or none when it does not exist. Only a regular file is read, without
-// following a link and without blocking; anything else throws.
+// Reads the file afresh and hands its whole text to use, which parses it and throws
+// NetFileChanging for a cut text. While the read comes back stale or cut it is made again from
+// the open, a bounded number of times; then the file is reported unreadable. False when the file
+// does not exist. Only a regular file is read, without following a link and without blocking.
+bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
+                    const std::function<void(const std::string&)>& use);
+bool ReadNetRecords(const std::filesystem::path& file,
+                    const std::function<void(const std::string&)>& use);
+
+// The whole file, read as ReadNetRecords reads it; none when it does not exist.
 std::optional<std::string> ReadNetFile(const std::filesystem::path& file);
 
-// Replaces the file with text, never leaving a torn file: written to a temporary file in the
-// same directory, synced, renamed over it, the directory synced. The new file has the
-// permission bits of the one it replaces (a server's files may be shared by a group), 0600 when
-// there was none, or exactly 0600 when private.
+// Replaces the file with text, never leaving a torn file: written to a temporary file (0600) in
+// the same directory, synced, given its final bits, renamed over the file, the directory
+// synced. The new file has the permission bits of the one it replaces (a server's files may be
+// shared by a group), 0600 when there was none, or exactly 0600 when private. The caller holds
+// the file's lock, so temporaries of the same file left by a writer that died are removed.
+void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
+                    bool priv = true);
 void ReplaceNetFile(const std::filesystem::path& file, const std::string& text, bool priv = true);
 
 // Fields of the table files are separated by tabs; these keep any byte inside one field.

@@ -17,13 +17,14 @@ std::string Header(std::string_view kind) {
 RecordReader::RecordReader(std::string_view text, std::string_view kind, std::filesystem::path file)
     : text_(text), file_(std::move(file)) {
   std::string_view header;
+  if (text_.empty()) Cut("the file is empty");
   if (!NextLine(header) || header != Header(kind)) Fail("not a " + std::string(kind) + " file");
 }
 
 bool RecordReader::NextLine(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
   const std::size_t end = text_.find('\n', pos_);
-  if (end == std::string_view::npos) Fail("the file is cut short");
+  if (end == std::string_view::npos) Cut("the file is cut short");
   line = text_.substr(pos_, end - pos_);
   pos_ = end + 1;
   ++line_;
@@ -34,11 +35,15 @@ void RecordReader::Fail(const std::string& why) const {
   throw NetFileError(file_.string() + ":" + std::to_string(std::max(line_, 1)) + ": " + why);
 }
 
+void RecordReader::Cut(const std::string& why) const {
+  throw NetFileChanging(file_.string() + ":" + std::to_string(std::max(line_, 1)) + ": " + why);
+}
+
 bool RecordReader::Next(std::vector<std::string>& fields) {
   std::string_view line;
-  if (!NextLine(line)) Fail("the file is cut short (no END line)");
+  if (!NextLine(line)) Cut("the file is cut short (no END line)");
   if (line.rfind("END ", 0) == 0) {
-    if (line.substr(4) != std::to_string(records_)) Fail("the END line does not match");
+    if (line.substr(4) != std::to_string(records_)) Cut("the END line does not match");
     if (pos_ != text_.size()) Fail("text after the END line");
     return false;
   }
