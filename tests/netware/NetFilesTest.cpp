@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "platform/netware/Bindery.h"
 #include "platform/netware/ConnectionTable.h"
@@ -216,6 +217,48 @@ TEST(NetFiles, AReplacedFileIsWholeAndPrivate) {
   EXPECT_FALSE(ReadNetFile(dir.Path() / "MISSING"));
   ::mkfifo((dir.Path() / "FIFO").c_str(), 0600);
   EXPECT_THROW(ReadNetFile(dir.Path() / "FIFO"), NetFileError);
+}
+
+// Another host's rename can catch a read with the old file's size or a cut text: the read is
+// made again, and only a file that stays cut is reported.
+TEST(NetFiles, ACutTableIsReadAgainUntilItIsWhole) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "table";
+  const std::string whole = FormatConnectionTable({});
+  const auto parse = [&](const std::string& text) { ParseConnectionTable(text, file); };
+  for (const std::string& cut :
+       {std::string(), whole.substr(0, whole.size() - 3), whole.substr(0, whole.find('\n') + 1)}) {
+    dir.MakeFile("table", cut);
+    std::thread replacer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ReplaceNetFile(file, whole);
+    });
+    EXPECT_NO_THROW(ReadNetRecords(file, parse)) << "cut to " << cut.size() << " bytes";
+    replacer.join();
+    dir.MakeFile("table", cut);
+    try {
+      ReadNetRecords(file, parse);
+      ADD_FAILURE() << "a table cut to " << cut.size() << " bytes was taken";
+    } catch (const NetFileChanging&) {
+      ADD_FAILURE() << "a table that stays cut must be reported as unreadable";
+    } catch (const NetFileError& error) {
+      EXPECT_NE(std::string(error.what()).find("times)"), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(NetFiles, TheNextWriterRemovesTheTemporariesOfAKilledOne) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "fs1.bindery";
+  dir.MakeFile("fs1.bindery", "ADMIN:\n");
+  const fs::path left = dir.MakeFile(".fs1.bindery.Ab12Cd", "ADMIN:$y$copy\n");
+  const std::vector<fs::path> kept = {dir.MakeFile(".fs1.bindery.Ab12C"),
+                                      dir.MakeFile(".fs1.bindery.connections.Ab12Cd"),
+                                      dir.MakeFile("fs1.bindery.Ab12Cd")};
+  ReplaceNetFile(file, "GUEST:\n", false);
+  EXPECT_FALSE(fs::exists(left));
+  for (const fs::path& other : kept) EXPECT_TRUE(fs::exists(other)) << other;
+  EXPECT_EQ(ReadNetFile(file), "GUEST:\n");
 }
 
 }  // namespace

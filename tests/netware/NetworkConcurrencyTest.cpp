@@ -70,6 +70,9 @@ Outcome RunAtOnce(const std::vector<std::function<int()>>& works,
                   const std::function<bool()>& readWhole) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<pid_t> children;
+  // What this process printed must not be printed again by every child.
+  std::cout.flush();
+  std::cerr.flush();
   for (const auto& work : works) {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -350,11 +353,11 @@ TEST(NetworkConcurrency, TwoHostsOfEightWorkstationsOnSixSlotsLoseNothing) {
 }
 
 // Workstations logging in with a password all at once, as at the start of a shift: each checks
-// a yescrypt hash, and every one of them gets its slot. The time is printed, not asserted.
+// a yescrypt hash, and every one of them gets its slot. The time is printed, not asserted. On
+// this host's file system: what it shows is how long the server's lock is held.
 TEST(NetworkConcurrency, WorkstationsLoggingInAtOnceAllGetTheirSlot) {
   for (const int stations : {50, 200}) {
-    const Hosts hosts = TheHosts();
-    TempNetwork network(stations, NetworkPlace{hosts.first, hosts.states});
+    TempNetwork network(stations);
     std::vector<std::function<int()>> works;
     for (int station = 1; station <= stations; ++station) {
       works.push_back([&network, station]() {

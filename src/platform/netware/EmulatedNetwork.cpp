@@ -1,5 +1,6 @@
 #include "platform/netware/EmulatedNetwork.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -28,6 +29,9 @@ std::vector<BinderyUser> ReadBindery(const ServerConfig& server) {
                  [&](const std::string& text) { users = ParseBindery(text, server.bindery); });
   return users;
 }
+
+const std::string kStateFile = "STATE";
+const std::string kStateLock = "STATE.lock";
 
 // A login whose user's record changes between its check and its slot starts over this often.
 constexpr int kLoginAttempts = 5;
@@ -70,30 +74,27 @@ EmulatedNetwork::EmulatedNetwork(Options options) : options_(std::move(options))
 }
 
 fs::path EmulatedNetwork::StateFile() const {
-  return options_.stateDir / "STATE";
-}
-
-fs::path EmulatedNetwork::StateLock() const {
-  return options_.stateDir / "STATE.lock";
+  return options_.stateDir / kStateFile;
 }
 
 FileLock EmulatedNetwork::LockState() const {
-  CheckStateDirectory(options_.stateDir, true);
-  return FileLock(StateLock());
+  return FileLock(*OpenStateDirectory(options_.stateDir, true), kStateLock);
 }
 
 WorkstationState EmulatedNetwork::ReadState() const {
   // No directory yet: nothing was ever written, so no connections and no mappings.
-  if (!CheckStateDirectory(options_.stateDir, false)) return {};
+  const auto dir = OpenStateDirectory(options_.stateDir, false);
+  if (!dir) return {};
   WorkstationState state;
-  ReadNetRecords(StateFile(), [&](const std::string& text) {
+  ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
     state = ParseWorkstationState(text, StateFile());
   });
   return state;
 }
 
 void EmulatedNetwork::WriteState(const WorkstationState& state) const {
-  ReplaceNetFile(StateFile(), FormatWorkstationState(state));
+  ReplaceNetFile(*OpenStateDirectory(options_.stateDir, true), kStateFile,
+                 FormatWorkstationState(state));
 }
 
 ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
@@ -235,9 +236,16 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
   const fs::path directory = fs::canonical(resolved.host, error);
   if (error || !Inside(volumeRoot, directory)) return kInvalidPath;
   const std::string dosPath = resolved.dos.substr(3);
-  if (connection.user.empty() &&
-      !(volume->name == "SYS" && (dosPath == "LOGIN" || dosPath.rfind("LOGIN\\", 0) == 0))) {
-    return kInvalidPath;
+  // Not logged in, only SYS:LOGIN is reached: checked where the path leads, so that a link
+  // inside LOGIN does not lead further.
+  if (connection.user.empty()) {
+    dos::ResolvedPath login;
+    if (volume->name != "SYS" || files.Resolve("C:\\LOGIN", login) != dos::kNoError ||
+        !login.exists || !login.directory) {
+      return kInvalidPath;
+    }
+    const fs::path loginDir = fs::canonical(login.host, error);
+    if (error || !Inside(loginDir, directory)) return kInvalidPath;
   }
   mapping.server = server.name;
   mapping.volume = volume->name;
@@ -390,11 +398,13 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
 
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
   try {
-    if (!CheckStateDirectory(options_.stateDir, false)) return {};
-    // Every write renames a new file in, so an unchanged stamp is an unchanged state; stamped
-    // before the read, a state replaced meanwhile is read again at the next ask.
+    const auto dir = OpenStateDirectory(options_.stateDir, false);
+    if (!dir) return {};
+    // The workstation's own state, which no other host replaces: every write renames a new file
+    // in, so an unchanged stamp is an unchanged state; stamped before the read, a state
+    // replaced meanwhile is read again at the next ask.
     struct stat info {};
-    if (::lstat(StateFile().c_str(), &info) != 0) {
+    if (::fstatat(dir->Fd(), kStateFile.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return {};
       throw NetFileError(StateFile().string() + ": " + std::strerror(errno));
     }

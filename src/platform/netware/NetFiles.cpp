@@ -143,17 +143,6 @@ NetDirectory::NetDirectory(const fs::path& dir, bool noFollow)
   if (fd_ < 0) throw NetFileError(Why(dir, "cannot open the directory"));
 }
 
-std::optional<NetDirectory> NetDirectory::IfThere(const fs::path& dir, bool noFollow) {
-  const int fd = OpenDirectory(dir, noFollow);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    // A link where the directory should be is refused, not followed.
-    if (errno == ELOOP || errno == ENOTDIR) throw NetFileError(dir.string() + ": not a directory");
-    throw NetFileError(Why(dir, "cannot open the directory"));
-  }
-  return NetDirectory(fd, dir);
-}
-
 NetDirectory::NetDirectory(NetDirectory&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 

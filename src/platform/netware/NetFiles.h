@@ -30,8 +30,8 @@ class NetDirectory {
   // The directory, following links on the way (a server's directory may be reached through
   // one); with noFollow, refused when the last name is a link. Throws NetFileError.
   explicit NetDirectory(const std::filesystem::path& dir, bool noFollow = false);
-  // None when the directory does not exist.
-  static std::optional<NetDirectory> IfThere(const std::filesystem::path& dir, bool noFollow);
+  // Takes over fd, an open directory; path names it in messages.
+  NetDirectory(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
   NetDirectory(NetDirectory&& other) noexcept;
   NetDirectory& operator=(NetDirectory&&) = delete;
   NetDirectory(const NetDirectory&) = delete;
@@ -42,8 +42,6 @@ class NetDirectory {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  NetDirectory(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
-
   int fd_;
   std::filesystem::path path_;
 };
