@@ -10,6 +10,7 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/host/HostPlatform.h"
+#include "platform/text/Strings.h"
 #include "program/CommandLine.h"
 #include "program/ProgramBody.h"
 #include "program/ProgramUnits.h"
@@ -24,7 +25,7 @@ int Run(int argc, char** argv) {
   // A faulty NET.CFG or a refused state directory makes every server set fail; the reason goes
   // before the screen.
   for (const std::string& problem : host.NetworkProblems()) {
-    std::fprintf(stderr, "lanrover: %s\n", problem.c_str());
+    std::fprintf(stderr, "lanrover: %s\n", lanrover::text::Shown(problem).c_str());
   }
   lanrover::program::ProgramUnits units(
       host.Get(), lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc)));
@@ -40,13 +41,13 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const lanrover::crt::NoTerminal& error) {
-    std::fprintf(stderr, "lanrover: %s\n", error.what());
+    std::fprintf(stderr, "lanrover: %s\n", lanrover::text::Shown(error.what()).c_str());
   } catch (const lanrover::dos::DriveSettingError& error) {
-    std::fprintf(stderr, "lanrover: %s\n", error.what());
+    std::fprintf(stderr, "lanrover: %s\n", lanrover::text::Shown(error.what()).c_str());
   } catch (const std::exception& error) {
     // A fault while the fatal popup itself was shown: caught here, so that the terminal is given
     // back on the way out.
-    std::fprintf(stderr, "lanrover: HALTED - %s\n", error.what());
+    std::fprintf(stderr, "lanrover: HALTED - %s\n", lanrover::text::Shown(error.what()).c_str());
     return lanrover::program::kInternalFault;
   }
   return kCannotStart;

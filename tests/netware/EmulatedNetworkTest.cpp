@@ -338,6 +338,22 @@ TEST(EmulatedNetwork, ALinkInsideLoginDoesNotLeadAnAttachedConnectionOut) {
   EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\TOAPPS", "FS1", true), 0);
 }
 
+TEST(EmulatedNetwork, ANewPasswordKeepsEveryOtherLineOfTheBindery) {
+  TempNetwork network;
+  const std::string admin =
+      ReadAll(network.Bindery()).substr(0, ReadAll(network.Bindery()).find('\n'));
+  const std::string before = "# users of FS1\n" + admin + "\n\n# the clerks\r\nguest:\r\nZED:\n";
+  network.Dir().MakeFile("fs1.bindery", before);
+  const auto me = network.Workstation(1);
+  ASSERT_EQ(me->SetPassword("FS1", "GUEST", "", "Clerk"), 0);
+  const std::string after = ReadAll(network.Bindery());
+  const std::size_t at = after.find("guest:$y$");
+  ASSERT_NE(at, std::string::npos) << after;
+  const std::size_t end = after.find('\r', at);
+  EXPECT_EQ(after.substr(0, at) + "guest:" + after.substr(end), before) << after;
+  EXPECT_EQ(Login(*me, "GUEST", "clerk"), 0);
+}
+
 }  // namespace
 }  // namespace lanrover::netware
 

@@ -82,7 +82,7 @@ TEST(ConnectionTable, ACutOrGarbledTableIsRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {"", "T:1: not a CONNECTIONS file"},
+      {"", "T:1: the file is empty"},
       {"LANROVER STATE 1\nEND 0\n", "T:1: not a CONNECTIONS file"},
       {head, "T:1: the file is cut short (no END line)"},
       {head + "1\th\t0\ts\tU\t5\n", "T:2: the file is cut short (no END line)"},
@@ -94,6 +94,9 @@ TEST(ConnectionTable, ACutOrGarbledTableIsRefused) {
       {head + "2\th\t0\ts\tU\t5\n1\th\t0\ts\tU\t5\n", "T:3: the slots are not in ascending order"},
       {head + "1\th\t-1\ts\tU\t5\n", "T:2: \"-1\" is not a number from 0 to 4294967295"},
       {head + "1\th%4\t0\ts\tU\t5\n", "T:2: a field holds a bad escape"},
+      // What a hostile table holds reaches a message only escaped.
+      {head + "%1B]0;%07%7F%9B\th\t0\ts\tU\t5\n",
+       "T:2: \"\\x1B]0;\\x07\\x7F\\x9B\" is not a number from 1 to 1000"},
   };
   for (const Case& c : cases) EXPECT_EQ(Refusal(parse, c.text), c.message) << c.text;
 }

@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/netware/HostNetwork.h"
+#include "platform/text/Strings.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     try {
       local = dos::DriveTable::FromSetting(drives->second);
     } catch (const dos::DriveSettingError& bad) {
-      std::cerr << "lrnet: " << bad.what() << '\n';
+      std::cerr << "lrnet: " << text::Shown(bad.what()) << '\n';
       return lrnet::kRefused;
     }
   }

@@ -382,14 +382,17 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
     const FileLock serverLock(server->LockFile());
-    std::vector<BinderyUser> users = ReadBindery(*server);
-    const auto it = std::find_if(users.begin(), users.end(), [&](const BinderyUser& user) {
-      return user.name == NetName(userName);
+    std::string text;
+    std::vector<BinderyUser> users;
+    ReadNetRecords(server->bindery, [&](const std::string& read) {
+      users = ParseBindery(read, server->bindery);
+      text = read;
     });
-    if (it == users.end()) return kNoSuchObject;
-    if (!PasswordMatches(*it, oldPassword)) return kBadPassword;
-    it->hash = HashPassword(newPassword);
-    ReplaceNetFile(server->bindery, FormatBindery(users), false);
+    const BinderyUser* user = FindUser(users, userName);
+    if (user == nullptr) return kNoSuchObject;
+    if (!PasswordMatches(*user, oldPassword)) return kBadPassword;
+    // Only the user's hash changes: the administrator's comments and blank lines stay.
+    ReplaceNetFile(server->bindery, WithHash(text, user->name, HashPassword(newPassword)), false);
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);

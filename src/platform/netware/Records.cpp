@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/netware/NetFiles.h"
+#include "platform/text/Strings.h"
 
 namespace lanrover::netware {
 
@@ -81,8 +82,8 @@ long long NumberField(const RecordReader& reader, const std::string& field, long
   long long n = 0;
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), n);
   if (error != std::errc{} || end != field.data() + field.size() || n < low || n > high) {
-    reader.Fail("\"" + field.substr(0, 20) + "\" is not a number from " + std::to_string(low) +
-                " to " + std::to_string(high));
+    reader.Fail("\"" + text::Shown(field.substr(0, 20)) + "\" is not a number from " +
+                std::to_string(low) + " to " + std::to_string(high));
   }
   return n;
 }
