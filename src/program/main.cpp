@@ -2,6 +2,8 @@
 // factory and the launcher's units on it, and runs the program body.
 // Messages go out through stdio: the iostreams and their locale would cost every start their
 // set-up.
+#include <sys/prctl.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -37,6 +39,9 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The launcher holds set and program passwords: no core of it and no reading of its memory by
+  // other processes of the user. A program it starts is dumpable again (execve resets it).
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   // Every object of Run is gone, and with it the terminal given back, before a message here.
   try {
     return Run(argc, argv);
