@@ -19,7 +19,7 @@ struct ProgramUnits {
   const CommandLine settings;
   dialogs::KvDialog dialogs;
   config::SetupDef setup;
-  dialogs::SwapUnit swap;
+  runner::SwapUnit swap;
 };
 
 }  // namespace lanrover::program

@@ -7,18 +7,21 @@
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
 #include "platform/exec/ExecService.h"
-#include "platform/exec/SwapState.h"
 
 namespace lanrover::dialogs {
-
 class KvDialog;
+}  // namespace lanrover::dialogs
+
+namespace lanrover::runner {
+
+using dialogs::KvDialog;
 
 // Runs one program as a child of the launcher, behind the wait window, with the launcher's screen
-// and mouse handling taken out of the way and put back afterwards. One object per run. Its saved
-// screen is what the exec service swaps out while the child runs.
-class SwapUnit : public exec::SwapState {
+// and mouse handling taken out of the way and put back afterwards. Its saved screen, as bytes,
+// is what the exec service swaps out while the child runs.
+class SwapUnit {
  public:
-  // Programs run through the platform's exec service, with this unit as the state swapped out.
+  // Programs run through the platform's exec service.
   // SwapFile and DefDir are the system set-up's, read at each launch; SystemInitMouse applies
   // its mouse settings again after the child; PauseAfterExecute (the P switch) waits for a key
   // after the child has ended.
@@ -37,10 +40,6 @@ class SwapUnit : public exec::SwapState {
   // prompt stands below the child's output.
   void MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t Param);
 
-  std::size_t SwapSize() const override;
-  std::string SwapOut() override;
-  void SwapIn(std::string_view bytes) override;
-
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
@@ -54,8 +53,6 @@ class SwapUnit : public exec::SwapState {
   const std::string& defDir_;
   std::function<void()> systemInitMouse_;
   const bool pauseAfterExecute_;
-  bool paused_ = false;
-  crt::SavedCells savePtr_;
 };
 
-}  // namespace lanrover::dialogs
+}  // namespace lanrover::runner

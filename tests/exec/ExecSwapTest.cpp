@@ -1,5 +1,4 @@
 #include "platform/exec/ExecSwap.h"
-#include "platform/exec/SwapState.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +55,7 @@ class ExecSwapTest : public ::testing::Test {
   ExecSwap service;
   Calls calls;
   // A launcher with nothing to swap out.
-  struct : SwapState {
-    std::size_t SwapSize() const override { return 0; }
-    std::string SwapOut() override { return {}; }
-    void SwapIn(std::string_view) override {}
-  } state;
+  std::string state;
 };
 
 TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {

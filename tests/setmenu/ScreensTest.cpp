@@ -51,7 +51,7 @@ struct MenuWorld {
 
   PopupWorld world;
   config::SetupDef setup;
-  dialogs::SwapUnit swap;
+  runner::SwapUnit swap;
   SetMenuerType menuer;
 };
 

@@ -4,10 +4,10 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
-#include "runner/SwapUnit.h"
 #include "platform/crt/HeadlessConsole.h"
 #include "program/CommandLine.h"
 #include "program/ProgramUnits.h"
+#include "runner/SwapUnit.h"
 #include "support/TestWorld.h"
 
 namespace lanrover::testsupport {
@@ -28,7 +28,7 @@ struct BasicLauncherWorld : BasicTestWorld<Console> {
   program::ProgramUnits units;
   dialogs::KvDialog& dialog;
   config::SetupDef& setup;
-  dialogs::SwapUnit& swap;
+  runner::SwapUnit& swap;
 };
 
 using LauncherWorld = BasicLauncherWorld<crt::HeadlessConsole>;
