@@ -17,6 +17,7 @@
 
 #include "platform/exec/SwapFile.h"
 #include "platform/terminal/TerminalSignals.h"
+#include "support/CaseTable.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::signals {
@@ -321,17 +322,13 @@ TEST(FatalSignals, RunFatalCleanupsRunsEachOnceWithoutEndingTheProcess) {
 }
 
 TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
-  struct Case {
-    int sig;
-    bool owned;
-  };
-  const std::vector<Case> cases = {
+  const testsupport::CaseTable<int, bool> table = {
       {SIGTERM, true},  {SIGUSR1, true},  {SIGUSR2, true},   {SIGPIPE, true},  {SIGVTALRM, true},
       {SIGSEGV, true},  {SIGABRT, true},  {SIGRTMIN, true},  {SIGRTMAX, true}, {SIGKILL, false},
       {SIGSTOP, false}, {SIGCHLD, false}, {SIGWINCH, false}, {SIGCONT, false}, {SIGTSTP, false},
       {SIGURG, false},  {0, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsFatalSignal(c.sig), c.owned) << Describe(c.sig);
+  testsupport::ExpectEachCase(table, IsFatalSignal);
 }
 
 // The terminal guard and a swap file armed at once, on a real pseudo-terminal: a signal sent
