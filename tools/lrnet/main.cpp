@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/Environment.h"
 #include "platform/netware/HostNetwork.h"
 
 namespace {
