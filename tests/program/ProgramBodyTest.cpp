@@ -85,7 +85,7 @@ struct ProgramWorld : testsupport::BasicTestWorld<ScriptedConsole> {
   const std::vector<testsupport::ExecCall>& launches = exec.calls;
 };
 
-constexpr const char* kMainTitle = "L A N R O V E R - 2.11";
+constexpr const char* kMainTitle = "L A N R O V E R - " LANROVER_VERSION;
 
 TEST(ProgramBody, EscOnTheMenuEndsWithZeroAfterTheShutDown) {
   ProgramWorld world;

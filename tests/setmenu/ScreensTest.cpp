@@ -75,7 +75,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
     MenuWorld m({80, 25}, tc.colorScreen);
     m.world.crt.DefColorChoice = tc.choice;
     m.menuer.DisplayMainScreen();
-    const std::string title = "L A N R O V E R - 2.11";
+    const std::string title = "L A N R O V E R - " LANROVER_VERSION;
     const std::string keys = "[ENTER] = Run / [ESC] = Exit";
     EXPECT_EQ(m.Row(1, 1, 80), Fill(29) + title + Fill(29)) << tc.name;
     EXPECT_EQ(m.Attrs(1, 30, 51), Repeat(tc.header, 22)) << tc.name;
@@ -93,7 +93,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
 TEST(DisplayMainScreen, SmallScreenStaysCentred) {
   MenuWorld m({30, 10});
   m.menuer.DisplayMainScreen();
-  EXPECT_EQ(m.Row(1, 1, 30), Fill(4) + "L A N R O V E R - 2.11" + Fill(4));
+  EXPECT_EQ(m.Row(1, 1, 30), Fill(4) + "L A N R O V E R - " LANROVER_VERSION + Fill(4));
   EXPECT_EQ(m.Row(10, 2, 29), "[ENTER] = Run / [ESC] = Exit");
 }
 
@@ -276,7 +276,7 @@ std::vector<std::string> TitleLines(const std::string& name) {
   return {
       "=" + text::Center(name, 37) + "=",
       "=        - - - - - - - - - - -        =",
-      "=       Lanrover Loader - 2.11        =",
+      "=       Lanrover Loader - " LANROVER_VERSION "        =",
       "=                                     =",
       "=         By: Ashgrove                =",
       "=                                     =",
