@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -243,7 +244,7 @@ TEST(FatalSignals, TheReplacedHandlerRunsAfterTheCleanUps) {
   }
 }
 
-// A null write with a clean-up registered: the clean-up runs, then the fault is what it would
+// A write to nowhere with a clean-up registered: the clean-up runs, then the fault is what it would
 // have been without one (the sanitizer's report in a sanitizer build, else the end by SIGSEGV).
 TEST(FatalSignals, AFaultKeepsItsReportWithACleanUpRegistered) {
   Pipe tags;
@@ -252,8 +253,10 @@ TEST(FatalSignals, AFaultKeepsItsReportWithACleanUpRegistered) {
     dup2(errors.Write(), STDERR_FILENO);
     Tag a{tags.Write(), 'a'};
     FatalCleanupRegistration only(WriteTag, &a);
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    // An address no mapping holds, though not null: the undefined-behaviour checker would
+    // stop a null write before it faults.
+    const volatile std::uintptr_t nowhere = 16;
+    *reinterpret_cast<volatile char*>(nowhere) = 1;
     _exit(3);
   });
   EXPECT_EQ(tags.ReadAll(), "a");
