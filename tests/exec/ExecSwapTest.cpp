@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/crt/HeadlessConsole.h"
-#include "platform/crt/VirtualClock.h"
+#include "platform/headless/HeadlessConsole.h"
+#include "platform/headless/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "support/TempDrives.h"

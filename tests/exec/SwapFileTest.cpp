@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/crt/HeadlessConsole.h"
-#include "platform/crt/VirtualClock.h"
+#include "platform/headless/HeadlessConsole.h"
+#include "platform/headless/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DriveTable.h"

@@ -10,7 +10,7 @@
 
 #include "config/IniTools.h"
 #include "platform/Halt.h"
-#include "platform/crt/HeadlessConsole.h"
+#include "platform/headless/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"

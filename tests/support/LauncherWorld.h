@@ -4,7 +4,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
-#include "platform/crt/HeadlessConsole.h"
+#include "platform/headless/HeadlessConsole.h"
 #include "program/CommandLine.h"
 #include "program/ProgramUnits.h"
 #include "runner/SwapUnit.h"

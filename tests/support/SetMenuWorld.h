@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt/ScreenDump.h"
+#include "platform/headless/ScreenDump.h"
 #include "platform/exec/ExecService.h"
 #include "runner/SwapUnit.h"
 #include "setmenu/SetMenu.h"
