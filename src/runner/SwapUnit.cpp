@@ -58,32 +58,36 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, const std::string& Swap
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 
-void SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
+bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   dos::DosFiles& dos = platform_.dos;
+  const std::string line = std::exchange(nextLine_, {});
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
     dialog_.PopupErrorMessage(FileName + " - NOT FOUND!");
-    return;
+    return false;
   }
 
   InfoWindow IWin(dialog_);
   if (IWin.Init("", 20)) IWin.UpdateMessage(" Please Wait... ");
   if (!dir.empty()) platform_.dos.EnterDirectory(dir);
+  bool ran = false;
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
-    RunWithScreenSaved(FileName, CmdLine);
+    ran = RunWithScreenSaved(FileName, CmdLine, line);
   }
   platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
   IWin.Done();
+  return ran;
 }
 
-void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine) {
+bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+                                  const std::string& line) {
   crt::Crt& crt = platform_.crt;
   crt::SavedCells SavePtr;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
     dialog_.InsufficientMemory();
-    return;
+    return false;
   }
   crt.GotoXYAbs(1, 1);
   crt.NormalCursor();
@@ -96,6 +100,7 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   std::vector<crt::Cell>().swap(SavePtr.cells);
   // A run that never reached the pause point (no child ran) pauses after its message.
   bool pausePointReached = false;
+  platform_.exec.WriteBeforeNextChild(line);
   const int Code = platform_.exec.ExecDosSwap(
       command, true,
       [this, &pausePointReached](exec::ActionCodeType action, std::uint16_t param) {
@@ -110,6 +115,7 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   ReportCode(Code);
   if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
   crt.RestoreWindow(SavePtr);
+  return Code == exec::kExecDone;
 }
 
 void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
@@ -32,8 +33,12 @@ class SwapUnit {
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
   // command interpreter; every failure is shown in a popup. Unless the file was not found, the
   // start directory is current afterwards; a directory change that fails is fatal
-  // (dos::RunTimeError).
-  void ExecDosProgram(std::string FileName, std::string CmdLine);
+  // (dos::RunTimeError). True when the program was run (whatever it returned), false after a
+  // failure, so that a script can be told.
+  bool ExecDosProgram(std::string FileName, std::string CmdLine);
+  // A line the next ExecDosProgram writes on the child's screen before the child starts; that
+  // run takes it, whether or not it launches.
+  void WriteBeforeNextRun(std::string line) { nextLine_ = std::move(line); }
 
   // The exec service's callback. The launcher saves and restores its screen itself; the pause
   // after the run is made here, while the child's screen is still the terminal's, so that the
@@ -43,7 +48,8 @@ class SwapUnit {
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
-  void RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine);
+  bool RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+                          const std::string& line);
   void ReportCode(int Code);
   void PauseForKey();
 
@@ -53,6 +59,7 @@ class SwapUnit {
   const std::string& defDir_;
   std::function<void()> systemInitMouse_;
   const bool pauseAfterExecute_;
+  std::string nextLine_;
 };
 
 }  // namespace lanrover::runner

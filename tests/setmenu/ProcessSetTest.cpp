@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,21 @@ TEST_F(ProcessSetTest, UnreadableOrOversizedSetFileRunsNothing) {
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
+// A file that is no set (a misspelt section, none at all, random bytes) runs nothing: not the
+// command interpreter its missing PROGRAM would give.
+TEST_F(ProcessSetTest, AFileWithoutASetupSectionRunsNothing) {
+  for (const std::string& content :
+       {std::string("[SETPU]\nNAME=Typo\n"), std::string("NAME=No Section\n"),
+        std::string("\x01\xfe\0\x7f\x1a", 5)}) {
+    drives.MakeFile("SETS/NOSET.SET", content);
+    menu.lrOptions = lrQuickMode;
+    EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NOSET.SET")) << content;
+    EXPECT_TRUE(launches.empty()) << content;
+    EXPECT_EQ(console.Bells(), 0) << content;
+    EXPECT_EQ(console.ScriptLeft(), 0u);
+  }
+}
+
 TEST_F(ProcessSetTest, ProgramPassword) {
   struct Case {
     const char* progpass;
@@ -82,11 +98,12 @@ TEST_F(ProcessSetTest, ProgramPassword) {
     bool result;
   };
   const Case cases[] = {
-      {"SECRET", "secret", false, true},   // compared without case
-      {"SECRET", "SECRE", false, false},   // whole strings
-      {"SECRET", "SECRETS", false, true},  // the prompt takes no more than PROGPASS has
-      {"SECRET", "", true, false},         // Esc
-      {"", nullptr, false, true},          // no password: no prompt
+      {"SECRET", "secret", false, true},    // compared without case
+      {"SECRET", "SECRE", false, false},    // whole strings
+      {"SECRET", "SECRETS", false, false},  // a longer text is refused, not cut to the length
+      {"DEMO", "demoXYZ123", false, false}, {"DEMO", "demo", false, true},
+      {"SECRET", "", true, false},  // Esc
+      {"", nullptr, false, true},   // no password: no prompt
   };
   for (const Case& c : cases) {
     const std::string fn =
@@ -117,6 +134,19 @@ TEST_F(ProcessSetTest, PromptShowsPasswordLabel) {
   EXPECT_EQ(shown.find("AB"), std::string::npos) << "typed characters are masked\n" << shown;
 }
 
+// The prompt does not give away the password's length: its field is as wide for a password of
+// one letter as for one of forty.
+TEST_F(ProcessSetTest, PromptIsTheSameForEveryPasswordLength) {
+  std::vector<std::string> screens;
+  for (const std::string& pass : {std::string("A"), std::string(40, 'B')}) {
+    const std::string fn = WriteSet("PASS.SET", "PROGPASS=" + pass + "\n");
+    menu.lrOptions = lrSuppressTit;
+    console.PushKeys("xyz");
+    screens.push_back(ScreenWhenScriptRunsOut(fn));
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+}
+
 TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopWhateverTheOutcome) {
   const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
   menu.lrOptions = lrExitAfterRun | lrSuppressTit;
@@ -137,7 +167,7 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
 
   EXPECT_TRUE(menu.ProcessSet(fn));
   ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0].command, "DEMO ONE TWO");
+  EXPECT_EQ(launches[0].command, "DEMO one two");
   EXPECT_EQ(launches[0].directory, "Y:\\");
   EXPECT_EQ(net.calls, (std::vector<std::string>{
                            "Init(1)", "UseVLMCalls(0)", "FileServerExists(FS1)",
@@ -189,8 +219,9 @@ TEST_F(ProcessSetTest, OnlyTheSetThatAttachedLogsOut) {
   EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
 }
 
-// Every way a server set fails to connect ends with the same message and no clean-up.
-TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesNothing) {
+// Every way a server set fails to connect ends with the same message; what the set attached
+// is logged out of again, and nothing else is undone.
+TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
   struct Case {
     const char* what;
     bool listed;
@@ -231,7 +262,14 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesNothing) {
     EXPECT_EQ(world.net.calls.back(), "destroyed") << c.what;
     EXPECT_EQ(world.net.CallsOf("Done").size(), 1u) << c.what;
     EXPECT_FALSE(world.net.Called("DeleteDriveMapping")) << c.what;
-    EXPECT_FALSE(world.net.Called("LogoutAndDetachFromFileServer")) << c.what;
+    // What this set attached goes again, before the client is done.
+    const std::vector<std::string> undone =
+        c.listed ? std::vector<std::string>{"LogoutAndDetachFromFileServer(FS1,0)", "Done"}
+                 : std::vector<std::string>{"Done"};
+    EXPECT_EQ(world.net.CallsOf(c.listed ? "LogoutAndDetachFromFileServer" : "Done").size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(world.net.calls.end() - 1 - static_cast<long>(undone.size()),
+                                       world.net.calls.end() - 1),
+              undone);
     EXPECT_TRUE(world.launches.empty()) << c.what;
     EXPECT_EQ(world.net.Called("MapDrive"), c.listed) << c.what;
     EXPECT_EQ(world.menu.lrOptionsAreOn(lrAttached), c.listed) << c.what;
@@ -267,8 +305,38 @@ TEST_F(ProcessSetTest, ExitAfterRunActsOnceTheSetFileIsRead) {
   }
 }
 
-// A server set without PROGRAM runs the interpreter on a cleared screen that names the drive.
-TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveAtTheTop) {
+// A connection that was there before the set is never logged out, also when the mapping fails.
+TEST_F(ProcessSetTest, FailedMappingLeavesAConnectionThatWasThere) {
+  const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:NOPE\n");
+  net.script.connection = 3;
+  net.script.map = netware::kInvalidPath;
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  console.PushKey(crt::kKeyEnter);
+  EXPECT_FALSE(menu.ProcessSet(fn));
+  EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
+  EXPECT_EQ(net.calls.back(), "destroyed");
+}
+
+// An exception between the mapping and the clean-up (here from the launch) still removes the
+// drive, logs out what the set attached and ends the client, in the set's order.
+TEST_F(ProcessSetTest, AnExceptionAfterTheMappingStillUndoesTheSet) {
+  const std::string fn =
+      WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  exec.onRun = [](const exec::ExecCallback&, std::string&) -> int {
+    throw std::runtime_error("the start directory went");
+  };
+  EXPECT_THROW(menu.ProcessSet(fn), std::runtime_error);
+  EXPECT_EQ(
+      std::vector<std::string>(net.calls.end() - 4, net.calls.end()),
+      (std::vector<std::string>{"DeleteDriveMapping(0,Y)", "LogoutAndDetachFromFileServer(FS1,0)",
+                                "Done", "destroyed"}));
+  EXPECT_EQ(menu.NetFunction, nullptr);
+}
+
+// A server set without PROGRAM runs the interpreter; the line naming the drive goes to the
+// interpreter's screen, not into the launcher's, which the interpreter never sees.
+TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.PreMap('Y');
   menu.lrOptions = lrSuppressTit | lrQuickMode;
@@ -276,11 +344,13 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveAtTheTop) {
   EXPECT_TRUE(menu.ProcessSet(fn));
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "SH ");
-  EXPECT_EQ(launches[0].row1.substr(0, 16), "Server Drive: X ");
-  EXPECT_EQ(
-      std::vector<crt::Attr>(launches[0].row1Attrs.begin(), launches[0].row1Attrs.begin() + 15),
-      testsupport::Repeat(0x0F, 15));
+  EXPECT_EQ(exec.calls.back().lineBefore, "Server Drive: X");
+  EXPECT_EQ(launches[0].row1.substr(0, 8), "OLD TEXT");
   EXPECT_EQ(menu.MappedDrive, 'X');
+  // The line was for that run only.
+  const std::string local = WriteSet("LOCAL.SET", "");
+  EXPECT_TRUE(menu.ProcessSet(local));
+  EXPECT_EQ(exec.calls.back().lineBefore, "");
 }
 
 // The wait-with-drive message names the drive the set mapped.
@@ -325,6 +395,7 @@ TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
   EXPECT_FALSE(net.Called("DeleteDriveMapping"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_FALSE(net.Called("Done"));
+  EXPECT_EQ(net.calls.back(), "KeepForUser");
   EXPECT_NE(menu.NetFunction, nullptr);
   EXPECT_EQ(net.mapped.count('Y'), 1u);
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'Y');
@@ -427,7 +498,7 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
     menu.lrOptions = lrSuppressTit | lrQuickMode;
     EXPECT_TRUE(menu.ProcessSet(fn)) << c.root;
     ASSERT_EQ(launches.size(), 1u) << c.root;
-    EXPECT_EQ(launches[0].command, "SH -I") << c.root;
+    EXPECT_EQ(launches[0].command, "SH -i") << c.root;
     EXPECT_EQ(launches[0].directory, "D:\\BIN") << c.root;
     EXPECT_EQ(launches[0].onC, c.onC) << c.root;
     EXPECT_EQ(menu.SetFileData.ExecProg, "D:\\BIN\\SH") << c.root;
@@ -437,11 +508,13 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
 }
 
 // A launch that fails is reported by the launch itself; the set still counts as processed.
+// ... but ProgramRan says the program was not run.
 TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string missing = WriteSet("GONE.SET", "PROGRAM=C:\\APPS\\GONE.EXE\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.ProcessSet(missing));
+  EXPECT_FALSE(menu.ProgramRan);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
@@ -449,8 +522,16 @@ TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\n");
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_FALSE(menu.ProgramRan);
   EXPECT_EQ(launches.size(), 1u);
   EXPECT_EQ(console.ScriptLeft(), 0u);
+
+  launchCode = 0;
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProgramRan);
+  // A set refused before its launch is not run either.
+  EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
+  EXPECT_FALSE(menu.ProgramRan);
 }
 
 }  // namespace
