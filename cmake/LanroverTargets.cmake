@@ -33,10 +33,13 @@ function(lanrover_stage_headers name dir)
   endif()
 endfunction()
 
-# lanrover_library(name dir [PUBLIC libs...] [PRIVATE libs...]): PUBLIC are the libraries the
-# folder's public headers include, PRIVATE those only its sources include.
+# lanrover_library(name dir [libs...] [PUBLIC libs...] [PRIVATE libs...]): PUBLIC (and those
+# before any keyword) are the libraries the folder's public headers include, PRIVATE those only
+# its sources include.
 function(lanrover_library name dir)
   cmake_parse_arguments(PARSE_ARGV 2 link "" "" "PUBLIC;PRIVATE")
+  # Libraries named before any keyword are public ones.
+  list(PREPEND link_PUBLIC ${link_UNPARSED_ARGUMENTS})
   lanrover_stage_headers(${name} "${dir}")
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/detail/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
