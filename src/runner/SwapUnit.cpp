@@ -48,13 +48,12 @@ class LauncherHandlersOut {
 
 }  // namespace
 
-SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, const std::string& SwapFile,
-                   const std::string& DefDir, std::function<void()> SystemInitMouse,
-                   bool PauseAfterExecute)
+SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, std::string DefDir,
+                   std::function<void()> SystemInitMouse, bool PauseAfterExecute)
     : platform_(platform),
       dialog_(dialog),
-      swapFile_(SwapFile),
-      defDir_(DefDir),
+      swapFile_(std::move(SwapFile)),
+      defDir_(std::move(DefDir)),
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 

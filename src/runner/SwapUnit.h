@@ -23,12 +23,11 @@ using dialogs::KvDialog;
 class SwapUnit {
  public:
   // Programs run through the platform's exec service.
-  // SwapFile and DefDir are the system set-up's, read at each launch; SystemInitMouse applies
+  // SwapFile and DefDir are what the system set-up found (it runs first); SystemInitMouse applies
   // its mouse settings again after the child; PauseAfterExecute (the P switch) waits for a key
   // after the child has ended.
-  SwapUnit(Platform& platform, KvDialog& dialog, const std::string& SwapFile,
-           const std::string& DefDir, std::function<void()> SystemInitMouse,
-           bool PauseAfterExecute);
+  SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, std::string DefDir,
+           std::function<void()> SystemInitMouse, bool PauseAfterExecute);
 
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
   // command interpreter; every failure is shown in a popup. Unless the file was not found, the
@@ -55,8 +54,8 @@ class SwapUnit {
 
   Platform& platform_;
   KvDialog& dialog_;
-  const std::string& swapFile_;
-  const std::string& defDir_;
+  const std::string swapFile_;
+  const std::string defDir_;
   std::function<void()> systemInitMouse_;
   const bool pauseAfterExecute_;
   std::string nextLine_;

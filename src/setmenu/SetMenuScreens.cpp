@@ -62,7 +62,7 @@ void FillScreen(crt::Crt& crt, const crt::ColorSet& menu) {
 
 void SetMenuerType::DisplayMainScreen() {
   crt::Crt& crt = platform().crt;
-  const crt::ColorSet& menu = setup().Colors.CSMenu;
+  const crt::ColorSet& menu = setup().State().Colors.CSMenu;
   FillScreen(crt, menu);
   const crt::Attr header = crt.ColorMono(menu.HeaderColor, menu.HeaderMono);
   crt.FastCenter(Joined("L A N R O V E R - ", RevLevel), 1, header);
@@ -72,7 +72,7 @@ void SetMenuerType::DisplayMainScreen() {
 
 std::string SetMenuerType::SelectSet() {
   crt::Crt& crt = platform().crt;
-  const crt::ColorSet& stat = setup().Colors.CSStat;
+  const crt::ColorSet& stat = setup().State().Colors.CSStat;
   const int count = ItemCount();
   // The window grows with the list up to four rows above the bottom; longer lists scroll.
   const int bottom = std::min(count + 4, crt.ScreenHeight() - 4);
@@ -110,7 +110,7 @@ std::string SetMenuerType::SelectSet() {
 
 void SetMenuerType::ProgramTitleDisplay() {
   crt::Crt& crt = platform().crt;
-  FillScreen(crt, setup().Colors.CSMenu);
+  FillScreen(crt, setup().State().Colors.CSMenu);
   const std::string blank = BoxLine("");
   const std::array<std::string, 10> lines = {
       BoxLine(SetFileData.ProgName),
@@ -132,7 +132,7 @@ void SetMenuerType::ProgramTitleDisplay() {
 
 void SetMenuerType::DisplayInfo() {
   crt::Crt& crt = platform().crt;
-  const crt::ColorSet& menu = setup().Colors.CSMenu;
+  const crt::ColorSet& menu = setup().State().Colors.CSMenu;
   const crt::Attr attr = crt.ColorMono(menu.TextColor, menu.TextMono);
   const SetIniRecord& set = SetFileData;
   const struct {

@@ -6,9 +6,9 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
-#include "runner/SwapUnit.h"
 #include "platform/crt/Keys.h"
 #include "platform/text/Strings.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
 #include "support/PopupWorld.h"
@@ -31,7 +31,7 @@ struct MenuWorld {
         setup(world.platform,
               [this](const std::string& message) { world.dialog.PopupErrorMessage(message); }),
         swap(
-            world.platform, world.dialog, setup.SwapFile, setup.DefDir,
+            world.platform, world.dialog, setup.State().SwapFile, "",
             [this] { setup.SystemInitMouse(); }, false),
         menuer(world.platform, setup, world.dialog, swap) {}
 
@@ -46,8 +46,8 @@ struct MenuWorld {
   std::vector<crt::Attr> Attrs(int row, int col1, int col2) const {
     return world.Attrs(row, col1, col2);
   }
-  const crt::ColorSet& Menu() const { return setup.Colors.CSMenu; }
-  const crt::ColorSet& Stat() const { return setup.Colors.CSStat; }
+  const crt::ColorSet& Menu() const { return setup.State().Colors.CSMenu; }
+  const crt::ColorSet& Stat() const { return setup.State().Colors.CSStat; }
 
   PopupWorld world;
   config::SetupDef setup;

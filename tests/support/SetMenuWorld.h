@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/ScreenDump.h"
 #include "platform/exec/ExecService.h"
+#include "platform/headless/ScreenDump.h"
 #include "runner/SwapUnit.h"
 #include "setmenu/SetMenu.h"
 #include "support/LauncherWorld.h"
@@ -27,11 +27,11 @@ struct SetMenuWorld : RecordingNetworkSlot, BasicLauncherWorld<SnapshotConsole> 
       : BasicLauncherWorld({.drives = {.withD = true,
                                        .environment = {{"COMSPEC", "D:\\BIN\\SH"}},
                                        .network = &net},
-                            .network = &net}),
+                            .network = &net},
+                           {}, "D:\\WORK"),
         menu(platform, setup, dialog, swap) {
     drives.D().MakeFile("BIN/sh", "");
     drives.D().MakeDir("WORK");
-    setup.DefDir = "D:\\WORK";
     exec.onRun = [this](const exec::ExecCallback&, std::string&) {
       launches.push_back({exec.calls.back().command, drives.Dos().CurrentDirectory(),
                           drives.Dos().CurrentDirectory('C'), crt::RowText(crt, 1),
