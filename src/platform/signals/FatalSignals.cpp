@@ -69,16 +69,6 @@ void ForEachFatalSignal(Visit visit) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
 }
 
-// Takes the signal's default action: the process ends by it.
-void TakeDefaultAction(int sig) {
-  signal(sig, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(sig);
-}
-
 // C++ linkage keeps the handler inside this file: a C name would clash with any other one.
 void OnFatalSignal(int sig, siginfo_t* info, void* context) {
   const auto index = static_cast<std::size_t>(sig);
@@ -208,6 +198,15 @@ IgnoredFatalSignals::~IgnoredFatalSignals() {
   for (int sig = 1; sig < NSIG; ++sig) {
     if ((mask_ & (1ULL << (sig - 1))) != 0) gIgnoring[static_cast<std::size_t>(sig)].fetch_sub(1);
   }
+}
+
+void TakeDefaultAction(int sig) noexcept {
+  signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
 }
 
 bool IsFatalSignal(int sig) noexcept {

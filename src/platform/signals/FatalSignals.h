@@ -45,6 +45,10 @@ class IgnoredFatalSignals {
 // (for an exit that does not unwind). Async-signal-safe.
 void RunFatalCleanups(int sig) noexcept;
 
+// Takes the default action of `sig` now (handling reset, the signal unblocked and raised): the
+// end of the process for a fatal one, a stop for SIGTSTP. Async-signal-safe.
+void TakeDefaultAction(int sig) noexcept;
+
 // Whether `sig` is one of the signals the registry owns.
 bool IsFatalSignal(int sig) noexcept;
 

@@ -77,12 +77,7 @@ extern "C" void OnStop(int) {
   const int saved = errno;
   const bool taken = state.armed && state.owner == getpid();
   RestoreNow();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(SIGTSTP);
+  signals::TakeDefaultAction(SIGTSTP);
   // Here once continued (or at once, when the kernel drops the stop of an orphaned job).
   WatchStop(nullptr);
   if (taken) {
