@@ -85,13 +85,17 @@ void LineEditor::ReadString(std::string_view prompt, crt::Position at, int maxLe
       edit.Show(selField);
       continue;
     }
-    // Accepted, or left by a press off the field: the caller gets the text as edited.
+    // Accepted, or left by a press off the field or a new screen size: the caller gets the text
+    // as edited.
     if (*end != ccQuit) s = edit.Text();
-    // The field in its resting colours and the cursor as it was.
     lastCommand_ = *end;
-    edit.Show(screen.ColorMono(colors_.FieldColor, colors_.FieldMono));
+    // The field in its resting colours and the cursor as it was; after a new size the field's
+    // place is the old screen's, and only the cursor's shape is put back.
+    if (*end != ccScreenSize) {
+      edit.Show(screen.ColorMono(colors_.FieldColor, colors_.FieldMono));
+    }
     if (savedCursor.shape == crt::CursorShape::Hidden) screen.HiddenCursor();
-    screen.GotoXYAbs(savedCursor.col, savedCursor.row);
+    if (*end != ccScreenSize) screen.GotoXYAbs(savedCursor.col, savedCursor.row);
     return;
   }
 }

@@ -61,6 +61,9 @@ std::optional<Command> FieldEdit::Apply(const CommandEvent& event) {
       if (!Hit(event)) return ccMouseSel;
       MoveTo(first_ + event.mouse.col - place_.col);
       break;
+    case ccScreenSize:
+      // The field's place is the old screen's: the caller asks again on the new one.
+      return ccScreenSize;
     case ccSelect:
       Accept();
       return ccSelect;

@@ -27,8 +27,8 @@ class FieldEdit {
   FieldEdit(crt::Crt& screen, FieldPlace place, int maxLen, std::uint32_t& options,
             std::string original);
 
-  // Applies one command; the command that ends the edit (ccSelect, ccQuit, or ccMouseSel for a
-  // press off the field), or none while it goes on.
+  // Applies one command; the command that ends the edit (ccSelect, ccQuit, ccMouseSel for a
+  // press off the field, ccScreenSize), or none while it goes on.
   std::optional<Command> Apply(const CommandEvent& event);
   // The field in `attr`, the cursor at its place in it.
   void Show(crt::Attr attr);
