@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/exec/SwapFile.h"
+#include "platform/posix/UniqueFd.h"
 #include "platform/terminal/TerminalSignals.h"
 #include "support/CaseTable.h"
 #include "support/TempDrives.h"
@@ -40,33 +41,28 @@ void WriteTag(int, void* context) noexcept {
 class Pipe {
  public:
   Pipe() {
-    if (pipe2(fds_, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    read_.Reset(fds[0]);
+    write_.Reset(fds[1]);
   }
-  ~Pipe() {
-    CloseWrite();
-    close(fds_[0]);
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  int Read() const { return fds_[0]; }
-  int Write() const { return fds_[1]; }
-  void CloseWrite() {
-    if (fds_[1] >= 0) close(fds_[1]);
-    fds_[1] = -1;
-  }
+  int Read() const { return read_.Get(); }
+  int Write() const { return write_.Get(); }
+  void CloseWrite() { write_.Reset(); }
   // Everything written until every writer is gone.
   std::string ReadAll() {
     CloseWrite();
     std::string text;
     char buffer[64];
     ssize_t n = 0;
-    while ((n = read(fds_[0], buffer, sizeof buffer)) > 0)
+    while ((n = read(read_.Get(), buffer, sizeof buffer)) > 0)
       text.append(buffer, static_cast<std::size_t>(n));
     return text;
   }
 
  private:
-  int fds_[2] = {-1, -1};
+  posix::UniqueFd read_;
+  posix::UniqueFd write_;
 };
 
 // Runs `body` in a child process (an alarm ends a child that hangs) and gives its wait status.

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/crt/ConsoleDevice.h"
-#include "support/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace lanrover::testsupport {
 
@@ -39,10 +39,10 @@ class PseudoTerminal {
   void Read();
 
   // Close-on-exec, all of them: a child the back end starts inherits none of the test's side.
-  UniqueFd master_;
-  UniqueFd slave_;
-  UniqueFd stopRead_;
-  UniqueFd stopWrite_;
+  posix::UniqueFd master_;
+  posix::UniqueFd slave_;
+  posix::UniqueFd stopRead_;
+  posix::UniqueFd stopWrite_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string output_;

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <exception>
 
-#include "support/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace lanrover::testsupport {
 
@@ -200,19 +200,19 @@ UnprivilegedRun RunUnprivileged(TempDir& tree,
     run.failure = Failure("pipe");
     return run;
   }
-  UniqueFd in(ends[0]);
-  UniqueFd out(ends[1]);
+  posix::UniqueFd in(ends[0]);
+  posix::UniqueFd out(ends[1]);
   const pid_t pid = ::fork();
   if (pid < 0) {
     run.failure = Failure("fork");
     return run;
   }
   if (pid == 0) {
-    in.Close();
+    in.Reset();
     RunChild(out.Get(), tree.Path(), check);
   }
   Child child(pid);
-  out.Close();
+  out.Reset();
   std::string message;
   char buffer[4096];
   for (;;) {

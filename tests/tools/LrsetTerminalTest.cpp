@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace lanrover::setmenu {
 namespace {
 
@@ -27,16 +29,20 @@ constexpr auto kPatience = std::chrono::seconds(20);
 class LrsetOnTerminal {
  public:
   LrsetOnTerminal() {
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
       ADD_FAILURE() << "cannot open a pseudo-terminal";
       return;
     }
+    master_.Reset(master);
+    slave_.Reset(slave);
     const std::string tool = (fs::path(LANROVER_BINARY_DIR) / "tools" / "lrset").string();
     char* const argv[] = {const_cast<char*>("lrset"), const_cast<char*>("scramble"), nullptr};
     pid_ = fork();
     if (pid_ == 0) {
-      ::close(master_);
-      if (login_tty(slave_) == 0) execv(tool.c_str(), argv);
+      master_.Reset();
+      if (login_tty(slave_.Get()) == 0) execv(tool.c_str(), argv);
       _exit(127);
     }
   }
@@ -45,8 +51,6 @@ class LrsetOnTerminal {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    if (master_ >= 0) ::close(master_);
-    if (slave_ >= 0) ::close(slave_);
   }
   LrsetOnTerminal(const LrsetOnTerminal&) = delete;
   LrsetOnTerminal& operator=(const LrsetOnTerminal&) = delete;
@@ -54,10 +58,11 @@ class LrsetOnTerminal {
   pid_t Pid() const { return pid_; }
   bool Echo() const {
     termios modes{};
-    return tcgetattr(slave_, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+    return tcgetattr(slave_.Get(), &modes) == 0 && (modes.c_lflag & ECHO) != 0;
   }
   void Type(const std::string& bytes) const {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(::write(master_.Get(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
   }
 
   // Reads what the tool wrote until `done` holds or the patience runs out; false then.
@@ -65,10 +70,10 @@ class LrsetOnTerminal {
     const auto deadline = Clock::now() + kPatience;
     while (!done()) {
       if (Clock::now() >= deadline) return false;
-      pollfd fd{master_, POLLIN, 0};
+      pollfd fd{master_.Get(), POLLIN, 0};
       if (poll(&fd, 1, 10) > 0) {
         char buffer[256];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        const ssize_t n = ::read(master_.Get(), buffer, sizeof buffer);
         if (n > 0) shown_.append(buffer, static_cast<std::size_t>(n));
       }
     }
@@ -85,8 +90,8 @@ class LrsetOnTerminal {
   const std::string& Shown() const { return shown_; }
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
+  posix::UniqueFd master_;
+  posix::UniqueFd slave_;
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string shown_;

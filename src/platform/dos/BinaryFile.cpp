@@ -12,12 +12,12 @@
 namespace lanrover::dos {
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), position_(other.position_) {}
+    : fd_(std::move(other.fd_)), position_(other.position_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = std::exchange(other.fd_, -1);
+    fd_ = std::move(other.fd_);
     position_ = other.position_;
   }
   return *this;
@@ -31,7 +31,7 @@ int BinaryFile::Open(DosFiles& dos, const std::string& path) {
   Close();
   int fd = -1;
   if (const int error = OpenForReading(dos, path, fd); error != kNoError) return error;
-  fd_ = fd;
+  fd_.Reset(fd);
   return kNoError;
 }
 
@@ -39,18 +39,17 @@ int BinaryFile::OpenHost(const std::filesystem::path& path) {
   Close();
   int fd = -1;
   if (const int error = OpenHostForReading(path, fd); error != kNoError) return error;
-  fd_ = fd;
+  fd_.Reset(fd);
   return kNoError;
 }
 
 void BinaryFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   position_ = 0;
 }
 
 int BinaryFile::Seek(std::int64_t position) {
-  if (fd_ < 0) return kInvalidHandle;
+  if (!fd_) return kInvalidHandle;
   if (position < 0) return kSeekError;
   position_ = position;
   return kNoError;
@@ -58,10 +57,10 @@ int BinaryFile::Seek(std::int64_t position) {
 
 int BinaryFile::Read(void* buffer, std::size_t n, std::size_t& got) {
   got = 0;
-  if (fd_ < 0) return kInvalidHandle;
+  if (!fd_) return kInvalidHandle;
   auto* bytes = static_cast<char*>(buffer);
   while (got < n) {
-    const ssize_t count = ::pread(fd_, bytes + got, n - got, static_cast<off_t>(position_));
+    const ssize_t count = ::pread(fd_.Get(), bytes + got, n - got, static_cast<off_t>(position_));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return DosErrorFromErrno(errno);
     if (count == 0) break;
@@ -73,7 +72,7 @@ int BinaryFile::Read(void* buffer, std::size_t n, std::size_t& got) {
 
 std::int64_t BinaryFile::Size() const {
   struct stat info {};
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return -1;
+  if (!fd_ || ::fstat(fd_.Get(), &info) != 0) return -1;
   return static_cast<std::int64_t>(info.st_size);
 }
 

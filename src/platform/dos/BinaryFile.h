@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace lanrover::dos {
 
 class DosFiles;
@@ -23,7 +25,7 @@ class BinaryFile {
   int Open(DosFiles& dos, const std::string& path);
   int OpenHost(const std::filesystem::path& path);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return static_cast<bool>(fd_); }
 
   // Positions at an absolute offset; beyond the end is allowed (a read there gets nothing).
   int Seek(std::int64_t position);
@@ -34,7 +36,7 @@ class BinaryFile {
   std::int64_t Size() const;
 
  private:
-  int fd_ = -1;
+  posix::UniqueFd fd_;
   std::int64_t position_ = 0;
 };
 

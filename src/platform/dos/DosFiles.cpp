@@ -19,6 +19,7 @@
 #include "platform/dos/detail/CaseProbe.h"
 #include "platform/dos/detail/DirCache.h"
 #include "platform/dos/detail/HostAttr.h"
+#include "platform/posix/UniqueFd.h"
 #include "platform/text/Strings.h"
 
 namespace lanrover::dos {
@@ -585,20 +586,20 @@ std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_
   std::shared_ptr<DirSearch> search;
   if (StartSearch(pattern, attr, search) != kNoError) return found;
   // Without the directory open, each entry is looked up by its whole path.
-  const int dirFd = ::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const posix::UniqueFd dirFd(::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   SearchRec rec;
   for (std::size_t i = 0; i < search->listing->entries.size(); ++i) {
-    if (Record(*search, i, dirFd >= 0 ? dirFd : AT_FDCWD, rec)) found.push_back(std::move(rec));
+    if (Record(*search, i, dirFd ? dirFd.Get() : AT_FDCWD, rec)) found.push_back(std::move(rec));
   }
-  if (dirFd >= 0) ::close(dirFd);
   return found;
 }
 
 FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) {
   std::shared_ptr<DirSearch> search;
   if (StartSearch(pattern, attr, search) != kNoError) return {};
-  const int dirFd = ::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return {};
+  posix::UniqueFd opened(::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!opened) return {};
+  const int dirFd = opened.Get();
   const DirListing& listing = *search->listing;
   // With every kind of entry asked for, no attribute can leave one out; on a network volume a
   // link out of it still must be, so each entry is looked at there.
@@ -606,7 +607,7 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
       (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory)) &&
       search->volume.empty();
   // The search owns the directory from here on, also when building the entries throws.
-  FileSearch owner(dirFd, {});
+  FileSearch owner(std::move(opened), {});
   std::vector<FileSearch::Entry> entries;
   SearchRec rec;
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {

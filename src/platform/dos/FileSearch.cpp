@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <utility>
 
@@ -10,35 +9,19 @@
 
 namespace lanrover::dos {
 
-FileSearch::FileSearch(int dirFd, std::vector<Entry> entries)
-    : dirFd_(dirFd), entries_(std::move(entries)) {}
+FileSearch::FileSearch(posix::UniqueFd dirFd, std::vector<Entry> entries)
+    : dirFd_(std::move(dirFd)), entries_(std::move(entries)) {}
 
 FileSearch::FileSearch(FileSearch&& search, std::vector<Entry> entries)
-    : dirFd_(std::exchange(search.dirFd_, -1)), entries_(std::move(entries)) {}
-
-FileSearch::FileSearch(FileSearch&& other) noexcept
-    : dirFd_(std::exchange(other.dirFd_, -1)), entries_(std::move(other.entries_)) {}
-
-FileSearch& FileSearch::operator=(FileSearch&& other) noexcept {
-  if (this != &other) {
-    if (dirFd_ >= 0) ::close(dirFd_);
-    dirFd_ = std::exchange(other.dirFd_, -1);
-    entries_ = std::move(other.entries_);
-  }
-  return *this;
-}
-
-FileSearch::~FileSearch() {
-  if (dirFd_ >= 0) ::close(dirFd_);
-}
+    : dirFd_(std::move(search.dirFd_)), entries_(std::move(entries)) {}
 
 int FileSearch::OpenForReading(std::size_t index, int& fd, std::uint64_t* size) const {
-  return OpenEntryForReading(dirFd_, entries_[index].hostName.c_str(), fd, size);
+  return OpenEntryForReading(dirFd_.Get(), entries_[index].hostName.c_str(), fd, size);
 }
 
 bool FileSearch::StillListed(std::size_t index) const {
   struct stat info {};
-  return ::fstatat(dirFd_, entries_[index].hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  return ::fstatat(dirFd_.Get(), entries_[index].hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace lanrover::dos

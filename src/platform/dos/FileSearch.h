@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace lanrover::dos {
 
 // The entries one directory search found, to be opened one after the other: the directory was
@@ -18,15 +20,12 @@ class FileSearch {
   };
 
   FileSearch() = default;
-  // Takes over dirFd (the searched directory, opened close-on-exec); -1 for an empty search.
-  FileSearch(int dirFd, std::vector<Entry> entries);
+  // Takes over dirFd (the searched directory, opened close-on-exec).
+  FileSearch(posix::UniqueFd dirFd, std::vector<Entry> entries);
   // The directory of `search`, with these entries.
   FileSearch(FileSearch&& search, std::vector<Entry> entries);
-  FileSearch(FileSearch&& other) noexcept;
-  FileSearch& operator=(FileSearch&& other) noexcept;
-  FileSearch(const FileSearch&) = delete;
-  FileSearch& operator=(const FileSearch&) = delete;
-  ~FileSearch();
+  FileSearch(FileSearch&& other) noexcept = default;
+  FileSearch& operator=(FileSearch&& other) noexcept = default;
 
   std::size_t Count() const { return entries_.size(); }
   const std::string& Name(std::size_t index) const { return entries_[index].dosName; }
@@ -39,7 +38,7 @@ class FileSearch {
   bool StillListed(std::size_t index) const;
 
  private:
-  int dirFd_ = -1;
+  posix::UniqueFd dirFd_;
   std::vector<Entry> entries_;
 };
 

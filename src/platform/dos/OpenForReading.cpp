@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace lanrover::dos {
 
@@ -19,17 +21,14 @@ constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // Takes an open descriptor as the file read, or refuses it for anything but a regular file: a
 // directory, FIFO, device or socket is a file the launcher cannot read.
-int Adopt(int opened, int& fd, std::uint64_t* size = nullptr) {
+int Adopt(posix::UniqueFd opened, int& fd, std::uint64_t* size = nullptr) {
   struct stat info {};
-  if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(opened);
-    return kAccessDenied;
-  }
+  if (::fstat(opened.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kAccessDenied;
   // Reads of a regular file never block; the flag goes so that the file reads as any other.
-  if (const int flags = ::fcntl(opened, F_GETFL); flags >= 0) {
-    ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+  if (const int flags = ::fcntl(opened.Get(), F_GETFL); flags >= 0) {
+    ::fcntl(opened.Get(), F_SETFL, flags & ~O_NONBLOCK);
   }
-  fd = opened;
+  fd = opened.Release();
   if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
   return kNoError;
 }
@@ -46,8 +45,8 @@ int OpenForReading(DosFiles& dos, const std::string& path, int& fd) {
   // Resolution would answer with the spelling as typed whenever it names an entry, so a file
   // that opens that way is the one it would find, and the lookup is spared.
   if (const std::string typed = dos.TypedHostPath(path); !typed.empty()) {
-    if (const int opened = ::open(typed.c_str(), kOpenFlags); opened >= 0) {
-      return Adopt(opened, fd);
+    if (posix::UniqueFd opened(::open(typed.c_str(), kOpenFlags)); opened) {
+      return Adopt(std::move(opened), fd);
     }
   }
   ResolvedPath resolved;
@@ -61,9 +60,9 @@ int OpenHostForReading(const std::filesystem::path& path, int& fd) {
 }
 
 int OpenEntryForReading(int dirFd, const char* name, int& fd, std::uint64_t* size) {
-  const int opened = ::openat(dirFd, name, kOpenFlags);
-  if (opened < 0) return OpenError(errno);
-  return Adopt(opened, fd, size);
+  posix::UniqueFd opened(::openat(dirFd, name, kOpenFlags));
+  if (!opened) return OpenError(errno);
+  return Adopt(std::move(opened), fd, size);
 }
 
 }  // namespace lanrover::dos

@@ -1,7 +1,5 @@
 #include "platform/dos/TextFile.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -27,7 +25,7 @@ TextFile::TextFile(TextFile&& other) noexcept {
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = std::exchange(other.fd_, -1);
+    fd_ = std::move(other.fd_);
     buffer_ = std::move(other.buffer_);
     pos_ = other.pos_;
     end_ = other.end_;
@@ -71,7 +69,7 @@ int TextFile::Open(const FileSearch& files, std::size_t index) {
 }
 
 void TextFile::Start(int fd) {
-  fd_ = fd;
+  fd_.Reset(fd);
   // Not zero-filled: only what read() returned is ever looked at.
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   pos_ = end_ = 0;
@@ -81,8 +79,7 @@ void TextFile::Start(int fd) {
 }
 
 void TextFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   buffer_.reset();
   pos_ = end_ = 0;
   atEnd_ = true;
@@ -93,7 +90,7 @@ bool TextFile::Fill() {
   if (unread_ && *unread_ == 0) atEnd_ = true;
   if (atEnd_) return false;
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
+    const ssize_t got = ::read(fd_.Get(), buffer_.get(), kBufferSize);
     if (got > 0) {
       pos_ = 0;
       end_ = static_cast<std::size_t>(got);
@@ -125,13 +122,13 @@ int TextFile::PeekByte() {
 }
 
 bool TextFile::Eof() {
-  return fd_ < 0 || PeekByte() < 0;
+  return !fd_ || PeekByte() < 0;
 }
 
 int TextFile::ReadLine(std::string& line) {
   line.clear();
   lastLineLength_ = 0;
-  if (fd_ < 0) return kInvalidHandle;
+  if (!fd_) return kInvalidHandle;
   for (;;) {
     const int c = PeekByte();
     if (c < 0) break;

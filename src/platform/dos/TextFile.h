@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace lanrover::dos {
 
 class DosFiles;
@@ -32,7 +34,7 @@ class TextFile {
   // Entry index of a directory search, opened through the searched directory.
   int Open(const FileSearch& files, std::size_t index);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return static_cast<bool>(fd_); }
 
   // True at the end of the file or at a Ctrl-Z (and when not open or after a read error).
   bool Eof();
@@ -50,7 +52,7 @@ class TextFile {
   bool Fill();
   int PeekByte();
 
-  int fd_ = -1;
+  posix::UniqueFd fd_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

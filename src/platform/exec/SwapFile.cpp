@@ -63,34 +63,35 @@ std::unique_ptr<SwapFile> SwapFile::Create(const std::filesystem::path& host,
   const std::string path = host.string();
   if (path.size() >= sizeof gSwapPath || gSwapOwner != 0) return nullptr;
   if (!HasRoom(host.parent_path(), bytes.size())) return nullptr;
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
+  posix::UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd) return nullptr;
   std::unique_ptr<SwapFile> file;
   try {
-    file.reset(new SwapFile(host, fd, bytes.size(), Digest(bytes)));
+    file.reset(new SwapFile(host, std::move(fd), bytes.size(), Digest(bytes)));
   } catch (...) {
-    // Not yet owned by the object: the file made here goes with its descriptor.
+    // Not yet owned by the object: the file made here goes (its descriptor has gone with it).
     unlink(path.c_str());
-    close(fd);
     throw;
   }
   // Hidden and archive, as DOS marks a swap file; a file system without user attributes keeps
   // the file unmarked.
-  fsetxattr(fd, "user.DOSATTRIB", "0x22", 4, 0);
-  if (!WriteAll(fd, bytes) || fsync(fd) != 0) return nullptr;
+  const int held = file->fd_.Get();
+  fsetxattr(held, "user.DOSATTRIB", "0x22", 4, 0);
+  if (!WriteAll(held, bytes) || fsync(held) != 0) return nullptr;
   return file;
 }
 
-SwapFile::SwapFile(std::filesystem::path path, int fd, std::size_t size, std::size_t digest)
+SwapFile::SwapFile(std::filesystem::path path, posix::UniqueFd fd, std::size_t size,
+                   std::size_t digest)
     : path_(std::move(path)),
-      fd_(fd),
+      fd_(std::move(fd)),
       size_(size),
       digest_(digest),
       fatal_(DeleteSwapFile, nullptr) {
   const std::string& name = path_.native();
   std::memcpy(gSwapPath, name.c_str(), name.size() + 1);
   struct stat info {};
-  fstat(fd_, &info);
+  fstat(fd_.Get(), &info);
   gSwapDevice = info.st_dev;
   gSwapInode = info.st_ino;
   gSwapOwner = getpid();
@@ -98,21 +99,21 @@ SwapFile::SwapFile(std::filesystem::path path, int fd, std::size_t size, std::si
 
 SwapFile::~SwapFile() {
   UnlinkOwnFile();
-  close(fd_);
+  fd_.Reset();
   gSwapOwner = 0;
   gSwapPath[0] = '\0';
 }
 
 bool SwapFile::ReadBack(std::size_t size, std::string& bytes) const {
   struct stat info {};
-  if (size != size_ || fstat(fd_, &info) != 0 ||
+  if (size != size_ || fstat(fd_.Get(), &info) != 0 ||
       static_cast<unsigned long long>(info.st_size) != size) {
     return false;
   }
   bytes.assign(size, '\0');
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = pread(fd_, bytes.data() + done, size - done, static_cast<off_t>(done));
+    const ssize_t n = pread(fd_.Get(), bytes.data() + done, size - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);

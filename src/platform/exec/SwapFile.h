@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/UniqueFd.h"
 #include "platform/signals/FatalSignals.h"
 
 namespace lanrover::exec {
@@ -30,10 +31,10 @@ class SwapFile {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  SwapFile(std::filesystem::path path, int fd, std::size_t size, std::size_t digest);
+  SwapFile(std::filesystem::path path, posix::UniqueFd fd, std::size_t size, std::size_t digest);
 
   std::filesystem::path path_;
-  int fd_;
+  posix::UniqueFd fd_;
   std::size_t size_;
   std::size_t digest_;
   signals::FatalCleanupRegistration fatal_;

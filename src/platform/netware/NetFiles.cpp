@@ -41,20 +41,6 @@ std::string Why(const fs::path& file, const std::string& what) {
   throw NetFileError(Why(file, what));
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 bool WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -68,9 +54,9 @@ bool WriteAll(int fd, const std::string& text) {
 
 std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& name) {
   const fs::path file = dir.Path() / name;
-  const Descriptor fd(
+  const posix::UniqueFd fd(
       ::openat(dir.Fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (fd.Get() < 0) {
+  if (!fd) {
     if (errno == ENOENT) return std::nullopt;
     Fail(file, "cannot open");
   }
@@ -104,20 +90,19 @@ bool TemporaryOf(std::string_view entry, const std::string& name) {
 // Every writer of the file holds its lock, so a temporary of it that is there now was left by
 // one that died before its rename (a full copy of the file, which may hold hashes).
 void RemoveStaleTemporaries(const NetDirectory& dir, const std::string& name) {
-  const int fd = ::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(fd), ::closedir);
-  if (!listing) {
-    ::close(fd);
-    return;
-  }
+  posix::UniqueFd fd(::openat(dir.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(fd.Get()), ::closedir);
+  if (!listing) return;
+  // The stream closes the descriptor from now on.
+  fd.Release();
   while (const dirent* entry = ::readdir(listing.get())) {
     if (TemporaryOf(entry->d_name, name)) ::unlinkat(dir.Fd(), entry->d_name, 0);
   }
 }
 
 // A new temporary beside the file, 0600, made without following a link.
-int MakeTemporary(const NetDirectory& dir, const std::string& name, std::string& made) {
+posix::UniqueFd MakeTemporary(const NetDirectory& dir, const std::string& name, std::string& made) {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
@@ -125,29 +110,23 @@ int MakeTemporary(const NetDirectory& dir, const std::string& name, std::string&
   for (int attempt = 0; attempt < 100; ++attempt) {
     made = "." + name + ".";
     for (std::size_t i = 0; i < kTempSuffix; ++i) made += kLetters[pick(random)];
-    const int fd = ::openat(dir.Fd(), made.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    posix::UniqueFd fd(::openat(dir.Fd(), made.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd || errno != EEXIST) return fd;
   }
-  return -1;
+  return posix::UniqueFd();
 }
 
-int OpenDirectory(const fs::path& dir, bool noFollow) {
-  return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+posix::UniqueFd OpenDirectory(const fs::path& dir, bool noFollow) {
+  return posix::UniqueFd(
+      ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0)));
 }
 
 }  // namespace
 
 NetDirectory::NetDirectory(const fs::path& dir, bool noFollow)
     : fd_(OpenDirectory(dir, noFollow)), path_(dir) {
-  if (fd_ < 0) throw NetFileError(Why(dir, "cannot open the directory"));
-}
-
-NetDirectory::NetDirectory(NetDirectory&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-NetDirectory::~NetDirectory() {
-  if (fd_ >= 0) ::close(fd_);
+  if (!fd_) throw NetFileError(Why(dir, "cannot open the directory"));
 }
 
 FileLock::FileLock(const fs::path& lockFile, mode_t mode)
@@ -160,44 +139,37 @@ FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   // The bits are set by whoever makes the lock file, and mended by its owner (a file made
   // before they were kept); another user's file stays as it is.
-  for (int attempt = 0; fd_ < 0 && attempt < 3; ++attempt) {
-    fd_ = ::openat(dir.Fd(), name.c_str(), kFlags);
-    if (fd_ >= 0) {
+  for (int attempt = 0; !fd_ && attempt < 3; ++attempt) {
+    fd_.Reset(::openat(dir.Fd(), name.c_str(), kFlags));
+    if (fd_) {
       struct stat info {};
-      if (::fstat(fd_, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 0777) != mode) {
-        ::fchmod(fd_, mode);
+      if (::fstat(fd_.Get(), &info) == 0 && info.st_uid == ::geteuid() &&
+          (info.st_mode & 0777) != mode) {
+        ::fchmod(fd_.Get(), mode);
       }
       break;
     }
     if (errno != ENOENT) break;
-    fd_ = ::openat(dir.Fd(), name.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
-    if (fd_ >= 0 && ::fchmod(fd_, mode) != 0) {
-      const std::string message = Why(lockFile, "cannot set the lock file's permissions");
-      ::close(fd_);
-      throw NetFileError(message);
+    fd_.Reset(::openat(dir.Fd(), name.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
+    if (fd_ && ::fchmod(fd_.Get(), mode) != 0) {
+      throw NetFileError(Why(lockFile, "cannot set the lock file's permissions"));
     }
-    if (fd_ < 0 && errno != EEXIST) break;
+    if (!fd_ && errno != EEXIST) break;
   }
-  if (fd_ < 0) throw NetFileError(Why(lockFile, "cannot open the lock file"));
+  if (!fd_) throw NetFileError(Why(lockFile, "cannot open the lock file"));
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
   auto pause = std::chrono::microseconds(200);
-  while (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+  while (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) != 0) {
     if ((errno != EAGAIN && errno != EACCES && errno != EINTR) ||
         std::chrono::steady_clock::now() > deadline) {
-      const std::string message = Why(lockFile, "cannot take the lock");
-      ::close(fd_);
-      throw NetFileError(message);
+      throw NetFileError(Why(lockFile, "cannot take the lock"));
     }
     std::this_thread::sleep_for(pause);
     pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
   }
-}
-
-FileLock::~FileLock() {
-  ::close(fd_);
 }
 
 bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
@@ -236,8 +208,8 @@ void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std:
   const fs::path file = dir.Path() / name;
   RemoveStaleTemporaries(dir, name);
   std::string temporary;
-  const Descriptor fd(MakeTemporary(dir, name, temporary));
-  if (fd.Get() < 0) throw NetFileError(Why(file, "cannot make a temporary file beside it"));
+  const posix::UniqueFd fd = MakeTemporary(dir, name, temporary);
+  if (!fd) throw NetFileError(Why(file, "cannot make a temporary file beside it"));
   // The temporary file goes on every path but the rename.
   struct Remove {
     const NetDirectory& dir;

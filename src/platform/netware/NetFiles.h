@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace lanrover::netware {
 
 // A network file that cannot be read, written or trusted; what() names the file (and the line
@@ -33,18 +35,16 @@ class NetDirectory {
   // one); with noFollow, refused when the last name is a link. Throws NetFileError.
   explicit NetDirectory(const std::filesystem::path& dir, bool noFollow = false);
   // Takes over fd, an open directory; path names it in messages.
-  NetDirectory(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
-  NetDirectory(NetDirectory&& other) noexcept;
+  NetDirectory(posix::UniqueFd fd, std::filesystem::path path)
+      : fd_(std::move(fd)), path_(std::move(path)) {}
+  NetDirectory(NetDirectory&& other) noexcept = default;
   NetDirectory& operator=(NetDirectory&&) = delete;
-  NetDirectory(const NetDirectory&) = delete;
-  NetDirectory& operator=(const NetDirectory&) = delete;
-  ~NetDirectory();
 
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  int fd_;
+  posix::UniqueFd fd_;
   std::filesystem::path path_;
 };
 
@@ -59,10 +59,9 @@ class FileLock {
   FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600);
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
-  ~FileLock();
 
  private:
-  int fd_ = -1;
+  posix::UniqueFd fd_;
 };
 
 // Reads the file afresh and hands its whole text to use, which parses it and throws

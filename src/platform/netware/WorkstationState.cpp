@@ -12,6 +12,7 @@
 
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/Records.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace lanrover::netware {
 
@@ -155,21 +156,21 @@ std::optional<NetDirectory> OpenStateDirectory(const fs::path& dir, bool make) {
   const auto open = [&] {
     return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   };
-  int fd = open();
-  if (fd < 0 && errno == ENOENT) {
+  posix::UniqueFd fd(open());
+  if (!fd && errno == ENOENT) {
     if (!make) return std::nullopt;
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot make the state directory");
     // Made here or, at the same moment, by another process: checked the same either way.
-    fd = open();
+    fd.Reset(open());
   }
-  if (fd < 0) {
+  if (!fd) {
     // A link, or anything else, where the directory should be.
     if (errno == ELOOP || errno == ENOTDIR) {
       throw NetFileError(dir.string() + ": the state directory is not a directory");
     }
     fail("the state directory cannot be checked");
   }
-  NetDirectory held(fd, dir);
+  NetDirectory held(std::move(fd), dir);
   struct stat info {};
   if (::fstat(held.Fd(), &info) != 0) fail("the state directory cannot be checked");
   if (info.st_uid != ::geteuid()) {

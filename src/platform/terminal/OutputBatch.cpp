@@ -28,18 +28,17 @@ void WriteAll(int fd, std::string_view bytes) {
 
 OutputBatcher::OutputBatcher(int ncursesFd, int terminalFd, std::string normalReset)
     : ncursesFd_(ncursesFd), terminalFd_(terminalFd), rendition_(std::move(normalReset)) {
-  memory_ = ::memfd_create("lanrover-update", MFD_CLOEXEC);
-  if (memory_ < 0) rendition_ = RenditionTracker({});
+  memory_.Reset(::memfd_create("lanrover-update", MFD_CLOEXEC));
+  if (!memory_) rendition_ = RenditionTracker({});
 }
 
 OutputBatcher::~OutputBatcher() {
   if (open_) End({});
-  if (memory_ >= 0) ::close(memory_);
 }
 
 void OutputBatcher::Begin() {
-  if (memory_ < 0 || open_) return;
-  open_ = ::dup3(memory_, ncursesFd_, O_CLOEXEC) == ncursesFd_;
+  if (!memory_ || open_) return;
+  open_ = ::dup3(memory_.Get(), ncursesFd_, O_CLOEXEC) == ncursesFd_;
 }
 
 void OutputBatcher::End(std::string_view after) {
@@ -50,15 +49,15 @@ void OutputBatcher::End(std::string_view after) {
   open_ = false;
   // ncurses' descriptor leads to the terminal again: a copy of terminalFd, as it was made.
   ::dup3(terminalFd_, ncursesFd_, O_CLOEXEC);
-  const off_t size = ::lseek(memory_, 0, SEEK_CUR);
+  const off_t size = ::lseek(memory_.Get(), 0, SEEK_CUR);
   std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  const ssize_t got = bytes.empty() ? 0 : ::pread(memory_, bytes.data(), bytes.size(), 0);
+  const ssize_t got = bytes.empty() ? 0 : ::pread(memory_.Get(), bytes.data(), bytes.size(), 0);
   bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   bytes = rendition_.Pass(std::move(bytes));
   bytes.append(after);
   WriteAll(terminalFd_, bytes);
-  ::lseek(memory_, 0, SEEK_SET);
-  if (size > kKeptBytes) ::ftruncate(memory_, 0);
+  ::lseek(memory_.Get(), 0, SEEK_SET);
+  if (size > kKeptBytes) ::ftruncate(memory_.Get(), 0);
 }
 
 void OutputBatcher::Flush() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/UniqueFd.h"
 #include "platform/terminal/RenditionTracker.h"
 
 namespace lanrover::terminal {
@@ -29,7 +30,7 @@ class OutputBatcher {
  private:
   int ncursesFd_;
   int terminalFd_;
-  int memory_ = -1;
+  posix::UniqueFd memory_;
   bool open_ = false;
   RenditionTracker rendition_;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/crt/MinScreen.h"
+#include "platform/posix/UniqueFd.h"
 #include "platform/terminal/OutputBatch.h"
 #include "platform/terminal/detail/MouseReports.h"
 #include "platform/terminal/detail/Terminfo.h"
@@ -96,10 +97,11 @@ void TerminalConsole::Take() {
 // ncurses' own descriptors are the launcher's alone: no child inherits them, and none is left
 // open when its stream cannot be made (a descriptor without the access the mode needs).
 TerminalConsole::Stream TerminalConsole::OwnStream(int fd, const char* mode) {
-  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return nullptr;
-  Stream stream(fdopen(copy, mode));
-  if (!stream) close(copy);
+  posix::UniqueFd copy(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (!copy) return nullptr;
+  Stream stream(fdopen(copy.Get(), mode));
+  // The stream closes the descriptor from now on.
+  if (stream) copy.Release();
   return stream;
 }
 

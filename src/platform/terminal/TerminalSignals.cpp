@@ -115,6 +115,8 @@ TerminalSignals::TerminalSignals() : fatal_(OnFatalSignal, nullptr) {
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
     throw std::runtime_error("cannot make the window-size pipe");
   }
+  wakeRead_.Reset(fds[0]);
+  wakeWrite_.Reset(fds[1]);
   state.wakeRead = fds[0];
   state.wakeWrite = fds[1];
   WatchWindowSize();
@@ -134,8 +136,6 @@ TerminalSignals::~TerminalSignals() {
   Disarm();
   sigaction(SIGWINCH, &savedWinch, nullptr);
   sigaction(SIGTSTP, &savedStop, nullptr);
-  close(state.wakeRead);
-  close(state.wakeWrite);
   state.wakeRead = state.wakeWrite = -1;
   state.installed = false;
 }

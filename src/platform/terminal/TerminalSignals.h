@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/posix/UniqueFd.h"
 #include "platform/signals/FatalSignals.h"
 
 namespace lanrover::terminal {
@@ -36,6 +37,9 @@ class TerminalSignals {
 
  private:
   signals::FatalCleanupRegistration fatal_;
+  // The window-size pipe; the handlers reach copies of the numbers, cleared before these close.
+  posix::UniqueFd wakeRead_;
+  posix::UniqueFd wakeWrite_;
 };
 
 }  // namespace lanrover::terminal

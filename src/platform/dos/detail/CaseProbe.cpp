@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace lanrover::dos {
 
 namespace {
@@ -29,21 +31,6 @@ char OtherCase(char c) {
   return static_cast<char>(c ^ 0x20);
 }
 
-class DirHandle {
- public:
-  explicit DirHandle(const std::string& dir)
-      : fd_(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-  ~DirHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  DirHandle(const DirHandle&) = delete;
-  DirHandle& operator=(const DirHandle&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 bool AloneInItsCase(const std::string& dir, const std::string& name) {
@@ -52,11 +39,11 @@ bool AloneInItsCase(const std::string& dir, const std::string& name) {
     if (IsLetter(name[i])) letters.push_back(i);
   }
   if (letters.size() > kMaxLetters) return false;
-  const DirHandle handle(dir);
+  const posix::UniqueFd handle(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat dirInfo {};
   struct stat own {};
-  if (handle.Fd() < 0 || ::fstat(handle.Fd(), &dirInfo) != 0 ||
-      ::fstatat(handle.Fd(), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (handle.Get() < 0 || ::fstat(handle.Get(), &dirInfo) != 0 ||
+      ::fstatat(handle.Get(), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
   }
   if (!S_ISDIR(own.st_mode) && own.st_nlink > 1) return false;
@@ -70,7 +57,7 @@ bool AloneInItsCase(const std::string& dir, const std::string& name) {
       spelling[letters[bit]] = (mask >> bit) & 1 ? OtherCase(c) : c;
     }
     struct stat other {};
-    if (::fstatat(handle.Fd(), spelling.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (::fstatat(handle.Get(), spelling.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) continue;
     // The same file under another spelling is a file system that ignores case: one entry.
     if (other.st_dev != own.st_dev || other.st_ino != own.st_ino) return false;
   }

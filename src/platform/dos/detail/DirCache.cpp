@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/detail/FileKey.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace lanrover::dos {
 
@@ -28,20 +30,14 @@ int ErrorOf(int error) {
   return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
 }
 
-// The entries of the directory open as fd (taken over, opened with O_DIRECTORY), and its stat: the
-// listing belongs to the directory that was read, even when another took its path meanwhile.
-int ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return ErrorOf(error);
-  }
-  std::unique_ptr<DIR, DirCloser> handle(::fdopendir(fd));
-  if (!handle) {
-    const int error = errno;
-    ::close(fd);
-    return ErrorOf(error);
-  }
+// The entries of the directory open as fd (opened with O_DIRECTORY), and its stat: the listing
+// belongs to the directory that was read, even when another took its path meanwhile.
+int ScanNames(posix::UniqueFd fd, struct stat& info, std::vector<HostEntry>& names) {
+  if (::fstat(fd.Get(), &info) != 0) return ErrorOf(errno);
+  std::unique_ptr<DIR, DirCloser> handle(::fdopendir(fd.Get()));
+  if (!handle) return ErrorOf(errno);
+  // The stream closes the descriptor from now on.
+  fd.Release();
   errno = 0;
   while (const dirent* entry = ::readdir(handle.get())) {
     const std::string_view name = entry->d_name;
@@ -106,14 +102,14 @@ std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& di
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   ++stats_.directoryScans;
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
+  posix::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) {
     error = ErrorOf(errno);
     return nullptr;
   }
   struct stat info {};
   std::vector<HostEntry> found;
-  error = ScanNames(fd, info, found);
+  error = ScanNames(std::move(fd), info, found);
   if (error != kNoError) return nullptr;
 
   // In byte order of the host names, as the entries' host order is.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos/DosError.h"
+#include "platform/posix/UniqueFd.h"
 #include "platform/signals/FatalSignals.h"
 
 extern char** environ;
@@ -104,24 +105,6 @@ class ChildEndedWithLauncher {
   signals::FatalCleanupRegistration fatal_;
 };
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-
- private:
-  int fd_;
-};
-
 bool OwnsForeground() {
   return isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
@@ -209,8 +192,8 @@ int RunChild(const ChildCommand& command, const std::filesystem::path& directory
   if (pipe2(fds, O_CLOEXEC) != 0) {
     return errno == ENOMEM ? kNoMemoryForChild : dos::DosErrorFromErrno(errno);
   }
-  Fd readEnd(fds[0]);
-  Fd writeEnd(fds[1]);
+  const posix::UniqueFd readEnd(fds[0]);
+  posix::UniqueFd writeEnd(fds[1]);
 
   const bool foreground = OwnsForeground();
   termios modes{};
@@ -226,7 +209,7 @@ int RunChild(const ChildCommand& command, const std::filesystem::path& directory
     StartChild(argv.data(), program.c_str(), dir.c_str(), foreground, writeEnd.Get());
   }
   endedWithLauncher.Watch(child);
-  writeEnd.Close();
+  writeEnd.Reset();
   if (foreground) {
     // Both sides set the group, so that it exists whichever runs first.
     setpgid(child, child);
