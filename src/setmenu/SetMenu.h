@@ -17,8 +17,10 @@ class SetupDef;
 }  // namespace config
 namespace dialogs {
 class KvDialog;
-class SwapUnit;
 }  // namespace dialogs
+namespace runner {
+class SwapUnit;
+}  // namespace runner
 namespace dos {
 class DosFiles;
 }  // namespace dos
@@ -46,7 +48,7 @@ class SetMenuerType {
   // ProcessSet runs a set's program through `swap` and makes its network clients with the
   // platform's network factory.
   SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-                dialogs::SwapUnit& swap);
+                runner::SwapUnit& swap);
   SetMenuerType(const SetMenuerType&) = delete;
   SetMenuerType& operator=(const SetMenuerType&) = delete;
   ~SetMenuerType();
@@ -76,7 +78,8 @@ class SetMenuerType {
 
   // Screens and selection (SetMenuScreens.cpp).
   void DisplayMainScreen();
-  // The full path of the chosen set file, or empty (Esc also sets lrAbortProcess).
+  // The full path of the chosen set file, or empty (Esc also sets lrAbortProcess). The bar
+  // starts on the set processed last, found by its file name, else on the first set.
   std::string SelectSet();
   void ProgramTitleDisplay();
   void DisplayInfo();
@@ -102,6 +105,8 @@ class SetMenuerType {
   bool ProgramRan = false;
   std::vector<mItemData> mItemList;
   const mItemData* mItemPtr = nullptr;
+  // The file name of the set ProcessSet was given last (empty before the first).
+  std::string LastSetName;
   // The NetWare client of one server set, from its connection to its clean-up.
   std::unique_ptr<netware::MiscFuncOBJ> NetFunction;
 
@@ -109,13 +114,17 @@ class SetMenuerType {
   Platform& platform() { return platform_; }
   config::SetupDef& setup() { return setup_; }
   dialogs::KvDialog& dialogs() { return dialogs_; }
+  // The screens as they are painted, for their first showing and again for a new screen size.
+  void PaintMainScreen();
+  void PaintTitleScreen();
+  void PaintInfo();
   // The letter for a new mapping: the first of Y down to A that names no drive; 0 for none.
   char LastValidDrive();
 
   Platform& platform_;
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
-  dialogs::SwapUnit& swap_;
+  runner::SwapUnit& swap_;
 };
 
 }  // namespace lanrover::setmenu
