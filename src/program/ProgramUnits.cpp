@@ -3,13 +3,20 @@
 #include <string>
 #include <utility>
 
+#include "platform/log/SystemLog.h"
+
 namespace lanrover::program {
 
 ProgramUnits::ProgramUnits(Platform& host, CommandLine commandLine)
     : platform(host),
       settings(std::move(commandLine)),
       dialogs(platform),
-      setup(platform, [this](const std::string& message) { dialogs.PopupErrorMessage(message); }),
+      setup(platform,
+            [this](const std::string& message) {
+              platform.log.Log(log::Facility::User, log::Severity::Warning,
+                               "colour library: " + message);
+              dialogs.PopupErrorMessage(message);
+            }),
       swap(
           platform, dialogs, setup.SwapFile, setup.DefDir, [this] { setup.SystemInitMouse(); },
           settings.PauseAfterExecute) {}

@@ -10,6 +10,7 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/host/HostPlatform.h"
+#include "platform/log/SystemLog.h"
 #include "program/CommandLine.h"
 #include "program/ProgramBody.h"
 #include "program/ProgramUnits.h"
@@ -22,9 +23,11 @@ constexpr int kCannotStart = 2;
 int Run(int argc, char** argv) {
   lanrover::host::HostPlatform host(argv[0]);
   // A faulty NET.CFG or a refused state directory makes every server set fail; the reason goes
-  // before the screen.
+  // before the screen, and into the log, where it stays.
   for (const std::string& problem : host.NetworkProblems()) {
     std::fprintf(stderr, "lanrover: %s\n", problem.c_str());
+    host.Get().log.Log(lanrover::log::Facility::User, lanrover::log::Severity::Error,
+                       "network: " + problem);
   }
   lanrover::program::ProgramUnits units(
       host.Get(), lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc)));

@@ -6,9 +6,11 @@
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/log/SystemLog.h"
 #include "platform/text/Strings.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
+#include "setmenu/detail/SetLog.h"
 
 namespace lanrover::setmenu {
 
@@ -19,8 +21,12 @@ constexpr unsigned kNoticeMs = 1000;
 }  // namespace
 
 bool SetMenuerType::ProcessSet(std::string FN) {
-  if (!ReadSetFile(FN)) return false;
   dos::DosFiles& dos = platform().dos;
+  log::SystemLog& log = platform().log;
+  if (!ReadSetFile(FN)) {
+    LogSetNotRun(log, FN, dos.ExistFile(FN) ? "set file not readable" : "set file not found");
+    return false;
+  }
   crt::Crt& crt = platform().crt;
   SetIniRecord& set = SetFileData;
 
@@ -32,15 +38,20 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     std::string ProgPass;
     if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true,
                                       static_cast<int>(set.ProgPass.size()), ProgPass)) {
+      LogSetNotRun(log, FN, "program password not given");
       return false;
     }
-    if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) return false;
+    if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) {
+      LogSetNotRun(log, FN, "program password refused", log::Facility::Auth);
+      return false;
+    }
   }
 
   const bool ServerMode = !set.ServerName.empty();
   if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay();
 
   if (ServerMode && !MakeNetConnection()) {
+    LogSetNotRun(log, FN, "could not attach to file server " + set.ServerName);
     dialogs().PopupErrorMessage("Could Not Attach to File Server");
     return false;
   }
@@ -73,6 +84,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
+  LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
   swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
