@@ -2,13 +2,14 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
-#include "runner/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
+#include "platform/log/SystemLog.h"
 #include "platform/text/Paths.h"
 #include "program/CommandLine.h"
 #include "program/Program.h"
 #include "program/ProgramInformation.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
@@ -47,6 +48,8 @@ void LRUnit::Main() {
         Menuer.DisplayMainScreen();
         clExecSet = Menuer.SelectSet();
       } else {
+        units_.platform.log.Log(log::Facility::User, log::Severity::Warning,
+                                "no set files in " + clSetDir);
         units_.dialogs.PopupErrorMessage("No SETUP files found!!");
         Menuer.lrOptionsOn(setmenu::lrAbortProcess);
       }

@@ -2,8 +2,9 @@
 # What the launcher sends to the system log, read where syslog(3) sends it: in a private mount
 # namespace whose /dev is a copy of the real one (entries linked) with the test's own socket as
 # /dev/log. One set of each kind runs or fails in turn, with the demo network; afterwards the
-# log holds exactly the line each must give, with its facility and level, and none of the
-# demo's passwords, their scrambled forms or the bindery's hash.
+# log holds exactly the line each must give (a colour library and a set directory without sets
+# included), with its facility and level, and none of the demo's passwords, their scrambled
+# forms or the bindery's hash.
 source "$(dirname "$0")/lib.sh"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
 [ -x "${LRNET_BIN:-}" ] && [ -x "${LRSET_BIN:-}" ] || { echo "SKIP: no lrnet or lrset" >&2; exit 77; }
@@ -28,6 +29,9 @@ cp "$E2E_SOURCE_DIR/examples/demo/sets/FS1APP.SET" "$E2E_SOURCE_DIR/examples/dem
   "$d/sets/"
 printf '[SETUP]\nSERVER=F\033S\nUSER=DEMO\nROOT=SYS:APPS\n' >"$d/sets/CTRL.SET"
 mkfifo "$d/sets/FIFO.SET"
+# A colour library that cannot be read, in the start directory, and a set directory without sets.
+mkdir "$d/colors" "$d/empty"
+mkfifo "$d/colors/COLOR.OPL"
 printf '[NETWORK]\nthis is no key\n' >"$d/broken.cfg"
 
 tools="$(cd "$(dirname "$LRNET_BIN")" && pwd -P)"
@@ -47,6 +51,8 @@ for set in RUN MISSING LOCKED FS1APP FS1BAD CTRL FIFO; do
   LANROVER_NET="$d/network/NET.CFG" "$LANROVER_BIN" /Q /S /X '/DD:\\' "\$set"
 done
 LANROVER_NET="$d/broken.cfg" "$LANROVER_BIN" /Q /S /X '/DD:\\' NOSUCH 2>/dev/null
+cd "$d/colors"
+LANROVER_DRIVES="C=/;D=$d/empty;E=$d/colors" "$LANROVER_BIN" /Q /S '/DD:\\'
 kill \$sink
 wait \$sink
 clear
@@ -71,6 +77,8 @@ e2e_keys Escape
 popup "Error executing NOSUCH.SET"
 e2e_wait_for "[ENTER] = Run / [ESC] = Exit"
 e2e_keys Escape
+popup "Failed to initialize E:\\COLOR.OPL, Status = 10005"
+popup "No SETUP files found!!"
 e2e_wait_for "RUNS DONE"
 e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code of the runs"
 
@@ -91,8 +99,12 @@ cat >"$d/expected.txt" <<EXPECTED
 12|set not run: user root, set D:\\FIFO.SET: set file not readable
 11|network: $d/broken.cfg:2: expected "key = value", found "this is no key"
 12|set not run: user root, set D:\\NOSUCH.SET: set file not found
+12|colour library: Failed to initialize E:\\COLOR.OPL, Status = 10005
 EXPECTED
-diff "$d/expected.txt" "$d/lines.txt" >&2 || e2e_fail "the log differs from the table (above)"
+# The last line names the launcher's own LANROVER.SET (D: had no sets), a DOS path of this build.
+diff "$d/expected.txt" <(head -n -1 "$d/lines.txt") >&2 || e2e_fail "the log differs from the table"
+tail -n 1 "$d/lines.txt" | grep -Eqx '12\|no set files in C:\\.*\\SRC\\LANROVER\.SET\\' ||
+  e2e_fail "no line for the set directory without sets: $(tail -n 1 "$d/lines.txt")"
 
 hash=$(sed -n 's/^DEMO://p' "$d/network/fs1/bindery")
 for secret in WELCOME NOTIT OPENSESAME WRONGWORD "$(scrambled WELCOME)" "$(scrambled NOTIT)" \
