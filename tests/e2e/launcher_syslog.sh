@@ -22,7 +22,11 @@ d="$E2E_DIR"
 cp -R "$E2E_SOURCE_DIR/examples/demo/network" "$d/"
 mkdir -p "$d/sets" && mkdir -m 700 "$d/state"
 scrambled() { "$LRSET_BIN" scramble "$1"; }
-printf '[SETUP]\nPROGRAM=C:\\USR\\BIN\\TRUE\n' >"$d/sets/RUN.SET"
+# The program run lists its descriptors, in its own directory (F:): the log's socket, open by
+# then, is not among them.
+mkdir "$d/prog"
+ln -s "$E2E_PROGRAMS/FdList" "$d/prog/FDLIST"
+printf '[SETUP]\nPROGRAM=F:\\FDLIST\nCMDLINE=> FDS.TXT\n' >"$d/sets/RUN.SET"
 printf '[SETUP]\nPROGRAM=C:\\NO\\SUCH\\PROGRAM\n' >"$d/sets/MISSING.SET"
 printf '[SETUP]\nPROGRAM=C:\\USR\\BIN\\TRUE\nPROGPASS=%s\n' "$(scrambled OPENSESAME)" >"$d/sets/LOCKED.SET"
 cp "$E2E_SOURCE_DIR/examples/demo/sets/FS1APP.SET" "$E2E_SOURCE_DIR/examples/demo/sets/FS1BAD.SET" \
@@ -46,7 +50,7 @@ done
 "$E2E_PROGRAMS/LogSink" /dev/log "$d/log.txt" &
 sink=\$!
 until [ -S /dev/log ]; do sleep 0.05; done
-export LANROVER_DRIVES="C=/;D=$d/sets" LANROVER_STATE="$d/state" PATH="$tools:\$PATH"
+export LANROVER_DRIVES="C=/;D=$d/sets;F=$d/prog" LANROVER_STATE="$d/state" PATH="$tools:\$PATH"
 for set in RUN MISSING LOCKED FS1APP FS1BAD CTRL FIFO; do
   LANROVER_NET="$d/network/NET.CFG" "$LANROVER_BIN" /Q /S /X '/DD:\\' "\$set"
 done
@@ -86,7 +90,7 @@ e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code of the runs"
 sed -E 's/^<([0-9]+)>[A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} lanrover\[[0-9]+\]: /\1|/' "$d/log.txt" \
   >"$d/lines.txt"
 cat >"$d/expected.txt" <<EXPECTED
-14|set started: user root, set D:\\RUN.SET, program C:\\USR\\BIN\\TRUE, drive C:
+14|set started: user root, set D:\\RUN.SET, program F:\\FDLIST, drive F:
 14|set started: user root, set D:\\MISSING.SET, program C:\\NO\\SUCH\\PROGRAM, drive C:
 12|program not run: user root, program C:\\NO\\SUCH\\PROGRAM: not found
 84|set not run: user root, set D:\\LOCKED.SET: program password refused
@@ -105,6 +109,8 @@ EXPECTED
 diff "$d/expected.txt" <(head -n -1 "$d/lines.txt") >&2 || e2e_fail "the log differs from the table"
 tail -n 1 "$d/lines.txt" | grep -Eqx '12\|no set files in C:\\.*\\SRC\\LANROVER\.SET\\' ||
   e2e_fail "no line for the set directory without sets: $(tail -n 1 "$d/lines.txt")"
+
+e2e_expect_eq "$(cat "$d/prog/FDS.TXT")" "DESCRIPTORS: 0 1 2" "what the program run inherited"
 
 hash=$(sed -n 's/^DEMO://p' "$d/network/fs1/bindery")
 for secret in WELCOME NOTIT OPENSESAME WRONGWORD "$(scrambled WELCOME)" "$(scrambled NOTIT)" \
