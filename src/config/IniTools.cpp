@@ -68,10 +68,20 @@ void TIni::Clear() {
   loaded_ = false;
 }
 
+std::string TIni::GroupLine(std::string_view Group) {
+  return text::StUpcase(Group.starts_with('[') ? std::string(Group)
+                                               : "[" + std::string(Group) + "]");
+}
+
+bool TIni::HasGroup(std::string_view Group) const {
+  const std::string group = GroupLine(Group);
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&group](const std::string& line) { return EqualsUpcased(line, group); });
+}
+
 const std::string* TIni::GetIniNode(std::string_view Title, std::string_view Group) const {
   if (lines_.empty()) return nullptr;
-  std::string group = Group.starts_with('[') ? std::string(Group) : "[" + std::string(Group) + "]";
-  group = text::StUpcase(group);
+  const std::string group = GroupLine(Group);
   const std::string title = text::StUpcase(Title);
   bool GroupSeen = false;
   for (const std::string& line : lines_) {

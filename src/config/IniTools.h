@@ -34,12 +34,16 @@ class TIni {
   const std::string& IniName() const { return IniName_; }
   std::size_t LineCount() const { return lines_.size(); }
 
+  // True when the file has a line that opens section Group (compared without case).
+  bool HasGroup(std::string_view Group) const;
+
   // The value of key Title in section Group ("SETUP" and "[SETUP]" are the same section); both
   // compare without case. Default when the key, or its value, is missing.
   std::string GetProfileString(std::string_view Title, std::string_view Group,
                                std::string_view Default) const;
 
  private:
+  static std::string GroupLine(std::string_view Group);
   const std::string* GetIniNode(std::string_view Title, std::string_view Group) const;
   std::string GetProfilePrim(std::string_view Title, std::string_view Group) const;
   void Load(dos::TextFile& IniF);

@@ -35,6 +35,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     skipLf_ = other.skipLf_;
     unread_ = other.unread_;
     error_ = other.error_;
+    lastLineLength_ = other.lastLineLength_;
   }
   return *this;
 }
@@ -129,6 +130,7 @@ bool TextFile::Eof() {
 
 int TextFile::ReadLine(std::string& line) {
   line.clear();
+  lastLineLength_ = 0;
   if (fd_ < 0) return kInvalidHandle;
   for (;;) {
     const int c = PeekByte();
@@ -139,6 +141,7 @@ int TextFile::ReadLine(std::string& line) {
       skipLf_ = true;
       break;
     }
+    ++lastLineLength_;
     if (line.size() < kMaxLine) line += static_cast<char>(c);
   }
   return error_;
