@@ -74,13 +74,8 @@ popup "Could Not Attach to File Server"
 popup "Error executing FS1BAD.SET"
 popup "Could Not Attach to File Server"
 popup "Error executing CTRL.SET"
-# A set file that cannot be read ends no run, /X or not: the menu follows.
 popup "Error executing FIFO.SET"
-e2e_wait_for "[ENTER] = Run / [ESC] = Exit"
-e2e_keys Escape
 popup "Error executing NOSUCH.SET"
-e2e_wait_for "[ENTER] = Run / [ESC] = Exit"
-e2e_keys Escape
 popup "Failed to initialize E:\\COLOR.OPL, Status = 10005"
 popup "No SETUP files found!!"
 e2e_wait_for "RUNS DONE"

@@ -73,9 +73,10 @@ as_user env "LANROVER_NET=$home/net/NET.CFG" "LANROVER_STATE=$home/state" lrnet 
 grep -q "^FS1 .*up" "$E2E_DIR/slist" || e2e_fail "the example server is not up: $(cat "$E2E_DIR/slist")"
 as_user lrnet slist >"$E2E_DIR/nonet" 2>&1 || e2e_fail "lrnet without NET.CFG: $(cat "$E2E_DIR/nonet")"
 
-as_user lrset show /etc/lanrover/sets/SHELL.SET >"$E2E_DIR/show" 2>&1 ||
-  e2e_fail "lrset show failed: $(cat "$E2E_DIR/show")"
-grep -q "COMMAND SHELL" "$E2E_DIR/show" || e2e_fail "lrset show: $(cat "$E2E_DIR/show")"
+as_user lrset check /etc/lanrover/sets/SHELL.SET "$admin_set" >"$E2E_DIR/check" 2>&1 ||
+  e2e_fail "lrset check refused the installed sets: $(cat "$E2E_DIR/check")"
+e2e_expect_eq "$(cat "$E2E_DIR/check")" "/etc/lanrover/sets/SHELL.SET: OK
+$admin_set: OK" "lrset check"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$E2E_DIR/contents"
 grep -qx /usr/lib/lanrover/lanrover "$E2E_DIR/contents" || e2e_fail "no contents read from $deb"
