@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dialogs/KvDialog.h"
+#include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/log/SystemLog.h"
 #include "platform/netware/NetworkFactory.h"
@@ -39,7 +40,8 @@ bool SetMenuerType::MakeNetConnection() {
                        "file server " + set.ServerName + " not listed: " + CompletionText(Error));
   } else {
     if (!quiet)
-      dialogs().PopupDelayMessage("Attaching for Server " + set.ServerName, kNoticeMs, false);
+      dialogs().PopupDelayMessage("Attaching for Server " + crt::Cp437Text(set.ServerName),
+                                  kNoticeMs, false);
     AttachtoFileServer();  // a failed login has been shown; the mapping is tried all the same
     attachedHere = lrOptionsAreOn(lrAttached);
     MappedDrive = LastValidDrive();
@@ -89,8 +91,8 @@ bool SetMenuerType::AttachtoFileServer() {
 
   if (!lrOptionsAreOn(lrAttached)) {
     if (!lrOptionsAreOn(lrQuickMode)) {
-      dialogs().PopupDelayMessage("Already Attached to Server: " + set.ServerName, kNoticeMs,
-                                  false);
+      dialogs().PopupDelayMessage("Already Attached to Server: " + crt::Cp437Text(set.ServerName),
+                                  kNoticeMs, false);
     }
     return true;
   }

@@ -2,13 +2,14 @@
 #include <string>
 
 #include "dialogs/KvDialog.h"
-#include "runner/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/log/SystemLog.h"
 #include "platform/netware/NetworkFactory.h"
+#include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/SetConnection.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
@@ -26,6 +27,7 @@ constexpr int kMaxProgPass = 255;
 }  // namespace
 
 bool SetMenuerType::ProcessSet(std::string FN) {
+  LastSetName = text::JustFilename(FN);
   ProgramRan = false;
   dos::DosFiles& dos = platform().dos;
   log::SystemLog& log = platform().log;

@@ -69,6 +69,8 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::string RestoreSequence() const;
   std::string NormalReset() const;
   int PairFor(const TerminalStyle& style);
+  // True when the user's locale gives the terminal UTF-8; decided once, before the first output.
+  bool Utf8();
 
   TerminalOptions options_;
   // What the terminfo entry says, loaded once: each load reads and parses the entry again.
@@ -82,6 +84,7 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::optional<TerminfoFacts> facts_;
   std::optional<bool> color_;
   std::optional<bool> mouse_;
+  std::optional<bool> utf8_;
   DisplayKind kind_ = DisplayKind::Mono;
   int colors_ = 8;
   std::vector<bool> pairReady_;
