@@ -56,6 +56,7 @@ class TerminalConsole : public crt::ConsoleDevice {
 
  private:
   void Take();
+  void TakeBack();
   void Draw();
   void Update();
   std::optional<crt::ScreenSize> TtySize() const;
