@@ -350,6 +350,21 @@ std::optional<fs::path> DosFiles::HostPath(const std::string& path) {
   return resolved.host;
 }
 
+int DosFiles::OpenDirectory(const std::string& path, HeldDirectory& out) {
+  ResolvedPath resolved;
+  Walk walk;
+  if (ResolveParts(path, resolved, walk) != kNoError || !resolved.exists || !resolved.directory) {
+    return kPathNotFound;
+  }
+  if (walk.volume.empty()) return OpenHostDirectory(resolved.host, out);
+  // Where the checked path leads, below the volume and free of links: absolute links inside the
+  // volume are followed here, and whatever is swapped in from now on is met inside it.
+  std::error_code error;
+  const fs::path below = fs::canonical(resolved.host, error).lexically_relative(walk.volume);
+  if (error || below.empty() || *below.begin() == "..") return kPathNotFound;
+  return OpenBeneath(walk.volume, below, out);
+}
+
 bool DosFiles::ExistFile(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
   ResolvedPath resolved;

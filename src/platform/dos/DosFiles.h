@@ -14,6 +14,7 @@
 #include "platform/dos/DriveTable.h"
 #include "platform/dos/FileAttr.h"
 #include "platform/dos/FileSearch.h"
+#include "platform/dos/HeldDirectory.h"
 #include "platform/dos/ShortNames.h"
 
 namespace lanrover::dos {
@@ -93,6 +94,11 @@ class DosFiles {
   // file to be created); every directory before it must exist. Returns a DOS error code.
   int Resolve(const std::string& path, ResolvedPath& out);
   std::optional<std::filesystem::path> HostPath(const std::string& path);
+  // The directory a DOS path names, opened for a child to start in. On a network volume it is
+  // opened inside the volume (see OpenBeneath), so a link swapped in after the check leads
+  // nowhere outside; a local drive's links are followed as the host follows them. Returns a DOS
+  // error code: kPathNotFound for a path that names no directory.
+  int OpenDirectory(const std::string& path, HeldDirectory& out);
   // The host spelling Resolve tries first, found without a lookup: the drive's root joined with
   // the components as written. When it names an entry, Resolve answers with it. Empty for a
   // drive's root, a path ending in a separator and a path Resolve refuses before any lookup.
