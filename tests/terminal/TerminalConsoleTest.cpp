@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -367,6 +368,29 @@ TEST_F(TerminalConsoleTest, AnOutputThatCannotBeWrittenThrowsNoTerminalAndLeaves
   }
   EXPECT_EQ(OpenDescriptors(), before);
   close(readOnly);
+}
+
+// A take that fails after its first steps gives back what they took: the signal guard is gone
+// (a second take would be refused while it stays), and the tty modes are as they were.
+TEST_F(TerminalConsoleTest, AFailedTakeGivesBackWhatItTookSoTheNextTakeWorks) {
+  const int readOnly = open(ttyname(pty.SlaveFd()), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.SlaveFd(), &before), 0);
+  {
+    TerminalConsole failing({pty.SlaveFd(), readOnly, "xterm-256color"});
+    EXPECT_THROW(failing.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
+  }
+  close(readOnly);
+  TerminalConsole console(Options());
+  EXPECT_NO_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}));
+  EXPECT_TRUE(console.Taken());
+  console.Release();
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.SlaveFd(), &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
 TEST_F(TerminalConsoleTest, ATerminalWithoutCursorAddressingThrowsNoTerminal) {

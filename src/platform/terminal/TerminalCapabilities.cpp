@@ -27,7 +27,7 @@ std::optional<ScreenSize> TerminalConsole::TtySize() const {
 }
 
 ScreenSize TerminalConsole::Size() {
-  if (screen_ != nullptr && !suspended_) {
+  if (taken_ != nullptr && !suspended_) {
     return ClampedScreenSize({COLS, LINES});
   }
   return TtySize().value_or(ScreenSize{});

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "platform/crt/MinScreen.h"
 #include "platform/posix/UniqueFd.h"
 #include "platform/terminal/OutputBatch.h"
 #include "platform/terminal/detail/MouseReports.h"
+#include "platform/terminal/detail/TakenTerminal.h"
 #include "platform/terminal/detail/Terminfo.h"
 #include "platform/terminal/detail/UserLocale.h"
 
@@ -56,19 +60,19 @@ void TerminalConsole::Take() {
   const bool color = HasColor();
   const bool mouse = HasMouse();
 
-  haveSavedModes_ = tcgetattr(options_.inFd, &savedModes_) == 0;
-  // Our handlers go in first, so ncurses leaves the signals to them.
-  signals_ = std::make_unique<TerminalSignals>();
-  out_ = OwnStream(options_.outFd, "w");
-  in_ = OwnStream(options_.inFd, "r");
-  if (out_ && in_) screen_ = newterm(term.c_str(), out_.get(), in_.get());
-  if (screen_ == nullptr) {
-    out_.reset();
-    in_.reset();
-    signals_.reset();
-    throw NoTerminal("the terminal type \"" + term + "\" is not known here");
+  // Each step has its owner from the moment it is made: a take that fails half-way gives back
+  // what it took so far.
+  auto take = std::make_unique<TakenTerminal>(options_.inFd);
+  take->out = OwnStream(options_.outFd, "w");
+  take->in = OwnStream(options_.inFd, "r");
+  if (take->out && take->in) {
+    take->screen.reset(newterm(term.c_str(), take->out.get(), take->in.get()));
   }
-  set_term(screen_);
+  if (!take->screen) throw NoTerminal("the terminal type \"" + term + "\" is not known here");
+  set_term(take->screen.get());
+  // ncurses has switched to its screen: from now on the take ends by leaving it.
+  take->shown.emplace(*this, *take);
+  suspended_ = false;
   raw();
   noecho();
   nonl();
@@ -87,11 +91,12 @@ void TerminalConsole::Take() {
   }
   color_ = kind_ != DisplayKind::Mono;
   mouse_ = mouse;
-  if (haveSavedModes_) {
-    signals_->Arm(options_.outFd, options_.inFd, savedModes_, RestoreSequence());
+  if (take->modes.Have()) {
+    take->signals.Arm(options_.outFd, options_.inFd, take->modes.Modes(), RestoreSequence());
   }
-  suspended_ = false;
-  batcher_ = std::make_unique<OutputBatcher>(fileno(out_.get()), options_.outFd, NormalReset());
+  take->batcher =
+      std::make_unique<OutputBatcher>(fileno(take->out.get()), options_.outFd, NormalReset());
+  taken_ = std::move(take);
 }
 
 // ncurses' own descriptors are the launcher's alone: no child inherits them, and none is left
@@ -105,34 +110,42 @@ TerminalConsole::Stream TerminalConsole::OwnStream(int fd, const char* mode) {
   return stream;
 }
 
-void TerminalConsole::Suspend() {
-  if (screen_ == nullptr || suspended_) return;
-  batcher_->Flush();
-  MouseOff();
+void TerminalConsole::LeaveScreen(TakenTerminal& taken) noexcept {
+  if (suspended_) return;
+  try {
+    if (taken.batcher) taken.batcher->Flush();
+    MouseOff();
+  } catch (const std::bad_alloc&) {
+    // Without memory the mouse may stay on; the screen and the modes still go back.
+  }
   curs_set(1);
   endwin();
+}
+
+void TerminalConsole::Suspend() {
+  if (taken_ == nullptr || suspended_) return;
+  LeaveScreen(*taken_);
   suspended_ = true;
-  if (signals_) signals_->Disarm();
+  taken_->signals.Disarm();
 }
 
 void TerminalConsole::Resume() {
-  if (screen_ == nullptr || !suspended_) return;
+  if (taken_ == nullptr || !suspended_) return;
   suspended_ = false;
-  if (haveSavedModes_) {
-    signals_->Arm(options_.outFd, options_.inFd, savedModes_, RestoreSequence());
-  }
-  // Keys typed while the child ran were meant for it.
+  if (taken_->modes.Have()) {
+    taken_->signals.Arm(options_.outFd, options_.inFd, taken_->modes.Modes(), RestoreSequence());
+  }  // Keys typed while the child ran were meant for it.
   tcflush(options_.inFd, TCIFLUSH);
   input_.clear();
   inputSince_.reset();
   events_.clear();
-  signals_->DrainResize();
+  taken_->signals.DrainResize();
   const ScreenSize before{COLS, LINES};
   if (const auto size = TtySize()) resize_term(size->rows, size->cols);
   reset_prog_mode();
   clearok(curscr, TRUE);
   {
-    const OutputBatch batch(*batcher_, *mouse_ ? kMouseOn : std::string_view{});
+    const OutputBatch batch(*taken_->batcher, *mouse_ ? kMouseOn : std::string_view{});
     Draw();
     Update();
   }
@@ -142,8 +155,8 @@ void TerminalConsole::Resume() {
 // A stop gave the terminal back from the signal guard, behind the screen library's back: it is
 // told, and the terminal is taken again as after a child.
 void TerminalConsole::TakeBack() {
-  if (screen_ == nullptr || suspended_) return;
-  batcher_->Flush();
+  if (taken_ == nullptr || suspended_) return;
+  taken_->batcher->Flush();
   curs_set(1);
   endwin();
   suspended_ = true;
@@ -151,20 +164,7 @@ void TerminalConsole::TakeBack() {
 }
 
 void TerminalConsole::Release() {
-  if (screen_ == nullptr) return;
-  if (!suspended_) {
-    batcher_->Flush();
-    MouseOff();
-    curs_set(1);
-    endwin();
-  }
-  delscreen(screen_);
-  screen_ = nullptr;
-  batcher_.reset();
-  out_.reset();
-  in_.reset();
-  if (haveSavedModes_) tcsetattr(options_.inFd, TCSANOW, &savedModes_);
-  signals_.reset();
+  taken_.reset();
   suspended_ = false;
 }
 

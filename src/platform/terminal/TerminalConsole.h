@@ -1,7 +1,5 @@
 #pragma once
 
-#include <termios.h>
-
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -13,11 +11,7 @@
 #include <vector>
 
 #include "platform/crt/ConsoleDevice.h"
-#include "platform/terminal/OutputBatch.h"
-#include "platform/terminal/TerminalSignals.h"
 #include "platform/terminal/TerminalStyle.h"
-
-struct screen;
 
 namespace lanrover::terminal {
 
@@ -49,14 +43,17 @@ class TerminalConsole : public crt::ConsoleDevice {
   void Bell() override;
   void WriteConsole(std::string_view text) override;
   void StartConsoleLine() override;
-  bool Taken() const override { return screen_ != nullptr && !suspended_; }
+  bool Taken() const override { return taken_ != nullptr && !suspended_; }
   void Suspend() override;
   void Resume() override;
   void Release() override;
 
  private:
+  struct TakenTerminal;
   void Take();
   void TakeBack();
+  // Leaves ncurses' screen for the terminal's normal one, unless a suspend left it already.
+  void LeaveScreen(TakenTerminal& taken) noexcept;
   void Draw();
   void Update();
   std::optional<crt::ScreenSize> TtySize() const;
@@ -94,14 +91,9 @@ class TerminalConsole : public crt::ConsoleDevice {
   };
   using Stream = std::unique_ptr<std::FILE, StreamCloser>;
   static Stream OwnStream(int fd, const char* mode);
-  screen* screen_ = nullptr;
-  Stream out_;
-  Stream in_;
-  std::unique_ptr<TerminalSignals> signals_;
-  // Sends each update in one write; made once the screen exists, gone before out_ closes.
-  std::unique_ptr<OutputBatcher> batcher_;
-  termios savedModes_{};
-  bool haveSavedModes_ = false;
+  // The terminal while it is taken (suspended or not); none before the first Present and after
+  // Release.
+  std::unique_ptr<TakenTerminal> taken_;
   bool suspended_ = false;
   bool inputClosed_ = false;
   std::vector<crt::Cell> image_;

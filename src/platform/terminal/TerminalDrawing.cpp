@@ -4,6 +4,7 @@
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/terminal/detail/GlyphChoice.h"
 #include "platform/terminal/detail/MouseReports.h"
+#include "platform/terminal/detail/TakenTerminal.h"
 #include "platform/terminal/detail/Terminfo.h"
 
 namespace lanrover::terminal {
@@ -70,11 +71,11 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
   image_ = cells;
   imageSize_ = size;
   cursor_ = cursor;
-  const bool taking = screen_ == nullptr;
+  const bool taking = taken_ == nullptr;
   if (taking) Take();
   if (suspended_) return;
   // The first frame and the switch to mouse reports go out together.
-  const OutputBatch batch(*batcher_, taking && *mouse_ ? kMouseOn : std::string_view{});
+  const OutputBatch batch(*taken_->batcher, taking && *mouse_ ? kMouseOn : std::string_view{});
   Draw();
   Update();
 }
@@ -82,11 +83,11 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
 void TerminalConsole::ResizeNow() {
   const std::optional<ScreenSize> size = TtySize();
   if (!size) return;
-  if (screen_ != nullptr && !suspended_) {
+  if (taken_ != nullptr && !suspended_) {
     resize_term(size->rows, size->cols);
     // The whole image again at the new size: no remains of the old layout.
     clearok(curscr, TRUE);
-    const OutputBatch batch(*batcher_);
+    const OutputBatch batch(*taken_->batcher);
     Draw();
     Update();
   }

@@ -9,6 +9,7 @@
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/terminal/detail/MouseReports.h"
 #include "platform/terminal/detail/RawInputModes.h"
+#include "platform/terminal/detail/TakenTerminal.h"
 
 namespace lanrover::terminal {
 
@@ -50,7 +51,7 @@ void TerminalConsole::Decode(bool final) {
 bool TerminalConsole::ReadInput(std::chrono::milliseconds timeout) {
   pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {-1, POLLIN, 0}};
   if (inputClosed_) fds[0].fd = -1;
-  if (signals_) fds[1].fd = signals_->WakeFd();
+  if (taken_) fds[1].fd = taken_->signals.WakeFd();
   const int ms = timeout == kForever
                      ? -1
                      : static_cast<int>(std::min<long long>(timeout.count(), 24LL * 3600 * 1000));
@@ -61,8 +62,8 @@ bool TerminalConsole::ReadInput(std::chrono::milliseconds timeout) {
   }
   if (ready <= 0) return false;
   if (fds[1].revents != 0) {
-    const bool woken = signals_->DrainResize();
-    if (signals_->TakeContinued()) {
+    const bool woken = taken_->signals.DrainResize();
+    if (taken_->signals.TakeContinued()) {
       TakeBack();
     } else if (woken) {
       ResizeNow();
@@ -83,7 +84,7 @@ bool TerminalConsole::ReadInput(std::chrono::milliseconds timeout) {
 
 std::optional<InputEvent> TerminalConsole::NextEvent(std::chrono::milliseconds wait) {
   std::optional<RawInputModes> rawModes;
-  if (screen_ == nullptr || suspended_) rawModes.emplace(options_.inFd);
+  if (taken_ == nullptr || suspended_) rawModes.emplace(options_.inFd);
   const auto deadline = wait == kForever ? Clock::time_point::max() : Clock::now() + wait;
   // The terminal is looked at once even when the wait is over, so that a zero-length wait (a
   // KeyPressed) sees a key that came since the last look.
