@@ -65,9 +65,16 @@ std::unique_ptr<SwapFile> SwapFile::Create(const std::filesystem::path& host,
   if (!HasRoom(host.parent_path(), bytes.size())) return nullptr;
   posix::UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!fd) return nullptr;
+  // Without the file's identity a fatal signal could not tell it from what a child put at its
+  // name, and would leave it behind: such a file is not used.
+  struct stat made {};
+  if (fstat(fd.Get(), &made) != 0) {
+    unlink(path.c_str());
+    return nullptr;
+  }
   std::unique_ptr<SwapFile> file;
   try {
-    file.reset(new SwapFile(host, std::move(fd), bytes.size(), Digest(bytes)));
+    file.reset(new SwapFile(host, std::move(fd), made, bytes.size(), Digest(bytes)));
   } catch (...) {
     // Not yet owned by the object: the file made here goes (its descriptor has gone with it).
     unlink(path.c_str());
@@ -81,8 +88,8 @@ std::unique_ptr<SwapFile> SwapFile::Create(const std::filesystem::path& host,
   return file;
 }
 
-SwapFile::SwapFile(std::filesystem::path path, posix::UniqueFd fd, std::size_t size,
-                   std::size_t digest)
+SwapFile::SwapFile(std::filesystem::path path, posix::UniqueFd fd, const struct stat& made,
+                   std::size_t size, std::size_t digest)
     : path_(std::move(path)),
       fd_(std::move(fd)),
       size_(size),
@@ -90,10 +97,8 @@ SwapFile::SwapFile(std::filesystem::path path, posix::UniqueFd fd, std::size_t s
       fatal_(DeleteSwapFile, nullptr) {
   const std::string& name = path_.native();
   std::memcpy(gSwapPath, name.c_str(), name.size() + 1);
-  struct stat info {};
-  fstat(fd_.Get(), &info);
-  gSwapDevice = info.st_dev;
-  gSwapInode = info.st_ino;
+  gSwapDevice = made.st_dev;
+  gSwapInode = made.st_ino;
   gSwapOwner = getpid();
 }
 

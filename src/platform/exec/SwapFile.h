@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,7 +33,8 @@ class SwapFile {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  SwapFile(std::filesystem::path path, posix::UniqueFd fd, std::size_t size, std::size_t digest);
+  SwapFile(std::filesystem::path path, posix::UniqueFd fd, const struct stat& made,
+           std::size_t size, std::size_t digest);
 
   std::filesystem::path path_;
   posix::UniqueFd fd_;

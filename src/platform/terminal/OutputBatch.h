@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -21,13 +23,19 @@ class OutputBatcher {
   OutputBatcher(const OutputBatcher&) = delete;
   OutputBatcher& operator=(const OutputBatcher&) = delete;
 
-  void Begin();
+  void Begin() noexcept;
   // Sends the batch, then `after`, in one write.
-  void End(std::string_view after);
-  // Sends the reset held back, before ncurses gives the terminal back.
-  void Flush();
+  void End(std::string_view after) noexcept;
+  // Sends the reset held back, before ncurses gives the terminal back, and anything ncurses
+  // wrote while its descriptor could not be pointed back at the terminal.
+  void Flush() noexcept;
 
  private:
+  // Sends what collected in the memory file, then `after`, and empties the file.
+  void SendCollected(std::string_view after) noexcept;
+  // The same a block at a time and as ncurses made it, when there is no memory for the whole.
+  void SendCollectedInBlocks(off_t size, std::string_view after) noexcept;
+
   int ncursesFd_;
   int terminalFd_;
   posix::UniqueFd memory_;

@@ -152,7 +152,7 @@ std::string RenditionTracker::Pass(std::string update) {
   return update;
 }
 
-std::string RenditionTracker::Flush() {
+std::string_view RenditionTracker::Flush() noexcept {
   if (!pending_) return {};
   pending_ = false;
   return reset_;

@@ -18,7 +18,8 @@ class RenditionTracker {
   // The bytes of an update as ncurses made them; gives the bytes to send.
   std::string Pass(std::string update);
   // The reset held back, if any: to be sent before anything that takes the normal rendition.
-  std::string Flush();
+  // Valid while the tracker lives.
+  std::string_view Flush() noexcept;
 
  private:
   std::string reset_;

@@ -120,6 +120,8 @@ void TerminalConsole::LeaveScreen(TakenTerminal& taken) noexcept {
   }
   curs_set(1);
   endwin();
+  // What endwin wrote, when ncurses' descriptor could not be pointed back at the terminal.
+  if (taken.batcher) taken.batcher->Flush();
 }
 
 void TerminalConsole::Suspend() {
