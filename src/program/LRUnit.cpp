@@ -2,7 +2,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/text/Paths.h"

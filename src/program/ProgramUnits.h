@@ -2,7 +2,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 #include "platform/Platform.h"
 #include "program/CommandLine.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "dialogs/KvDialog.h"
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosFiles.h"

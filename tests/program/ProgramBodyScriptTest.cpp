@@ -5,7 +5,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 #include "platform/crt/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
 #include "program/ProgramBody.h"

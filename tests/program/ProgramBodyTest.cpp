@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/IniTools.h"
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosFiles.h"
 #include "program/CommandLine.h"

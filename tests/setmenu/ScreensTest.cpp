@@ -6,7 +6,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 #include "platform/crt/Keys.h"
 #include "platform/text/Strings.h"
 #include "setmenu/Contact.h"

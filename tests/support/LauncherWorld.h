@@ -4,7 +4,7 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 #include "platform/crt/HeadlessConsole.h"
 #include "program/CommandLine.h"
 #include "program/ProgramUnits.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 #include "platform/crt/ScreenDump.h"
 #include "platform/exec/ExecService.h"
 #include "setmenu/SetMenu.h"

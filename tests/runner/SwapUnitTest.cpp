@@ -1,4 +1,4 @@
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "dialogs/SwapUnit.h"
+#include "runner/SwapUnit.h"
 
 #include <utility>
 #include <vector>

@@ -1,0 +1,105 @@
+#include <algorithm>
+
+#include "platform/crt/Cp437.h"
+#include "platform/terminal/OutputBatch.h"
+#include "platform/terminal/TerminalConsole.h"
+#include "platform/terminal/detail/MouseReports.h"
+#include "platform/terminal/detail/Terminfo.h"
+
+namespace lanrover::terminal {
+
+using crt::Cell;
+using crt::Cp437Glyph;
+using crt::CursorShape;
+using crt::CursorState;
+using crt::InputEvent;
+using crt::kMaxScreenSide;
+using crt::ScreenSize;
+using detail::kMouseOn;
+
+int TerminalConsole::PairFor(const TerminalStyle& style) {
+  const int pair = PairNumber(style.fg, style.bg, colors_);
+  if (!pairReady_[static_cast<std::size_t>(pair)]) {
+    init_pair(static_cast<short>(pair), static_cast<short>(style.fg), static_cast<short>(style.bg));
+    pairReady_[static_cast<std::size_t>(pair)] = true;
+  }
+  return pair;
+}
+
+void TerminalConsole::Draw() {
+  const int rows = std::min(LINES, kMaxScreenSide);
+  const int cols = std::min(COLS, kMaxScreenSide);
+  // A row at a time, as cells ready to show: every glyph is one column wide and printable, so
+  // none needs the character handling of a single add.
+  std::vector<cchar_t> line(static_cast<std::size_t>(cols));
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
+      Cell cell;
+      if (row < imageSize_.rows && col < imageSize_.cols) {
+        cell = image_[static_cast<std::size_t>(row) * imageSize_.cols + col];
+      }
+      const TerminalStyle style = StyleFor(cell.attr, kind_);
+      attr_t attrs = A_NORMAL;
+      if (style.bold) attrs |= A_BOLD;
+      if (style.underline) attrs |= A_UNDERLINE;
+      if (style.reverse) attrs |= A_REVERSE;
+      if (style.blink) attrs |= A_BLINK;
+      const int pair = kind_ == DisplayKind::Mono ? 0 : PairFor(style);
+      const wchar_t glyph[2] = {style.invisible ? L' ' : static_cast<wchar_t>(Cp437Glyph(cell.ch)),
+                                L'\0'};
+      setcchar(&line[static_cast<std::size_t>(col)], glyph, attrs, static_cast<short>(pair),
+               nullptr);
+    }
+    mvwadd_wchnstr(stdscr, row, 0, line.data(), cols);
+  }
+  const bool visible =
+      cursor_.shape != CursorShape::Hidden && cursor_.col <= cols && cursor_.row <= rows;
+  curs_set(visible ? 1 : 0);
+  // A hidden cursor is left where the last change was drawn: moving it costs bytes every update.
+  leaveok(stdscr, visible ? FALSE : TRUE);
+  if (visible) {
+    wmove(stdscr, std::clamp(cursor_.row, 1, rows) - 1, std::clamp(cursor_.col, 1, cols) - 1);
+  }
+}
+
+void TerminalConsole::Update() {
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, CursorState cursor) {
+  if (cells.size() != static_cast<std::size_t>(size.cols) * size.rows) return;
+  image_ = cells;
+  imageSize_ = size;
+  cursor_ = cursor;
+  const bool taking = screen_ == nullptr;
+  if (taking) Take();
+  if (suspended_) return;
+  // The first frame and the switch to mouse reports go out together.
+  const OutputBatch batch(*batcher_, taking && *mouse_ ? kMouseOn : std::string_view{});
+  Draw();
+  Update();
+}
+
+void TerminalConsole::ResizeNow() {
+  const std::optional<ScreenSize> size = TtySize();
+  if (!size) return;
+  if (screen_ != nullptr && !suspended_) {
+    resize_term(size->rows, size->cols);
+    // The whole image again at the new size: no remains of the old layout.
+    clearok(curscr, TRUE);
+    const OutputBatch batch(*batcher_);
+    Draw();
+    Update();
+  }
+  QueueResize(*size);
+}
+
+void TerminalConsole::QueueResize(ScreenSize size) {
+  InputEvent event;
+  event.kind = InputEvent::Kind::Resize;
+  event.size = size;
+  events_.push_back(event);
+}
+
+}  // namespace lanrover::terminal

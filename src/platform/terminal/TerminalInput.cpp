@@ -1,0 +1,146 @@
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/crt/KeyDecoder.h"
+#include "platform/terminal/TerminalConsole.h"
+#include "platform/terminal/detail/MouseReports.h"
+#include "platform/terminal/detail/RawInputModes.h"
+
+namespace lanrover::terminal {
+
+using crt::DecodedInput;
+using crt::DecodeInput;
+using crt::InputEvent;
+using crt::kForever;
+using crt::kMaxPendingInput;
+using crt::NoTerminal;
+using detail::kMouseOff;
+using detail::RawInputModes;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the rest of an escape sequence may take to come before the bytes count as typed.
+constexpr std::chrono::milliseconds kEscapeTime(50);
+// Sent after mouse reports are switched off: the terminal answers it after everything it sent
+// before it saw the switch, so input is drained once the answer (ready, or malfunction) is in.
+// The answer is waited for even over a slow line, so that it cannot reach the shell or the
+// child as text; a terminal that never answers is left after kDrainLimit.
+constexpr std::string_view kStatusQuery = "\x1B[5n";
+constexpr std::string_view kStatusReady = "\x1B[0n";
+constexpr std::string_view kStatusFault = "\x1B[3n";
+constexpr std::chrono::milliseconds kDrainLimit(250);
+
+}  // namespace
+
+void TerminalConsole::Decode(bool final) {
+  const DecodedInput decoded = DecodeInput(input_, final);
+  events_.insert(events_.end(), decoded.events.begin(), decoded.events.end());
+  input_.erase(0, decoded.consumed);
+  if (input_.size() > kMaxPendingInput) input_.clear();
+  inputSince_ = input_.empty() ? std::nullopt : std::optional(Clock::now());
+}
+
+// Waits at most `timeout` for input or a window change. False when nothing came.
+bool TerminalConsole::ReadInput(std::chrono::milliseconds timeout) {
+  pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {-1, POLLIN, 0}};
+  if (inputClosed_) fds[0].fd = -1;
+  if (signals_) fds[1].fd = signals_->WakeFd();
+  const int ms = timeout == kForever
+                     ? -1
+                     : static_cast<int>(std::min<long long>(timeout.count(), 24LL * 3600 * 1000));
+  const int ready = poll(fds, 2, ms);
+  if (ready < 0 && errno != EINTR) {
+    inputClosed_ = true;  // the descriptor is gone: no input will ever come
+    return false;
+  }
+  if (ready <= 0) return false;
+  if (fds[1].revents != 0 && signals_->DrainResize()) ResizeNow();
+  if (fds[0].revents != 0) {
+    char buffer[256];
+    const ssize_t n = read(options_.inFd, buffer, sizeof buffer);
+    if (n > 0) {
+      input_.append(buffer, static_cast<std::size_t>(n));
+      Decode(false);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      inputClosed_ = true;
+    }
+  }
+  return true;
+}
+
+std::optional<InputEvent> TerminalConsole::NextEvent(std::chrono::milliseconds wait) {
+  std::optional<RawInputModes> rawModes;
+  if (screen_ == nullptr || suspended_) rawModes.emplace(options_.inFd);
+  const auto deadline = wait == kForever ? Clock::time_point::max() : Clock::now() + wait;
+  // The terminal is looked at once even when the wait is over, so that a zero-length wait (a
+  // KeyPressed) sees a key that came since the last look.
+  bool looked = false;
+  for (;;) {
+    if (!events_.empty()) {
+      const InputEvent event = events_.front();
+      events_.pop_front();
+      return event;
+    }
+    if (inputClosed_ && !input_.empty()) Decode(true);
+    if (inputClosed_ && events_.empty() && wait == kForever) {
+      throw NoTerminal("the terminal input has closed");
+    }
+    const auto now = Clock::now();
+    if (inputSince_ && now >= *inputSince_ + kEscapeTime) {
+      Decode(true);
+      continue;
+    }
+    if (now >= deadline && looked) return std::nullopt;
+    auto timeout = deadline == Clock::time_point::max()
+                       ? kForever
+                       : std::max(std::chrono::milliseconds(0),
+                                  std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+    if (inputSince_) {
+      timeout = std::min(
+          timeout, std::chrono::ceil<std::chrono::milliseconds>(*inputSince_ + kEscapeTime - now));
+    }
+    ReadInput(timeout);
+    looked = true;
+  }
+}
+
+void TerminalConsole::MouseOff() const {
+  if (!*mouse_) return;
+  // Reports the terminal sent before it saw the switch (the release after the press that ended
+  // a dialog) wait in the tty or are on their way; the shell or the child would show them as
+  // text. They are dropped while the tty is still raw, so none is echoed either; keys typed
+  // ahead go with them.
+  tcflush(options_.inFd, TCIFLUSH);
+  WriteRaw(std::string(kMouseOff) + std::string(kStatusQuery));
+  tcdrain(options_.outFd);
+  const auto deadline = Clock::now() + kDrainLimit;
+  std::string seen;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    pollfd fd{options_.inFd, POLLIN, 0};
+    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return;
+    if (ready < 0) continue;
+    if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;  // nothing more will come
+    char buffer[256];
+    const ssize_t n = read(options_.inFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    // Only the tail is kept: an answer may come split over two reads.
+    seen.erase(0, seen.size() > kStatusReady.size() ? seen.size() - kStatusReady.size() + 1 : 0);
+    seen.append(buffer, static_cast<std::size_t>(n));
+    if (seen.find(kStatusReady) != std::string::npos ||
+        seen.find(kStatusFault) != std::string::npos) {
+      return;
+    }
+  }
+}
+
+}  // namespace lanrover::terminal

@@ -1,0 +1,69 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/crt/Cp437.h"
+#include "platform/terminal/TerminalConsole.h"
+#include "platform/terminal/detail/Terminfo.h"
+
+namespace lanrover::terminal {
+
+using crt::AppendGlyphUtf8;
+using detail::Capability;
+using detail::TermName;
+using detail::WithTerminfo;
+
+void TerminalConsole::WriteRaw(std::string_view bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(options_.outFd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalConsole::Bell() {
+  if (!isatty(options_.outFd)) return;
+  WriteRaw("\a");
+}
+
+void TerminalConsole::WriteConsole(std::string_view text) {
+  // Code page 437 text to the terminal's UTF-8; line ends, tabs and the bell are kept, any
+  // other control byte shows as its glyph.
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    if (ch == '\r' || ch == '\n' || ch == '\t' || ch == '\a' || ch == '\b') {
+      out.push_back(c);
+    } else {
+      AppendGlyphUtf8(out, ch);
+    }
+  }
+  std::fflush(stdout);
+  WriteRaw(out);
+}
+
+void TerminalConsole::StartConsoleLine() {
+  std::fflush(stdout);
+  const std::string term = TermName(options_);
+  const std::string bytes = WithTerminfo(term, options_.outFd, [this]() -> std::string {
+    // A line of blanks as wide as the terminal wraps onto a new line unless it began at the
+    // start of one, where it ends at the last column awaiting the wrap; the carriage return
+    // then stands at the start of a line that is free either way. That needs a terminal that
+    // wraps late (xenl); any other gets a plain line end.
+    const std::string clear = Capability("el");
+    const auto size = TtySize();
+    if (!size || clear.empty() || tigetflag(const_cast<char*>("am")) <= 0 ||
+        tigetflag(const_cast<char*>("xenl")) <= 0) {
+      return "\r\n";
+    }
+    return std::string(static_cast<std::size_t>(size->cols), ' ') + "\r" + clear;
+  });
+  WriteRaw(bytes.empty() ? std::string_view("\r\n") : std::string_view(bytes));
+}
+
+}  // namespace lanrover::terminal
