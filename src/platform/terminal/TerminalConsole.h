@@ -63,7 +63,11 @@ class TerminalConsole : public crt::ConsoleDevice {
   void QueueResize(crt::ScreenSize size);
   void WriteRaw(std::string_view bytes) const;
   // Switches mouse reports off and drops the input the terminal has sent meanwhile.
-  void MouseOff() const;
+  void MouseOff();
+  // Reads and drops input until nothing came for `quiet` or, when untilAnswered, every status
+  // query sent has its answer; at most for the drain's bound.
+  void DrainInput(std::chrono::milliseconds quiet, bool untilAnswered);
+  void NoteStatusAnswers(int answers);
   bool ReadInput(std::chrono::milliseconds timeout);
   void Decode(bool final);
   std::string RestoreSequence() const;
@@ -82,6 +86,10 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::optional<TerminfoFacts> facts_;
   std::optional<bool> color_;
   std::optional<bool> mouse_;
+  // Whether the terminal has answered a status query in this run, and the queries it has not
+  // answered yet. One that has not answered by a hand-over is not asked again.
+  bool statusAnswered_ = false;
+  int statusOutstanding_ = 0;
   DisplayKind kind_ = DisplayKind::Mono;
   int colors_ = 8;
   std::vector<bool> pairReady_;

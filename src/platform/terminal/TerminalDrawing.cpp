@@ -4,6 +4,7 @@
 #include "platform/terminal/OutputBatch.h"
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/terminal/detail/MouseReports.h"
+#include "platform/terminal/detail/StatusReports.h"
 #include "platform/terminal/detail/Terminfo.h"
 
 namespace lanrover::terminal {
@@ -16,6 +17,13 @@ using crt::InputEvent;
 using crt::kMaxScreenSide;
 using crt::ScreenSize;
 using detail::kMouseOn;
+using detail::kStatusQuery;
+
+namespace {
+
+const std::string kMouseOnAndQuery = std::string(kMouseOn) + std::string(kStatusQuery);
+
+}  // namespace
 
 int TerminalConsole::PairFor(const TerminalStyle& style) {
   const int pair = PairNumber(style.fg, style.bg, colors_);
@@ -75,8 +83,11 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
   const bool taking = screen_ == nullptr;
   if (taking) Take();
   if (suspended_) return;
-  // The first frame and the switch to mouse reports go out together.
-  const OutputBatch batch(*batcher_, taking && *mouse_ ? kMouseOn : std::string_view{});
+  // The first frame and the switch to mouse reports go out together, with the status query
+  // whose answer shows whether the terminal answers one at all.
+  const bool asking = taking && *mouse_;
+  if (asking) ++statusOutstanding_;
+  const OutputBatch batch(*batcher_, asking ? kMouseOnAndQuery : std::string_view{});
   Draw();
   Update();
 }
