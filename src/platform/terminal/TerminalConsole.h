@@ -57,6 +57,8 @@ class TerminalConsole : public crt::ConsoleDevice {
  private:
   void Take();
   void Draw();
+  // The next Draw hands ncurses the whole image: its screen is new or no longer the one drawn.
+  void ForgetDrawn();
   void Update();
   std::optional<crt::ScreenSize> TtySize() const;
   void ResizeNow();
@@ -111,6 +113,9 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::vector<crt::Cell> image_;
   crt::ScreenSize imageSize_{0, 0};
   crt::CursorState cursor_{};
+  // What the last Draw left in ncurses' screen, cell for cell, at the size it was drawn.
+  std::vector<crt::Cell> drawn_;
+  crt::ScreenSize drawnSize_{0, 0};
   std::string input_;
   std::optional<std::chrono::steady_clock::time_point> inputSince_;
   std::deque<crt::InputEvent> events_;
