@@ -36,9 +36,10 @@ constexpr std::chrono::milliseconds kEscapeTime(50);
 // drained once the answer (ready, or malfunction) is in. The answer is waited for even over a
 // slow line, so that it cannot reach the shell or the child as text; a terminal that never
 // answers is left after kDrainLimit. One that has not answered by a hand-over is not asked
-// again in the run: its drain ends once nothing came for kQuietTime.
+// again in the run: its drain ends once nothing came for kQuietTime, time enough for what a
+// local terminal sent before the switch, short beside the Esc wait before it.
 constexpr std::chrono::milliseconds kDrainLimit(250);
-constexpr std::chrono::milliseconds kQuietTime(20);
+constexpr std::chrono::milliseconds kQuietTime(5);
 
 }  // namespace
 
