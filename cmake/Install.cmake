@@ -51,6 +51,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 find_program(LANROVER_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(LANROVER_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Loaded when a password is hashed, so not among the libraries the executables name.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcrypt1")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libcrypt1")
 endif()
