@@ -272,6 +272,16 @@ int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& wal
   return kNoError;
 }
 
+std::string DosFiles::KnownDirKey(const std::string& root, const std::vector<PathComponent>& dir,
+                                  std::size_t count) {
+  std::string key = root;
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\0';
+    key += dir[i].typed;
+  }
+  return key;
+}
+
 int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) {
   out = ResolvedPath{};
   walk.followed = walk.statted = false;
@@ -314,7 +324,19 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     }
   }
   std::string host = root;
-  for (std::size_t i = 0; i < where.dir.size(); ++i) {
+  std::size_t first = 0;
+  const std::size_t parents = where.dir.size() - 1;
+  const std::string parentKey = parents > 0 ? KnownDirKey(root, where.dir, parents) : std::string();
+  if (const auto known = knownDirs_.find(parentKey); parents > 0 && known != knownDirs_.end()) {
+    if (::stat(known->second.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_dev == known->second.dev && info.st_ino == known->second.ino) {
+      host = known->second.host;
+      first = parents;
+    } else {
+      knownDirs_.erase(known);
+    }
+  }
+  for (std::size_t i = first; i < where.dir.size(); ++i) {
     const bool last = i + 1 == where.dir.size();
     auto found = FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last);
     if (!found) {
@@ -343,6 +365,10 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     }
     if (walk.statted) out.directory = S_ISDIR(info.st_mode);
     if (!last && !out.directory) return kPathNotFound;
+    if (i + 1 == parents && first < parents) {
+      if (knownDirs_.size() >= kMaxKnownDirs) knownDirs_.clear();
+      knownDirs_[parentKey] = KnownDir{host, info.st_dev, info.st_ino};
+    }
   }
   if (trailing && !out.directory) return kPathNotFound;
   out.host = std::move(host);
