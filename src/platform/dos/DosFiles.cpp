@@ -324,17 +324,19 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     }
   }
   std::string host = root;
+  // The walk starts at the deepest directory on the way that an earlier walk passed.
   std::size_t first = 0;
-  const std::size_t parents = where.dir.size() - 1;
-  const std::string parentKey = parents > 0 ? KnownDirKey(root, where.dir, parents) : std::string();
-  if (const auto known = knownDirs_.find(parentKey); parents > 0 && known != knownDirs_.end()) {
+  for (std::size_t count = where.dir.size() - 1; count > 0; --count) {
+    const auto known = knownDirs_.find(KnownDirKey(root, where.dir, count));
+    if (known == knownDirs_.end()) continue;
     if (::stat(known->second.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
         info.st_dev == known->second.dev && info.st_ino == known->second.ino) {
       host = known->second.host;
-      first = parents;
+      first = count;
     } else {
       knownDirs_.erase(known);
     }
+    break;
   }
   for (std::size_t i = first; i < where.dir.size(); ++i) {
     const bool last = i + 1 == where.dir.size();
@@ -365,9 +367,9 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     }
     if (walk.statted) out.directory = S_ISDIR(info.st_mode);
     if (!last && !out.directory) return kPathNotFound;
-    if (i + 1 == parents && first < parents) {
+    if (!last) {
       if (knownDirs_.size() >= kMaxKnownDirs) knownDirs_.clear();
-      knownDirs_[parentKey] = KnownDir{host, info.st_dev, info.st_ino};
+      knownDirs_[KnownDirKey(root, where.dir, i + 1)] = KnownDir{host, info.st_dev, info.st_ino};
     }
   }
   if (trailing && !out.directory) return kPathNotFound;
