@@ -71,11 +71,21 @@ void TIni::Clear() {
   loaded_ = false;
 }
 
+std::string TIni::GroupLine(std::string_view Group) {
+  return text::StUpcase(Group.starts_with('[') ? std::string(Group)
+                                               : "[" + std::string(Group) + "]");
+}
+
+bool TIni::HasGroup(std::string_view Group) const {
+  const std::string group = GroupLine(Group);
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const Line& line) { return EqualsUpcased(LineText(line), group); });
+}
+
 std::optional<std::string_view> TIni::GetIniNode(std::string_view Title,
                                                  std::string_view Group) const {
   if (lines_.empty()) return std::nullopt;
-  std::string group = Group.starts_with('[') ? std::string(Group) : "[" + std::string(Group) + "]";
-  group = text::StUpcase(group);
+  const std::string group = GroupLine(Group);
   const std::string title = text::StUpcase(Title);
   bool GroupSeen = false;
   for (const Line& span : lines_) {

@@ -36,6 +36,9 @@ class TIni {
   const std::string& IniName() const { return IniName_; }
   std::size_t LineCount() const { return lines_.size(); }
 
+  // True when the file has a line that opens section Group (compared without case).
+  bool HasGroup(std::string_view Group) const;
+
   // The value of key Title in section Group ("SETUP" and "[SETUP]" are the same section); both
   // compare without case. Default when the key, or its value, is missing.
   std::string GetProfileString(std::string_view Title, std::string_view Group,
@@ -50,6 +53,7 @@ class TIni {
   std::string_view LineText(const Line& line) const {
     return std::string_view(text_).substr(line.offset, line.size);
   }
+  static std::string GroupLine(std::string_view Group);
   std::optional<std::string_view> GetIniNode(std::string_view Title, std::string_view Group) const;
   std::string GetProfilePrim(std::string_view Title, std::string_view Group) const;
   void Load(dos::TextFile& IniF);

@@ -84,6 +84,12 @@ CommandLine ReadCmdLine(const std::vector<std::string>& args) {
     const std::string_view CurParam = std::string_view(full).substr(0, kMaxArgument);
     // An empty argument (possible on a POSIX command line, never on DOS) names nothing.
     if (CurParam.empty()) continue;
+    // The host's conventions beside the launcher's own switches, which would read these as
+    // letters without meaning.
+    if (full == "--help" || full == "--version") {
+      (full == "--help" ? line.HelpRequested : line.VersionRequested) = true;
+      break;
+    }
     if (IsSwitchChar(CurParam.front())) {
       if (!ReadSwitches(CurParam, line)) break;
     } else if (++OptionCnt == 1) {

@@ -18,6 +18,8 @@ struct CommandLine {
   bool PauseAfterExecute = false;      // /P
   std::optional<crt::ColorChoice> DefColorChoice;  // /C, /M: the last one wins
   bool UsageRequested = false;                     // /?: nothing after it was read
+  bool HelpRequested = false;     // an argument "--help": nothing after it was read
+  bool VersionRequested = false;  // an argument "--version": nothing after it was read
 };
 
 // Every argument is cut to 255 characters, as a DOS command line holds no more.

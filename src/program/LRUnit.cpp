@@ -17,7 +17,7 @@ namespace lanrover::program {
 
 LRUnit::LRUnit(ProgramUnits& units) : units_(units) {}
 
-void LRUnit::Main() {
+int LRUnit::Main() {
   const CommandLine& settings = units_.settings;
   units_.platform.crt.WriteConsole(BannerText(setmenu::kContactAddress));
   if (settings.UsageRequested) DisplayProgramInformation();
@@ -35,12 +35,19 @@ void LRUnit::Main() {
     clExecSet = (clSetDir + text::ForceExtension(clExecSet, "SET")).substr(0, kMaxArgument);
   }
 
+  int code = 0;
   do {
     if (!clExecSet.empty()) {
       if (!Menuer.ProcessSet(clExecSet)) {
         units_.dialogs.PopupErrorMessage("Error executing " + text::JustFilename(clExecSet));
       }
       clExecSet.clear();
+      // A script that runs one set learns whether it ran, and never waits in the menu: also a
+      // set file that could not be read ends the run.
+      if (Menuer.lrOptionsAreOn(setmenu::lrExitAfterRun)) {
+        Menuer.lrOptionsOn(setmenu::lrAbortProcess);
+        code = Menuer.ProgramRan ? 0 : setmenu::kSetNotRunCode;
+      }
     } else {
       Menuer.BuildItemList(clSetDir);
       if (Menuer.ItemCount() > 0) {
@@ -54,6 +61,7 @@ void LRUnit::Main() {
   } while (!Menuer.lrOptionsAreOn(setmenu::lrAbortProcess));
 
   Menuer.Done();
+  return code;
 }
 
 void LRUnit::DisplayProgramInformation() {

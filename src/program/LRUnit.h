@@ -14,7 +14,9 @@ class LRUnit {
   explicit LRUnit(ProgramUnits& units);
 
   // Ends with Halt{9} after the usage text; any halt of a set's processing passes through.
-  void Main();
+  // Returns the exit code of a normal end: 0, or setmenu::kSetNotRunCode when the set of a /X
+  // run could not be run.
+  int Main();
 
   std::uint32_t lrOptions = 0;
   std::string clExecSet;

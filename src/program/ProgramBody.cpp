@@ -33,11 +33,11 @@ int Lanrover(ProgramUnits& units) {
   try {
     StartUp(units);
     LRUnit unit(units);
-    unit.Main();
+    const int code = unit.Main();
     units.setup.UnInitSystem();
     units.setup.ResetScreen();
     units.platform.crt.Flush();
-    return 0;
+    return code;
   } catch (const Halt& halt) {
     return ExitRoutine(units, halt.code);
   } catch (const dos::RunTimeError& error) {

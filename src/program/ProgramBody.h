@@ -12,9 +12,9 @@ inline constexpr int kInternalFault = 255;
 void StartUp(ProgramUnits& units);
 
 // The program body: the system set-up, Main and the shut-down, with the exit routine around
-// them. Returns the exit code: 0 after a normal end, else the code of the halt or run-time
-// error. crt::NoTerminal (a terminal gone, a headless script used up) passes through: without a
-// screen nothing can be shown.
+// them. Returns the exit code: Main's after a normal end (0, or 3 for a /X set that could not
+// be run), else the code of the halt or run-time error. crt::NoTerminal (a terminal gone, a
+// headless script used up) passes through: without a screen nothing can be shown.
 int Lanrover(ProgramUnits& units);
 
 // The exit routine for a halt with `code`: 0, 9 and 10 show nothing; any other code shows the

@@ -1,5 +1,6 @@
 #include "program/ProgramInformation.h"
 
+#include "platform/crt/MinScreen.h"
 #include "program/Program.h"
 
 namespace lanrover::program {
@@ -33,6 +34,35 @@ std::string UsageText() {
       "        /M           - Force Mono\n"
       "\n";
   return text;
+}
+
+std::string HelpText() {
+  const std::string least =
+      std::to_string(crt::kMinScreenSize.cols) + " x " + std::to_string(crt::kMinScreenSize.rows);
+  return "Usage: lanrover [options] [Execute Set]\n"
+         "Lists the set files (*.SET) of the set directory on a full-screen menu and runs the\n"
+         "set picked, or the set named (WORD and WORD.TXT both run WORD.SET).\n"
+         "\n"
+         "  /D(dir)    set directory, a DOS path (/DC:\\APPS\\SETS)\n"
+         "  /Q         quick mode: no title-screen wait, no progress notices\n"
+         "  /S         no title screen\n"
+         "  /W         show the mapped drive letter and wait before the program runs\n"
+         "  /E         end with exit code 10 after the connection, before the program\n"
+         "  /X         end after the set has run\n"
+         "  /C, /M     force the colour or the monochrome attributes\n"
+         "  /P         wait for a key after the program ends\n"
+         "  /@         show the set's values before it runs (passwords masked)\n"
+         "  /?         the short usage text, exit code 9\n"
+         "  --help     this text\n"
+         "  --version  the version\n"
+         "Switches start with / or -, in either letter case; each letter needs its own (/Q/X).\n"
+         "\n"
+         "Exit codes: 0 normal end (with /X: the set's program was run); 1 the wait window\n"
+         "could not be built; 2 no terminal, one smaller than " +
+         least +
+         ", or a LANROVER_DRIVES value\n"
+         "that cannot be read; 3 with /X: the set could not be run; 9 after /?; 10 after /E;\n"
+         "any other: a fatal error, its DOS error code. See lanrover(1).\n";
 }
 
 }  // namespace lanrover::program

@@ -9,5 +9,7 @@ namespace lanrover::program {
 std::string BannerText(std::string_view contact);
 // The usage text of /?, each line ended by "\n".
 std::string UsageText();
+// The fuller usage text of --help: every switch and exit code, each line ended by "\n".
+std::string HelpText();
 
 }  // namespace lanrover::program

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/crt/ConsoleDevice.h"
@@ -12,22 +13,23 @@
 #include "platform/host/HostPlatform.h"
 #include "program/CommandLine.h"
 #include "program/ProgramBody.h"
+#include "program/ProgramInformation.h"
 #include "program/ProgramUnits.h"
+#include "setmenu/Version.h"
 
 namespace {
 
 // The launcher could not start at all: no terminal, or a drive setting it cannot read.
 constexpr int kCannotStart = 2;
 
-int Run(int argc, char** argv) {
-  lanrover::host::HostPlatform host(argv[0]);
+int Run(const char* argv0, lanrover::program::CommandLine commandLine) {
+  lanrover::host::HostPlatform host(argv0);
   // A faulty NET.CFG or a refused state directory makes every server set fail; the reason goes
   // before the screen.
   for (const std::string& problem : host.NetworkProblems()) {
     std::fprintf(stderr, "lanrover: %s\n", problem.c_str());
   }
-  lanrover::program::ProgramUnits units(
-      host.Get(), lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc)));
+  lanrover::program::ProgramUnits units(host.Get(), std::move(commandLine));
   const int code = lanrover::program::Lanrover(units);
   host.Console().Release();
   return code;
@@ -36,9 +38,18 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lanrover::program::CommandLine commandLine =
+      lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc));
+  // Answered before anything else is set up: no terminal, drive or network is needed.
+  if (commandLine.HelpRequested || commandLine.VersionRequested) {
+    const std::string text = commandLine.HelpRequested ? lanrover::program::HelpText()
+                                                       : lanrover::setmenu::VersionLine("lanrover");
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   // Every object of Run is gone, and with it the terminal given back, before a message here.
   try {
-    return Run(argc, argv);
+    return Run(argv[0], std::move(commandLine));
   } catch (const lanrover::crt::NoTerminal& error) {
     std::fprintf(stderr, "lanrover: %s\n", error.what());
   } catch (const lanrover::dos::DriveSettingError& error) {

@@ -55,32 +55,34 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, const std::string& Swap
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 
-void SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
+bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   dos::DosFiles& dos = platform_.dos;
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
     dialog_.PopupErrorMessage(FileName + " - NOT FOUND!");
-    return;
+    return false;
   }
 
   InfoWindow IWin(dialog_);
   if (IWin.Init("", 20)) IWin.UpdateMessage(" Please Wait... ");
   if (!dir.empty()) platform_.dos.EnterDirectory(dir);
+  bool ran = false;
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
-    RunWithScreenSaved(FileName, CmdLine);
+    ran = RunWithScreenSaved(FileName, CmdLine);
   }
   platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
   IWin.Done();
+  return ran;
 }
 
-void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine) {
+bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine) {
   crt::Crt& crt = platform_.crt;
   crt::SavedCells& SavePtr = savePtr_;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
     dialog_.InsufficientMemory();
-    return;
+    return false;
   }
   crt.GotoXYAbs(1, 1);
   crt.NormalCursor();
@@ -100,6 +102,7 @@ void SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   if (pauseAfterExecute_ && !paused_) PauseForKey();
   crt.RestoreWindow(SavePtr);
   SavePtr = {};
+  return Code == exec::kExecDone;
 }
 
 void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {

@@ -29,8 +29,9 @@ class SwapUnit : public exec::SwapState {
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
   // command interpreter; every failure is shown in a popup. Unless the file was not found, the
   // start directory is current afterwards; a directory change that fails is fatal
-  // (dos::RunTimeError).
-  void ExecDosProgram(std::string FileName, std::string CmdLine);
+  // (dos::RunTimeError). True when the program was run (whatever it returned), false after a
+  // failure, so that a script can be told.
+  bool ExecDosProgram(std::string FileName, std::string CmdLine);
 
   // The exec service's callback. The launcher saves and restores its screen itself; the pause
   // after the run is made here, while the child's screen is still the terminal's, so that the
@@ -44,7 +45,7 @@ class SwapUnit : public exec::SwapState {
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
-  void RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine);
+  bool RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine);
   void ReportCode(int Code);
   void PauseForKey();
 

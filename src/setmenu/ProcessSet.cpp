@@ -15,10 +15,14 @@ namespace lanrover::setmenu {
 namespace {
 
 constexpr unsigned kNoticeMs = 1000;
+// The prompt takes as much as a value holds, not the set's password's length: a field that
+// stopped there would show the length and accept any text that begins with the password.
+constexpr int kMaxProgPass = 255;
 
 }  // namespace
 
 bool SetMenuerType::ProcessSet(std::string FN) {
+  ProgramRan = false;
   if (!ReadSetFile(FN)) return false;
   dos::DosFiles& dos = platform().dos;
   crt::Crt& crt = platform().crt;
@@ -30,8 +34,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
 
   if (!text::TrimSpaces(set.ProgPass).empty()) {
     std::string ProgPass;
-    if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true,
-                                      static_cast<int>(set.ProgPass.size()), ProgPass)) {
+    if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true, kMaxProgPass, ProgPass)) {
       return false;
     }
     if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) return false;
@@ -73,7 +76,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
-  swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+  ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
   // this set's connection made it.

@@ -4,7 +4,7 @@
 
 namespace lanrover::setmenu {
 
-// One set file as ReadSetFile fills it: every value decoded and upper-cased.
+// One set file as ReadSetFile fills it: every value decoded, and all but CMDLINE upper-cased.
 struct SetIniRecord {
   std::string SetName;     // the path passed to ReadSetFile, not read from the file
   std::string ServerName;  // SERVER; empty: no server connection
@@ -14,7 +14,7 @@ struct SetIniRecord {
   std::string RootPath;    // ROOT
   std::string ExecProg;    // PROGRAM; empty: the command interpreter
   std::string ProgPass;    // PROGPASS
-  std::string ProgCmd;     // CMDLINE
+  std::string ProgCmd;     // CMDLINE, in the letter case it was written in
 };
 
 }  // namespace lanrover::setmenu

@@ -22,6 +22,11 @@ std::string SetValue(const config::TIni& ini, std::string_view key) {
   return KillEx(text::StUpcase(DecodeString(ini.GetProfileString(key, kSection, ""))));
 }
 
+// The command line keeps its letter case: the host's programs and files tell case apart.
+std::string CommandLineValue(const config::TIni& ini) {
+  return KillEx(DecodeString(ini.GetProfileString("CMDLINE", kSection, "")));
+}
+
 }  // namespace
 
 std::string KillEx(std::string_view S) {
@@ -33,8 +38,8 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
   if (!dos.ExistFile(FN)) return false;
   const config::TIni ini(dos, FN);
   // Empty values would run the command interpreter without the set's program password: a set
-  // file that cannot be read to its end is not read at all.
-  if (!ini.Loaded()) return false;
+  // file that cannot be read to its end, or that has no [SETUP] section, is not read at all.
+  if (!ini.Loaded() || !ini.HasGroup(kSection)) return false;
   record.SetName = FN;
   record.ServerName = SetValue(ini, "SERVER");
   record.ObjectName = SetValue(ini, "USER");
@@ -43,7 +48,7 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
   record.RootPath = SetValue(ini, "ROOT");
   record.ExecProg = SetValue(ini, "PROGRAM");
   record.ProgPass = SetValue(ini, "PROGPASS");
-  record.ProgCmd = SetValue(ini, "CMDLINE");
+  record.ProgCmd = CommandLineValue(ini);
   return true;
 }
 

@@ -36,7 +36,7 @@ struct mItemData {
 std::string KillEx(std::string_view S);
 
 // Reads the set file FN as the launcher reads it: false, with `record` untouched, when there is
-// no such file or it cannot be opened or read to its end.
+// no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
 bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record);
 
 // The set menu: the option bits, the set list of the set directory, the set being processed,
@@ -60,7 +60,7 @@ class SetMenuerType {
   // True when a file (not a directory) matches PS followed by "*.SET". PS is a path prefix.
   bool AvailableSetFiles(std::string_view PS);
   // Reads the set file FN into SetFileData; false, with SetFileData untouched, when there is
-  // no such file or it cannot be opened or read to its end.
+  // no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
   bool ReadSetFile(const std::string& FN);
   // Rebuilds the set list from every entry matching SetDir followed by "*.SET", in directory
   // order, and remembers SetDir in SetDirectory.
@@ -82,6 +82,7 @@ class SetMenuerType {
   void DisplayInfo();
 
   // Processing of one set, from its file to the clean-up after its program (ProcessSet.cpp).
+  // ProgramRan tells afterwards whether its program was run.
   bool ProcessSet(std::string FN);
 
   // Server connection of the set in SetFileData (NetConnection.cpp). True when the set's root
@@ -96,6 +97,9 @@ class SetMenuerType {
   std::string SetDirectory;
   SetIniRecord SetFileData;
   char MappedDrive = 0;
+  // True when the last ProcessSet ran the set's program, whatever the program returned; false
+  // when it could not (the set not read, the password refused, no connection, a failed launch).
+  bool ProgramRan = false;
   std::vector<mItemData> mItemList;
   const mItemData* mItemPtr = nullptr;
   // The NetWare client of one server set, from its connection to its clean-up.

@@ -20,4 +20,8 @@ inline constexpr std::uint32_t lrMadeItems = 0x20000000;
 // the launcher ends without the shut-down and without the fatal popup.
 inline constexpr int kExitAfterConnCode = 10;
 
+// The exit code of a run with lrExitAfterRun whose set could not be run: not read, password
+// refused, no connection, or a program that could not be started. The launcher ends normally.
+inline constexpr int kSetNotRunCode = 3;
+
 }  // namespace lanrover::setmenu

@@ -88,6 +88,31 @@ TEST_F(IniToolsTest, LooksUpKeysAsTheSetFilesUseThem) {
   }
 }
 
+// A section is there when a line opens it as a look-up would find it.
+TEST_F(IniToolsTest, HasGroupFindsTheSectionAsLookUpsDo) {
+  struct Case {
+    const char* what;
+    std::string content;
+    bool has;
+  };
+  const Case cases[] = {
+      {"the section", "[SETUP]\n", true},
+      {"without case, after another", "[A]\n[setup]\n", true},
+      {"indented", "   [SETUP]\n", true},
+      {"misspelt", "[SETPU]\n", false},
+      {"blanks inside", "[ SETUP ]\n", false},
+      {"in a comment", ";[SETUP]\n", false},
+      {"as a value", "[A]\nK=[SETUP]\n", false},
+      {"no lines", "", false},
+  };
+  for (const Case& c : cases) {
+    drives_.MakeFile("T.SET", c.content);
+    const TIni ini(drives_.Dos(), "C:\\T.SET");
+    EXPECT_EQ(ini.HasGroup("SETUP"), c.has) << c.what;
+    EXPECT_EQ(ini.HasGroup("[SETUP]"), c.has) << c.what;
+  }
+}
+
 TEST_F(IniToolsTest, ALineOfTenMegabytesKeepsItsFirst255Characters) {
   std::string content = "[S]\nK=" + std::string(10 << 20, 'x') + "\nL=after\n";
   drives_.MakeFile("BIG.INI", content);

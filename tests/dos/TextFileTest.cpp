@@ -81,6 +81,21 @@ TEST(TextFileTest, ALongLineKeepsItsFirst255Characters) {
   EXPECT_EQ(lines[1], "next");
 }
 
+// The length of a line before the cut tells a reader that it lost characters.
+TEST(TextFileTest, TheLastLineLengthCountsWhatWasCut) {
+  TempDrives drives;
+  drives.MakeFile("T.TXT", std::string(300, 'x') + "\r\n" + std::string(255, 'y') + "\n\nab");
+  TextFile file;
+  ASSERT_EQ(file.Open(drives.Dos(), "C:\\T.TXT"), kNoError);
+  std::vector<std::size_t> lengths;
+  std::string line;
+  while (!file.Eof()) {
+    ASSERT_EQ(file.ReadLine(line), kNoError);
+    lengths.push_back(file.LastLineLength());
+  }
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{300, 255, 0, 2}));
+}
+
 TEST(TextFileTest, ATenMegabyteLineIsCutAndTheRestStillReads) {
   TempDrives drives;
   {

@@ -25,7 +25,7 @@ e2e_start env 'COMSPEC=C:\BIN\SH' "LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" LANROVER
   "LANROVER_BIN=$LANROVER_BIN" "$LANROVER_BIN" \
   '/DD:\' /Q /S /X /P RUN
 e2e_wait_for "CHILD WAITS"
-e2e_capture | grep -qF "CHILD RAN [HELLO WORLD] IN $E2E_DIR/sets/apps" ||
+e2e_capture | grep -qF "CHILD RAN [hello world] IN $E2E_DIR/sets/apps" ||
   e2e_fail "the child did not get its directory and command line"
 e2e_capture | grep -qF "SWAP FILES: 1" || e2e_fail "no swap file while the child runs"
 e2e_expect_eq "$(e2e_pane alternate_on)" 0 "normal screen while the child runs"
@@ -41,6 +41,6 @@ e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after the run"
 e2e_expect_eq "$(e2e_pane alternate_on)" 0 "alternate screen left"
 e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
 screen=$(e2e_capture)
-grep -qF "CHILD RAN [HELLO WORLD]" <<<"$screen" || e2e_fail "the child's output is gone"
+grep -qF "CHILD RAN [hello world]" <<<"$screen" || e2e_fail "the child's output is gone"
 ls "$(dirname "$LANROVER_BIN")" | grep -q '\.SWP$' && e2e_fail "the swap file was left behind"
 echo "PASS"

@@ -37,7 +37,7 @@ pick_server_set() (
   e2e_wait_for "Attaching for Server FS1"
   e2e_wait_for "Mapping Drive Y: "
   e2e_wait_for "runs in:   $apps"
-  e2e_wait_for "arguments: HELLO FROM THE MENU"
+  e2e_wait_for "arguments: hello from the menu"
   e2e_wait_for "drive:     Y:"
   e2e_wait_for "Press ANY key to Continue..."
   lrnet whoami | grep -Eq "^FS1 +DEMO " || e2e_fail "DEMO is not logged in while it runs"

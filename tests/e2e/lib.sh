@@ -1,5 +1,5 @@
-# Shared helpers of the end-to-end tests: run a command in a detached tmux pane of 80 x 25 on a
-# private server, type into it, wait for text, capture the pane and get the exit code.
+# Shared helpers of the end-to-end tests: run a command in a detached tmux pane of 80 x 25 (or
+# E2E_COLS x E2E_ROWS) on a private server, type into it, wait for text, capture the pane and get the exit code.
 # Source it, then: e2e_start CMD...; e2e_wait_for TEXT; e2e_keys KEY...; e2e_wait_exit.
 # The server and the scratch directory go away when the script ends, however it ends.
 
@@ -53,7 +53,7 @@ stty -a > "$E2E_DIR/stty.after"
 mv "$E2E_DIR/exit.tmp" "$E2E_DIR/exit"
 read -r _ < "$E2E_DIR/end"
 SCRIPT
-  e2e_tmux new-session -d -s e2e -x 80 -y 25 "exec bash $E2E_DIR/run.sh"
+  e2e_tmux new-session -d -s e2e -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" "exec bash $E2E_DIR/run.sh"
   e2e_tmux set-option -t e2e remain-on-exit on >/dev/null
   e2e_tmux set-option -t e2e status off >/dev/null
   E2E_STARTED=1

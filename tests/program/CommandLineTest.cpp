@@ -20,6 +20,8 @@ struct Case {
   bool pause = false;
   std::optional<ColorChoice> color = {};
   bool usage = false;
+  bool help = false;
+  bool version = false;
 };
 
 std::string Show(const std::vector<std::string>& args) {
@@ -69,6 +71,12 @@ TEST(ReadCmdLine, SwitchTable) {
       {.args = {"/X", "WORD", "/Q"}, .options = lrExitAfterRun | lrQuickMode, .execSet = "WORD"},
       {.args = {"", "WORD"}, .execSet = "WORD"},
       {.args = {"Q/X"}, .execSet = "Q/X"},
+      {.args = {"--help"}, .help = true},
+      {.args = {"/Q", "--version", "/X", "WORD"}, .options = lrQuickMode, .version = true},
+      {.args = {"WORD", "--help", "--version"}, .execSet = "WORD", .help = true},
+      {.args = {"/?", "--help"}, .usage = true},
+      {.args = {"--HELP"}},
+      {.args = {"--helpX"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.args));
@@ -79,6 +87,8 @@ TEST(ReadCmdLine, SwitchTable) {
     EXPECT_EQ(line.PauseAfterExecute, c.pause);
     EXPECT_EQ(line.DefColorChoice, c.color);
     EXPECT_EQ(line.UsageRequested, c.usage);
+    EXPECT_EQ(line.HelpRequested, c.help);
+    EXPECT_EQ(line.VersionRequested, c.version);
   }
 }
 

@@ -135,21 +135,119 @@ TEST(ProgramBody, SetDirectoryChoice) {
   }
 }
 
-// A named set that does not exist is reported, then the menu comes; with /X as well, because
-// the exit-after-run bit acts only once the set file has been read.
-TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenu) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"WORD"}, {"/X", "WORD.TXT"}, {"-x", "WORD", "EXCEL"}}) {
-    SCOPED_TRACE(args.back());
+// A named set that does not exist is reported, then the menu comes. With /X the launcher ends
+// after the report instead, with the code that says the set was not run: a script must not
+// wait in a menu.
+TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenuOrEndsWithX) {
+  struct Case {
+    std::vector<std::string> args;
+    bool menu;
+    int code;
+  };
+  const Case cases[] = {
+      {{"WORD"}, true, 0},
+      {{"/X", "WORD.TXT"}, false, 3},
+      {{"-x", "WORD", "EXCEL"}, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
     ProgramWorld world;
     world.MakeSet("ALPHA.SET", "Alpha");
     world.console.PushKey(crt::kKeyEnter);
-    world.console.PushKey(crt::kKeyEsc);
-    EXPECT_EQ(world.Run(args), 0);
+    if (c.menu) world.console.PushKey(crt::kKeyEsc);
+    EXPECT_EQ(world.Run(c.args), c.code);
     EXPECT_TRUE(world.Showed("Error executing WORD.SET"));
-    EXPECT_TRUE(world.Showed(kMainTitle));
+    EXPECT_EQ(world.Showed(kMainTitle), c.menu);
+    EXPECT_EQ(world.console.ScriptLeft(), 0u);
+    // The shut-down ran: back in the start directory, the screen cleared.
+    EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\WORK");
+    EXPECT_TRUE(world.ScreenBlank());
+  }
+}
+
+// With /X the exit code tells a script whether the set's program was run: 0 when it was
+// (whatever it returned), 3 for every way it could not be, each after its own popups and
+// without the menu (a menu would wait for keys the script does not give).
+TEST(ProgramBody, ExitAfterRunTellsWhetherTheSetRan) {
+  struct Case {
+    const char* what;
+    std::string set;                 // WORD.SET; empty: no such file
+    std::string typed;               // typed first,
+    std::vector<crt::KeyWord> keys;  // then these: every key the run reads
+    int launchCode;
+    std::vector<std::string> shown;
+    int code;
+  };
+  const crt::KeyWord enter = crt::kKeyEnter;
+  const Case cases[] = {
+      {"run", "[SETUP]\nPROGRAM=C:\\SHELL\n", "", {}, 0, {}, 0},
+      {"run, interpreter", "[SETUP]\n", "", {}, 0, {}, 0},
+      {"password given", "[SETUP]\nPROGPASS=DEMO\n", "demo", {enter}, 0, {}, 0},
+      {"no such set", "", "", {enter}, 0, {"Error executing WORD.SET"}, 3},
+      {"not a set", "[SETPU]\nNAME=Typo\n", "", {enter}, 0, {"Error executing WORD.SET"}, 3},
+      {"password refused",
+       "[SETUP]\nPROGPASS=DEMO\n",
+       "demoXYZ123",
+       {enter, enter},
+       0,
+       {"Error executing WORD.SET"},
+       3},
+      {"Esc at the password",
+       "[SETUP]\nPROGPASS=DEMO\n",
+       "",
+       {crt::kKeyEsc, enter},
+       0,
+       {"Error executing WORD.SET"},
+       3},
+      {"no connection",
+       "[SETUP]\nSERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n",
+       "",
+       {enter, enter},
+       0,
+       {"Could Not Attach to File Server", "Error executing WORD.SET"},
+       3},
+      {"program not found",
+       "[SETUP]\nPROGRAM=C:\\NO\\SUCH\n",
+       "",
+       {enter},
+       0,
+       {"C:\\NO\\SUCH - NOT FOUND!"},
+       3},
+      {"launch failed",
+       "[SETUP]\nPROGRAM=C:\\SHELL\n",
+       "",
+       {enter},
+       -5,
+       {"*** ERROR - Unable to allocate EMS or open swap file."},
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramWorld world;
+    world.MakeSet("ALPHA.SET", "Alpha");
+    if (!c.set.empty()) world.drives.MakeFile("WORD.SET", c.set);
+    world.exec.code = c.launchCode;
+    world.console.PushKeys(c.typed);
+    for (const crt::KeyWord key : c.keys) world.console.PushKey(key);
+    EXPECT_EQ(world.Run({"/Q", "/S", "/X", "WORD"}), c.code);
+    for (const std::string& text : c.shown) EXPECT_TRUE(world.Showed(text)) << text;
+    EXPECT_FALSE(world.Showed(kMainTitle));
     EXPECT_EQ(world.console.ScriptLeft(), 0u);
   }
+}
+
+// Without /X nothing changes: a set that could not be run is reported, the menu comes back, and
+// Esc on it ends with 0.
+TEST(ProgramBody, WithoutExitAfterRunAFailedSetLeadsToTheMenuAndEscEndsWithZero) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  world.drives.MakeFile("WORD.SET", "[SETUP]\nPROGRAM=C:\\NO\\SUCH\n");
+  world.console.PushKey(crt::kKeyEnter);
+  world.console.PushKey(crt::kKeyEsc);
+  EXPECT_EQ(world.Run({"/Q", "/S", "WORD"}), 0);
+  EXPECT_TRUE(world.Showed("C:\\NO\\SUCH - NOT FOUND!"));
+  EXPECT_TRUE(world.Showed(kMainTitle));
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 
 // A named set that cannot be read to its end is reported as a missing one is, and runs nothing.
@@ -178,7 +276,7 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "/P", "WORD.TXT"}));
   EXPECT_EQ(result, 0);
   ASSERT_EQ(world.launches.size(), 1u);
-  EXPECT_EQ(world.launches[0].command, "WORD.EXE /N");
+  EXPECT_EQ(world.launches[0].command, "WORD.EXE /n");
   EXPECT_TRUE(world.launches[0].useShell);
   EXPECT_EQ(world.launches[0].swapFile, world.units->setup.SwapFile);
   EXPECT_TRUE(world.units->swap.PauseAfterExecute());

@@ -87,7 +87,7 @@ class SwapUnitTest : public ::testing::Test, public testsupport::TestWorld {
 TEST_F(SwapUnitTest, ProgramWithDriveAndDirectoryRunsThereAndComesBack) {
   FakeHook(0);
   const std::vector<crt::Cell> before(console.Shown());
-  swap.ExecDosProgram("D:\\BIN\\TOOL", "");
+  EXPECT_TRUE(swap.ExecDosProgram("D:\\BIN\\TOOL", ""));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].command, "TOOL ");
   EXPECT_TRUE(calls[0].useShell);
@@ -145,7 +145,7 @@ TEST_F(SwapUnitTest, MissingProgramShowsOnlyNotFound) {
     EXPECT_EQ(shown.find("Please Wait"), std::string::npos) << shown;
 
     console.PushKey(crt::kKeyEnter);
-    swap.ExecDosProgram(name, "X");
+    EXPECT_FALSE(swap.ExecDosProgram(name, "X")) << name;
     EXPECT_EQ(dos().CurrentDirectory(), "C:\\APPS") << name;
   }
   EXPECT_TRUE(calls.empty());
@@ -169,12 +169,12 @@ TEST_F(SwapUnitTest, LaunchResultsAreReported) {
     EXPECT_NE(Shown().find(c.message), std::string::npos) << Shown();
 
     console.PushKey(crt::kKeyEnter);
-    swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+    EXPECT_FALSE(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "")) << c.code;
     EXPECT_EQ(console.ScriptLeft(), 0u);
     EXPECT_EQ(dos().CurrentDirectory(), "C:\\WORK");
   }
   FakeHook(0);
-  swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+  EXPECT_TRUE(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""));
   EXPECT_EQ(console.Bells(), 0) << "no message after a run";
 }
 

@@ -74,6 +74,21 @@ TEST_F(ProcessSetTest, UnreadableOrOversizedSetFileRunsNothing) {
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
+// A file that is no set (a misspelt section, none at all, random bytes) runs nothing: not the
+// command interpreter its missing PROGRAM would give.
+TEST_F(ProcessSetTest, AFileWithoutASetupSectionRunsNothing) {
+  for (const std::string& content :
+       {std::string("[SETPU]\nNAME=Typo\n"), std::string("NAME=No Section\n"),
+        std::string("\x01\xfe\0\x7f\x1a", 5)}) {
+    drives.MakeFile("SETS/NOSET.SET", content);
+    menu.lrOptions = lrQuickMode;
+    EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NOSET.SET")) << content;
+    EXPECT_TRUE(launches.empty()) << content;
+    EXPECT_EQ(console.Bells(), 0) << content;
+    EXPECT_EQ(console.ScriptLeft(), 0u);
+  }
+}
+
 TEST_F(ProcessSetTest, ProgramPassword) {
   struct Case {
     const char* progpass;
@@ -82,11 +97,12 @@ TEST_F(ProcessSetTest, ProgramPassword) {
     bool result;
   };
   const Case cases[] = {
-      {"SECRET", "secret", false, true},   // compared without case
-      {"SECRET", "SECRE", false, false},   // whole strings
-      {"SECRET", "SECRETS", false, true},  // the prompt takes no more than PROGPASS has
-      {"SECRET", "", true, false},         // Esc
-      {"", nullptr, false, true},          // no password: no prompt
+      {"SECRET", "secret", false, true},    // compared without case
+      {"SECRET", "SECRE", false, false},    // whole strings
+      {"SECRET", "SECRETS", false, false},  // a longer text is refused, not cut to the length
+      {"DEMO", "demoXYZ123", false, false}, {"DEMO", "demo", false, true},
+      {"SECRET", "", true, false},  // Esc
+      {"", nullptr, false, true},   // no password: no prompt
   };
   for (const Case& c : cases) {
     const std::string fn =
@@ -117,6 +133,19 @@ TEST_F(ProcessSetTest, PromptShowsPasswordLabel) {
   EXPECT_EQ(shown.find("AB"), std::string::npos) << "typed characters are masked\n" << shown;
 }
 
+// The prompt does not give away the password's length: its field is as wide for a password of
+// one letter as for one of forty.
+TEST_F(ProcessSetTest, PromptIsTheSameForEveryPasswordLength) {
+  std::vector<std::string> screens;
+  for (const std::string& pass : {std::string("A"), std::string(40, 'B')}) {
+    const std::string fn = WriteSet("PASS.SET", "PROGPASS=" + pass + "\n");
+    menu.lrOptions = lrSuppressTit;
+    console.PushKeys("xyz");
+    screens.push_back(ScreenWhenScriptRunsOut(fn));
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+}
+
 TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopWhateverTheOutcome) {
   const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
   menu.lrOptions = lrExitAfterRun | lrSuppressTit;
@@ -137,7 +166,7 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
 
   EXPECT_TRUE(menu.ProcessSet(fn));
   ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0].command, "DEMO ONE TWO");
+  EXPECT_EQ(launches[0].command, "DEMO one two");
   EXPECT_EQ(launches[0].directory, "Y:\\");
   EXPECT_EQ(net.calls, (std::vector<std::string>{
                            "Init(1)", "UseVLMCalls(0)", "FileServerExists(FS1)",
@@ -427,7 +456,7 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
     menu.lrOptions = lrSuppressTit | lrQuickMode;
     EXPECT_TRUE(menu.ProcessSet(fn)) << c.root;
     ASSERT_EQ(launches.size(), 1u) << c.root;
-    EXPECT_EQ(launches[0].command, "SH -I") << c.root;
+    EXPECT_EQ(launches[0].command, "SH -i") << c.root;
     EXPECT_EQ(launches[0].directory, "D:\\BIN") << c.root;
     EXPECT_EQ(launches[0].onC, c.onC) << c.root;
     EXPECT_EQ(menu.SetFileData.ExecProg, "D:\\BIN\\SH") << c.root;
@@ -437,11 +466,13 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
 }
 
 // A launch that fails is reported by the launch itself; the set still counts as processed.
+// ... but ProgramRan says the program was not run.
 TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string missing = WriteSet("GONE.SET", "PROGRAM=C:\\APPS\\GONE.EXE\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.ProcessSet(missing));
+  EXPECT_FALSE(menu.ProgramRan);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
@@ -449,8 +480,16 @@ TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\n");
   console.PushKey(crt::kKeyEnter);
   EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_FALSE(menu.ProgramRan);
   EXPECT_EQ(launches.size(), 1u);
   EXPECT_EQ(console.ScriptLeft(), 0u);
+
+  launchCode = 0;
+  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProgramRan);
+  // A set refused before its launch is not run either.
+  EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
+  EXPECT_FALSE(menu.ProgramRan);
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ class SetFileTest : public ::testing::Test, public testsupport::LauncherWorld {
   SetMenuerType menu;
 };
 
-TEST_F(SetFileTest, EveryFieldIsDecodedAndUpperCased) {
+// The host tells letter case apart in a program's arguments: the command line is passed as
+// written, every other value compares without case.
+TEST_F(SetFileTest, EveryFieldButTheCommandLineIsDecodedAndUpperCased) {
   Set("WORD.SET", "[Setup]\nServer=fs1\nUser=guest\nPassword=" + *EncodeString("secret") +
                       "\nName=Word Processor\nRoot=sys:apps\\word\nProgram=wp.exe\n"
                       "ProgPass=open sesame\nCmdLine=/n letter.doc\n[Other]\nNAME=ignored\n");
@@ -53,7 +55,29 @@ TEST_F(SetFileTest, EveryFieldIsDecodedAndUpperCased) {
   EXPECT_EQ(r.RootPath, "SYS:APPS\\WORD");
   EXPECT_EQ(r.ExecProg, "WP.EXE");
   EXPECT_EQ(r.ProgPass, "OPEN SESAME");
-  EXPECT_EQ(r.ProgCmd, "/N LETTER.DOC");
+  EXPECT_EQ(r.ProgCmd, "/n letter.doc");
+}
+
+TEST_F(SetFileTest, TheCommandLineIsDecodedAndLosesItsMarkerButKeepsItsCase) {
+  struct Case {
+    std::string value;
+    std::string ProgCmd;
+  };
+  const Case cases[] = {
+      {"/tmp/notes.txt", "/tmp/notes.txt"},
+      {"-la /", "-la /"},
+      {"  Mixed Case  ", "Mixed Case"},
+      {*EncodeString("-h"), "-H"},  // a scrambled value is written upper-cased
+      {"!", "!"},
+      {"!abc", "DEF"},
+      {"!~~", "aa"},  // decoded, and not upper-cased either
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    Set("ONE.SET", "[SETUP]\nCMDLINE=" + c.value + "\n");
+    ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\ONE.SET")) << c.value;
+    EXPECT_EQ(menu.SetFileData.ProgCmd, c.ProgCmd) << c.value;
+  }
 }
 
 TEST_F(SetFileTest, NamesAsTheMenuShowsThem) {
@@ -69,8 +93,6 @@ TEST_F(SetFileTest, NamesAsTheMenuShowsThem) {
       {"scrambled name", "[SETUP]\nNAME=!pb`obq\n", " SECRET"},
       {"two characters unscramble one", "[SETUP]\nNAME=!" + EncodeString("x")->substr(1) + "\n",
        " X"},
-      {"no SETUP section", "[OTHER]\nNAME=X\n", " "},
-      {"binary file", std::string(4096, '\0') + "\xff\xfe\x1a", " "},
   };
   for (const Case& c : cases) {
     Set("ONE.SET", c.content);
@@ -79,6 +101,38 @@ TEST_F(SetFileTest, NamesAsTheMenuShowsThem) {
     EXPECT_EQ(menu.ItemString(1), c.line) << c.what;
     ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\ONE.SET")) << c.what;
     EXPECT_EQ(" " + menu.SetFileData.ProgName, c.line) << c.what;
+  }
+}
+
+// A file without a [SETUP] section is no set: listed with an empty name, but not read, so it
+// never runs the command interpreter its empty PROGRAM would give. A real [SETUP] section with
+// nothing in it is a set of the command interpreter.
+TEST_F(SetFileTest, AFileWithoutASetupSectionIsListedButNotRead) {
+  struct Case {
+    const char* what;
+    std::string content;
+    bool read;
+  };
+  const Case cases[] = {
+      {"a misspelt section", "[SETPU]\nNAME=X\n", false},
+      {"no section at all", "NAME=X\nPROGRAM=C:\\BIN\\SH\n", false},
+      {"another section only", "[OTHER]\nNAME=X\n", false},
+      {"random bytes", std::string(4096, '\0') + "\xff\xfe[\x01SETUP]\x1a", false},
+      {"an empty file", "", false},
+      {"the section inside a comment", ";[SETUP]\nNAME=X\n", false},
+      {"an empty SETUP section", "[SETUP]\n", true},
+      {"the section in another case, after another", "[OTHER]\nX=1\n[setup]\nPROGRAM=\n", true},
+  };
+  for (const Case& c : cases) {
+    Set("ONE.SET", c.content);
+    menu.BuildItemList("C:\\SETS\\");
+    ASSERT_EQ(menu.ItemCount(), 1) << c.what;
+    EXPECT_EQ(menu.ItemString(1), " ") << c.what;
+    menu.SetFileData.SetName = "OLD";
+    menu.SetFileData.ExecProg = "KEPT";
+    EXPECT_EQ(menu.ReadSetFile("C:\\SETS\\ONE.SET"), c.read) << c.what;
+    EXPECT_EQ(menu.SetFileData.SetName, c.read ? "C:\\SETS\\ONE.SET" : "OLD") << c.what;
+    EXPECT_EQ(menu.SetFileData.ExecProg, c.read ? "" : "KEPT") << c.what;
   }
 }
 

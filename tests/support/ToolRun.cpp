@@ -33,7 +33,8 @@ std::string Slurp(const fs::path& path) {
 ToolOutcome RunTool(const std::string& name, const std::vector<std::string>& args,
                     const std::string& input, TempDir& scratch,
                     const std::map<std::string, std::string>& environment) {
-  const fs::path tool = fs::path(LANROVER_BINARY_DIR) / "tools" / name;
+  const fs::path tool =
+      fs::path(LANROVER_BINARY_DIR) / (name == "lanrover" ? "src" : "tools") / name;
   if (!fs::exists(tool)) ADD_FAILURE() << "build the " << name << " target first: " << tool;
   const fs::path base = scratch.Path();
   scratch.MakeFile("in", input);

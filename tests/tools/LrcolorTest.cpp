@@ -196,7 +196,8 @@ TEST_F(LrcolorTest, UsageOnWrongArguments) {
        std::vector<std::vector<fs::path>>{{}, {"build", "x"}, {"dump"}, {"show", "x"}}) {
     const ToolRun run = Lrcolor(args);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("usage: lrcolor build DESCRIPTION OUT.OPL"), std::string::npos);
+    EXPECT_NE(run.err.find("  lrcolor build DESCRIPTION OUT.OPL"), std::string::npos);
+    EXPECT_EQ(run.out, "");
   }
 }
 

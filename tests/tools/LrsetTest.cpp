@@ -109,6 +109,26 @@ TEST_F(LrsetTest, ShowRefusesWhatIsNoSetFile) {
   }
 }
 
+// What the launcher refuses as no set is refused here too, saying why.
+TEST_F(LrsetTest, ShowRefusesAFileWithoutASetupSection) {
+  dir_.MakeFile("typo.set", "[SETPU]\nNAME=Typo\nPROGRAM=C:\\BIN\\SH\n");
+  const Outcome shown = Run({"show", (dir_.Path() / "typo.set").string()});
+  EXPECT_EQ(shown.code, 1);
+  EXPECT_NE(shown.err.find("typo.set is not a set file: it has no [SETUP] section"),
+            std::string::npos)
+      << shown.err;
+  EXPECT_EQ(shown.out, "");
+}
+
+// The command line is shown as the program will get it: in its own case.
+TEST_F(LrsetTest, ShowGivesTheCommandLineAsPassed) {
+  dir_.MakeFile("e.set", "[SETUP]\nNAME=Text Editor\nCMDLINE=/tmp/Notes.txt -w\n");
+  const Outcome shown = Run({"show", (dir_.Path() / "e.set").string()});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(Field(shown.out, "Program Name   :"), "TEXT EDITOR");
+  EXPECT_EQ(Field(shown.out, "Prog Command Ln:"), "/tmp/Notes.txt -w");
+}
+
 // A set file the launcher would not read (here a FIFO) is shown as not readable, without waiting.
 TEST_F(LrsetTest, ShowRefusesASetFileThatCannotBeRead) {
   const std::string fifo = (dir_.Path() / "pipe.set").string();

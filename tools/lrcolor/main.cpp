@@ -19,6 +19,7 @@
 #include "platform/lib/OpLibrary.h"
 #include "platform/lib/StreamStatus.h"
 #include "platform/text/Strings.h"
+#include "setmenu/Version.h"
 
 namespace lanrover::lrcolor {
 namespace {
@@ -29,14 +30,19 @@ constexpr int kExitUsage = 2;
 // As the launcher opens the library.
 constexpr std::uint16_t kLibBufferSize = 1024;
 
-void Usage() {
-  std::cerr << "usage: lrcolor build DESCRIPTION OUT.OPL   write a colour library\n"
-               "       lrcolor dump FILE.OPL                print a colour library as a "
-               "description\n"
-               "A description names a set on a line of its own ([CSMenu]) and gives its fields\n"
-               "as FIELD = COLOUR MONO in hexadecimal (Text = 70 07); fields not given keep the\n"
-               "built-in value. Sets: "
-            << KnownSetNames() << ".\n";
+int Usage(std::ostream& out, int code) {
+  out << "Usage:\n"
+         "  lrcolor build DESCRIPTION OUT.OPL   write a colour library from a description\n"
+         "  lrcolor dump FILE.OPL               print a colour library as a description\n"
+         "  lrcolor --help | --version\n"
+         "\n"
+         "A description names a set on a line of its own ([CSMenu]) and gives its fields\n"
+         "as FIELD = COLOUR MONO in hexadecimal (Text = 70 07); fields not given keep the\n"
+         "built-in value. Sets: "
+      << KnownSetNames()
+      << ".\n"
+         "Exit codes: 0 done, 1 a file or an entry could not be read, 2 wrong usage.\n";
+  return code;
 }
 
 int Build(const std::string& descriptionPath, const std::string& outPath) {
@@ -180,6 +186,12 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "dump") {
     return Dump(argv[0], args[1]);
   }
-  Usage();
-  return kExitUsage;
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help" || args[0] == "help")) {
+    return Usage(std::cout, kExitOk);
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << lanrover::setmenu::VersionLine("lrcolor");
+    return kExitOk;
+  }
+  return Usage(std::cerr, kExitUsage);
 }

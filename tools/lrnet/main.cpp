@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/netware/HostNetwork.h"
+#include "setmenu/Version.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr std::string_view kUsage =
     "  lrnet login SERVER USER      attach to the server and log in\n"
     "  lrnet logout [SERVER]        log out of the server (of every server when none named)\n"
     "  lrnet setpass SERVER USER    set the user's password in the server's bindery\n"
+    "  lrnet --help | --version\n"
     "\n"
     "Passwords are read from the terminal without echo, or one line each from standard input\n"
     "when it is not a terminal (setpass: the old password first when the user has one, then\n"
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
     (args.empty() ? std::cerr : std::cout) << kUsage;
     return args.empty() ? lrnet::kUsage : lrnet::kDone;
+  }
+  if (args[0] == "--version") {
+    std::cout << setmenu::VersionLine("lrnet");
+    return lrnet::kDone;
   }
   const std::map<std::string, std::string> environment = dos::HostEnvironment();
   const auto network =

@@ -1,9 +1,11 @@
 #include "ShowSet.h"
 
-#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "SetPath.h"
+#include "config/IniTools.h"
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
 #include "setmenu/SetIniRecord.h"
@@ -23,20 +25,18 @@ std::string Masked(const std::string& secret) {
 }  // namespace
 
 int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std::ostream& err) {
-  std::string dosPath = file;
-  std::error_code error;
-  if (std::filesystem::exists(file, error)) {
-    const auto mapped = dos.DosPathOf(std::filesystem::absolute(file, error).lexically_normal());
-    if (!mapped) {
-      err << "lrset: no drive reaches " << file << '\n';
-      return 1;
-    }
-    dosPath = *mapped;
-  }
+  const std::optional<std::string> mapped = SetFileDosPath(dos, file, err);
+  if (!mapped) return 1;
+  const std::string& dosPath = *mapped;
   setmenu::SetIniRecord r;
   if (!setmenu::ReadSetRecord(dos, dosPath, r)) {
-    err << (dos.ExistFile(dosPath) ? "lrset: cannot read set file " : "lrset: no set file ") << file
-        << '\n';
+    if (!dos.ExistFile(dosPath)) {
+      err << "lrset: no set file " << file << '\n';
+    } else if (const config::TIni ini(dos, dosPath); ini.Loaded()) {
+      err << "lrset: " << file << " is not a set file: it has no [SETUP] section\n";
+    } else {
+      err << "lrset: cannot read set file " << file << '\n';
+    }
     return 1;
   }
   out << "Set Name       :" << crt::GlyphsUtf8(r.SetName) << '\n'

@@ -1,12 +1,16 @@
-// lrset: writes scrambled set-file values and shows set files as the launcher reads them.
+// lrset: writes scrambled set-file values, shows set files as the launcher reads them and checks
+// them before they are installed.
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "CheckSet.h"
 #include "Scramble.h"
 #include "ShowSet.h"
 #include "platform/dos/DosFiles.h"
+#include "setmenu/Version.h"
 
 namespace {
 
@@ -16,6 +20,9 @@ constexpr std::string_view kUsage =
     "                          without TEXT it is read from standard input (not echoed\n"
     "                          on a terminal), which keeps a password off the command line\n"
     "  lrset show FILE.SET     print a set file as the launcher reads it, passwords masked\n"
+    "  lrset check FILE.SET... report what the launcher would refuse, ignore or cut in each\n"
+    "                          set file, as FILE:LINE: message (exit code 1 for any)\n"
+    "  lrset --help | --version\n"
     "\n"
     "Scrambling is obfuscation, not encryption: it keeps a value from being read at a\n"
     "glance, but anyone with this program or the launcher can read it back. Protect set\n"
@@ -34,6 +41,10 @@ int main(int argc, char** argv) {
   using namespace lanrover;
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "-h" || command == "--help" || command == "help") return Usage(std::cout, 0);
+  if (command == "--version") {
+    std::cout << setmenu::VersionLine("lrset");
+    return 0;
+  }
   if (command == "scramble" && argc <= 3) {
     if (argc == 3) return lrset::Scramble(argv[2], std::cout, std::cerr);
     try {
@@ -45,10 +56,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (command == "show" && argc == 3) {
+  if ((command == "show" && argc == 3) || (command == "check" && argc >= 3)) {
     try {
       dos::DosFiles files = dos::DosFiles::FromHost(argv[0]);
-      return lrset::ShowSet(files, argv[2], std::cout, std::cerr);
+      if (command == "show") return lrset::ShowSet(files, argv[2], std::cout, std::cerr);
+      return lrset::CheckSets(files, std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                              std::cerr);
     } catch (const dos::DriveSettingError& error) {
       std::cerr << "lrset: LANROVER_DRIVES: " << error.what() << '\n';
       return 1;

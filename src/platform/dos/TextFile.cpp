@@ -35,6 +35,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     skipLf_ = other.skipLf_;
     unread_ = other.unread_;
     error_ = other.error_;
+    lastLineLength_ = other.lastLineLength_;
   }
   return *this;
 }
@@ -129,6 +130,7 @@ bool TextFile::Eof() {
 
 int TextFile::ReadLine(std::string& line) {
   line.clear();
+  lastLineLength_ = 0;
   if (fd_ < 0) return kInvalidHandle;
   // A block at a time: the line is taken from the buffer up to its end in one piece.
   while (pos_ < end_ || Fill()) {
@@ -144,7 +146,9 @@ int TextFile::ReadLine(std::string& line) {
     const char* found =
         std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
     const std::size_t room = kMaxLine - std::min(kMaxLine, line.size());
-    line.append(begin, std::min(room, static_cast<std::size_t>(found - begin)));
+    const auto length = static_cast<std::size_t>(found - begin);
+    lastLineLength_ += length;
+    line.append(begin, std::min(room, length));
     pos_ = static_cast<std::size_t>(found - buffer_.get());
     if (found == stop) continue;
     if (*found == kCtrlZ) {

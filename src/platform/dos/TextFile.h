@@ -41,6 +41,8 @@ class TextFile {
   int ReadLine(std::string& line);
   // The first read error met, 0 when none.
   int Error() const { return error_; }
+  // The length of the last line read before it was cut to kMaxLine.
+  std::size_t LastLineLength() const { return lastLineLength_; }
 
  private:
   // Reads from the opened descriptor, from its start.
@@ -57,6 +59,7 @@ class TextFile {
   bool atEnd_ = false;
   bool skipLf_ = false;
   int error_ = 0;
+  std::size_t lastLineLength_ = 0;
 };
 
 }  // namespace lanrover::dos

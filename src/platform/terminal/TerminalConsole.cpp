@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/crt/MinScreen.h"
 #include "platform/terminal/OutputBatch.h"
 #include "platform/terminal/detail/MouseReports.h"
 #include "platform/terminal/detail/Terminfo.h"
@@ -43,6 +44,8 @@ void TerminalConsole::Take() {
     throw NoTerminal("the terminal \"" + term +
                      "\" cannot show the screen: it has no cursor addressing");
   }
+  // Checked before anything is drawn: on a smaller terminal the screens would be cut.
+  crt::RequireScreenSize(TtySize().value_or(ScreenSize{}));
   UseUtf8Locale();
   const bool color = HasColor();
   const bool mouse = HasMouse();

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/TempDrives.h"
+#include "support/ToolRun.h"
+
+namespace lanrover::lrset {
+namespace {
+
+using Outcome = testsupport::ToolOutcome;
+
+// lrset check as an administrator runs it: each broken file gives its problems, each on its
+// line, and the exit code says whether any file had one. /bin/sh is a program the drives (C:
+// the host root) reach.
+class LrsetCheckTest : public ::testing::Test {
+ protected:
+  Outcome Check(const std::vector<std::string>& files) {
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), files.begin(), files.end());
+    return testsupport::RunTool("lrset", args, "", dir_);
+  }
+  std::string File(const std::string& name, const std::string& content) {
+    return dir_.MakeFile(name, content).string();
+  }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(LrsetCheckTest, EachProblemOnItsLine) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::vector<std::string> problems;  // "LINE: message"
+  };
+  const std::string good = "[SETUP]\nNAME=Shell\nPROGRAM=C:\\BIN\\SH\n";
+  const Case cases[] = {
+      {"no section at all",
+       "NAME=X\nPROGRAM=C:\\BIN\\SH\n",
+       {"1: no [SETUP] section: the launcher runs nothing from this file"}},
+      {"a misspelt section",
+       "; the editor set\n[SETPU]\nNAME=Typo\n",
+       {"2: no [SETUP] section (is [SETPU] meant to be [SETUP]?): the launcher runs nothing from "
+        "this file"}},
+      {"random bytes",
+       std::string("\x01\xfe\x7f\0\x80", 5),
+       {"1: no [SETUP] section: the "
+        "launcher runs nothing from this "
+        "file"}},
+      {"an unknown key",
+       good + "PROGAM=X\nComdLine=-h\n",
+       {"4: unknown key PROGAM: the launcher ignores it (the nearest known key is PROGRAM)",
+        "5: unknown key COMDLINE: the launcher ignores it (the nearest known key is CMDLINE)"}},
+      {"NAME missing",
+       "[SETUP]\nPROGRAM=C:\\BIN\\SH\n",
+       {"1: NAME missing: its menu line has no name"}},
+      {"NAME empty", "[OTHER]\n[SETUP]\nNAME=\n", {"3: NAME is empty: its menu line has no name"}},
+      {"a scrambled value that does not decode",
+       good + "PROGPASS=!\xc3\xa9\n",
+       {"4: PROGPASS: the scrambled value does not decode to printable text"}},
+      {"PROGRAM not found",
+       "[SETUP]\nNAME=Gone\nPROGRAM=C:\\NO\\SUCH\\PROGRAM\n",
+       {"3: PROGRAM C:\\NO\\SUCH\\PROGRAM is not found on the drives"}},
+      {"SERVER without USER or ROOT",
+       "[SETUP]\nNAME=Net\nSERVER=FS1\n",
+       {"3: SERVER without USER: the launcher has no one to log in",
+        "3: SERVER without ROOT: the launcher has no server path to map"}},
+      {"USER and PASSWORD without SERVER",
+       good + "USER=GUEST\nPASSWORD=PW\n",
+       {"4: USER without SERVER: only SERVER makes a server set, so nobody logs in",
+        "5: PASSWORD without SERVER: only SERVER makes a server set, so nobody logs in"}},
+      {"ROOT without SERVER beside a PROGRAM",
+       good + "ROOT=C:\\TMP\n",
+       {"4: ROOT without SERVER: a local set uses it only when it has no PROGRAM"}},
+      {"a user name too long",
+       "[SETUP]\nNAME=Net\nSERVER=FS1\nUSER=" + std::string(49, 'U') + "\nROOT=SYS:APPS\n",
+       {"4: USER is 49 characters long: the launcher passes only the first 48"}},
+      {"a line too long",
+       good + "CMDLINE=" + std::string(250, 'a') + "\n",
+       {"4: the line is 258 characters long: the launcher reads only the first 255, so CMDLINE "
+        "is cut"}},
+      {"a key given twice",
+       good + "NAME=Again\n",
+       {"4: NAME again: the launcher reads the one on line 2"}},
+      {"a line without =",
+       good + "CMDLINE -h\n",
+       {"4: no \"=\" in this line: the launcher ignores it"}},
+      {"a second SETUP section",
+       good + "[OTHER]\n[SETUP]\nCMDLINE=-h\n",
+       {"5: a second [SETUP] section: the launcher reads only the first"}},
+  };
+  for (const Case& c : cases) {
+    const std::string file = File("T.SET", c.content);
+    std::string expected;
+    for (const std::string& problem : c.problems) expected += file + ":" + problem + "\n";
+    const Outcome outcome = Check({file});
+    EXPECT_EQ(outcome.out, expected) << c.what;
+    EXPECT_EQ(outcome.code, 1) << c.what;
+    EXPECT_EQ(outcome.err, "") << c.what;
+  }
+}
+
+// Sets the launcher reads as meant are clean: a server set, a command interpreter with a
+// scrambled password, a program on the drives, other sections and comments around.
+TEST_F(LrsetCheckTest, CleanFilesAreOkAndEveryFileIsChecked) {
+  const std::string shell = File("SHELL.SET", "[SETUP]\nNAME=Command Shell\n");
+  const std::string server =
+      File("NET.SET",
+           "; a server set\n[SETUP]\nNAME=Server\nSERVER=FS1\nUSER=DEMO\nPASSWORD=!tbi`ljb\n"
+           "ROOT=SYS:APPS\nPROGRAM=SHOWRUN\nCMDLINE=hello\n[NOTES]\nWHO=me\n");
+  const std::string local = File("LS.SET",
+                                 "[setup]\nname=Listing\nprogram=C:/BIN/SH\ncmdline=-c ls\n"
+                                 "progpass=!abjl\n;ROOT=ignored\n");
+  const Outcome clean = Check({shell, server, local});
+  EXPECT_EQ(clean.code, 0) << clean.out;
+  EXPECT_EQ(clean.out, shell + ": OK\n" + server + ": OK\n" + local + ": OK\n");
+
+  const std::string typo = File("TYPO.SET", "[SETPU]\n");
+  const Outcome mixed = Check({shell, dir_.Path().string() + "/NONE.SET", typo});
+  EXPECT_EQ(mixed.code, 1);
+  EXPECT_EQ(mixed.out, shell + ": OK\n" + dir_.Path().string() + "/NONE.SET: no such set file\n" +
+                           typo +
+                           ":1: no [SETUP] section (is [SETPU] meant to be [SETUP]?): the launcher "
+                           "runs nothing from this file\n");
+}
+
+TEST_F(LrsetCheckTest, AFileTheLauncherCannotReadIsAProblem) {
+  const std::string fifo = (dir_.Path() / "PIPE.SET").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const Outcome outcome = Check({fifo});
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.out,
+            fifo + ":1: cannot be read to its end: the launcher runs nothing from it\n");
+}
+
+TEST_F(LrsetCheckTest, WithoutAFileItIsWrongUsage) {
+  const Outcome outcome = Check({});
+  EXPECT_EQ(outcome.code, 2);
+  EXPECT_NE(outcome.err.find("lrset check FILE.SET..."), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+}  // namespace lanrover::lrset

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace lanrover::dos {
+class DosFiles;
+}  // namespace lanrover::dos
+
+namespace lanrover::lrset {
+
+// One problem of a set file: the line it is on (1-based) and what is wrong.
+struct SetProblem {
+  std::size_t line = 1;
+  std::string message;
+  friend bool operator==(const SetProblem&, const SetProblem&) = default;
+};
+
+// What the launcher would refuse, ignore or cut in the set file at the DOS path `dosPath`, in
+// line order: no [SETUP] section, keys it does not know (with the nearest it does) or reads
+// once only, no NAME, scrambled values that do not decode, a PROGRAM not found on the drives,
+// SERVER without USER or ROOT and the reverse, values longer than the launcher passes on.
+// Empty for a clean file.
+std::vector<SetProblem> CheckSetFile(dos::DosFiles& dos, const std::string& dosPath);
+
+// Checks each file (a host path or, when no such host file exists, a DOS path) and prints each
+// problem as "FILE:LINE: message", or "FILE: OK" for a clean file. Returns the exit code: 0
+// when every file is clean, 1 otherwise.
+int CheckSets(dos::DosFiles& dos, const std::vector<std::string>& files, std::ostream& out,
+              std::ostream& err);
+
+}  // namespace lanrover::lrset
