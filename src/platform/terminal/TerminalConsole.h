@@ -92,6 +92,8 @@ class TerminalConsole : public crt::ConsoleDevice {
   // answered yet. One that has not answered by a hand-over is not asked again.
   bool statusAnswered_ = false;
   int statusOutstanding_ = 0;
+  // When the last mouse report was read.
+  std::optional<std::chrono::steady_clock::time_point> lastMouseReport_;
   DisplayKind kind_ = DisplayKind::Mono;
   int colors_ = 8;
   std::vector<bool> pairReady_;

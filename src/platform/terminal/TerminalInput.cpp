@@ -36,15 +36,21 @@ constexpr std::chrono::milliseconds kEscapeTime(50);
 // drained once the answer (ready, or malfunction) is in. The answer is waited for even over a
 // slow line, so that it cannot reach the shell or the child as text; a terminal that never
 // answers is left after kDrainLimit. One that has not answered by a hand-over is not asked
-// again in the run: its drain ends once nothing came for kQuietTime, time enough for what a
-// local terminal sent before the switch, short beside the Esc wait before it.
+// again in the run. Its drain drops what is there; when a mouse report came within
+// kDrainLimit (a click that ended a dialog, its release on its way), it also waits until
+// nothing came for kQuietTime. Without a recent report nothing can be on its way but a report
+// made in the instant the switch took, which no quiet time tells from one made after.
 constexpr std::chrono::milliseconds kDrainLimit(250);
-constexpr std::chrono::milliseconds kQuietTime(5);
+constexpr std::chrono::milliseconds kQuietTime(20);
 
 }  // namespace
 
 void TerminalConsole::Decode(bool final) {
   const DecodedInput decoded = DecodeInput(input_, final);
+  if (std::any_of(decoded.events.begin(), decoded.events.end(),
+                  [](const InputEvent& event) { return event.kind == InputEvent::Kind::Mouse; })) {
+    lastMouseReport_ = Clock::now();
+  }
   events_.insert(events_.end(), decoded.events.begin(), decoded.events.end());
   input_.erase(0, decoded.consumed);
   if (input_.size() > kMaxPendingInput) input_.clear();
@@ -158,7 +164,8 @@ void TerminalConsole::MouseOff() {
   if (!statusAnswered_) {
     WriteRaw(kMouseOff);
     tcdrain(options_.outFd);
-    DrainInput(kQuietTime, false);
+    const bool recent = lastMouseReport_ && Clock::now() - *lastMouseReport_ < kDrainLimit;
+    DrainInput(recent ? kQuietTime : std::chrono::milliseconds(0), false);
     return;
   }
   WriteRaw(std::string(kMouseOff) + std::string(kStatusQuery));
