@@ -57,6 +57,7 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, const std::string& Swap
 
 bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   dos::DosFiles& dos = platform_.dos;
+  const std::string line = std::exchange(nextLine_, {});
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
     dialog_.PopupErrorMessage(FileName + " - NOT FOUND!");
@@ -69,7 +70,7 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   bool ran = false;
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
-    ran = RunWithScreenSaved(FileName, CmdLine);
+    ran = RunWithScreenSaved(FileName, CmdLine, line);
   }
   platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
@@ -77,7 +78,8 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   return ran;
 }
 
-bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine) {
+bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+                                  const std::string& line) {
   crt::Crt& crt = platform_.crt;
   crt::SavedCells& SavePtr = savePtr_;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
@@ -91,6 +93,7 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
 
   const std::string command = text::JustFilename(FileName) + " " + CmdLine;
   paused_ = false;
+  platform_.exec.WriteBeforeNextChild(line);
   const int Code = platform_.exec.ExecDosSwap(
       command, true,
       [this](exec::ActionCodeType action, std::uint16_t param) { MyExecDosProc(action, param); },

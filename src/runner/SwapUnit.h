@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
@@ -32,6 +33,9 @@ class SwapUnit : public exec::SwapState {
   // (dos::RunTimeError). True when the program was run (whatever it returned), false after a
   // failure, so that a script can be told.
   bool ExecDosProgram(std::string FileName, std::string CmdLine);
+  // A line the next ExecDosProgram writes on the child's screen before the child starts; that
+  // run takes it, whether or not it launches.
+  void WriteBeforeNextRun(std::string line) { nextLine_ = std::move(line); }
 
   // The exec service's callback. The launcher saves and restores its screen itself; the pause
   // after the run is made here, while the child's screen is still the terminal's, so that the
@@ -45,7 +49,8 @@ class SwapUnit : public exec::SwapState {
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
-  bool RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine);
+  bool RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+                          const std::string& line);
   void ReportCode(int Code);
   void PauseForKey();
 
@@ -56,6 +61,7 @@ class SwapUnit : public exec::SwapState {
   std::function<void()> systemInitMouse_;
   const bool pauseAfterExecute_;
   bool paused_ = false;
+  std::string nextLine_;
   crt::SavedCells savePtr_;
 };
 

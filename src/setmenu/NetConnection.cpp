@@ -20,6 +20,7 @@ bool SetMenuerType::MakeNetConnection() {
   const SetIniRecord& set = SetFileData;
   const bool quiet = lrOptionsAreOn(lrQuickMode);
   std::uint16_t Error = 0;
+  bool attachedHere = false;
 
   NetFunction = platform().network.MakeClient();
   if (!NetFunction->Init(true)) {
@@ -34,6 +35,7 @@ bool SetMenuerType::MakeNetConnection() {
     if (!quiet)
       dialogs().PopupDelayMessage("Attaching for Server " + set.ServerName, kNoticeMs, false);
     AttachtoFileServer();  // a failed login has been shown; the mapping is tried all the same
+    attachedHere = lrOptionsAreOn(lrAttached);
     MappedDrive = LastValidDrive();
     if (MappedDrive == 0) {
       // Every letter from Y down already names a drive: there is nothing to map.
@@ -50,6 +52,9 @@ bool SetMenuerType::MakeNetConnection() {
   }
 
   if (Error != 0) {
+    // What this call attached goes again: an attachment or a login left behind would make the
+    // next set of this server fail, and leave a logged-in connection for anyone to use.
+    if (attachedHere) NetFunction->LogoutAndDetachFromFileServer(set.ServerName, 0);
     NetFunction->Done();
     NetFunction.reset();
     return false;

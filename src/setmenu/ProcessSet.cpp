@@ -1,4 +1,4 @@
-#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dialogs/KvDialog.h"
@@ -6,7 +6,9 @@
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/netware/NetworkFactory.h"
 #include "platform/text/Strings.h"
+#include "setmenu/SetConnection.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
 
@@ -43,17 +45,22 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   const bool ServerMode = !set.ServerName.empty();
   if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay();
 
-  if (ServerMode && !MakeNetConnection()) {
-    dialogs().PopupErrorMessage("Could Not Attach to File Server");
-    return false;
+  // From here on a server set's connection is undone on every way out of the set.
+  std::optional<SetConnection> connection;
+  if (ServerMode) {
+    if (!MakeNetConnection()) {
+      dialogs().PopupErrorMessage("Could Not Attach to File Server");
+      return false;
+    }
+    connection.emplace(platform().network, NetFunction, set.ServerName, MappedDrive,
+                       lrOptionsAreOn(lrAttached));
   }
 
   if (set.ExecProg.empty()) {
     set.ExecProg = dos.GetEnvironmentString("COMSPEC");
     if (ServerMode) {
-      crt.TextAttr = 0x07;
-      crt.ClrScr();
-      crt.FastWrite("Server Drive: " + std::string(1, MappedDrive), {1, 1}, 0x0F);
+      // For the user of the interpreter, on its own screen.
+      swap_.WriteBeforeNextRun("Server Drive: " + std::string(1, MappedDrive));
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
       dos.EnterDirectory(set.RootPath);
     }
@@ -70,6 +77,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     dialogs().PopupMessage("Message", "Mapped Drive: " + letter);
   }
   if (lrOptionsAreOn(lrExitAfterConn)) {
+    if (connection) connection->Keep();
     crt.TextAttr = 0x07;
     crt.NormalCursor();
     crt.ClrScr();
@@ -80,17 +88,11 @@ bool SetMenuerType::ProcessSet(std::string FN) {
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
   // this set's connection made it.
-  if (ServerMode) {
-    const std::uint8_t TDirHan = 0;
-    NetFunction->DeleteDriveMapping(TDirHan, MappedDrive);
-  }
+  if (connection) connection->RemoveDrive();
   dos.SelectDrive(CurDrive);
-  if (ServerMode && lrOptionsAreOn(lrAttached)) {
-    NetFunction->LogoutAndDetachFromFileServer(set.ServerName, 0);
-  }
-  if (ServerMode) {
-    NetFunction->Done();
-    NetFunction.reset();
+  if (connection) {
+    connection->Logout();
+    connection->Finish();
   }
   return true;
 }

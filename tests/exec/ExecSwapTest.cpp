@@ -63,6 +63,23 @@ class ExecSwapTest : public ::testing::Test {
   } state;
 };
 
+// The line for the child goes to the terminal as console text (the terminal is the child's by
+// then; tests/e2e shows it on the child's screen); only the next launch writes it, and a launch
+// whose child does not start writes none.
+TEST_F(ExecSwapTest, TheLineForTheChildGoesWithTheNextLaunchOnly) {
+  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
+  service.WriteBeforeNextChild("Server Drive: Y");
+  EXPECT_EQ(service.ExecDosSwap("cat /dev/null", true, Recorder(), "", state), kExecDone);
+  EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
+  EXPECT_EQ(service.ExecDosSwap("true", true, Recorder(), "", state), kExecDone);
+  EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
+  service.WriteBeforeNextChild("Server Drive: X");
+  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE", false, Recorder(), "", state),
+            dos::kFileNotFound);
+  EXPECT_EQ(service.ExecDosSwap("true", true, Recorder(), "", state), kExecDone);
+  EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
+}
+
 TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {
   const fs::path script = drives.MakeFile("WORK/Tool Script.sh", "echo \"$@\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);

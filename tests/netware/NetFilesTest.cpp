@@ -99,12 +99,20 @@ TEST(ConnectionTable, ACutOrGarbledTableIsRefused) {
 
 TEST(WorkstationState, KeepsConnectionsAndMappings) {
   WorkstationState state;
-  state.connections.push_back({"FS1", 4, "ADMIN", 99});
-  state.mappings.push_back({'X', "FS1", "DATA", "", true, "/srv/data", "/srv/data"});
-  state.mappings.push_back({'Y', "FS1", "SYS", "APPS\\WP", false, "/srv/a b/WP", "/srv/a b"});
+  state.connections.push_back({"FS1", 4, "ADMIN", 99, false, {}});
+  state.connections.push_back({"FS3", 2, "", 7, true, {{41, 9000}, {42, 9001}}});
+  state.mappings.push_back({'X', "FS1", "DATA", "", true, "/srv/data", "/srv/data", {}});
+  state.mappings.push_back(
+      {'Y', "FS1", "SYS", "APPS\\WP", false, "/srv/a b/WP", "/srv/a b", ProcessId{41, 9000}});
   const WorkstationState back = ParseWorkstationState(FormatWorkstationState(state), "S");
-  ASSERT_EQ(back.connections.size(), 1u);
+  ASSERT_EQ(back.connections.size(), 2u);
   EXPECT_EQ(back.Connection("FS1")->slot, 4);
+  EXPECT_FALSE(back.Connection("FS1")->byLauncher);
+  EXPECT_TRUE(back.Connection("FS1")->users.empty());
+  EXPECT_TRUE(back.Connection("FS3")->byLauncher);
+  EXPECT_EQ(back.Connection("FS3")->users, (std::vector<ProcessId>{{41, 9000}, {42, 9001}}));
+  EXPECT_FALSE(back.Mapping('X')->owner);
+  EXPECT_EQ(back.Mapping('Y')->owner, (ProcessId{41, 9000}));
   ASSERT_EQ(back.mappings.size(), 2u);
   EXPECT_EQ(back.Mapping('Y')->directory, "/srv/a b/WP");
   EXPECT_FALSE(back.Mapping('Y')->rooted);
@@ -129,6 +137,13 @@ TEST(WorkstationState, ACutOrGarbledStateIsRefused) {
        "S:3: the drives are not in ascending order"},
       {head + "MAP\tY\tFS1\tSYS\t\tMAYBE\t/a\t/a\n", "S:2: ROOTED or PLAIN expected"},
       {head + "MAP\tY\tFS1\tSYS\t\tROOTED\ta\t/a\n", "S:2: a mapped directory must be absolute"},
+      {head + "CONN\tFS1\t1\tU\t5\tMAYBE\t\n", "S:2: LAUNCHER or USER expected"},
+      {head + "CONN\tFS1\t1\tU\t5\tLAUNCHER\t12\n",
+       "S:2: a user of a connection must be a process id and its start"},
+      {head + "CONN\tFS1\t1\tU\t5\tLAUNCHER\t12.3,x.4\n",
+       "S:2: a user of a connection must be a process id and its start"},
+      {head + "MAP\tY\tFS1\tSYS\t\tROOTED\t/a\t/a\t0.5\n",
+       "S:2: the owner of a drive must be a process id and its start"},
   };
   for (const Case& c : cases) EXPECT_EQ(Refusal(parse, c.text), c.message) << c.text;
 }
@@ -208,10 +223,12 @@ TEST(NetFiles, AReplacedFileIsWholeAndPrivate) {
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ::chmod(file.c_str(), 0660);
-  ReplaceNetFile(file, "three\n", false);  // a server's file keeps its group's access
+  ReplaceNetFile(file, "three\n", 0660);  // a server's file a group shares
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0660u);
+  ReplaceNetFile(file, "four\n");
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
   EXPECT_FALSE(ReadNetFile(dir.Path() / "MISSING"));
   ::mkfifo((dir.Path() / "FIFO").c_str(), 0600);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,8 +219,9 @@ TEST_F(ProcessSetTest, OnlyTheSetThatAttachedLogsOut) {
   EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
 }
 
-// Every way a server set fails to connect ends with the same message and no clean-up.
-TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesNothing) {
+// Every way a server set fails to connect ends with the same message; what the set attached
+// is logged out of again, and nothing else is undone.
+TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
   struct Case {
     const char* what;
     bool listed;
@@ -260,7 +262,14 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesNothing) {
     EXPECT_EQ(world.net.calls.back(), "destroyed") << c.what;
     EXPECT_EQ(world.net.CallsOf("Done").size(), 1u) << c.what;
     EXPECT_FALSE(world.net.Called("DeleteDriveMapping")) << c.what;
-    EXPECT_FALSE(world.net.Called("LogoutAndDetachFromFileServer")) << c.what;
+    // What this set attached goes again, before the client is done.
+    const std::vector<std::string> undone =
+        c.listed ? std::vector<std::string>{"LogoutAndDetachFromFileServer(FS1,0)", "Done"}
+                 : std::vector<std::string>{"Done"};
+    EXPECT_EQ(world.net.CallsOf(c.listed ? "LogoutAndDetachFromFileServer" : "Done").size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(world.net.calls.end() - 1 - static_cast<long>(undone.size()),
+                                       world.net.calls.end() - 1),
+              undone);
     EXPECT_TRUE(world.launches.empty()) << c.what;
     EXPECT_EQ(world.net.Called("MapDrive"), c.listed) << c.what;
     EXPECT_EQ(world.menu.lrOptionsAreOn(lrAttached), c.listed) << c.what;
@@ -296,8 +305,38 @@ TEST_F(ProcessSetTest, ExitAfterRunActsOnceTheSetFileIsRead) {
   }
 }
 
-// A server set without PROGRAM runs the interpreter on a cleared screen that names the drive.
-TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveAtTheTop) {
+// A connection that was there before the set is never logged out, also when the mapping fails.
+TEST_F(ProcessSetTest, FailedMappingLeavesAConnectionThatWasThere) {
+  const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:NOPE\n");
+  net.script.connection = 3;
+  net.script.map = netware::kInvalidPath;
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  console.PushKey(crt::kKeyEnter);
+  EXPECT_FALSE(menu.ProcessSet(fn));
+  EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
+  EXPECT_EQ(net.calls.back(), "destroyed");
+}
+
+// An exception between the mapping and the clean-up (here from the launch) still removes the
+// drive, logs out what the set attached and ends the client, in the set's order.
+TEST_F(ProcessSetTest, AnExceptionAfterTheMappingStillUndoesTheSet) {
+  const std::string fn =
+      WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
+  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  exec.onRun = [](const exec::ExecCallback&, exec::SwapState&) -> int {
+    throw std::runtime_error("the start directory went");
+  };
+  EXPECT_THROW(menu.ProcessSet(fn), std::runtime_error);
+  EXPECT_EQ(
+      std::vector<std::string>(net.calls.end() - 4, net.calls.end()),
+      (std::vector<std::string>{"DeleteDriveMapping(0,Y)", "LogoutAndDetachFromFileServer(FS1,0)",
+                                "Done", "destroyed"}));
+  EXPECT_EQ(menu.NetFunction, nullptr);
+}
+
+// A server set without PROGRAM runs the interpreter; the line naming the drive goes to the
+// interpreter's screen, not into the launcher's, which the interpreter never sees.
+TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.PreMap('Y');
   menu.lrOptions = lrSuppressTit | lrQuickMode;
@@ -305,11 +344,13 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveAtTheTop) {
   EXPECT_TRUE(menu.ProcessSet(fn));
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "SH ");
-  EXPECT_EQ(launches[0].row1.substr(0, 16), "Server Drive: X ");
-  EXPECT_EQ(
-      std::vector<crt::Attr>(launches[0].row1Attrs.begin(), launches[0].row1Attrs.begin() + 15),
-      testsupport::Repeat(0x0F, 15));
+  EXPECT_EQ(exec.calls.back().lineBefore, "Server Drive: X");
+  EXPECT_EQ(launches[0].row1.substr(0, 8), "OLD TEXT");
   EXPECT_EQ(menu.MappedDrive, 'X');
+  // The line was for that run only.
+  const std::string local = WriteSet("LOCAL.SET", "");
+  EXPECT_TRUE(menu.ProcessSet(local));
+  EXPECT_EQ(exec.calls.back().lineBefore, "");
 }
 
 // The wait-with-drive message names the drive the set mapped.
@@ -354,6 +395,7 @@ TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
   EXPECT_FALSE(net.Called("DeleteDriveMapping"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_FALSE(net.Called("Done"));
+  EXPECT_EQ(net.calls.back(), "KeepForUser");
   EXPECT_NE(menu.NetFunction, nullptr);
   EXPECT_EQ(net.mapped.count('Y'), 1u);
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'Y');

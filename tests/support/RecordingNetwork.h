@@ -32,6 +32,7 @@ class RecordingNetwork : public netware::NetworkFactory, public dos::NetworkDriv
 
   std::unique_ptr<netware::MiscFuncOBJ> MakeClient() override;
   std::vector<dos::NetworkDrive> Drives() override;
+  void KeepForUser() override { calls.push_back("KeepForUser"); }
 
   // A letter mapped before the launcher runs, rooted at a directory of its own.
   void PreMap(char letter);

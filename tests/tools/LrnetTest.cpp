@@ -113,6 +113,26 @@ TEST_F(Lrnet, WorksTheNetworkWithItsExitCodes) {
   }
 }
 
+// A bindery others could read (as a plain ": > BINDERY" makes it) is closed to them at the
+// first password change, with a warning; one already closed changes nothing and says nothing.
+TEST_F(Lrnet, SetpassClosesABinderyOthersCouldRead) {
+  const auto bits = [&] {
+    struct stat info {};
+    return ::stat(network_.Bindery().c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+  };
+  ASSERT_EQ(::chmod(network_.Bindery().c_str(), 0644), 0);
+  Outcome outcome = Run({"setpass", "FS1", "GUEST"}, "Guest1\n");
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_NE(outcome.err.find("warning: others could read " + network_.Bindery().string()),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(bits(), 0640u);
+  outcome = Run({"setpass", "FS1", "GUEST"}, "Guest1\nGuest2\n");
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(bits(), 0640u);
+}
+
 TEST_F(Lrnet, AFaultyNetCfgOrStateDirectoryIsReportedWithFileAndLine) {
   const fs::path bad = scratch_.MakeFile("NET.CFG", "[NETWORK]\nDEFAULT SERVER FS1\n");
   Outcome outcome = Run({"slist"}, "", bad.string());

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <functional>
 #include <iomanip>
@@ -128,8 +130,10 @@ int Commands::MapList() {
   }
   for (const netware::StateMapping& m : state->mappings) {
     const std::string target = m.server + "/" + m.volume + ":" + m.path;
-    out_ << m.letter << ":  " << std::left << std::setw(32) << target << ' ' << m.directory.string()
-         << '\n';
+    out_ << m.letter << ":  " << std::left << std::setw(32) << target << ' '
+         << m.directory.string();
+    if (m.owner) out_ << " (launcher " << m.owner->pid << ')';
+    out_ << '\n';
   }
   return kDone;
 }
@@ -161,6 +165,8 @@ int Commands::MapDelete(const std::string& drive) {
 int Commands::Path(const std::string& drive) {
   const char letter = DriveLetter(drive);
   if (letter == 0) return kUsage;
+  // The drives of launchers that no longer run are taken back first.
+  network_.State();
   for (const dos::NetworkDrive& mapped : network_.Drives()) {
     if (mapped.letter == letter) {
       out_ << mapped.root.string() << '\n';
@@ -237,8 +243,18 @@ int Commands::Setpass(const std::string& server, const std::string& user) {
       return kRefused;
     }
   }
+  // The change takes every right of others away from the bindery; they are told so, as a
+  // bindery others could read gave them the hashes until now.
+  const netware::ServerConfig* config = network_.Config().Server(server);
+  struct stat before {};
+  const bool openToOthers = config != nullptr && ::stat(config->bindery.c_str(), &before) == 0 &&
+                            (before.st_mode & 0007) != 0;
   const std::uint16_t code = network_.SetPassword(server, user, old.Text(), fresh->Text());
   if (code != 0) return Refused("cannot set the password", code);
+  if (openToOthers) {
+    err_ << "lrnet: warning: others could read " << config->bindery.string()
+         << "; others may no longer read it\n";
+  }
   out_ << "Password of " << text::StUpcase(user) << " on " << text::StUpcase(server)
        << " changed\n";
   return kDone;

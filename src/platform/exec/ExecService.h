@@ -34,6 +34,10 @@ class ExecService {
   // state does not fit the expanded memory. Gives 0, -1, -5 or a DOS error code.
   virtual int ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
                           const std::string& swapFile, SwapState& state) = 0;
+  // A line for the child's screen ("Server Drive: Y"): written on a line of its own once the
+  // terminal is the child's, just before the child starts. The next ExecDosSwap takes it,
+  // whether or not its child starts; an empty line writes nothing.
+  virtual void WriteBeforeNextChild(std::string line) = 0;
 };
 
 }  // namespace lanrover::exec

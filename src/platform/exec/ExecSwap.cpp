@@ -140,6 +140,7 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
     }
   };
   const bool emptyCommand = command.find_first_not_of(' ') == std::string::npos;
+  const std::string line = std::exchange(nextLine_, {});
 
   std::optional<ChildCommand> child;
   int loadError = dos::kNoError;
@@ -173,6 +174,10 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
     } else if (!directory) {
       code = dos::kPathNotFound;
     } else {
+      if (!line.empty()) {
+        device_.StartConsoleLine();
+        device_.WriteConsole(line + "\r\n");
+      }
       code = RunChild(*child, *directory);
     }
     // The state comes back and the swap file goes as soon as the child has ended: the file

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/exec/ExecService.h"
 
@@ -26,12 +27,14 @@ class ExecSwap : public ExecService {
   // already there) gives kExecNoSwap and the child does not run.
   int ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
                   const std::string& swapFile, SwapState& state) override;
+  void WriteBeforeNextChild(std::string line) override { nextLine_ = std::move(line); }
 
  private:
   std::uint64_t ExpandedMemoryBytes();
 
   dos::DosFiles& dos_;
   crt::ConsoleDevice& device_;
+  std::string nextLine_;
 };
 
 }  // namespace lanrover::exec

@@ -5,7 +5,8 @@
 namespace lanrover::netware {
 
 // Request buffers and the requester interface are the DOS client's concerns: the emulated
-// network has neither, so these only mark the use.
+// network has neither, so these only mark the use. Done ends the use: a launcher lets go of
+// the connections it used.
 bool EmulatedClient::Init(bool) {
   return true;
 }
@@ -53,6 +54,8 @@ void EmulatedClient::LogoutAndDetachFromFileServer(const std::string& serverName
   network_.LogoutAndDetachFromFileServer(serverName, connectionId);
 }
 
-void EmulatedClient::Done() {}
+void EmulatedClient::Done() {
+  network_.Done();
+}
 
 }  // namespace lanrover::netware

@@ -39,6 +39,14 @@ bool Inside(const fs::path& dir, const fs::path& inner) {
   return true;
 }
 
+// Files made beside a server's bindery take its bits, so a group that shares the bindery
+// shares them too.
+mode_t ServerBits(const ServerConfig& server) {
+  struct stat info {};
+  if (::stat(server.bindery.c_str(), &info) != 0) return 0600;
+  return info.st_mode & 0666;
+}
+
 std::vector<std::string> DosComponents(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -55,6 +63,7 @@ std::vector<std::string> DosComponents(const std::string& path) {
 EmulatedNetwork::EmulatedNetwork(Options options) : options_(std::move(options)) {
   if (!options_.clock)
     options_.clock = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+  if (!options_.alive) options_.alive = IsAlive;
 }
 
 fs::path EmulatedNetwork::StateFile() const {
@@ -94,6 +103,77 @@ std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
   return kNetworkFailure;
 }
 
+bool EmulatedNetwork::HoldsSlot(const StateConnection& connection) const {
+  const ServerConfig* server = options_.config.Server(connection.server);
+  if (server == nullptr) return true;
+  try {
+    const ConnectionTable table = ReadTable(*server);
+    const ConnectionSlot* slot = table.Find(connection.slot);
+    return slot != nullptr && slot->holder == options_.self;
+  } catch (const NetFileError&) {
+    return true;
+  }
+}
+
+void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
+  for (const ServerConfig& server : options_.config.servers) {
+    const StateConnection* connection = state.Connection(server.name);
+    const int kept = connection != nullptr ? connection->slot : 0;
+    const auto stray = [&](const ConnectionSlot& slot) {
+      return slot.holder == options_.self && slot.number != kept;
+    };
+    try {
+      const ConnectionTable seen = ReadTable(server);
+      if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
+      const FileLock lock(server.LockFile(), ServerBits(server));
+      ConnectionTable table = ReadTable(server);
+      if (std::erase_if(table.slots, stray) > 0) {
+        ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
+      }
+    } catch (const NetFileError&) {
+      // A server whose files fail now keeps the slot until a later operation frees it.
+    }
+  }
+}
+
+void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
+  bool changed = std::erase_if(state.mappings, [&](const StateMapping& m) {
+                   return m.owner && !Alive(*m.owner);
+                 }) > 0;
+  std::vector<std::string> ended;
+  for (StateConnection& connection : state.connections) {
+    changed = std::erase_if(connection.users, [&](const ProcessId& p) { return !Alive(p); }) > 0 ||
+              changed;
+    if ((connection.byLauncher && connection.users.empty()) || !HoldsSlot(connection)) {
+      ended.push_back(connection.server);
+    }
+  }
+  for (const std::string& server : ended) {
+    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
+    std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
+  }
+  if (changed || !ended.empty()) WriteState(state);
+  FreeStraySlots(state);
+}
+
+void EmulatedNetwork::EndConnection(WorkstationState& state, const std::string& server) {
+  std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
+  std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
+  WriteState(state);
+  FreeStraySlots(state);
+}
+
+void EmulatedNetwork::LetGo(WorkstationState& state, const std::string& server) {
+  StateConnection* connection = state.Connection(server);
+  if (connection == nullptr || !options_.launcher) return;
+  std::erase(connection->users, *options_.launcher);
+  if (connection->byLauncher && connection->users.empty()) {
+    EndConnection(state, server);
+  } else {
+    WriteState(state);
+  }
+}
+
 bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   const ServerConfig* server = options_.config.Server(serverName);
   return server != nullptr && server->Up();
@@ -101,9 +181,19 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
 
 std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
   try {
-    const WorkstationState state = ReadState();
-    const StateConnection* connection = state.Connection(NetName(serverName));
-    return connection != nullptr ? static_cast<std::uint16_t>(connection->slot) : 0;
+    if (!CheckStateDirectory(options_.stateDir, false)) return 0;
+    const FileLock stateLock(StateLock());
+    WorkstationState state = ReadState();
+    TakeBackStale(state);
+    StateConnection* connection = state.Connection(NetName(serverName));
+    if (connection == nullptr) return 0;
+    // A launcher that finds the connection uses it from now on, so that it is not ended under
+    // the set by another launcher's end.
+    if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
+      connection->users.push_back(*options_.launcher);
+      WriteState(state);
+    }
+    return static_cast<std::uint16_t>(connection->slot);
   } catch (const NetFileError& error) {
     Failed(error);
     return 0;
@@ -111,14 +201,14 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
 }
 
 std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationState& state) {
-  const FileLock lock(server.LockFile());
+  const FileLock lock(server.LockFile(), ServerBits(server));
   ConnectionTable table = ReadTable(server);
   // This workstation holds no connection here, so every slot the table gives it is stale.
   std::erase_if(table.slots,
                 [&](const ConnectionSlot& slot) { return slot.holder == options_.self; });
   const int number = table.LowestFree(server.connections);
   if (number == 0) {
-    ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), false);
+    ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
     return kNoFreeConnection;
   }
   ConnectionSlot slot{number, options_.self, "", options_.clock()};
@@ -127,8 +217,11 @@ std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationSta
                                         return a.number < b.number;
                                       }),
                      slot);
-  ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), false);
-  state.connections.push_back({server.name, number, "", slot.loginTime});
+  ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
+  StateConnection connection{server.name, number, "", slot.loginTime, options_.launcher.has_value(),
+                             {}};
+  if (options_.launcher) connection.users.push_back(*options_.launcher);
+  state.connections.push_back(std::move(connection));
   WriteState(state);
   return 0;
 }
@@ -143,8 +236,19 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   try {
     const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
+    TakeBackStale(state);
     if (state.Connection(server->name) == nullptr) {
       if (const std::uint16_t code = Attach(*server, state); code != 0) return code;
+    } else {
+      // A launcher that logs in uses the connection; a user who logs in makes it the user's.
+      StateConnection& found = *state.Connection(server->name);
+      if (options_.launcher && !found.UsedBy(*options_.launcher)) {
+        found.users.push_back(*options_.launcher);
+        WriteState(state);
+      } else if (!options_.launcher && found.byLauncher) {
+        found.byLauncher = false;
+        WriteState(state);
+      }
     }
     StateConnection& connection = *state.Connection(server->name);
     connectionId = static_cast<std::uint16_t>(connection.slot);
@@ -153,7 +257,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       return 0;
     }
     // A failed login leaves the attachment as it is.
-    const FileLock serverLock(server->LockFile());
+    const FileLock serverLock(server->LockFile(), ServerBits(*server));
     const std::vector<BinderyUser> users = ReadBindery(*server);
     const BinderyUser* user = FindUser(users, userName);
     if (user == nullptr) return kNoSuchObject;
@@ -163,7 +267,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
     if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
     slot->user = user->name;
     slot->loginTime = options_.clock();
-    ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), false);
+    ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
     connection.user = user->name;
     connection.loginTime = slot->loginTime;
     WriteState(state);
@@ -227,7 +331,8 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
   try {
     const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
-    const StateConnection* connection =
+    TakeBackStale(state);
+    StateConnection* connection =
         server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
     if (connection == nullptr) return kNoConnection;
     if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
@@ -238,6 +343,10 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
     }
     mapping.letter = letter;
     mapping.rooted = rooted;
+    mapping.owner = options_.launcher;
+    if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
+      connection->users.push_back(*options_.launcher);
+    }
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
     state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
                                            [](const StateMapping& a, const StateMapping& b) {
@@ -256,6 +365,7 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
   try {
     const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
+    TakeBackStale(state);
     if (state.Mapping(letter) == nullptr) {
       return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
     }
@@ -272,24 +382,50 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
   try {
     const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
+    TakeBackStale(state);
     const std::string name = NetName(serverName);
     const StateConnection* connection = state.Connection(name);
     if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
-    // A server gone from NET.CFG has no table to free a slot in; its stale slot is taken back
-    // when it comes again.
-    if (const ServerConfig* server = options_.config.Server(name)) {
-      const FileLock serverLock(server->LockFile());
-      ConnectionTable table = ReadTable(*server);
-      const int slot = connection->slot;
-      const auto held = std::erase_if(table.slots, [&](const ConnectionSlot& s) {
-        return s.number == slot && s.holder == options_.self;
-      });
-      if (held > 0) {
-        ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), false);
-      }
+    if (options_.launcher) {
+      LetGo(state, name);
+    } else {
+      EndConnection(state, name);
     }
-    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == name; });
-    std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == name; });
+  } catch (const NetFileError& error) {
+    Failed(error);
+  }
+}
+
+void EmulatedNetwork::Done() {
+  if (!options_.launcher) return;
+  try {
+    if (!CheckStateDirectory(options_.stateDir, false)) return;
+    const FileLock stateLock(StateLock());
+    WorkstationState state = ReadState();
+    TakeBackStale(state);
+    std::vector<std::string> used;
+    for (const StateConnection& c : state.connections) {
+      if (c.UsedBy(*options_.launcher)) used.push_back(c.server);
+    }
+    for (const std::string& server : used) LetGo(state, server);
+  } catch (const NetFileError& error) {
+    Failed(error);
+  }
+}
+
+void EmulatedNetwork::KeepForUser() {
+  if (!options_.launcher) return;
+  try {
+    if (!CheckStateDirectory(options_.stateDir, false)) return;
+    const FileLock stateLock(StateLock());
+    WorkstationState state = ReadState();
+    TakeBackStale(state);
+    for (StateConnection& c : state.connections) {
+      if (std::erase(c.users, *options_.launcher) > 0) c.byLauncher = false;
+    }
+    for (StateMapping& m : state.mappings) {
+      if (m.owner == options_.launcher) m.owner.reset();
+    }
     WriteState(state);
   } catch (const NetFileError& error) {
     Failed(error);
@@ -298,7 +434,11 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
 
 std::optional<WorkstationState> EmulatedNetwork::State() {
   try {
-    return ReadState();
+    if (!CheckStateDirectory(options_.stateDir, false)) return WorkstationState{};
+    const FileLock stateLock(StateLock());
+    WorkstationState state = ReadState();
+    TakeBackStale(state);
+    return state;
   } catch (const NetFileError& error) {
     Failed(error);
     return std::nullopt;
@@ -345,7 +485,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock serverLock(server->LockFile());
+    const FileLock serverLock(server->LockFile(), ServerBits(*server));
     std::vector<BinderyUser> users = ReadBindery(*server);
     const auto it = std::find_if(users.begin(), users.end(), [&](const BinderyUser& user) {
       return user.name == NetName(userName);
@@ -353,7 +493,9 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
     if (it == users.end()) return kNoSuchObject;
     if (!PasswordMatches(*it, oldPassword)) return kBadPassword;
     it->hash = HashPassword(newPassword);
-    ReplaceNetFile(server->bindery, FormatBindery(users), false);
+    // The hashes are never left for others to read: a bindery others could read loses their
+    // rights with its first change.
+    ReplaceNetFile(server->bindery, FormatBindery(users), ServerBits(*server) & 0660);
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);

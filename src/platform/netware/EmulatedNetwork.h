@@ -11,6 +11,7 @@
 
 #include "platform/dos/DriveTable.h"
 #include "platform/netware/ConnectionTable.h"
+#include "platform/netware/LiveProcess.h"
 #include "platform/netware/NetCfg.h"
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
@@ -23,6 +24,13 @@ namespace lanrover::netware {
 // under their locks, the workstation's lock before a server's, so any number of processes and
 // workstations may work at once. Operations answer with NetWare completion codes; when a file
 // of the network fails them, the code is kNetworkFailure and Problem() says what failed.
+//
+// A launcher's network (Options::launcher) attaches for its sets: a connection it makes is
+// the launchers', each launcher that uses a connection is recorded on it, and a drive it maps
+// is its own. It lets go of a connection at a logout or Done; the connection ends when it was
+// made by a launcher and no live launcher uses it any more. The user's network (lrnet) makes
+// the user's connections and drives, which stay until the user ends them. Every operation first
+// takes back what processes that no longer run left behind.
 class EmulatedNetwork {
  public:
   struct Options {
@@ -32,11 +40,14 @@ class EmulatedNetwork {
     dos::DriveTable localDrives;
     StationId self;
     std::function<std::int64_t()> clock;  // seconds since the epoch
+    std::optional<ProcessId> launcher;    // the launcher this is the network of; none: lrnet
+    std::function<bool(const ProcessId&)> alive;  // whether a process still runs (IsAlive)
   };
   explicit EmulatedNetwork(Options options);
 
   // Listed: configured and up (its SYS volume directory is there).
   bool FileServerExists(const std::string& serverName) const;
+  // A launcher that finds a connection uses it from then on.
   std::uint16_t GetConnectionNumberOnServer(const std::string& serverName);
   std::uint16_t AutoLogin(const std::string& userName, const std::string& password,
                           const std::string& serverName, std::uint16_t& connectionId,
@@ -44,10 +55,17 @@ class EmulatedNetwork {
   std::uint16_t MapDrive(char letter, const std::string& serverPath, const std::string& serverName,
                          bool rooted);
   std::uint16_t DeleteDriveMapping(char letter);
+  // The user's network logs out; a launcher's lets go of the connection, which ends unless
+  // another live launcher uses it or the user made it.
   void LogoutAndDetachFromFileServer(const std::string& serverName, std::uint16_t connectionId);
+  // A launcher lets go of every connection it uses (the end of one set's use).
+  void Done();
+  // A launcher's connections and drives become the user's, so that they stay after it ends.
+  void KeepForUser();
 
   // For the workstation utilities.
   const NetworkConfig& Config() const { return options_.config; }
+  // Read after the stale entries have been taken back.
   std::optional<WorkstationState> State();
   std::optional<ConnectionTable> Table(const ServerConfig& server);
   // 0, 252 (no such server or user), 255 (old password wrong) or kNetworkFailure.
@@ -74,6 +92,20 @@ class EmulatedNetwork {
   void WriteState(const WorkstationState& state) const;
   ConnectionTable ReadTable(const ServerConfig& server) const;
   std::uint16_t Failed(const std::exception& error);
+  // Under the state's lock: removes the mappings and uses of dead processes, ends the
+  // launcher-made connections nobody uses and the connections whose slot is gone, writes the
+  // state when anything changed, then frees this workstation's slots the state does not hold.
+  void TakeBackStale(WorkstationState& state);
+  // Whether the server's table still gives this workstation the connection's slot; true when
+  // that cannot be told now.
+  bool HoldsSlot(const StateConnection& connection) const;
+  void FreeStraySlots(const WorkstationState& state) const;
+  // Ends the connection: the state is written without it first, then its slot is freed, so
+  // a crash in between leaves only a slot that the next attach takes back.
+  void EndConnection(WorkstationState& state, const std::string& server);
+  // Removes the launcher's use of a connection and ends a launcher-made one nobody uses.
+  void LetGo(WorkstationState& state, const std::string& server);
+  bool Alive(const ProcessId& process) const { return options_.alive(process); }
   // Takes the lowest free slot for this workstation, after taking back its stale ones.
   std::uint16_t Attach(const ServerConfig& server, WorkstationState& state);
   std::uint16_t ResolveMapping(const ServerConfig& server, const StateConnection& connection,

@@ -48,9 +48,9 @@ std::vector<std::string> HostNetwork::StartProblems() const {
   return problems;
 }
 
-std::unique_ptr<HostNetwork> MakeHostNetwork(
-    const std::filesystem::path& programDir,
-    const std::map<std::string, std::string>& environment) {
+std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& programDir,
+                                             const std::map<std::string, std::string>& environment,
+                                             bool forLauncher) {
   EmulatedNetwork::Options options;
   if (const auto file = FindNetCfg(programDir, environment)) {
     try {
@@ -62,6 +62,7 @@ std::unique_ptr<HostNetwork> MakeHostNetwork(
   options.stateDir = StateDirectory(environment);
   options.localDrives = LocalDrives(environment);
   options.self = {HostName(), ::geteuid(), options.stateDir.string()};
+  if (forLauncher) options.launcher = ThisProcess();
   return std::make_unique<HostNetwork>(std::move(options));
 }
 

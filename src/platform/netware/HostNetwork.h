@@ -20,6 +20,7 @@ class HostNetwork : public NetworkFactory, public dos::NetworkDriveSource {
 
   std::unique_ptr<MiscFuncOBJ> MakeClient() override;
   std::vector<dos::NetworkDrive> Drives() override;
+  void KeepForUser() override { network_.KeepForUser(); }
 
   EmulatedNetwork& Network() { return network_; }
   // What the launcher says before its screen: why NET.CFG gave no servers and, when there is a
@@ -34,8 +35,11 @@ class HostNetwork : public NetworkFactory, public dos::NetworkDriveSource {
 // /etc/lanrover/NET.CFG. Without one, or when it cannot be read (ConfigProblem() says why),
 // a network with no servers. The workstation state is in the directory StateDirectory names,
 // made only when state is first written; while it is refused every operation fails and
-// Problem() says why. Never throws for the network's files.
+// Problem() says why. A launcher's network (forLauncher) is this process's, as
+// EmulatedNetwork::Options::launcher says; lrnet's is the user's. Never throws for the
+// network's files.
 std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& programDir,
-                                             const std::map<std::string, std::string>& environment);
+                                             const std::map<std::string, std::string>& environment,
+                                             bool forLauncher = false);
 
 }  // namespace lanrover::netware

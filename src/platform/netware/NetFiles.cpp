@@ -50,8 +50,28 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-FileLock::FileLock(const fs::path& lockFile) {
-  fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+FileLock::FileLock(const fs::path& lockFile, mode_t mode) {
+  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  // The bits are set by whoever makes the lock file, and mended by its owner (a file made
+  // before they were kept); another user's file stays as it is.
+  for (int attempt = 0; fd_ < 0 && attempt < 3; ++attempt) {
+    fd_ = ::open(lockFile.c_str(), kFlags);
+    if (fd_ >= 0) {
+      struct stat info {};
+      if (::fstat(fd_, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 0777) != mode) {
+        ::fchmod(fd_, mode);
+      }
+      break;
+    }
+    if (errno != ENOENT) break;
+    fd_ = ::open(lockFile.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (fd_ >= 0 && ::fchmod(fd_, mode) != 0) {
+      const std::string message = Why(lockFile, "cannot set the lock file's permissions");
+      ::close(fd_);
+      throw NetFileError(message);
+    }
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) throw NetFileError(Why(lockFile, "cannot open the lock file"));
   struct flock lock {};
   lock.l_type = F_WRLCK;
@@ -95,10 +115,7 @@ std::optional<std::string> ReadNetFile(const fs::path& file) {
   return text;
 }
 
-void ReplaceNetFile(const fs::path& file, const std::string& text, bool priv) {
-  mode_t mode = 0600;
-  struct stat old {};
-  if (!priv && ::lstat(file.c_str(), &old) == 0) mode = old.st_mode & 0666;
+void ReplaceNetFile(const fs::path& file, const std::string& text, mode_t mode) {
   const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
   const Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));

@@ -11,6 +11,9 @@ class NetworkFactory {
  public:
   virtual ~NetworkFactory() = default;
   virtual std::unique_ptr<MiscFuncOBJ> MakeClient() = 0;
+  // What this process holds on the network becomes the user's, so that it stays after the
+  // process ends (the exit after connection).
+  virtual void KeepForUser() {}
 };
 
 }  // namespace lanrover::netware

@@ -20,7 +20,34 @@ namespace {
 
 constexpr std::string_view kKind = "STATE";
 
+// A connection's users as one field: "pid.start" joined by commas.
+std::string FormatUsers(const std::vector<ProcessId>& users) {
+  std::string text;
+  for (const ProcessId& user : users) {
+    if (!text.empty()) text += ',';
+    text += FormatProcessId(user);
+  }
+  return text;
+}
+
+std::vector<ProcessId> ParseUsers(const RecordReader& reader, const std::string& field) {
+  std::vector<ProcessId> users;
+  std::size_t start = 0;
+  while (start < field.size()) {
+    const std::size_t comma = std::min(field.find(',', start), field.size());
+    const auto user = ParseProcessId(field.substr(start, comma - start));
+    if (!user) reader.Fail("a user of a connection must be a process id and its start");
+    users.push_back(*user);
+    start = comma + 1;
+  }
+  return users;
+}
+
 }  // namespace
+
+bool StateConnection::UsedBy(const ProcessId& process) const {
+  return std::find(users.begin(), users.end(), process) != users.end();
+}
 
 StateConnection* WorkstationState::Connection(std::string_view server) {
   return const_cast<StateConnection*>(std::as_const(*this).Connection(server));
@@ -43,17 +70,25 @@ WorkstationState ParseWorkstationState(std::string_view text, const fs::path& fi
   RecordReader reader(text, kKind, file);
   std::vector<std::string> fields;
   while (reader.Next(fields)) {
-    if (fields.front() == "CONN" && fields.size() == 5) {
+    // The shorter records are those of a state written before connections had owners: the
+    // user's own, used by nobody.
+    if (fields.front() == "CONN" && (fields.size() == 5 || fields.size() == 7)) {
       StateConnection connection;
       connection.server = fields[1];
       connection.slot = static_cast<int>(NumberField(reader, fields[2], 1, 1000));
       connection.user = fields[3];
       connection.loginTime =
           NumberField(reader, fields[4], 0, std::numeric_limits<std::int64_t>::max());
+      if (fields.size() == 7) {
+        if (fields[5] != "LAUNCHER" && fields[5] != "USER")
+          reader.Fail("LAUNCHER or USER expected");
+        connection.byLauncher = fields[5] == "LAUNCHER";
+        connection.users = ParseUsers(reader, fields[6]);
+      }
       if (connection.server.empty() || state.Connection(connection.server) != nullptr)
         reader.Fail("a connection without a server or given twice");
       state.connections.push_back(std::move(connection));
-    } else if (fields.front() == "MAP" && fields.size() == 8) {
+    } else if (fields.front() == "MAP" && (fields.size() == 8 || fields.size() == 9)) {
       StateMapping mapping;
       if (fields[1].size() != 1 || fields[1][0] < 'A' || fields[1][0] > 'Z')
         reader.Fail("the drive must be one letter A to Z");
@@ -69,6 +104,10 @@ WorkstationState ParseWorkstationState(std::string_view text, const fs::path& fi
       mapping.volumeRoot = fields[7];
       if (!mapping.directory.is_absolute() || !mapping.volumeRoot.is_absolute())
         reader.Fail("a mapped directory must be absolute");
+      if (fields.size() == 9 && !fields[8].empty()) {
+        mapping.owner = ParseProcessId(fields[8]);
+        if (!mapping.owner) reader.Fail("the owner of a drive must be a process id and its start");
+      }
       state.mappings.push_back(std::move(mapping));
     } else {
       reader.Fail("expected a CONN or MAP record");
@@ -80,11 +119,13 @@ WorkstationState ParseWorkstationState(std::string_view text, const fs::path& fi
 std::string FormatWorkstationState(const WorkstationState& state) {
   RecordWriter writer(kKind);
   for (const StateConnection& c : state.connections) {
-    writer.Add({"CONN", c.server, std::to_string(c.slot), c.user, std::to_string(c.loginTime)});
+    writer.Add({"CONN", c.server, std::to_string(c.slot), c.user, std::to_string(c.loginTime),
+                c.byLauncher ? "LAUNCHER" : "USER", FormatUsers(c.users)});
   }
   for (const StateMapping& m : state.mappings) {
     writer.Add({"MAP", std::string(1, m.letter), m.server, m.volume, m.path,
-                m.rooted ? "ROOTED" : "PLAIN", m.directory.string(), m.volumeRoot.string()});
+                m.rooted ? "ROOTED" : "PLAIN", m.directory.string(), m.volumeRoot.string(),
+                m.owner ? FormatProcessId(*m.owner) : ""});
   }
   return writer.Finish();
 }

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/netware/LiveProcess.h"
 
 namespace lanrover::netware {
 
@@ -14,6 +17,11 @@ struct StateConnection {
   int slot = 0;
   std::string user;  // empty while attached without a login
   std::int64_t loginTime = 0;
+  // Made by a launcher for a set, not by the user: it ends when no live process uses it.
+  bool byLauncher = false;
+  std::vector<ProcessId> users;  // the launchers that use it now
+
+  bool UsedBy(const ProcessId& process) const;
 };
 
 struct StateMapping {
@@ -24,6 +32,7 @@ struct StateMapping {
   bool rooted = true;
   std::filesystem::path directory;   // the mapped host directory
   std::filesystem::path volumeRoot;  // the host directory of the volume
+  std::optional<ProcessId> owner;    // the launcher whose set made it; none for the user's own
 };
 
 // This workstation's connections and drive mappings.

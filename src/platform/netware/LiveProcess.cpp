@@ -1,0 +1,67 @@
+#include "platform/netware/LiveProcess.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace lanrover::netware {
+
+namespace {
+
+// Field 22 of /proc/<pid>/stat; the command name before it may hold blanks and parentheses,
+// so the fields are counted from the last ")".
+std::optional<std::uint64_t> StartTime(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!in || !std::getline(in, text)) return std::nullopt;
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  for (int i = 3; i <= 22; ++i) {
+    if (!(fields >> field)) return std::nullopt;
+  }
+  std::uint64_t start = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), start);
+  if (error != std::errc{} || end != field.data() + field.size()) return std::nullopt;
+  return start;
+}
+
+}  // namespace
+
+ProcessId ThisProcess() {
+  const pid_t pid = ::getpid();
+  return {pid, StartTime(pid).value_or(0)};
+}
+
+bool IsAlive(const ProcessId& process) {
+  if (process.pid <= 0) return false;
+  if (const auto start = StartTime(process.pid)) return *start == process.start;
+  return ::kill(process.pid, 0) == 0 || errno == EPERM;
+}
+
+std::string FormatProcessId(const ProcessId& process) {
+  return std::to_string(process.pid) + "." + std::to_string(process.start);
+}
+
+std::optional<ProcessId> ParseProcessId(const std::string& text) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos) return std::nullopt;
+  long long pid = 0;
+  std::uint64_t start = 0;
+  const char* begin = text.data();
+  const auto [pidEnd, pidError] = std::from_chars(begin, begin + dot, pid);
+  const auto [startEnd, startError] = std::from_chars(begin + dot + 1, begin + text.size(), start);
+  if (pidError != std::errc{} || pidEnd != begin + dot || startError != std::errc{} ||
+      startEnd != begin + text.size() || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
+    return std::nullopt;
+  }
+  return ProcessId{static_cast<pid_t>(pid), start};
+}
+
+}  // namespace lanrover::netware
