@@ -66,9 +66,11 @@ class TerminalConsole : public crt::ConsoleDevice {
   void WriteRaw(std::string_view bytes) const;
   // Switches mouse reports off and drops the input the terminal has sent meanwhile.
   void MouseOff();
-  // Reads and drops input until nothing came for `quiet` or, when untilAnswered, every status
-  // query sent has its answer; at most for the drain's bound.
-  void DrainInput(std::chrono::milliseconds quiet, bool untilAnswered);
+  // Reads and drops input until nothing came for `quiet` (waiting no longer than `deadline`)
+  // or, when untilAnswered, every status query sent has its answer; at most for the drain's
+  // bound.
+  void DrainInput(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds quiet,
+                  bool untilAnswered);
   void NoteStatusAnswers(int answers);
   bool ReadInput(std::chrono::milliseconds timeout);
   void Decode(bool final);
@@ -92,6 +94,8 @@ class TerminalConsole : public crt::ConsoleDevice {
   // answered yet. One that has not answered by a hand-over is not asked again.
   bool statusAnswered_ = false;
   int statusOutstanding_ = 0;
+  // When the first frame's query went out.
+  std::optional<std::chrono::steady_clock::time_point> statusAskedAt_;
   // When the last mouse report was read.
   std::optional<std::chrono::steady_clock::time_point> lastMouseReport_;
   DisplayKind kind_ = DisplayKind::Mono;

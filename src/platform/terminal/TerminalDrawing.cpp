@@ -113,7 +113,10 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
   // The first frame and the switch to mouse reports go out together, with the status query
   // whose answer shows whether the terminal answers one at all.
   const bool asking = taking && *mouse_;
-  if (asking) ++statusOutstanding_;
+  if (asking) {
+    ++statusOutstanding_;
+    statusAskedAt_ = std::chrono::steady_clock::now();
+  }
   const OutputBatch batch(*batcher_, asking ? kMouseOnAndQuery : std::string_view{});
   Draw();
   Update();

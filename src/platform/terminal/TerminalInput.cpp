@@ -35,7 +35,7 @@ constexpr std::chrono::milliseconds kEscapeTime(50);
 // the terminal answers it after everything it sent before it saw the switch, so input is
 // drained once the answer (ready, or malfunction) is in. The answer is waited for even over a
 // slow line, so that it cannot reach the shell or the child as text; a terminal that never
-// answers is left after kDrainLimit. One that has not answered by a hand-over is not asked
+// answers is left kDrainLimit after the query. One that has not answered by then is not asked
 // again in the run. Its drain drops what is there; when a mouse report came within
 // kDrainLimit (a click that ended a dialog, its release on its way), it also waits until
 // nothing came for kQuietTime. Without a recent report nothing can be on its way but a report
@@ -128,13 +128,17 @@ void TerminalConsole::NoteStatusAnswers(int answers) {
   statusOutstanding_ = std::max(0, statusOutstanding_ - answers);
 }
 
-void TerminalConsole::DrainInput(std::chrono::milliseconds quiet, bool untilAnswered) {
-  const auto deadline = Clock::now() + kDrainLimit;
+void TerminalConsole::DrainInput(Clock::time_point deadline, std::chrono::milliseconds quiet,
+                                 bool untilAnswered) {
+  // Input that keeps coming is left after the bound all the same.
+  const auto stop = Clock::now() + kDrainLimit;
   std::string seen;
   for (;;) {
     if (untilAnswered && statusOutstanding_ == 0) return;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return;
+    const auto now = Clock::now();
+    if (now >= stop) return;
+    const auto left = std::max(std::chrono::milliseconds(0),
+                               std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
     pollfd fd{options_.inFd, POLLIN, 0};
     const int ready = poll(&fd, 1, static_cast<int>(std::min(left, quiet).count()));
     if (ready == 0 || (ready < 0 && errno != EINTR)) return;
@@ -159,19 +163,31 @@ void TerminalConsole::MouseOff() {
   // Reports the terminal sent before it saw the switch (the release after the press that ended
   // a dialog) wait in the tty or are on their way; the shell or the child would show them as
   // text. They are dropped while the tty is still raw, so none is echoed either; keys typed
-  // ahead go with them.
-  tcflush(options_.inFd, TCIFLUSH);
+  // ahead go with them. While a query has no answer, what waits is read instead of flushed, so
+  // that an answer among it counts.
+  if (statusOutstanding_ > 0) {
+    DrainInput(Clock::now(), std::chrono::milliseconds(0), false);
+  } else {
+    tcflush(options_.inFd, TCIFLUSH);
+  }
+  // The first frame's query may have its answer still on its way, which would reach the shell
+  // or the child as text: it is waited for within its bound, from when it was sent.
+  if (!statusAnswered_ && statusOutstanding_ > 0 && statusAskedAt_) {
+    DrainInput(*statusAskedAt_ + kDrainLimit, kForever, true);
+  }
   if (!statusAnswered_) {
+    statusOutstanding_ = 0;
     WriteRaw(kMouseOff);
     tcdrain(options_.outFd);
     const bool recent = lastMouseReport_ && Clock::now() - *lastMouseReport_ < kDrainLimit;
-    DrainInput(recent ? kQuietTime : std::chrono::milliseconds(0), false);
+    DrainInput(Clock::now() + kDrainLimit, recent ? kQuietTime : std::chrono::milliseconds(0),
+               false);
     return;
   }
   WriteRaw(std::string(kMouseOff) + std::string(kStatusQuery));
   ++statusOutstanding_;
   tcdrain(options_.outFd);
-  DrainInput(kDrainLimit, true);
+  DrainInput(Clock::now() + kDrainLimit, kForever, true);
   if (statusOutstanding_ > 0) {
     statusAnswered_ = false;
     statusOutstanding_ = 0;
