@@ -40,6 +40,7 @@ void RunMenu(const MenuProgram& program, Samples& samples) {
     samples.Add(program.name + ".bar", static_cast<double>(session.Output().size() - before));
     samples.Add(program.name + ".down", Ms(moved - down));
   }
+  session.WaitQuiet(program.pause);
   const auto esc = session.Type(kEsc);
   samples.Add(program.name + ".esc", Ms(session.WaitExit() - esc));
 }
@@ -56,10 +57,11 @@ std::string FirstFrame(const Launch& launch, const std::string& lastLine) {
 }
 
 void RunSet(const std::string& name, const Launch& launch, const std::string& lastLine,
-            Samples& samples) {
+            Samples& samples, std::chrono::milliseconds pause) {
   PtySession session(launch);
   session.WaitFor(lastLine);
   session.WaitIdle();
+  session.WaitQuiet(pause);
   const std::size_t before = session.Output().size();
   const auto enter = session.Type(kEnter);
   const auto ran = session.WaitFor(kChildWord, before);

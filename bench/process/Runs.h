@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "PtySession.h"
@@ -14,6 +15,8 @@ struct MenuProgram {
   Launch launch;
   std::string lastLine;  // empty: the frame is complete when the program waits for a key
   bool movesBar = false;
+  // How long the menu stays up, waiting for a key, before Esc is typed.
+  std::chrono::milliseconds pause{0};
 };
 
 // Starts the program, takes its first frame, its resident memory at the menu and, for a pick
@@ -31,7 +34,7 @@ std::string FirstFrame(const Launch& launch, const std::string& lastLine);
 // and Esc. Records NAME.start (ms, Enter to the program's word) and NAME.back (ms, the word to
 // the menu's last line drawn again).
 void RunSet(const std::string& name, const Launch& launch, const std::string& lastLine,
-            Samples& samples);
+            Samples& samples, std::chrono::milliseconds pause = {});
 
 // A program that runs to its end by itself: NAME.end (ms, start to end) and, when `marker` is
 // given, NAME.marker (ms, start to the read that completed it).
