@@ -26,14 +26,19 @@ std::string Padded(std::string_view header) {
 }
 
 // Interior corners of a window W columns wide and `rows` high, centred as every popup is.
-struct Placement {
-  int xl, yl, xh, yh;
-};
-
-Placement Centred(const crt::Crt& crt, int w, int rows) {
-  const int xl = (crt.ScreenWidth() - w) / 2 + 1;
-  const int yl = (crt.ScreenHeight() - 3) / 2;
+win::WindowRect Centred(int screenCols, int screenRows, int w, int rows) {
+  const int xl = (screenCols - w) / 2 + 1;
+  const int yl = (screenRows - 3) / 2;
   return {xl, yl, xl + w - 1, yl + rows - 1};
+}
+
+win::WindowRect Centred(const crt::Crt& crt, int w, int rows) {
+  return Centred(crt.ScreenWidth(), crt.ScreenHeight(), w, rows);
+}
+
+// A popup is centred again on a screen of a new size.
+win::WindowPlacement CentredPlacement(int w, int rows) {
+  return [w, rows](int cols, int screenRows) { return Centred(cols, screenRows, w, rows); };
 }
 
 }  // namespace
@@ -68,11 +73,12 @@ bool KvDialog::InitDialog(std::string_view Header, int Wid) {
   platform_.crt.HiddenCursor();
   const std::string header = Padded(Header);
   const int w = std::max(Wid, Length(header));
-  const Placement at = Centred(platform_.crt, w, 4);
+  const win::WindowRect at = Centred(platform_.crt, w, 4);
   Dialog = std::make_unique<win::DialogBox>(platform_.win);
-  bool built = Dialog->InitCustom(at.xl, at.yl, at.xh, at.yh, DialogColors, DialogOpts,
+  bool built = Dialog->InitCustom(at.x1, at.y1, at.x2, at.y2, DialogColors, DialogOpts,
                                   DialogButtonColors) &&
                Decorate(*Dialog, header);
+  Dialog->SetPlacement(CentredPlacement(w, 4));
   if (built) {
     Dialog->AddHotRegion(win::hsRegion1, win::frBR);
     built = Dialog->RawError() == win::erNone;
@@ -85,10 +91,11 @@ bool KvDialog::InitPopup(std::string_view Header, int Wid) {
   platform_.crt.HiddenCursor();
   const std::string header = Padded(Header);
   const int w = std::max(Wid, Length(header));
-  const Placement at = Centred(platform_.crt, w, 1);
+  const win::WindowRect at = Centred(platform_.crt, w, 1);
   Popup = std::make_unique<win::RawWindow>(platform_.win);
-  bool built = Popup->InitCustom(at.xl, at.yl, at.xh, at.yh, DialogColors, DialogOpts) &&
+  bool built = Popup->InitCustom(at.x1, at.y1, at.x2, at.y2, DialogColors, DialogOpts) &&
                Decorate(*Popup, header);
+  Popup->SetPlacement(CentredPlacement(w, 1));
   if (built) {
     Popup->Draw();
     built = Popup->RawError() == win::erNone;
@@ -177,13 +184,25 @@ bool KvDialog::PopupGetStringPrim(std::string_view Header, std::string_view Prom
   }
   MaxLen = std::clamp(MaxLen, 0, 255);
   const int promptLen = Length(prompt);
-  const int wid =
-      promptLen + MaxLen > crt.ScreenWidth() - 5 ? crt.ScreenWidth() - 6 - promptLen : MaxLen;
+  // The field as wide as the screen leaves room for, and the popup around it.
+  const auto fieldWidth = [promptLen, MaxLen](int cols) {
+    return promptLen + MaxLen > cols - 5 ? cols - 6 - promptLen : MaxLen;
+  };
+  const auto popupWidth = [promptLen, headerLen = Length(Header), fieldWidth](int cols) {
+    return std::max(headerLen + 10, promptLen + fieldWidth(cols) + 1);
+  };
+  int wid = fieldWidth(crt.ScreenWidth());
   // A prompt that leaves no room for the field cannot be shown.
-  if (wid < 0 || !InitPopup(Header, std::max(Length(Header) + 10, promptLen + wid + 1))) {
+  if (wid < 0 || !InitPopup(Header, popupWidth(crt.ScreenWidth()))) {
     crt.RingBell();
     return false;
   }
+  // On a screen of another size the popup is drawn as it would be for that size; one that
+  // leaves no room for the field has no place.
+  Popup->SetPlacement([fieldWidth, popupWidth](int cols, int rows) {
+    if (fieldWidth(cols) < 0) return win::WindowRect{};
+    return Centred(cols, rows, popupWidth(cols), 1);
+  });
   win::LineEditor editor(platform_.win);
   editor.Init(InformationColors);
   editor.leSecEditOptionsOn(win::sefWindowRelative);
@@ -202,6 +221,12 @@ bool KvDialog::PopupGetStringPrim(std::string_view Header, std::string_view Prom
   for (;;) {
     editor.ReadString(prompt, {1, 1}, MaxLen, wid, S);
     const win::Command cmd = editor.GetLastCommand();
+    if (cmd == win::ccScreenSize) {
+      // The field of the old width goes; the prompt and the field are written again.
+      wid = fieldWidth(crt.ScreenWidth());
+      Popup->Clear();
+      continue;
+    }
     if (cmd != win::ccMouseSel) {
       accepted = cmd != win::ccQuit;
       break;

@@ -2,6 +2,8 @@
 // factory and the launcher's units on it, and runs the program body.
 // Messages go out through stdio: the iostreams and their locale would cost every start their
 // set-up.
+#include <sys/prctl.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -11,6 +13,7 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/host/HostPlatform.h"
+#include "platform/text/Strings.h"
 #include "program/CommandLine.h"
 #include "program/ProgramBody.h"
 #include "program/ProgramInformation.h"
@@ -27,7 +30,7 @@ int Run(const char* argv0, lanrover::program::CommandLine commandLine) {
   // A faulty NET.CFG or a refused state directory makes every server set fail; the reason goes
   // before the screen.
   for (const std::string& problem : host.NetworkProblems()) {
-    std::fprintf(stderr, "lanrover: %s\n", problem.c_str());
+    std::fprintf(stderr, "lanrover: %s\n", lanrover::text::Shown(problem).c_str());
   }
   lanrover::program::ProgramUnits units(host.Get(), std::move(commandLine));
   const int code = lanrover::program::Lanrover(units);
@@ -38,6 +41,9 @@ int Run(const char* argv0, lanrover::program::CommandLine commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The launcher holds set and program passwords: no core of it and no reading of its memory by
+  // other processes of the user. A program it starts is dumpable again (execve resets it).
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   lanrover::program::CommandLine commandLine =
       lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc));
   // Answered before anything else is set up: no terminal, drive or network is needed.
@@ -51,13 +57,13 @@ int main(int argc, char** argv) {
   try {
     return Run(argv[0], std::move(commandLine));
   } catch (const lanrover::crt::NoTerminal& error) {
-    std::fprintf(stderr, "lanrover: %s\n", error.what());
+    std::fprintf(stderr, "lanrover: %s\n", lanrover::text::Shown(error.what()).c_str());
   } catch (const lanrover::dos::DriveSettingError& error) {
-    std::fprintf(stderr, "lanrover: %s\n", error.what());
+    std::fprintf(stderr, "lanrover: %s\n", lanrover::text::Shown(error.what()).c_str());
   } catch (const std::exception& error) {
     // A fault while the fatal popup itself was shown: caught here, so that the terminal is given
     // back on the way out.
-    std::fprintf(stderr, "lanrover: HALTED - %s\n", error.what());
+    std::fprintf(stderr, "lanrover: HALTED - %s\n", lanrover::text::Shown(error.what()).c_str());
     return lanrover::program::kInternalFault;
   }
   return kCannotStart;

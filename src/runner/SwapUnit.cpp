@@ -5,6 +5,7 @@
 
 #include "dialogs/InfoWindow.h"
 #include "dialogs/KvDialog.h"
+#include "platform/crt/Cp437.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
 #include "platform/dos/DosError.h"
@@ -60,7 +61,8 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   const std::string line = std::exchange(nextLine_, {});
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
-    dialog_.PopupErrorMessage(FileName + " - NOT FOUND!");
+    // The path as the screen shows it (one written in UTF-8 through the code page).
+    dialog_.PopupErrorMessage(crt::Cp437Text(FileName) + " - NOT FOUND!");
     return false;
   }
 

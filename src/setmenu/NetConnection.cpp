@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dialogs/KvDialog.h"
+#include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/netware/NetworkFactory.h"
 #include "platform/text/Strings.h"
@@ -33,7 +34,8 @@ bool SetMenuerType::MakeNetConnection() {
     Error = netware::kUnknownFileServer;
   } else {
     if (!quiet)
-      dialogs().PopupDelayMessage("Attaching for Server " + set.ServerName, kNoticeMs, false);
+      dialogs().PopupDelayMessage("Attaching for Server " + crt::Cp437Text(set.ServerName),
+                                  kNoticeMs, false);
     AttachtoFileServer();  // a failed login has been shown; the mapping is tried all the same
     attachedHere = lrOptionsAreOn(lrAttached);
     MappedDrive = LastValidDrive();
@@ -75,8 +77,8 @@ bool SetMenuerType::AttachtoFileServer() {
 
   if (!lrOptionsAreOn(lrAttached)) {
     if (!lrOptionsAreOn(lrQuickMode)) {
-      dialogs().PopupDelayMessage("Already Attached to Server: " + set.ServerName, kNoticeMs,
-                                  false);
+      dialogs().PopupDelayMessage("Already Attached to Server: " + crt::Cp437Text(set.ServerName),
+                                  kNoticeMs, false);
     }
     return true;
   }

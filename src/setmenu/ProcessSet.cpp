@@ -2,12 +2,13 @@
 #include <string>
 
 #include "dialogs/KvDialog.h"
-#include "runner/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/netware/NetworkFactory.h"
+#include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/SetConnection.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
@@ -24,6 +25,7 @@ constexpr int kMaxProgPass = 255;
 }  // namespace
 
 bool SetMenuerType::ProcessSet(std::string FN) {
+  LastSetName = text::JustFilename(FN);
   ProgramRan = false;
   if (!ReadSetFile(FN)) return false;
   dos::DosFiles& dos = platform().dos;

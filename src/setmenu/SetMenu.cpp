@@ -1,12 +1,14 @@
 #include "setmenu/SetMenu.h"
 
 #include "config/IniTools.h"
+#include "platform/crt/Cp437.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/FileSearch.h"
 #include "platform/dos/HostMemory.h"
 #include "platform/dos/TextFile.h"
 #include "platform/text/Strings.h"
+#include "platform/win/Toolkit.h"
 #include "setmenu/Encrypt.h"
 #include "setmenu/KvString.h"
 
@@ -20,6 +22,13 @@ constexpr std::string_view kSetMask = "*.SET";
 // A value of section [SETUP] as the launcher uses it: unscrambled, upper-cased, no marker.
 std::string SetValue(const config::TIni& ini, std::string_view key) {
   return KillEx(text::StUpcase(DecodeString(ini.GetProfileString(key, kSection, ""))));
+}
+
+// The set's display name, only ever shown: a name written in UTF-8 is taken into the code page
+// before it is upper-cased, so that its letters get their capitals.
+std::string DisplayName(const config::TIni& ini) {
+  return KillEx(
+      text::StUpcase(crt::Cp437Text(DecodeString(ini.GetProfileString("NAME", kSection, "")))));
 }
 
 // The command line keeps its letter case: the host's programs and files tell case apart.
@@ -44,7 +53,7 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
   record.ServerName = SetValue(ini, "SERVER");
   record.ObjectName = SetValue(ini, "USER");
   record.Password = SetValue(ini, "PASSWORD");
-  record.ProgName = SetValue(ini, "NAME");
+  record.ProgName = DisplayName(ini);
   record.RootPath = SetValue(ini, "ROOT");
   record.ExecProg = SetValue(ini, "PROGRAM");
   record.ProgPass = SetValue(ini, "PROGPASS");
@@ -56,7 +65,10 @@ SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
                              dialogs::KvDialog& dialogs, dialogs::SwapUnit& swap)
     : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
 
-SetMenuerType::~SetMenuerType() = default;
+SetMenuerType::~SetMenuerType() {
+  // The screens painted for a new size are this object's.
+  platform().win.SetBackdrop(nullptr);
+}
 
 void SetMenuerType::lrOptionsOn(std::uint32_t Option) {
   lrOptions |= Option;
@@ -87,7 +99,7 @@ void SetMenuerType::BuildItemList(std::string_view SetDir) {
       // A file removed since the search is passed over; one that cannot be read is an empty set.
       if (file.Open(files, i) == dos::kFileNotFound && !files.StillListed(i)) continue;
       const config::TIni ini(file, SetDirectory + files.Name(i));
-      mItemList.push_back(mItemData{files.Name(i), SetValue(ini, "NAME")});
+      mItemList.push_back(mItemData{files.Name(i), DisplayName(ini)});
     }
   }
   mItemList.shrink_to_fit();

@@ -76,7 +76,8 @@ class SetMenuerType {
 
   // Screens and selection (SetMenuScreens.cpp).
   void DisplayMainScreen();
-  // The full path of the chosen set file, or empty (Esc also sets lrAbortProcess).
+  // The full path of the chosen set file, or empty (Esc also sets lrAbortProcess). The bar
+  // starts on the set processed last, found by its file name, else on the first set.
   std::string SelectSet();
   void ProgramTitleDisplay();
   void DisplayInfo();
@@ -102,6 +103,8 @@ class SetMenuerType {
   bool ProgramRan = false;
   std::vector<mItemData> mItemList;
   const mItemData* mItemPtr = nullptr;
+  // The file name of the set ProcessSet was given last (empty before the first).
+  std::string LastSetName;
   // The NetWare client of one server set, from its connection to its clean-up.
   std::unique_ptr<netware::MiscFuncOBJ> NetFunction;
 
@@ -109,6 +112,10 @@ class SetMenuerType {
   Platform& platform() { return platform_; }
   config::SetupDef& setup() { return setup_; }
   dialogs::KvDialog& dialogs() { return dialogs_; }
+  // The screens as they are painted, for their first showing and again for a new screen size.
+  void PaintMainScreen();
+  void PaintTitleScreen();
+  void PaintInfo();
   // The letter for a new mapping: the first of Y down to A that names no drive; 0 for none.
   char LastValidDrive();
 

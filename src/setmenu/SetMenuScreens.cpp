@@ -2,9 +2,11 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
+#include "platform/crt/Cp437.h"
 #include "platform/crt/Crt.h"
 #include "platform/text/Strings.h"
 #include "platform/win/PickList.h"
@@ -46,6 +48,21 @@ std::string ByLine() {
   return line + "=";
 }
 
+// The 1-based entry of the set file `name` (compared without case), 0 when it is not listed.
+int EntryOf(const std::vector<mItemData>& items, const std::string& name) {
+  const std::string wanted = text::StUpcase(name);
+  const auto found = std::find_if(items.begin(), items.end(), [&](const mItemData& item) {
+    return text::StUpcase(item.SetName) == wanted;
+  });
+  return found == items.end() ? 0 : static_cast<int>(found - items.begin()) + 1;
+}
+
+// A value as the screen shows it: one written in UTF-8 through the code page. The display name
+// is in the code page from the start.
+std::string Shown(std::string_view value) {
+  return crt::Cp437Text(value);
+}
+
 std::string Masked(std::string_view secret) {
   return std::string(secret.size(), '*');
 }
@@ -58,9 +75,20 @@ void FillScreen(crt::Crt& crt, const crt::ColorSet& menu) {
   crt.ClrScr();
 }
 
+// The pick list's window on a screen of `cols` x `rows`: it grows with the list up to four rows
+// above the bottom; longer lists scroll.
+win::WindowRect ListWindow(int count, int cols, int rows) {
+  return {10, 5, cols - 10, std::min(count + 4, rows - 4)};
+}
+
 }  // namespace
 
 void SetMenuerType::DisplayMainScreen() {
+  platform().win.SetBackdrop([this] { PaintMainScreen(); });
+  PaintMainScreen();
+}
+
+void SetMenuerType::PaintMainScreen() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& menu = setup().Colors.CSMenu;
   FillScreen(crt, menu);
@@ -74,10 +102,9 @@ std::string SetMenuerType::SelectSet() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& stat = setup().Colors.CSStat;
   const int count = ItemCount();
-  // The window grows with the list up to four rows above the bottom; longer lists scroll.
-  const int bottom = std::min(count + 4, crt.ScreenHeight() - 4);
+  const win::WindowRect at = ListWindow(count, crt.ScreenWidth(), crt.ScreenHeight());
   ProgPickListT ProgPick(platform().win, *this);
-  if (!ProgPick.InitAbstractDeluxe(10, 5, crt.ScreenWidth() - 10, bottom, stat, PickWinOpts,
+  if (!ProgPick.InitAbstractDeluxe(at.x1, at.y1, at.x2, at.y2, stat, PickWinOpts,
                                    crt.ScreenWidth() - 20, count, win::PickVertical,
                                    win::SingleChoice, PickLstOpts)) {
     // A screen too small for the list: the menu cannot be used, so the launcher ends rather
@@ -86,6 +113,8 @@ std::string SetMenuerType::SelectSet() {
     crt.RingBell();
     return {};
   }
+  ProgPick.SetPlacement([count](int cols, int rows) { return ListWindow(count, cols, rows); });
+  ProgPick.SetInitialChoice(EntryOf(mItemList, LastSetName));
   ProgPick.EnableExplosions(10);
   ProgPick.AddShadow(win::shBR, win::shSeeThru);
   ProgPick.AddScrollBar(win::frRR, 1, std::max(count, 1), stat);
@@ -109,6 +138,12 @@ std::string SetMenuerType::SelectSet() {
 }
 
 void SetMenuerType::ProgramTitleDisplay() {
+  platform().win.SetBackdrop([this] { PaintTitleScreen(); });
+  PaintTitleScreen();
+  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().crt, 2000);
+}
+
+void SetMenuerType::PaintTitleScreen() {
   crt::Crt& crt = platform().crt;
   FillScreen(crt, setup().Colors.CSMenu);
   const std::string blank = BoxLine("");
@@ -127,10 +162,20 @@ void SetMenuerType::ProgramTitleDisplay() {
   int row = 7;
   for (const std::string& line : lines) crt.FastCenter(line, row++, kTitleAttr);
   crt.TextChar = ' ';
-  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(crt, 2000);
 }
 
 void SetMenuerType::DisplayInfo() {
+  // Written over the screen as it is: a new size paints that screen, then the lines again.
+  win::Toolkit& kit = platform().win;
+  kit.SetBackdrop([this, below = kit.Backdrop()] {
+    if (below) below();
+    PaintInfo();
+  });
+  PaintInfo();
+  dialogs::DelayedWait(platform().crt, 6000);
+}
+
+void SetMenuerType::PaintInfo() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& menu = setup().Colors.CSMenu;
   const crt::Attr attr = crt.ColorMono(menu.TextColor, menu.TextMono);
@@ -140,15 +185,18 @@ void SetMenuerType::DisplayInfo() {
     std::string_view label;
     std::string value;
   } lines[] = {
-      {10, "Set Name       :", set.SetName},    {12, "Server Name    :", set.ServerName},
-      {13, "User Name      :", set.ObjectName}, {14, "Password       :", Masked(set.Password)},
-      {15, "Program Name   :", set.ProgName},   {16, "Root Path      :", set.RootPath},
-      {17, "Program        :", set.ExecProg},   {18, "Prog Password  :", Masked(set.ProgPass)},
-      {19, "Prog Command Ln:", set.ProgCmd},
+      {10, "Set Name       :", Shown(set.SetName)},
+      {12, "Server Name    :", Shown(set.ServerName)},
+      {13, "User Name      :", Shown(set.ObjectName)},
+      {14, "Password       :", Masked(Shown(set.Password))},
+      {15, "Program Name   :", set.ProgName},
+      {16, "Root Path      :", Shown(set.RootPath)},
+      {17, "Program        :", Shown(set.ExecProg)},
+      {18, "Prog Password  :", Masked(Shown(set.ProgPass))},
+      {19, "Prog Command Ln:", Shown(set.ProgCmd)},
   };
   for (const auto& line : lines) crt.FastWrite(Joined(line.label, line.value), {1, line.row}, attr);
   crt.HiddenCursor();
-  dialogs::DelayedWait(crt, 6000);
 }
 
 }  // namespace lanrover::setmenu

@@ -182,6 +182,25 @@ TEST(KvDialog, SmallScreenKeepsTheCentring) {
   EXPECT_EQ(world.Open().Text(4, 18, 22), "Short");
 }
 
+// A new screen size while a message is up: the message centred as it is drawn for that size,
+// the screen under it cut or padded when nothing paints it afresh.
+TEST(KvDialog, ANewScreenSizeCentresTheMessageAgain) {
+  for (const crt::ScreenSize size : {crt::ScreenSize{100, 30}, crt::ScreenSize{80, 20}}) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    PopupWorld world;
+    world.console.PushResize(size);
+    world.console.PushKey(crt::kKeyEnter);
+    world.dialog.PopupErrorMessage("Error executing WORD.SET");
+    PopupWorld fresh(size);
+    fresh.console.PushKey(crt::kKeyEnter);
+    fresh.dialog.PopupErrorMessage("Error executing WORD.SET");
+    ASSERT_FALSE(world.console.images.empty());
+    EXPECT_EQ(world.console.images.back().size, size);
+    EXPECT_EQ(world.console.images.back().cells, fresh.console.images.back().cells);
+    EXPECT_EQ(world.console.ScriptLeft(), 0u);
+  }
+}
+
 TEST(KvDialog, KeysThatCloseTheDialog) {
   const crt::KeyWord keys[] = {crt::kKeyEnter, crt::kKeyEsc, crt::KeyForChar('k'),
                                crt::kKeyCtrlBreak};

@@ -139,6 +139,39 @@ TEST(PopupGetStringPrim, PressesOffTheFieldKeepTheInput) {
   EXPECT_TRUE(world.win.WindowStack().empty());
 }
 
+// A new screen size while the prompt is up: the prompt as it is drawn for that size, with what
+// was typed; typing goes on in it.
+TEST(PopupGetStringPrim, ANewScreenSizeDrawsThePromptForIt) {
+  for (const crt::ScreenSize size : {crt::ScreenSize{100, 30}, crt::ScreenSize{132, 43}}) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    PopupWorld world;
+    world.console.PushKeys("abc");
+    world.console.PushResize(size);
+    world.console.PushKeys("def\r");
+    const Prompted got = Ask(world, "", "PASSWORD:", false, false, false, 200);
+    EXPECT_TRUE(got.accepted);
+    EXPECT_EQ(got.s, "abcdef");
+
+    PopupWorld fresh(size);
+    fresh.console.PushKeys("abcdef\r");
+    Ask(fresh, "", "PASSWORD:", false, false, false, 200);
+    const auto last = [&size](const PopupWorld& w) {
+      const SnapshotConsole::Image* found = nullptr;
+      for (const auto& image : w.console.images) {
+        if (image.size == size) found = &image;
+      }
+      return found;
+    };
+    ASSERT_NE(last(world), nullptr);
+    ASSERT_NE(last(fresh), nullptr);
+    for (int row = 1; row <= size.rows; ++row) {
+      EXPECT_EQ(last(world)->Text(row, 1, size.cols), last(fresh)->Text(row, 1, size.cols)) << row;
+      EXPECT_EQ(last(world)->Attrs(row, 1, size.cols), last(fresh)->Attrs(row, 1, size.cols))
+          << row;
+    }
+  }
+}
+
 TEST(PopupGetStringPrim, HeaderSetsTheWidth) {
   PopupWorld world;
   world.console.PushKeys("\r");

@@ -1,18 +1,23 @@
 #include "platform/netware/EmulatedNetwork.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/MiscFuncOBJ.h"
 #include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
+#include "platform/netware/WorkstationState.h"
 #include "support/TempNetwork.h"
 
 namespace lanrover::netware {
@@ -279,6 +284,74 @@ TEST(EmulatedNetwork, ARefusedStateDirectoryFailsEveryOperation) {
   EXPECT_EQ(station.GetConnectionNumberOnServer("FS1"), 0);
   EXPECT_EQ(station.MapDrive('Y', "SYS:LOGIN", "FS1", true), kNetworkFailure);
   EXPECT_TRUE(station.Drives().empty());
+}
+
+// Whoever owns the state directory's parent may swap a link to a directory of their own in
+// while the network works: the state is read and written only in the directory checked.
+TEST(EmulatedNetwork, AStateDirectorySwappedForALinkIsNeverUsed) {
+  constexpr int kRounds = 300;
+  TempNetwork network;
+  auto options = network.Options(1);
+  const fs::path real = options.stateDir;
+  const fs::path theirs = network.Dir().MakeDir("theirs");
+  WorkstationState forged;
+  forged.mappings.push_back({'Q', "FS1", "SYS", "", true, "/", "/", {}});
+  network.Dir().MakeFile("theirs/STATE", FormatWorkstationState(forged));
+  options.stateDir = network.Dir().Path() / "state";
+  fs::rename(real, options.stateDir);
+  EmulatedNetwork me(options);
+  ASSERT_EQ(Login(me, "GUEST", ""), 0);
+  const fs::path link = network.Dir().Path() / "link";
+  fs::create_directory_symlink(theirs, link);
+  std::atomic<bool> stop{false};
+  // The directory and the link change places, one atomic exchange at a time.
+  std::thread swapper([&] {
+    while (!stop) {
+      ::renameat2(AT_FDCWD, options.stateDir.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+    }
+  });
+  int forgedReads = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    if (const auto state = me.State(); state && state->Mapping('Q') != nullptr) ++forgedReads;
+    me.MapDrive('X', "SYS:LOGIN", "FS1", true);
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(forgedReads, 0) << "of " << kRounds << " reads";
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(theirs)) {
+    if (entry.path().filename() != "STATE") written.push_back(entry.path().filename().string());
+  }
+  EXPECT_TRUE(written.empty()) << written.front() << " written into the other user's directory";
+}
+
+// A connection not logged in reaches SYS:LOGIN only, wherever a link inside it leads.
+TEST(EmulatedNetwork, ALinkInsideLoginDoesNotLeadAnAttachedConnectionOut) {
+  TempNetwork network;
+  fs::create_directory_symlink("../APPS", network.Dir().Path() / "fs1/sys/LOGIN/TOAPPS");
+  network.Dir().MakeDir("fs1/sys/LOGIN/SUB");
+  const auto me = network.Workstation(1);
+  ASSERT_EQ(Login(*me, "ADMIN", "wrong"), kBadPassword);  // attached, not logged in
+  EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\TOAPPS", "FS1", true), kInvalidPath);
+  EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\SUB", "FS1", true), 0);
+  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\TOAPPS", "FS1", true), 0);
+}
+
+TEST(EmulatedNetwork, ANewPasswordKeepsEveryOtherLineOfTheBindery) {
+  TempNetwork network;
+  const std::string admin =
+      ReadAll(network.Bindery()).substr(0, ReadAll(network.Bindery()).find('\n'));
+  const std::string before = "# users of FS1\n" + admin + "\n\n# the clerks\r\nguest:\r\nZED:\n";
+  network.Dir().MakeFile("fs1.bindery", before);
+  const auto me = network.Workstation(1);
+  ASSERT_EQ(me->SetPassword("FS1", "GUEST", "", "Clerk"), 0);
+  const std::string after = ReadAll(network.Bindery());
+  const std::size_t at = after.find("guest:$y$");
+  ASSERT_NE(at, std::string::npos) << after;
+  const std::size_t end = after.find('\r', at);
+  EXPECT_EQ(after.substr(0, at) + "guest:" + after.substr(end), before) << after;
+  EXPECT_EQ(Login(*me, "GUEST", "clerk"), 0);
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ TEST(NetCfg, AFaultyFileIsRefusedNamingFileAndLine) {
   const Case cases[] = {
       {"[NETWORK]\nDEFAULT SERVER\n", "NET.CFG:2: expected \"key = value\""},
       {"[NETWORK]\nCOLOUR = RED\n", "NET.CFG:2: unknown key \"COLOUR\""},
+      {"[NETWORK]\nCOLOUR\x1B[2J\x7F\x9B = RED\n",
+       "NET.CFG:2: unknown key \"COLOUR\\x1B[2J\\x7F\\x9B\" in [NETWORK]"},
       {"DEFAULT SERVER = FS1\n", "NET.CFG:1: \"DEFAULT SERVER\" is outside any section"},
       {"[NETWORK\n", "NET.CFG:1: a section header must end"},
       {"[PRINTERS]\n", "NET.CFG:1: unknown section"},

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "platform/netware/Bindery.h"
 #include "platform/netware/ConnectionTable.h"
@@ -81,7 +82,7 @@ TEST(ConnectionTable, ACutOrGarbledTableIsRefused) {
     std::string message;
   };
   const Case cases[] = {
-      {"", "T:1: not a CONNECTIONS file"},
+      {"", "T:1: the file is empty"},
       {"LANROVER STATE 1\nEND 0\n", "T:1: not a CONNECTIONS file"},
       {head, "T:1: the file is cut short (no END line)"},
       {head + "1\th\t0\ts\tU\t5\n", "T:2: the file is cut short (no END line)"},
@@ -93,6 +94,9 @@ TEST(ConnectionTable, ACutOrGarbledTableIsRefused) {
       {head + "2\th\t0\ts\tU\t5\n1\th\t0\ts\tU\t5\n", "T:3: the slots are not in ascending order"},
       {head + "1\th\t-1\ts\tU\t5\n", "T:2: \"-1\" is not a number from 0 to 4294967295"},
       {head + "1\th%4\t0\ts\tU\t5\n", "T:2: a field holds a bad escape"},
+      // What a hostile table holds reaches a message only escaped.
+      {head + "%1B]0;%07%7F%9B\th\t0\ts\tU\t5\n",
+       "T:2: \"\\x1B]0;\\x07\\x7F\\x9B\" is not a number from 1 to 1000"},
   };
   for (const Case& c : cases) EXPECT_EQ(Refusal(parse, c.text), c.message) << c.text;
 }
@@ -233,6 +237,48 @@ TEST(NetFiles, AReplacedFileIsWholeAndPrivate) {
   EXPECT_FALSE(ReadNetFile(dir.Path() / "MISSING"));
   ::mkfifo((dir.Path() / "FIFO").c_str(), 0600);
   EXPECT_THROW(ReadNetFile(dir.Path() / "FIFO"), NetFileError);
+}
+
+// Another host's rename can catch a read with the old file's size or a cut text: the read is
+// made again, and only a file that stays cut is reported.
+TEST(NetFiles, ACutTableIsReadAgainUntilItIsWhole) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "table";
+  const std::string whole = FormatConnectionTable({});
+  const auto parse = [&](const std::string& text) { ParseConnectionTable(text, file); };
+  for (const std::string& cut :
+       {std::string(), whole.substr(0, whole.size() - 3), whole.substr(0, whole.find('\n') + 1)}) {
+    dir.MakeFile("table", cut);
+    std::thread replacer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ReplaceNetFile(file, whole);
+    });
+    EXPECT_NO_THROW(ReadNetRecords(file, parse)) << "cut to " << cut.size() << " bytes";
+    replacer.join();
+    dir.MakeFile("table", cut);
+    try {
+      ReadNetRecords(file, parse);
+      ADD_FAILURE() << "a table cut to " << cut.size() << " bytes was taken";
+    } catch (const NetFileChanging&) {
+      ADD_FAILURE() << "a table that stays cut must be reported as unreadable";
+    } catch (const NetFileError& error) {
+      EXPECT_NE(std::string(error.what()).find("times)"), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(NetFiles, TheNextWriterRemovesTheTemporariesOfAKilledOne) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "fs1.bindery";
+  dir.MakeFile("fs1.bindery", "ADMIN:\n");
+  const fs::path left = dir.MakeFile(".fs1.bindery.Ab12Cd", "ADMIN:$y$copy\n");
+  const std::vector<fs::path> kept = {dir.MakeFile(".fs1.bindery.Ab12C"),
+                                      dir.MakeFile(".fs1.bindery.connections.Ab12Cd"),
+                                      dir.MakeFile("fs1.bindery.Ab12Cd")};
+  ReplaceNetFile(file, "GUEST:\n");
+  EXPECT_FALSE(fs::exists(left));
+  for (const fs::path& other : kept) EXPECT_TRUE(fs::exists(other)) << other;
+  EXPECT_EQ(ReadNetFile(file), "GUEST:\n");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Many processes working one network at once: no update is lost and no file is ever seen torn.
+// scripts/run-gluster-rig runs these with the network on a shared file system mounted twice.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -21,7 +23,32 @@ namespace lanrover::netware {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::NetworkPlace;
 using testsupport::TempNetwork;
+
+// Two hosts of one network: LANROVER_TEST_HOSTS names two mounts of one shared file system
+// ("FIRST:SECOND"), the network made through the first; LANROVER_TEST_STATE a local directory
+// for the workstations' own state. Unset, both hosts are this one and all is in /tmp.
+struct Hosts {
+  fs::path first;
+  fs::path second;
+  fs::path states;
+};
+
+Hosts TheHosts() {
+  Hosts hosts;
+  const char* mounts = std::getenv("LANROVER_TEST_HOSTS");
+  const char* states = std::getenv("LANROVER_TEST_STATE");
+  if (mounts != nullptr && *mounts != '\0') {
+    const std::string both = mounts;
+    const std::size_t colon = both.find(':');
+    if (colon == std::string::npos) throw std::runtime_error("LANROVER_TEST_HOSTS: FIRST:SECOND");
+    hosts.first = both.substr(0, colon);
+    hosts.second = both.substr(colon + 1);
+  }
+  if (states != nullptr) hosts.states = states;
+  return hosts;
+}
 
 // What a child tells by its exit code.
 constexpr int kChildDone = 0;
@@ -43,6 +70,9 @@ Outcome RunAtOnce(const std::vector<std::function<int()>>& works,
                   const std::function<bool()>& readWhole) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<pid_t> children;
+  // What this process printed must not be printed again by every child.
+  std::cout.flush();
+  std::cerr.flush();
   for (const auto& work : works) {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -76,12 +106,14 @@ Outcome RunAtOnce(const std::vector<std::function<int()>>& works,
   return outcome;
 }
 
+// Read as the network reads it: a file caught as another host replaces it is read again.
 template <class Parse>
 bool Parses(const fs::path& file, Parse parse) {
   try {
-    if (const auto text = ReadNetFile(file)) parse(*text, file);
+    ReadNetRecords(file, [&](const std::string& text) { parse(text, file); });
     return true;
-  } catch (const NetFileError&) {
+  } catch (const NetFileError& error) {
+    std::cerr << "torn: " << error.what() << '\n';
     return false;
   }
 }
@@ -95,7 +127,7 @@ std::uint16_t Login(EmulatedNetwork& network) {
 TEST(NetworkConcurrency, FiftyProcessesMappingAndUnmappingLoseNoMapping) {
   constexpr int kRounds = 20;
   const std::string letters = "ABDEFGHIJKLMNOPQRSTUVWXYZ";  // every letter but the local C:
-  TempNetwork network;
+  TempNetwork network(10, NetworkPlace{TheHosts().first, {}});
   for (int station = 1; station <= 2; ++station) {
     ASSERT_EQ(Login(*network.Workstation(station)), 0);
   }
@@ -143,7 +175,7 @@ TEST(NetworkConcurrency, TwentyWorkstationsOnTenSlotsLoseNoSlot) {
   constexpr int kRounds = 20;
   constexpr int kSlots = 10;
   constexpr int kLooks = 200;
-  TempNetwork network(kSlots);
+  TempNetwork network(kSlots, NetworkPlace{TheHosts().first, {}});
   std::vector<std::function<int()>> works;
   for (int station = 1; station <= 20; ++station) {
     works.push_back([&network, station]() {
@@ -187,15 +219,12 @@ TEST(NetworkConcurrency, TwentyWorkstationsOnTenSlotsLoseNoSlot) {
   }
   long mostTaken = 0;
   const Outcome outcome = RunAtOnce(works, [&] {
-    try {
-      const auto text = ReadNetFile(network.Table());
-      if (!text) return true;
-      const ConnectionTable table = ParseConnectionTable(*text, network.Table());
-      mostTaken = std::max<long>(mostTaken, static_cast<long>(table.slots.size()));
-      return table.slots.size() <= kSlots;
-    } catch (const NetFileError&) {
-      return false;
-    }
+    std::size_t taken = 0;
+    const bool whole = Parses(network.Table(), [&](const std::string& text, const fs::path& file) {
+      taken = ParseConnectionTable(text, file).slots.size();
+    });
+    mostTaken = std::max<long>(mostTaken, static_cast<long>(taken));
+    return whole && taken <= kSlots;
   });
   int logins = 0;
   int full = 0;
@@ -219,6 +248,140 @@ TEST(NetworkConcurrency, TwentyWorkstationsOnTenSlotsLoseNoSlot) {
   const auto table = network.Workstation(1)->Table(*network.Workstation(1)->Config().Server("FS1"));
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->slots.empty());
+}
+
+// Two hosts whose workstations share one server's slots, each host writing the network's files
+// through its own mount: every round holds what it took until it gives it back.
+TEST(NetworkConcurrency, TwoHostsOfEightWorkstationsOnSixSlotsLoseNothing) {
+  constexpr int kRounds = 10;
+  constexpr int kSlots = 6;
+  constexpr int kPerHost = 8;
+  const Hosts hosts = TheHosts();
+  TempNetwork network(kSlots, NetworkPlace{hosts.first, hosts.states});
+  // Host 1 sees the network where it was made; host 2 through the other mount.
+  const auto host = [](int station) { return station <= kPerHost ? "host1" : "host2"; };
+  const auto mount = [&](int station) { return station <= kPerHost ? fs::path() : hosts.second; };
+  const auto figures = [&](int station) { return network.StateDir(station) / "figures"; };
+  std::vector<std::function<int()>> works;
+  for (int station = 1; station <= 2 * kPerHost; ++station) {
+    works.push_back([&, station]() {
+      const auto me = network.Workstation(station, mount(station), host(station));
+      const ServerConfig& server = *me->Config().Server("FS1");
+      const std::string self = network.StateDir(station).string();
+      int logins = 0;
+      int full = 0;
+      const auto fail = [&](const std::string& what) {
+        std::cerr << host(station) << " ws" << station << ": " << what << ": " << me->Problem()
+                  << '\n';
+        return kChildFailed;
+      };
+      const auto lost = [&](const char* what) {
+        std::cerr << host(station) << " ws" << station << ": lost: " << what << '\n';
+        return kChildLost;
+      };
+      for (int round = 0; round < kRounds; ++round) {
+        std::ofstream(figures(station)) << logins << ' ' << full << '\n';
+        const std::uint16_t code = Login(*me);
+        if (code == kNoFreeConnection) {
+          ++full;
+          continue;
+        }
+        if (code != 0) return fail("login gave " + std::to_string(code));
+        ++logins;
+        const int slot = me->GetConnectionNumberOnServer("FS1");
+        if (me->MapDrive('X', "SYS:APPS", "FS1", true) != 0) return fail("map");
+        const auto state = me->State();
+        const auto table = me->Table(server);
+        if (!state || !table) return fail("check");
+        if (state->Mapping('X') == nullptr || table->Find(slot) == nullptr ||
+            table->Find(slot)->holder.station != self || table->Find(slot)->user != "GUEST") {
+          return lost("the slot or the mapping after the map");
+        }
+        if (me->DeleteDriveMapping('X') != 0) return fail("unmap");
+        me->LogoutAndDetachFromFileServer("FS1", 0);
+        const auto after = me->Table(server);
+        if (!after || !me->Problem().empty()) return fail("logout");
+        if (me->GetConnectionNumberOnServer("FS1") != 0 ||
+            (after->Find(slot) != nullptr && after->Find(slot)->holder.station == self)) {
+          return lost("the slot after the logout");
+        }
+      }
+      std::ofstream(figures(station)) << logins << ' ' << full << '\n';
+      return kChildDone;
+    });
+  }
+  // The watcher reads the table as the second host sees it.
+  const auto watcher = network.Workstation(2 * kPerHost + 1, hosts.second, "host2");
+  const ServerConfig& watched = *watcher->Config().Server("FS1");
+  long mostTaken = 0;
+  const Outcome outcome = RunAtOnce(works, [&] {
+    const auto table = watcher->Table(watched);
+    if (!table) {
+      std::cerr << "torn: " << watcher->Problem() << '\n';
+      return false;
+    }
+    mostTaken = std::max<long>(mostTaken, static_cast<long>(table->slots.size()));
+    return table->slots.size() <= kSlots;
+  });
+  int logins = 0;
+  int full = 0;
+  for (int station = 1; station <= 2 * kPerHost; ++station) {
+    int l = 0;
+    int f = 0;
+    std::ifstream(figures(station)) >> l >> f;
+    logins += l;
+    full += f;
+  }
+  std::cout << "hosts: 2 hosts x " << kPerHost << " workstations x " << kRounds
+            << " rounds (login, map, check, unmap, logout) on " << kSlots << " slots: " << logins
+            << " logins, " << full << " refused with 249; " << outcome.done << " done, "
+            << outcome.lost << " lost, " << outcome.failed << " failed; " << outcome.reads
+            << " table reads on the second host, " << outcome.torn << " torn or over " << kSlots
+            << ", at most " << mostTaken << " slots taken at once; " << outcome.seconds << " s\n";
+  EXPECT_EQ(outcome.done, 2 * kPerHost);
+  EXPECT_EQ(outcome.lost, 0);
+  EXPECT_EQ(outcome.failed, 0);
+  EXPECT_EQ(outcome.torn, 0);
+  EXPECT_EQ(logins + full, 2 * kPerHost * kRounds);
+  EXPECT_GE(logins, kSlots);
+  for (const fs::path& view : {fs::path(), hosts.second}) {
+    const auto looker = network.Workstation(1, view, "host1");
+    const auto table = looker->Table(*looker->Config().Server("FS1"));
+    ASSERT_TRUE(table) << looker->Problem();
+    EXPECT_TRUE(table->slots.empty()) << "seen through " << view;
+  }
+}
+
+// Workstations logging in with a password all at once, as at the start of a shift: each checks
+// a yescrypt hash, and every one of them gets its slot. The time is printed, not asserted. On
+// this host's file system: what it shows is how long the server's lock is held.
+TEST(NetworkConcurrency, WorkstationsLoggingInAtOnceAllGetTheirSlot) {
+  for (const int stations : {50, 200}) {
+    TempNetwork network(stations);
+    std::vector<std::function<int()>> works;
+    for (int station = 1; station <= stations; ++station) {
+      works.push_back([&network, station]() {
+        const auto me = network.Workstation(station);
+        std::uint16_t slot = 0;
+        std::string as;
+        const std::uint16_t code = me->AutoLogin("ADMIN", "secret", "FS1", slot, as, false);
+        if (code != 0) {
+          std::cerr << "ws" << station << ": login gave " << code << ": " << me->Problem() << '\n';
+          return kChildFailed;
+        }
+        return as == "ADMIN" ? kChildDone : kChildLost;
+      });
+    }
+    const Outcome outcome = RunAtOnce(works, [] { return true; });
+    std::cout << "logins: " << stations
+              << " workstations logging in at once with a password: " << outcome.done
+              << " logged in, " << outcome.failed << " failed; " << outcome.seconds << " s\n";
+    EXPECT_EQ(outcome.done, stations);
+    const auto table =
+        network.Workstation(1)->Table(*network.Workstation(1)->Config().Server("FS1"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Taken(stations), stations);
+  }
 }
 
 }  // namespace

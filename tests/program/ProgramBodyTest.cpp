@@ -299,6 +299,25 @@ TEST(ProgramBody, PickedSetRunsThenTheMenuComesBack) {
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 
+// After a set has run the menu opens with the bar on it: Enter runs the same set again.
+TEST(ProgramBody, TheMenuComesBackWithTheBarOnTheSetThatRan) {
+  ProgramWorld world;
+  for (const char* name : {"ALPHA", "BETA", "GAMMA"}) {
+    world.drives.MakeFile(std::string("APPS/") + name + ".EXE", "");
+    world.drives.MakeFile(std::string(name) + ".SET", std::string("[SETUP]\nNAME=") + name +
+                                                          "\nPROGRAM=C:\\APPS\\" + name + ".EXE\n");
+  }
+  for (const crt::KeyWord key : {crt::kKeyDown, crt::kKeyDown, crt::kKeyEnter, crt::kKeyEnter,
+                                 crt::kKeyUp, crt::kKeyEnter, crt::kKeyEsc}) {
+    world.console.PushKey(key);
+  }
+  EXPECT_EQ(world.Run({"/Q", "/S"}), 0);
+  std::vector<std::string> commands;
+  for (const auto& launch : world.launches) commands.push_back(launch.command);
+  EXPECT_EQ(commands, (std::vector<std::string>{"GAMMA.EXE ", "GAMMA.EXE ", "BETA.EXE "}));
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
+}
+
 TEST(ProgramBody, UsageEndsWithNineBeforeAnythingIsDrawn) {
   ProgramWorld world;
   world.MakeSet("ALPHA.SET", "Alpha");

@@ -125,6 +125,14 @@ TEST_F(SwapUnitTest, ProgramPathWithSlashesRunsThere) {
   }
 }
 
+// A missing program's path written in UTF-8 is named with the code page's letters.
+TEST_F(SwapUnitTest, AMissingProgramWrittenInUtf8IsNamedInTheCodePage) {
+  FakeHook(0);
+  EXPECT_THROW(swap.ExecDosProgram("C:\\CAF\xC3\xA9\\NONE.EXE", "X"), crt::ScriptExhausted);
+  const std::string shown = Shown();
+  EXPECT_NE(shown.find("C:\\CAF\x82\\NONE.EXE - NOT FOUND!"), std::string::npos) << shown;
+}
+
 TEST_F(SwapUnitTest, BareNameRunsInTheCurrentDirectory) {
   FakeHook(0);
   ASSERT_EQ(dos().ChangeDriveAndDirectory("C:\\APPS"), dos::kNoError);

@@ -6,9 +6,10 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
-#include "runner/SwapUnit.h"
 #include "platform/crt/Keys.h"
+#include "platform/crt/MinScreen.h"
 #include "platform/text/Strings.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
 #include "support/PopupWorld.h"
@@ -261,6 +262,31 @@ TEST(SelectSet, WindowFollowsTheScreenSize) {
   }
 }
 
+// The bar starts on the set processed last, found by its file name in the list as it is now.
+TEST(SelectSet, TheBarStartsOnTheSetProcessedLast) {
+  struct Case {
+    const char* name;
+    std::string last;
+    int expected;  // the entry Enter picks
+  };
+  const Case cases[] = {
+      {"none yet", "", 1},
+      {"the third", "SET3.SET", 3},
+      {"another case", "set2.set", 2},
+      {"one that scrolls the list", "SET25.SET", 25},
+      {"one that is gone", "SET99.SET", 1},
+  };
+  for (const Case& c : cases) {
+    MenuWorld m;
+    m.AddSets(30);
+    m.menuer.LastSetName = c.last;
+    m.menuer.DisplayMainScreen();
+    m.world.console.PushKey(crt::kKeyEnter);
+    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET" + std::to_string(c.expected) + ".SET")
+        << c.name;
+  }
+}
+
 TEST(SelectSet, ScreenTooSmallForTheListEndsTheMenu) {
   MenuWorld m({80, 8});
   m.AddSets(3);
@@ -285,6 +311,166 @@ std::vector<std::string> TitleLines(const std::string& name) {
       "=                                     =",
       "=" + text::Center("Internet: " + std::string(kContactAddress), 37) + "=",
   };
+}
+
+// The last image shown at `size`; a test fails when there is none.
+const Image& ShownAt(const MenuWorld& m, crt::ScreenSize size) {
+  const auto& images = m.world.console.images;
+  for (auto it = images.rbegin(); it != images.rend(); ++it) {
+    if (it->size == size) return *it;
+  }
+  ADD_FAILURE() << "no image of " << size.cols << "x" << size.rows;
+  return images.back();
+}
+
+// A new terminal size while the menu is up: the main screen and the pick list as they are drawn
+// for that size, the bar on the set it was on.
+TEST(SelectSet, ANewScreenSizeLaysTheMenuOutForIt) {
+  struct Step {
+    crt::ScreenSize size;
+    int barRow;  // where the bar on the 21st set stands
+  };
+  const Step steps[] = {
+      {{132, 43}, 25},  // rows 5 to 34: all thirty sets
+      {{100, 30}, 25},  // rows 5 to 26
+      {{80, 20}, 16},   // rows 5 to 16: scrolled to show the bar
+      {{80, 25}, 16},   // rows 5 to 21, the page as it was
+  };
+  MenuWorld m;
+  m.AddSets(30);
+  m.menuer.DisplayMainScreen();
+  for (int i = 0; i < 20; ++i) m.world.console.PushKey(crt::kKeyDown);
+  for (const Step& step : steps) m.world.console.PushResize(step.size);
+  m.world.console.PushKey(crt::kKeyEnter);
+  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET21.SET");
+
+  const std::string title = "L A N R O V E R - 2.11";
+  const std::string footer = "[ENTER] = Run / [ESC] = Exit";
+  for (const Step& step : steps) {
+    const auto [cols, rows] = step.size;
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    const Image& image = ShownAt(m, step.size);
+    const auto centred = [cols](const std::string& text) {
+      return crt::CenteredColumn(text.size(), cols);
+    };
+    const auto at = [&](const std::string& text, int row) {
+      return image.Text(row, centred(text), centred(text) + static_cast<int>(text.size()) - 1);
+    };
+    EXPECT_EQ(at(title, 1), title);
+    EXPECT_EQ(at(footer, rows), footer);
+    EXPECT_EQ(image.At(1, rows - 1).ch, static_cast<std::uint8_t>(kFill));
+    const int bottom = std::min(34, rows - 4);
+    EXPECT_EQ(image.At(9, 4).ch, 0xD5);
+    EXPECT_EQ(image.At(cols - 9, 4).ch, 0xB8);
+    EXPECT_EQ(image.At(9, bottom + 1).ch, 0xD4);
+    EXPECT_EQ(image.At(cols - 9, bottom + 1).ch, 0xBE);
+    EXPECT_EQ(image.Text(step.barRow, 10, 20), " PROGRAM 21");
+    EXPECT_EQ(image.Attrs(step.barRow, 10, cols - 11), Repeat(m.Stat().SelItemColor, cols - 20));
+    EXPECT_EQ(image.At(cols - 10, step.barRow).attr, m.Stat().TextColor);
+  }
+}
+
+// The rows of an image as one text: each row without its blanks at the ends, empty rows left out.
+std::string Words(const Image& image) {
+  std::string words;
+  for (int row = 1; row <= image.size.rows; ++row) {
+    const std::string line = text::TrimSpaces(image.Text(row, 1, image.size.cols));
+    if (line.empty()) continue;
+    if (!words.empty()) words += ' ';
+    words += line;
+  }
+  return words;
+}
+
+// Too small a terminal says so, as a start on one does, until it is made larger; nothing typed
+// meanwhile is acted on.
+TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
+  MenuWorld m;
+  m.AddSets(10);
+  m.menuer.DisplayMainScreen();
+  m.world.console.PushKey(crt::kKeyDown);
+  m.world.console.PushResize({15, 6});
+  m.world.console.PushKey(crt::kKeyEnter);
+  m.world.console.PushKey(crt::kKeyDown);
+  m.world.console.PushResize({79, 30});
+  m.world.console.PushResize({80, 19});
+  m.world.console.PushResize({80, 25});
+  m.world.console.PushKey(crt::kKeyEnter);
+  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET2.SET");
+  const auto message = [](const std::string& found) {
+    return "The screen needs a terminal of at least 80 x 20 (columns x rows), and this one is " +
+           found + ". [ESC] = Exit";
+  };
+  EXPECT_EQ(Words(ShownAt(m, {79, 30})), message("79 x 30"));
+  EXPECT_EQ(Words(ShownAt(m, {80, 19})), message("80 x 19"));
+  // On six rows what there is room for.
+  EXPECT_EQ(message("15 x 6").rfind(Words(ShownAt(m, {15, 6})), 0), 0u);
+  const Image& narrow = ShownAt(m, {79, 30});
+  EXPECT_EQ(narrow.Text(14, 1, 79),
+            "The screen needs a terminal of at least 80 x 20 (columns x rows), and this one ");
+  EXPECT_EQ(narrow.Attrs(14, 1, 79), Repeat(0x07, 79));
+  const Image& back = ShownAt(m, {80, 25});
+  EXPECT_EQ(back.Text(6, 10, 19), " PROGRAM 2");
+  EXPECT_EQ(back.At(10, 6).attr, m.Stat().SelItemColor);
+}
+
+TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
+  for (const bool useBreak : {false, true}) {
+    MenuWorld m;
+    m.AddSets(3);
+    m.menuer.DisplayMainScreen();
+    m.world.console.PushResize({12, 5});
+    if (useBreak) {
+      m.world.console.PushBreak();
+    } else {
+      m.world.console.PushKey(crt::kKeyEsc);
+    }
+    try {
+      m.menuer.SelectSet();
+      ADD_FAILURE() << "the menu went on";
+    } catch (const crt::ScreenTooSmall& error) {
+      EXPECT_EQ(error.Found(), (crt::ScreenSize{12, 5}));
+      EXPECT_STREQ(error.what(), crt::ScreenTooSmallText({12, 5}).c_str());
+    }
+    EXPECT_FALSE(m.world.crt.TakeBreak());
+  }
+}
+
+// A popup over the launcher's screens: a new size paints those screens for it under the popup,
+// the information lines over the main screen as they were written.
+TEST(LauncherScreens, ANewSizeUnderAPopupPaintsTheScreensForIt) {
+  MenuWorld m;
+  m.menuer.SetFileData = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
+  m.menuer.DisplayMainScreen();
+  m.world.console.PushKey(crt::kKeyEsc);  // ends the information screen's wait
+  m.menuer.DisplayInfo();
+  m.world.console.PushResize({100, 30});
+  m.world.console.PushKeys("x\r");
+  std::string typed;
+  EXPECT_TRUE(m.world.dialog.PopupGetStringPrim("", "PASSWORD:", true, true, true, 8, typed));
+  EXPECT_EQ(typed, "X");
+  const Image& image = ShownAt(m, {100, 30});
+  EXPECT_EQ(image.Text(1, 40, 61), "L A N R O V E R - 2.11");
+  EXPECT_EQ(image.Text(30, 37, 64), "[ENTER] = Run / [ESC] = Exit");
+  EXPECT_EQ(image.Text(10, 1, 34), "Set Name       :C:\\SETS\\WORD.SET" + Fill(2));
+  EXPECT_EQ(image.Text(17, 1, 24), "Program        :WP.EXE" + Fill(2));
+  // The prompt centred on the new screen: interior columns 41 to 59 of row 13.
+  EXPECT_EQ(image.At(40, 13).ch, 0xB3);
+  EXPECT_EQ(image.Text(13, 41, 50), " PASSWORD:");
+  EXPECT_EQ(image.At(60, 13).ch, 0xB3);
+}
+
+TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
+  MenuWorld m;
+  m.menuer.SetFileData.ProgName = "WORD";
+  m.menuer.lrOptionsOn(lrQuickMode);
+  m.menuer.ProgramTitleDisplay();
+  m.world.console.PushResize({132, 43});
+  m.world.console.PushKey(crt::kKeyEnter);
+  m.world.dialog.PopupErrorMessage("Error executing WORD.SET");
+  const Image& image = ShownAt(m, {132, 43});
+  EXPECT_EQ(image.Text(7, 47, 85), "=" + text::Center("WORD", 37) + "=");
+  EXPECT_EQ(image.At(1, 43).ch, static_cast<std::uint8_t>(kFill));
 }
 
 TEST(ProgramTitleDisplay, RowsAndAttributes) {
@@ -384,6 +570,27 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
   }
   EXPECT_EQ(m.world.console.Bells(), 1);
   EXPECT_EQ(m.world.Elapsed(), milliseconds(6100));
+}
+
+// Values written in UTF-8 are shown through the code page; the display name is in it already.
+TEST(DisplayInfo, Utf8ValuesAreShownInTheCodePage) {
+  MenuWorld m;
+  SetIniRecord& set = m.menuer.SetFileData;
+  set = {"C:\\SETS\\CAFE.SET",    "FS1",     "JOS\xC3\x89",
+         "\xC3\xA9\xC3\xA9",      "CAF\x90", "SYS:CAF\xC3\xA9",
+         "C:\\BIN\\\xE2\x82\xAC", "",        "-t \xC3\xA9t\xC3\xA9"};
+  m.menuer.DisplayInfo();
+  const struct {
+    int row;
+    std::string line;
+  } rows[] = {
+      {13, "User Name      :JOS\x90"},    {14, "Password       :**"},
+      {15, "Program Name   :CAF\x90"},    {16, "Root Path      :SYS:CAF\x82"},
+      {17, "Program        :C:\\BIN\\?"}, {19, "Prog Command Ln:-t \x82t\x82"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(m.Row(r.row, 1, static_cast<int>(r.line.size()) + 1), r.line + " ") << r.row;
+  }
 }
 
 TEST(DisplayInfo, LongValuesStopAtTheScreenEdge) {

@@ -93,6 +93,15 @@ TEST_F(SetFileTest, NamesAsTheMenuShowsThem) {
       {"scrambled name", "[SETUP]\nNAME=!pb`obq\n", " SECRET"},
       {"two characters unscramble one", "[SETUP]\nNAME=!" + EncodeString("x")->substr(1) + "\n",
        " X"},
+      {"a UTF-8 name gets the code page's capitals", "[SETUP]\nNAME=Caf\xC3\xA9 \xC3\xBC\n",
+       " CAF\x90 \x9A"},
+      {"a letter the code page lacks",
+       "[SETUP]\nNAME=\xC5\x81\xC3\xB3"
+       "dz\n",
+       " ?\xA2"
+       "DZ"},
+      {"a code page 437 name", "[SETUP]\nNAME=Caf\x82\n", " CAF\x90"},
+      {"bytes that are no UTF-8 are code page 437", "[SETUP]\nNAME=Caf\xC3\n", " CAF\xC3"},
   };
   for (const Case& c : cases) {
     Set("ONE.SET", c.content);

@@ -15,6 +15,8 @@ namespace lanrover::testsupport {
 class TempDir {
  public:
   TempDir();
+  // Made below parent instead of the system's temporary directory.
+  explicit TempDir(const std::filesystem::path& parent);
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir();

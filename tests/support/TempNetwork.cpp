@@ -8,7 +8,17 @@
 
 namespace lanrover::testsupport {
 
-TempNetwork::TempNetwork(int connections) {
+namespace {
+
+TempDir MakeDir(const std::filesystem::path& under) {
+  if (under.empty()) return TempDir();
+  return TempDir(under);
+}
+
+}  // namespace
+
+TempNetwork::TempNetwork(int connections, NetworkPlace place)
+    : states_(std::move(place.states)), dir_(MakeDir(place.under)) {
   dir_.MakeDir("fs1/sys/LOGIN");
   dir_.MakeDir("fs1/sys/APPS/WP");
   dir_.MakeFile("fs1/sys/APPS/WP/WP.EXE", "program");
@@ -22,17 +32,20 @@ TempNetwork::TempNetwork(int connections) {
 }
 
 std::filesystem::path TempNetwork::StateDir(int workstation) const {
-  return dir_.Path() / ("ws" + std::to_string(workstation));
+  const std::string name = "ws" + std::to_string(workstation);
+  return states_.empty() ? dir_.Path() / name : states_ / (dir_.Path().filename().string() + name);
 }
 
-netware::EmulatedNetwork::Options TempNetwork::Options(int n) const {
+netware::EmulatedNetwork::Options TempNetwork::Options(int n, const std::filesystem::path& mount,
+                                                       const std::string& host) const {
   const std::filesystem::path state = StateDir(n);
   ::mkdir(state.c_str(), 0700);
   netware::EmulatedNetwork::Options options;
-  options.config = netware::LoadNetCfg(NetCfg());
+  options.config =
+      netware::LoadNetCfg(mount.empty() ? NetCfg() : mount / dir_.Path().filename() / "NET.CFG");
   options.stateDir = state;
   options.localDrives = dos::DriveTable::Default();
-  options.self = {"host", ::geteuid(), state.string()};
+  options.self = {host, ::geteuid(), state.string()};
   return options;
 }
 

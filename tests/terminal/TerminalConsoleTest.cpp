@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/crt/Cp437.h"
 #include "platform/crt/Crt.h"
@@ -124,6 +129,84 @@ TEST_F(TerminalConsoleTest, EveryByteReachesTheTerminalAsItsGlyphAndNoControlByt
     EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(i)))), 1) << i;
     EXPECT_TRUE(shown.count(Cp437Glyph(static_cast<std::uint8_t>(i))))
         << "byte " << i << " glyph U+" << std::hex << static_cast<unsigned>(Cp437Glyph(i));
+  }
+}
+
+// The locale variables of the environment set for one test and put back after it.
+class LocaleSetting {
+ public:
+  explicit LocaleSetting(const char* all) {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    setenv("LC_ALL", all, 1);
+  }
+  ~LocaleSetting() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    std::setlocale(LC_CTYPE, "");
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// In a locale whose character set is not UTF-8 only ASCII goes out: lines and blocks in the
+// terminal's line-drawing set, every other glyph as its nearest ASCII. A UTF-8 locale that is
+// asked for but not installed still gets the glyphs.
+TEST_F(TerminalConsoleTest, ALocaleWithoutUtf8GetsLineDrawingAndAsciiOnly) {
+  struct Case {
+    const char* locale;
+    bool utf8;
+  };
+  for (const Case c : {Case{"C", false}, Case{"POSIX", false}, Case{"xx_YY.UTF-8", true}}) {
+    SCOPED_TRACE(c.locale);
+    const LocaleSetting locale(c.locale);
+    PseudoTerminal term{{80, 25}};
+    TerminalConsole console({term.SlaveFd(), term.SlaveFd(), "xterm-256color"});
+    console.WriteConsole("Caf\x82 \xC9\xCD\xBB\r\n");
+    std::vector<Cell> cells(80 * 25);
+    for (int i = 0; i < 256; ++i) {
+      cells[static_cast<std::size_t>(i / 64) * 80 + (i % 64)] =
+          Cell{static_cast<std::uint8_t>(i), 0x1E};
+    }
+    const std::string frame = "\xC9\xCD\xBB \xB2\xB2 Caf\x82 \x07";
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      cells[10 * 80 + i] = Cell{static_cast<std::uint8_t>(frame[i]), 0x07};
+    }
+    console.Present(cells, {80, 25}, {1, 1, CursorShape::Hidden});
+    console.Release();
+    const std::string out = term.Take();
+    const bool ascii = std::all_of(out.begin(), out.end(),
+                                   [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    EXPECT_EQ(ascii, !c.utf8);
+    const Split split = SplitOutput(out);
+    EXPECT_EQ(split.strayControls, "");
+    if (c.utf8) {
+      EXPECT_NE(out.find("Caf\u00E9 \u2554\u2550\u2557"), std::string::npos);
+      EXPECT_NE(out.find("\u2554\u2550\u2557 \u2593\u2593 Caf\u00E9 \u2022"), std::string::npos);
+      continue;
+    }
+    // Plain console output has no line-drawing set: the stand-ins.
+    EXPECT_NE(out.find("Cafe +=+\r"), std::string::npos);
+    // xterm's line drawing: ESC ( 0 in, ESC ( B out; the frame's letters between (the colour
+    // settings between them taken out).
+    std::string plain;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out.compare(i, 2, "\x1B[") == 0) {
+        i = out.find_first_of("ABCDEFGHJKdhlmnr", i + 2);
+        if (i == std::string::npos) break;
+        continue;
+      }
+      plain.push_back(out[i]);
+    }
+    EXPECT_NE(plain.find("\x1B(0lqk\x1B(B \x1B(0aa\x1B(B Cafe *"), std::string::npos) << plain;
   }
 }
 

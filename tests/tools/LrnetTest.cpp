@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempNetwork.h"
@@ -163,6 +168,63 @@ TEST_F(Lrnet, AStateDirectoryIsMadeOnlyWhenStateIsFirstWritten) {
   EXPECT_NE(Run({"whoami"}, "", "", later.string()).out.find("no connections"), std::string::npos);
   EXPECT_EQ(Run({"login", "FS1", "GUEST"}, "\n", "", later.string()).code, 0);
   EXPECT_TRUE(fs::is_directory(later));
+}
+
+// The row of /proc/PID/limits that gives the largest core file, once the process is lrnet and
+// waits for its password; empty when it never got there.
+std::string CoreLimitWhileWaiting(pid_t pid, const fs::path& lrnet) {
+  const fs::path proc = "/proc/" + std::to_string(pid);
+  for (int look = 0; look < 500; ++look) {
+    std::error_code error;
+    std::string stat = Slurp(proc / "stat");
+    const std::size_t paren = stat.rfind(')');
+    if (fs::read_symlink(proc / "exe", error) == lrnet && paren != std::string::npos &&
+        stat.compare(paren + 2, 1, "S") == 0) {
+      std::istringstream limits(Slurp(proc / "limits"));
+      for (std::string line; std::getline(limits, line);) {
+        if (line.rfind("Max core file size", 0) == 0) return line;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {};
+}
+
+// A core of lrnet taken while it holds a typed password would hold the password.
+TEST_F(Lrnet, LeavesNoCoreWhileItReadsAPassword) {
+  const fs::path lrnet = fs::path(LANROVER_BINARY_DIR) / "tools" / "lrnet";
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(input[0], 0);
+    ::close(input[1]);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 1);
+    ::dup2(quiet, 2);
+    rlimit core{};
+    ::getrlimit(RLIMIT_CORE, &core);
+    core.rlim_cur = core.rlim_max;  // cores on, as a user may have them
+    ::setrlimit(RLIMIT_CORE, &core);
+    ::setenv("LANROVER_NET", network_.NetCfg().c_str(), 1);
+    ::setenv("LANROVER_STATE", network_.StateDir(1).c_str(), 1);
+    ::execl(lrnet.c_str(), "lrnet", "login", "FS1", "ADMIN", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  const std::string limit = CoreLimitWhileWaiting(pid, lrnet);
+  const std::string password = "Secret\n";
+  EXPECT_EQ(::write(input[1], password.data(), password.size()),
+            static_cast<ssize_t>(password.size()));
+  ::close(input[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_FALSE(limit.empty()) << "lrnet never waited for the password";
+  std::istringstream fields(limit.substr(std::string("Max core file size").size()));
+  std::string soft;
+  fields >> soft;
+  EXPECT_EQ(soft, "0") << limit;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -101,6 +101,31 @@ TEST_F(LrsetTest, ShowNeverPassesControlCodesToTheTerminal) {
   for (char c : shown.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32);
 }
 
+// A name written in UTF-8 is shown as the launcher shows it: through the code page, upper-cased
+// there; a name in code page 437 as before.
+TEST_F(LrsetTest, ShowGivesUtf8NamesTheirOwnLetters) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"Caf\xC3\xA9", "CAF\u00C9"},
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "?\u00F3D?"},
+      {"Caf\x82", "CAF\u00C9"},
+      {"Caf\xC3", "CAF\u251C"},
+  };
+  for (const auto& c : cases) {
+    dir_.MakeFile("u.set", "[SETUP]\nNAME=" + c.name + "\nCMDLINE=r\xC3\xA9sum\xC3\xA9\n");
+    const Outcome shown = Run({"show", (dir_.Path() / "u.set").string()});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_EQ(Field(shown.out, "Program Name   :"), c.shown) << c.name;
+    // The command line's letters are its own, not the code page's reading of their bytes.
+    EXPECT_NE(Field(shown.out, "Prog Command Ln:").find("\u00E9"), std::string::npos)
+        << Field(shown.out, "Prog Command Ln:");
+  }
+}
+
 TEST_F(LrsetTest, ShowRefusesWhatIsNoSetFile) {
   for (const std::string& file : {(dir_.Path() / "none.set").string(), dir_.Path().string()}) {
     const Outcome shown = Run({"show", file});

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "WinWorld.h"
 #include "platform/crt/Keys.h"
@@ -269,6 +272,108 @@ TEST(PickListTest, BadSizesFailClearly) {
   pick.Process();
   EXPECT_EQ(pick.GetLastCommand(), ccQuit);
   EXPECT_EQ(pick.lastAsked, 0);
+}
+
+// Items named as the demo's sets, each line one space and the name, as the set menu has them.
+class NamedPick : public PickList {
+ public:
+  NamedPick(Toolkit& toolkit, std::vector<std::string> names)
+      : PickList(toolkit), names_(std::move(names)) {}
+  void ItemString(int item, PickMode, PickItemType&, std::string& iString) override {
+    iString = " " + names_.at(static_cast<std::size_t>(item) - 1);
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+TEST(PickListTest, TypingLettersFindsASetByItsName) {
+  const std::vector<std::string> names = {
+      "COMMAND SHELL",
+      "DIRECTORY LISTING",
+      "DISK SPACE",
+      "MISSING PROGRAM",
+      "PASSWORD PROTECTED SHELL",
+      "SERVER PROGRAM ON FS1",
+      "SERVER SET, WRONG PASSWORD",
+      "SYSTEM MONITOR",
+      "2ND SHELL",
+      "\x90TAT",
+      "\x82"
+      "CRAN",
+  };
+  // A step is a key typed after a pause (0: at once after the one before).
+  struct Step {
+    crt::KeyWord key;
+    int pauseMs = 0;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int choice;
+  };
+  constexpr int kApart = 1500;  // longer than the time that joins letters into one search
+  const Case cases[] = {
+      {"a letter", {{'M'}}, 4},
+      {"a lower-case letter", {{'s'}}, 6},
+      {"a digit", {{'2'}}, 9},
+      {"the same letter again moves on", {{'S'}, {'s', kApart}, {'S', kApart}}, 8},
+      {"the same letter in quick succession moves on too", {{'d'}, {'d'}, {'d'}}, 2},
+      {"past the last match wraps round", {{'d'}, {'d', kApart}, {'d', kApart}}, 2},
+      {"from the bar down to the first match", {{crt::kKeyEnd}, {'c'}}, 1},
+      {"no match leaves the bar", {{crt::kKeyDown}, {'x'}}, 2},
+      {"two letters in quick succession", {{'s'}, {'y'}}, 8},
+      {"a text that stays on the bar's item",
+       {{'s'}, {'e'}, {'r'}, {'v'}, {'e'}, {'r'}, {' '}, {'s'}},
+       7},
+      {"two letters apart are two searches", {{'s'}, {'y', kApart}}, 6},
+      {"a text without a match leaves the bar", {{'d'}, {'q'}}, 2},
+      {"an accented capital", {{0x90}}, 10},
+      {"an accented small letter finds both forms", {{0x82}, {0x82}}, 11},
+      {"a space alone finds nothing", {{' '}}, 1},
+      {"an arrow between letters starts a new search", {{'d'}, {crt::kKeyUp}, {'i'}}, 1},
+      {"Home, then a letter", {{crt::kKeyEnd}, {crt::kKeyHome}, {'m'}}, 4},
+  };
+  for (const Case& c : cases) {
+    WinWorld world;
+    NamedPick pick(world.win, names);
+    ASSERT_TRUE(pick.InitAbstractDeluxe(10, 5, 70, 9, DistinctColors(), kPickWinOpts, 60,
+                                        static_cast<int>(names.size()), PickVertical, SingleChoice,
+                                        kPickLstOpts));
+    for (const Step& step : c.steps) {
+      if (step.pauseMs != 0) world.console.PushPause(std::chrono::milliseconds(step.pauseMs));
+      world.console.PushKey(step.key);
+    }
+    world.console.PushKey(crt::kKeyEnter);
+    pick.Process();
+    EXPECT_EQ(pick.GetLastCommand(), ccSelect) << c.name;
+    EXPECT_EQ(pick.GetLastChoice(), c.choice) << c.name;
+    // The bar is shown on the line found, the list scrolled to it.
+    const int barRow = 5 + pick.GetLastChoice() - pick.FirstItem();
+    const std::string& found = names[static_cast<std::size_t>(c.choice) - 1];
+    EXPECT_EQ(world.Row(barRow, 11, 10 + static_cast<int>(found.size())), found) << c.name;
+    EXPECT_EQ(world.Attrs(barRow, 10, 10)[0], 0x3E) << c.name;
+  }
+}
+
+TEST(PickListTest, TheInitialChoiceIsShownWithTheListScrolledToIt) {
+  struct Case {
+    int choice;
+    int bar;
+    int first;
+  };
+  const Case cases[] = {{3, 3, 1}, {17, 17, 1}, {25, 25, 9}, {30, 30, 14}, {31, 1, 1}, {0, 1, 1}};
+  for (const Case& c : cases) {
+    WinWorld world;
+    NumberedPick pick(world.win);
+    BuildMenuList(world, pick, 30);
+    pick.SetInitialChoice(c.choice);
+    world.console.PushKey(crt::kKeyEnter);
+    pick.Process();
+    EXPECT_EQ(pick.GetLastChoice(), c.bar) << c.choice;
+    EXPECT_EQ(pick.FirstItem(), c.first) << c.choice;
+    EXPECT_EQ(world.Row(5 + c.bar - c.first, 10, 69), Line(c.bar)) << c.choice;
+  }
 }
 
 }  // namespace

@@ -46,16 +46,16 @@ Commands::Commands(netware::EmulatedNetwork& network, const dos::DriveTable& loc
     : network_(network), localDrives_(localDrives), secrets_(secrets), out_(out), err_(err) {}
 
 int Commands::Refused(const std::string& what, std::uint16_t code) {
-  err_ << "lrnet: " << what << ": completion code " << Hex4(code) << "h ("
+  err_ << "lrnet: " << text::Shown(what) << ": completion code " << Hex4(code) << "h ("
        << netware::CompletionMeaning(code) << ")\n";
   if (code == netware::kNetworkFailure && !network_.Problem().empty()) {
-    err_ << "lrnet: " << network_.Problem() << '\n';
+    err_ << "lrnet: " << text::Shown(network_.Problem()) << '\n';
   }
   return kRefused;
 }
 
 int Commands::Problem(const std::string& problem) {
-  err_ << "lrnet: " << problem << '\n';
+  err_ << "lrnet: " << text::Shown(problem) << '\n';
   return kRefused;
 }
 
@@ -90,7 +90,7 @@ int Commands::Slist() {
   }
   int result = kDone;
   for (const netware::ServerConfig& server : config.servers) {
-    out_ << std::left << std::setw(20) << server.name << ' ';
+    out_ << std::left << std::setw(20) << text::Shown(server.name) << ' ';
     if (!server.Up()) {
       out_ << "down\n";
       continue;
@@ -98,7 +98,7 @@ int Commands::Slist() {
     const auto table = network_.Table(server);
     if (!table) {
       out_ << "up, connection table unreadable\n";
-      err_ << "lrnet: " << network_.Problem() << '\n';
+      err_ << "lrnet: " << text::Shown(network_.Problem()) << '\n';
       result = kRefused;
       continue;
     }
@@ -114,9 +114,9 @@ int Commands::Whoami() {
   if (!state) return Problem(network_.Problem());
   if (state->connections.empty()) out_ << "no connections\n";
   for (const netware::StateConnection& c : state->connections) {
-    out_ << std::left << std::setw(20) << c.server << ' ' << std::setw(20)
-         << (c.user.empty() ? "(not logged in)" : c.user) << " slot " << std::setw(4) << c.slot
-         << ' ' << LoginTime(c.loginTime) << '\n';
+    out_ << std::left << std::setw(20) << text::Shown(c.server) << ' ' << std::setw(20)
+         << (c.user.empty() ? "(not logged in)" : text::Shown(c.user)) << " slot " << std::setw(4)
+         << c.slot << ' ' << LoginTime(c.loginTime) << '\n';
   }
   return kDone;
 }
@@ -126,12 +126,12 @@ int Commands::MapList() {
   if (!state) return Problem(network_.Problem());
   for (const char letter : localDrives_.Letters()) {
     out_ << letter << ":  " << std::left << std::setw(32) << "(local)" << ' '
-         << localDrives_.Find(letter)->root.string() << '\n';
+         << text::Shown(localDrives_.Find(letter)->root.string()) << '\n';
   }
   for (const netware::StateMapping& m : state->mappings) {
     const std::string target = m.server + "/" + m.volume + ":" + m.path;
-    out_ << m.letter << ":  " << std::left << std::setw(32) << target << ' '
-         << m.directory.string();
+    out_ << m.letter << ":  " << std::left << std::setw(32) << text::Shown(target) << ' '
+         << text::Shown(m.directory.string());
     if (m.owner) out_ << " (launcher " << m.owner->pid << ')';
     out_ << '\n';
   }
@@ -154,7 +154,7 @@ int Commands::MapDelete(const std::string& drive) {
   const auto state = network_.State();
   if (!state) return Problem(network_.Problem());
   if (state->Mapping(letter) == nullptr) {
-    err_ << "lrnet: " << letter << ": is not a network drive\n";
+    err_ << "lrnet: " << text::Shown(std::string(1, letter)) << ": is not a network drive\n";
     return kRefused;
   }
   const std::uint16_t code = network_.DeleteDriveMapping(letter);
@@ -177,7 +177,7 @@ int Commands::Path(const std::string& drive) {
     out_ << local->root.string() << '\n';
     return kDone;
   }
-  err_ << "lrnet: " << letter << ": is not a drive\n";
+  err_ << "lrnet: " << text::Shown(std::string(1, letter)) << ": is not a drive\n";
   return kRefused;
 }
 
@@ -185,16 +185,16 @@ int Commands::Login(const std::string& server, const std::string& user) {
   if (!network_.FileServerExists(server)) {
     return Refused("cannot log in to " + server, netware::kUnknownFileServer);
   }
-  const auto password = secrets_.Read("Password for " + text::StUpcase(user) + " on " +
-                                      text::StUpcase(server) + ": ");
+  const auto password = secrets_.Read("Password for " + text::Shown(text::StUpcase(user)) + " on " +
+                                      text::Shown(text::StUpcase(server)) + ": ");
   if (!password) return kRefused;
   std::uint16_t slot = 0;
   std::string loggedInAs;
   const std::uint16_t code =
       network_.AutoLogin(user, password->Text(), server, slot, loggedInAs, true);
   if (code != 0) return Refused("login to " + text::StUpcase(server) + " refused", code);
-  out_ << "Logged in to " << text::StUpcase(server) << " as " << loggedInAs << ", connection "
-       << slot << '\n';
+  out_ << "Logged in to " << text::StUpcase(server) << " as " << text::Shown(loggedInAs)
+       << ", connection " << slot << '\n';
   return kDone;
 }
 
@@ -213,7 +213,7 @@ int Commands::Logout(const std::string& server) {
     if (network_.GetConnectionNumberOnServer(name) != 0 || !network_.State()) {
       return Problem(network_.Problem());
     }
-    out_ << "Logged out of " << name << '\n';
+    out_ << "Logged out of " << text::Shown(name) << '\n';
   }
   return kDone;
 }
@@ -252,7 +252,7 @@ int Commands::Setpass(const std::string& server, const std::string& user) {
   const std::uint16_t code = network_.SetPassword(server, user, old.Text(), fresh->Text());
   if (code != 0) return Refused("cannot set the password", code);
   if (openToOthers) {
-    err_ << "lrnet: warning: others could read " << config->bindery.string()
+    err_ << "lrnet: warning: others could read " << text::Shown(config->bindery.string())
          << "; others may no longer read it\n";
   }
   out_ << "Password of " << text::StUpcase(user) << " on " << text::StUpcase(server)

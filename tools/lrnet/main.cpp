@@ -1,5 +1,8 @@
 // lrnet: the workstation's utilities for the emulated NetWare network.
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -9,6 +12,7 @@
 #include "Commands.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/netware/HostNetwork.h"
+#include "platform/text/Strings.h"
 #include "setmenu/Version.h"
 
 namespace {
@@ -35,6 +39,11 @@ constexpr std::string_view kUsage =
 
 int main(int argc, char** argv) {
   using namespace lanrover;
+  // lrnet holds typed passwords: no core file, and no other process of the user reading its
+  // memory. It starts no program, so both last for its whole life.
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
     (args.empty() ? std::cerr : std::cout) << kUsage;
@@ -53,7 +62,7 @@ int main(int argc, char** argv) {
     try {
       local = dos::DriveTable::FromSetting(drives->second);
     } catch (const dos::DriveSettingError& bad) {
-      std::cerr << "lrnet: " << bad.what() << '\n';
+      std::cerr << "lrnet: " << text::Shown(bad.what()) << '\n';
       return lrnet::kRefused;
     }
   }

@@ -39,15 +39,20 @@ int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std:
     }
     return 1;
   }
-  out << "Set Name       :" << crt::GlyphsUtf8(r.SetName) << '\n'
-      << "Server Name    :" << crt::GlyphsUtf8(r.ServerName) << '\n'
-      << "User Name      :" << crt::GlyphsUtf8(r.ObjectName) << '\n'
-      << "Password       :" << Masked(r.Password) << '\n'
+  // As the launcher shows them: values written in UTF-8 through the code page too; the name is
+  // in the code page already.
+  const auto shown = [](const std::string& value) {
+    return crt::GlyphsUtf8(crt::Cp437Text(value));
+  };
+  out << "Set Name       :" << shown(r.SetName) << '\n'
+      << "Server Name    :" << shown(r.ServerName) << '\n'
+      << "User Name      :" << shown(r.ObjectName) << '\n'
+      << "Password       :" << Masked(crt::Cp437Text(r.Password)) << '\n'
       << "Program Name   :" << crt::GlyphsUtf8(r.ProgName) << '\n'
-      << "Root Path      :" << crt::GlyphsUtf8(r.RootPath) << '\n'
-      << "Program        :" << crt::GlyphsUtf8(r.ExecProg) << '\n'
-      << "Prog Password  :" << Masked(r.ProgPass) << '\n'
-      << "Prog Command Ln:" << crt::GlyphsUtf8(r.ProgCmd) << '\n';
+      << "Root Path      :" << shown(r.RootPath) << '\n'
+      << "Program        :" << shown(r.ExecProg) << '\n'
+      << "Prog Password  :" << Masked(crt::Cp437Text(r.ProgPass)) << '\n'
+      << "Prog Command Ln:" << shown(r.ProgCmd) << '\n';
   return 0;
 }
 

@@ -34,6 +34,39 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
 constexpr char32_t kHouse = 0x2302;  // 7Fh
 constexpr char32_t kNoBreakSpace = 0x00A0;
 
+// Decodes the UTF-8 sequence at `at`, moving past it; nothing for a byte that starts none, an
+// overlong form, a surrogate or a code beyond U+10FFFF.
+std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  int length = 0;
+  char32_t code = 0;
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - at < static_cast<std::size_t>(length)) return std::nullopt;
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(text[at + static_cast<std::size_t>(i)]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code = (code << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  at += static_cast<std::size_t>(length);
+  return code;
+}
+
 }  // namespace
 
 char32_t Cp437Glyph(std::uint8_t ch) {
@@ -76,6 +109,22 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t code) {
     if (kHighGlyphs[i] == code) return static_cast<std::uint8_t>(0x80 + i);
   }
   return std::nullopt;
+}
+
+std::string Cp437Text(std::string_view value) {
+  std::string out;
+  bool beyondAscii = false;
+  for (std::size_t at = 0; at < value.size();) {
+    const std::optional<char32_t> code = NextUtf8(value, at);
+    if (!code) return std::string(value);
+    if (*code < 0x80) {
+      out.push_back(static_cast<char>(*code));
+      continue;
+    }
+    beyondAscii = true;
+    out.push_back(static_cast<char>(Cp437FromUnicode(*code).value_or(kNoCp437Char)));
+  }
+  return beyondAscii ? out : std::string(value);
 }
 
 }  // namespace lanrover::crt

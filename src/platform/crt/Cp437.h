@@ -22,4 +22,11 @@ std::string GlyphsUtf8(std::string_view text);
 // none. No-break space gives FFh.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t code);
 
+// The code page 437 text of a value read from a host file. A value that is valid UTF-8 and holds
+// a character outside ASCII (as any editor of this host writes it) gets each character's code
+// page 437 byte, kNoCp437Char where the code page has none; any other value is code page 437
+// already and comes back unchanged.
+std::string Cp437Text(std::string_view value);
+inline constexpr std::uint8_t kNoCp437Char = '?';
+
 }  // namespace lanrover::crt

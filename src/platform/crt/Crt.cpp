@@ -232,6 +232,7 @@ void Crt::Accept(const InputEvent& event) {
     }
     case InputEvent::Kind::Resize:
       // The screen keeps its size until ReInitCrt; the device shows the image afresh.
+      resized_ = true;
       ShowAgain();
       break;
   }
@@ -308,6 +309,13 @@ std::optional<InputEvent> Crt::WaitInput(std::optional<std::chrono::milliseconds
   const std::optional<std::chrono::milliseconds> deadline =
       wait ? std::optional(clock_.Now() + *wait) : std::nullopt;
   for (;;) {
+    if (resized_) {
+      resized_ = false;
+      InputEvent event;
+      event.kind = InputEvent::Kind::Resize;
+      event.size = device_.Size();
+      return event;
+    }
     const bool haveKey = !keys_.empty();
     const bool haveMouse = !mouse_.empty();
     if (haveKey && (!haveMouse || keys_.front().order < mouse_.front().order)) {

@@ -90,7 +90,9 @@ class Crt {
   std::optional<MouseEvent> NextMouseEvent();
   void ClearMouseEvents();
   // Takes the next key or mouse event in the order they came, waiting at most `wait` (forever
-  // when nothing is given). A Ctrl+Break key comes as an event of kind Break with key 0.
+  // when nothing is given). A Ctrl+Break key comes as an event of kind Break with key 0. A change
+  // of the terminal's size comes first, as one event of kind Resize however many there were:
+  // the caller lays the screen out again (ReInitCrt takes the new size).
   std::optional<InputEvent> WaitInput(std::optional<std::chrono::milliseconds> wait = {});
   // True once Ctrl+Break has been seen; reading clears it.
   bool TakeBreak();
@@ -179,6 +181,8 @@ class Crt {
   Pointer pointer_{};
   bool mouseQueueing_ = true;
   bool break_ = false;
+  // The terminal changed size and WaitInput has not said so yet.
+  bool resized_ = false;
   // The device is first shown the screen when something is drawn, so that console text
   // before the first screen write stays plain output.
   bool dirty_ = false;

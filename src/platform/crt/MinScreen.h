@@ -16,13 +16,13 @@ bool ScreenFits(ScreenSize size);
 
 // One line naming the size needed and the size found, as standard error and a screen too small
 // for the launcher's own screens show it.
-std::string ScreenTooSmallText(ScreenSize found);
+std::string ScreenTooSmallText(ScreenSize found, ScreenSize needed = kMinScreenSize);
 
 // The terminal is smaller than kMinScreenSize. A NoTerminal: nothing of the launcher's screens
 // can be shown on it.
 class ScreenTooSmall : public NoTerminal {
  public:
-  explicit ScreenTooSmall(ScreenSize found);
+  explicit ScreenTooSmall(ScreenSize found, ScreenSize needed = kMinScreenSize);
   ScreenSize Found() const { return found_; }
 
  private:

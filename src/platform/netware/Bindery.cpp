@@ -80,6 +80,28 @@ std::string FormatBindery(const std::vector<BinderyUser>& users) {
   return text;
 }
 
+std::string WithHash(std::string_view text, std::string_view name, std::string_view hash) {
+  const std::string key = NetName(name);
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    const std::size_t colon = line.find(':');
+    if (!line.empty() && line.front() != '#' && colon != std::string_view::npos &&
+        NetName(line.substr(0, colon)) == key) {
+      out.append(line.substr(0, colon + 1));
+      out.append(hash);
+      if (line.back() == '\r') out += '\r';
+    } else {
+      out.append(line);
+    }
+    if (end < text.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 const BinderyUser* FindUser(const std::vector<BinderyUser>& users, std::string_view name) {
   const std::string key = NetName(name);
   const auto it = std::find_if(users.begin(), users.end(),

@@ -20,6 +20,8 @@ struct BinderyUser {
 // hash that is not a crypt(3) hash.
 std::vector<BinderyUser> ParseBindery(std::string_view text, const std::filesystem::path& file);
 std::string FormatBindery(const std::vector<BinderyUser>& users);
+// The bindery text with the user's hash replaced, every other line and byte kept as it was.
+std::string WithHash(std::string_view text, std::string_view name, std::string_view hash);
 
 const BinderyUser* FindUser(const std::vector<BinderyUser>& users, std::string_view name);
 

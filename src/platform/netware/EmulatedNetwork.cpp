@@ -1,5 +1,6 @@
 #include "platform/netware/EmulatedNetwork.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,9 +24,32 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<BinderyUser> ReadBindery(const ServerConfig& server) {
-  const auto text = ReadNetFile(server.bindery);
-  if (!text) return {};
-  return ParseBindery(*text, server.bindery);
+  std::vector<BinderyUser> users;
+  ReadNetRecords(server.bindery,
+                 [&](const std::string& text) { users = ParseBindery(text, server.bindery); });
+  return users;
+}
+
+const std::string kStateFile = "STATE";
+const std::string kStateLock = "STATE.lock";
+
+// A login whose user's record changes between its check and its slot starts over this often.
+constexpr int kLoginAttempts = 5;
+
+// Files made beside a server's bindery take its bits, so a group that shares the bindery
+// shares them too.
+mode_t ServerBits(const ServerConfig& server) {
+  struct stat info {};
+  if (::stat(server.bindery.c_str(), &info) != 0) return 0600;
+  return info.st_mode & 0666;
+}
+
+std::optional<BinderyUser> LockedUser(const ServerConfig& server, const std::string& userName) {
+  const FileLock lock(server.LockFile(), ServerBits(server));
+  const std::vector<BinderyUser> users = ReadBindery(server);
+  const BinderyUser* user = FindUser(users, userName);
+  if (user == nullptr) return std::nullopt;
+  return *user;
 }
 
 // Whether inner is dir itself or below it; both canonical.
@@ -37,14 +61,6 @@ bool Inside(const fs::path& dir, const fs::path& inner) {
     ++i;
   }
   return true;
-}
-
-// Files made beside a server's bindery take its bits, so a group that shares the bindery
-// shares them too.
-mode_t ServerBits(const ServerConfig& server) {
-  struct stat info {};
-  if (::stat(server.bindery.c_str(), &info) != 0) return 0600;
-  return info.st_mode & 0666;
 }
 
 std::vector<std::string> DosComponents(const std::string& path) {
@@ -67,35 +83,34 @@ EmulatedNetwork::EmulatedNetwork(Options options) : options_(std::move(options))
 }
 
 fs::path EmulatedNetwork::StateFile() const {
-  return options_.stateDir / "STATE";
-}
-
-fs::path EmulatedNetwork::StateLock() const {
-  return options_.stateDir / "STATE.lock";
+  return options_.stateDir / kStateFile;
 }
 
 FileLock EmulatedNetwork::LockState() const {
-  CheckStateDirectory(options_.stateDir, true);
-  return FileLock(StateLock());
+  return FileLock(*OpenStateDirectory(options_.stateDir, true), kStateLock);
 }
 
 WorkstationState EmulatedNetwork::ReadState() const {
   // No directory yet: nothing was ever written, so no connections and no mappings.
-  if (!CheckStateDirectory(options_.stateDir, false)) return {};
-  const auto text = ReadNetFile(StateFile());
-  if (!text) return {};
-  return ParseWorkstationState(*text, StateFile());
+  const auto dir = OpenStateDirectory(options_.stateDir, false);
+  if (!dir) return {};
+  WorkstationState state;
+  ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
+    state = ParseWorkstationState(text, StateFile());
+  });
+  return state;
 }
 
 void EmulatedNetwork::WriteState(const WorkstationState& state) const {
-  ReplaceNetFile(StateFile(), FormatWorkstationState(state));
+  ReplaceNetFile(*OpenStateDirectory(options_.stateDir, true), kStateFile,
+                 FormatWorkstationState(state));
 }
 
 ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
   const fs::path file = server.ConnectionTable();
-  const auto text = ReadNetFile(file);
-  if (!text) return {};
-  return ParseConnectionTable(*text, file);
+  ConnectionTable table;
+  ReadNetRecords(file, [&](const std::string& text) { table = ParseConnectionTable(text, file); });
+  return table;
 }
 
 std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
@@ -181,8 +196,9 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
 
 std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
   try {
-    if (!CheckStateDirectory(options_.stateDir, false)) return 0;
-    const FileLock stateLock(StateLock());
+    const auto dir = OpenStateDirectory(options_.stateDir, false);
+    if (!dir) return 0;
+    const FileLock stateLock(*dir, kStateLock);
     WorkstationState state = ReadState();
     TakeBackStale(state);
     StateConnection* connection = state.Connection(NetName(serverName));
@@ -257,11 +273,25 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       return 0;
     }
     // A failed login leaves the attachment as it is.
-    const FileLock serverLock(server->LockFile(), ServerBits(*server));
-    const std::vector<BinderyUser> users = ReadBindery(*server);
-    const BinderyUser* user = FindUser(users, userName);
-    if (user == nullptr) return kNoSuchObject;
-    if (!PasswordMatches(*user, password)) return kBadPassword;
+    std::optional<BinderyUser> user;
+    std::optional<FileLock> serverLock;
+    for (int attempt = 1; !serverLock; ++attempt) {
+      if (attempt > kLoginAttempts) {
+        problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
+                   " changed at every login attempt";
+        return kNetworkFailure;
+      }
+      user = LockedUser(*server, userName);
+      if (!user) return kNoSuchObject;
+      // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
+      // workstation of the server waits for that lock. The slot is then taken under the lock
+      // only while the user's record is still the one checked.
+      if (!PasswordMatches(*user, password)) return kBadPassword;
+      serverLock.emplace(server->LockFile(), ServerBits(*server));
+      const std::vector<BinderyUser> users = ReadBindery(*server);
+      const BinderyUser* now = FindUser(users, userName);
+      if (now == nullptr || now->hash != user->hash) serverLock.reset();
+    }
     ConnectionTable table = ReadTable(*server);
     ConnectionSlot* slot = table.Find(connection.slot);
     if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
@@ -311,9 +341,16 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
   const fs::path directory = fs::canonical(resolved.host, error);
   if (error || !Inside(volumeRoot, directory)) return kInvalidPath;
   const std::string dosPath = resolved.dos.substr(3);
-  if (connection.user.empty() &&
-      !(volume->name == "SYS" && (dosPath == "LOGIN" || dosPath.rfind("LOGIN\\", 0) == 0))) {
-    return kInvalidPath;
+  // Not logged in, only SYS:LOGIN is reached: checked where the path leads, so that a link
+  // inside LOGIN does not lead further.
+  if (connection.user.empty()) {
+    dos::ResolvedPath login;
+    if (volume->name != "SYS" || files.Resolve("C:\\LOGIN", login) != dos::kNoError ||
+        !login.exists || !login.directory) {
+      return kInvalidPath;
+    }
+    const fs::path loginDir = fs::canonical(login.host, error);
+    if (error || !Inside(loginDir, directory)) return kInvalidPath;
   }
   mapping.server = server.name;
   mapping.volume = volume->name;
@@ -399,8 +436,9 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
 void EmulatedNetwork::Done() {
   if (!options_.launcher) return;
   try {
-    if (!CheckStateDirectory(options_.stateDir, false)) return;
-    const FileLock stateLock(StateLock());
+    const auto dir = OpenStateDirectory(options_.stateDir, false);
+    if (!dir) return;
+    const FileLock stateLock(*dir, kStateLock);
     WorkstationState state = ReadState();
     TakeBackStale(state);
     std::vector<std::string> used;
@@ -416,8 +454,9 @@ void EmulatedNetwork::Done() {
 void EmulatedNetwork::KeepForUser() {
   if (!options_.launcher) return;
   try {
-    if (!CheckStateDirectory(options_.stateDir, false)) return;
-    const FileLock stateLock(StateLock());
+    const auto dir = OpenStateDirectory(options_.stateDir, false);
+    if (!dir) return;
+    const FileLock stateLock(*dir, kStateLock);
     WorkstationState state = ReadState();
     TakeBackStale(state);
     for (StateConnection& c : state.connections) {
@@ -434,8 +473,9 @@ void EmulatedNetwork::KeepForUser() {
 
 std::optional<WorkstationState> EmulatedNetwork::State() {
   try {
-    if (!CheckStateDirectory(options_.stateDir, false)) return WorkstationState{};
-    const FileLock stateLock(StateLock());
+    const auto dir = OpenStateDirectory(options_.stateDir, false);
+    if (!dir) return WorkstationState{};
+    const FileLock stateLock(*dir, kStateLock);
     WorkstationState state = ReadState();
     TakeBackStale(state);
     return state;
@@ -486,16 +526,20 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
     const FileLock serverLock(server->LockFile(), ServerBits(*server));
-    std::vector<BinderyUser> users = ReadBindery(*server);
-    const auto it = std::find_if(users.begin(), users.end(), [&](const BinderyUser& user) {
-      return user.name == NetName(userName);
+    std::string text;
+    std::vector<BinderyUser> users;
+    ReadNetRecords(server->bindery, [&](const std::string& read) {
+      users = ParseBindery(read, server->bindery);
+      text = read;
     });
-    if (it == users.end()) return kNoSuchObject;
-    if (!PasswordMatches(*it, oldPassword)) return kBadPassword;
-    it->hash = HashPassword(newPassword);
-    // The hashes are never left for others to read: a bindery others could read loses their
-    // rights with its first change.
-    ReplaceNetFile(server->bindery, FormatBindery(users), ServerBits(*server) & 0660);
+    const BinderyUser* user = FindUser(users, userName);
+    if (user == nullptr) return kNoSuchObject;
+    if (!PasswordMatches(*user, oldPassword)) return kBadPassword;
+    // Only the user's hash changes: the administrator's comments and blank lines stay. The
+    // hashes are never left for others to read: a bindery others could read loses their rights
+    // with its first change.
+    ReplaceNetFile(server->bindery, WithHash(text, user->name, HashPassword(newPassword)),
+                   ServerBits(*server) & 0660);
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -504,11 +548,13 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
 
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
   try {
-    if (!CheckStateDirectory(options_.stateDir, false)) return {};
-    // Every write renames a new file in, so an unchanged stamp is an unchanged state; stamped
-    // before the read, a state replaced meanwhile is read again at the next ask.
+    const auto dir = OpenStateDirectory(options_.stateDir, false);
+    if (!dir) return {};
+    // The workstation's own state, which no other host replaces: every write renames a new file
+    // in, so an unchanged stamp is an unchanged state; stamped before the read, a state
+    // replaced meanwhile is read again at the next ask.
     struct stat info {};
-    if (::lstat(StateFile().c_str(), &info) != 0) {
+    if (::fstatat(dir->Fd(), kStateFile.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return {};
       throw NetFileError(StateFile().string() + ": " + std::strerror(errno));
     }

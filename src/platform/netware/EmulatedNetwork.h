@@ -85,7 +85,6 @@ class EmulatedNetwork {
 
  private:
   std::filesystem::path StateFile() const;
-  std::filesystem::path StateLock() const;
   // Makes the state directory when it is missing, as every lock is taken to write.
   FileLock LockState() const;
   WorkstationState ReadState() const;

@@ -19,9 +19,7 @@ bool IsDirectory(const fs::path& dir) {
 }
 
 std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const char c : text.substr(0, 60)) shown += static_cast<unsigned char>(c) < 32 ? '?' : c;
-  return shown;
+  return text::Shown(text.substr(0, 60));
 }
 
 // A name the tables can hold: printable, without the separators of the state and table files.

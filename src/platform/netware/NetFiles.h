@@ -3,9 +3,11 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lanrover::netware {
 
@@ -16,13 +18,45 @@ class NetFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A read that caught the file while another host replaced it: its handle went stale, or the
+// text came back cut (its END line or size do not match). Opening it again gives the new file.
+class NetFileChanging : public NetFileError {
+ public:
+  using NetFileError::NetFileError;
+};
+
+// A directory held open, so that each of its files is opened relative to the directory that
+// was checked, never again through a name someone may have swapped meanwhile.
+class NetDirectory {
+ public:
+  // The directory, following links on the way (a server's directory may be reached through
+  // one); with noFollow, refused when the last name is a link. Throws NetFileError.
+  explicit NetDirectory(const std::filesystem::path& dir, bool noFollow = false);
+  // Takes over fd, an open directory; path names it in messages.
+  NetDirectory(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  NetDirectory(NetDirectory&& other) noexcept;
+  NetDirectory& operator=(NetDirectory&&) = delete;
+  NetDirectory(const NetDirectory&) = delete;
+  NetDirectory& operator=(const NetDirectory&) = delete;
+  ~NetDirectory();
+
+  int Fd() const { return fd_; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  int fd_;
+  std::filesystem::path path_;
+};
+
 // An exclusive fcntl lock on a lock file that is never renamed, held for the object's life.
 // Open file description locks, so that two holders in one process exclude each other too; they
-// hold over NFS. A holder that dies releases it. Waits at most a bounded time, then throws. A
-// lock file made here gets exactly the permission bits mode, whatever the umask.
+// hold over NFS and GlusterFS. A holder that dies releases it. Waits at most a bounded time,
+// then throws. A lock file made here gets exactly the permission bits mode, whatever the umask;
+// one made before with other bits is mended by its owner.
 class FileLock {
  public:
   explicit FileLock(const std::filesystem::path& lockFile, mode_t mode = 0600);
+  FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600);
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
@@ -31,13 +65,25 @@ class FileLock {
   int fd_ = -1;
 };
 
-// The whole file, or none when it does not exist. Only a regular file is read, without
-// following a link and without blocking; anything else throws.
+// Reads the file afresh and hands its whole text to use, which parses it and throws
+// NetFileChanging for a cut text. While the read comes back stale or cut it is made again from
+// the open, a bounded number of times; then the file is reported unreadable. False when the file
+// does not exist. Only a regular file is read, without following a link and without blocking.
+bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
+                    const std::function<void(const std::string&)>& use);
+bool ReadNetRecords(const std::filesystem::path& file,
+                    const std::function<void(const std::string&)>& use);
+
+// The whole file, read as ReadNetRecords reads it; none when it does not exist.
 std::optional<std::string> ReadNetFile(const std::filesystem::path& file);
 
-// Replaces the file with text, never leaving a torn file: written to a temporary file in the
-// same directory, synced, renamed over it, the directory synced. The new file has exactly the
-// permission bits mode: 0600 for the workstation's own files, the bindery's for a server's.
+// Replaces the file with text, never leaving a torn file: written to a temporary file (0600) in
+// the same directory, synced, given exactly the permission bits mode, renamed over the file, the
+// directory synced. mode is 0600 for the workstation's own files, the bindery's for a server's.
+// The caller holds the file's lock, so temporaries of the same file left by a writer that died
+// are removed.
+void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
+                    mode_t mode = 0600);
 void ReplaceNetFile(const std::filesystem::path& file, const std::string& text, mode_t mode = 0600);
 
 // Fields of the table files are separated by tabs; these keep any byte inside one field.

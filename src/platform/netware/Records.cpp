@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/netware/NetFiles.h"
+#include "platform/text/Strings.h"
 
 namespace lanrover::netware {
 
@@ -17,13 +18,14 @@ std::string Header(std::string_view kind) {
 RecordReader::RecordReader(std::string_view text, std::string_view kind, std::filesystem::path file)
     : text_(text), file_(std::move(file)) {
   std::string_view header;
+  if (text_.empty()) Cut("the file is empty");
   if (!NextLine(header) || header != Header(kind)) Fail("not a " + std::string(kind) + " file");
 }
 
 bool RecordReader::NextLine(std::string_view& line) {
   if (pos_ >= text_.size()) return false;
   const std::size_t end = text_.find('\n', pos_);
-  if (end == std::string_view::npos) Fail("the file is cut short");
+  if (end == std::string_view::npos) Cut("the file is cut short");
   line = text_.substr(pos_, end - pos_);
   pos_ = end + 1;
   ++line_;
@@ -34,11 +36,15 @@ void RecordReader::Fail(const std::string& why) const {
   throw NetFileError(file_.string() + ":" + std::to_string(std::max(line_, 1)) + ": " + why);
 }
 
+void RecordReader::Cut(const std::string& why) const {
+  throw NetFileChanging(file_.string() + ":" + std::to_string(std::max(line_, 1)) + ": " + why);
+}
+
 bool RecordReader::Next(std::vector<std::string>& fields) {
   std::string_view line;
-  if (!NextLine(line)) Fail("the file is cut short (no END line)");
+  if (!NextLine(line)) Cut("the file is cut short (no END line)");
   if (line.rfind("END ", 0) == 0) {
-    if (line.substr(4) != std::to_string(records_)) Fail("the END line does not match");
+    if (line.substr(4) != std::to_string(records_)) Cut("the END line does not match");
     if (pos_ != text_.size()) Fail("text after the END line");
     return false;
   }
@@ -76,8 +82,8 @@ long long NumberField(const RecordReader& reader, const std::string& field, long
   long long n = 0;
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), n);
   if (error != std::errc{} || end != field.data() + field.size() || n < low || n > high) {
-    reader.Fail("\"" + field.substr(0, 20) + "\" is not a number from " + std::to_string(low) +
-                " to " + std::to_string(high));
+    reader.Fail("\"" + text::Shown(field.substr(0, 20)) + "\" is not a number from " +
+                std::to_string(low) + " to " + std::to_string(high));
   }
   return n;
 }

@@ -18,6 +18,8 @@ class RecordReader {
   [[noreturn]] void Fail(const std::string& why) const;
 
  private:
+  // A cut text: read while another host replaced the file, so worth reading again.
+  [[noreturn]] void Cut(const std::string& why) const;
   bool NextLine(std::string_view& line);
 
   std::string_view text_;

@@ -1,5 +1,6 @@
 #include "platform/netware/WorkstationState.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,28 +148,41 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
   return fs::absolute(dir).lexically_normal();
 }
 
-bool CheckStateDirectory(const fs::path& dir, bool make) {
+std::optional<NetDirectory> OpenStateDirectory(const fs::path& dir, bool make) {
   const auto fail = [&](const char* what) {
     throw NetFileError(dir.string() + ": " + what + ": " + std::strerror(errno));
   };
-  struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0) {
-    if (errno != ENOENT) fail("the state directory cannot be checked");
-    if (!make) return false;
+  const auto open = [&] {
+    return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  };
+  int fd = open();
+  if (fd < 0 && errno == ENOENT) {
+    if (!make) return std::nullopt;
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot make the state directory");
     // Made here or, at the same moment, by another process: checked the same either way.
-    if (::lstat(dir.c_str(), &info) != 0) fail("the state directory cannot be checked");
+    fd = open();
   }
-  if (!S_ISDIR(info.st_mode)) {
-    throw NetFileError(dir.string() + ": the state directory is not a directory");
+  if (fd < 0) {
+    // A link, or anything else, where the directory should be.
+    if (errno == ELOOP || errno == ENOTDIR) {
+      throw NetFileError(dir.string() + ": the state directory is not a directory");
+    }
+    fail("the state directory cannot be checked");
   }
+  NetDirectory held(fd, dir);
+  struct stat info {};
+  if (::fstat(held.Fd(), &info) != 0) fail("the state directory cannot be checked");
   if (info.st_uid != ::geteuid()) {
     throw NetFileError(dir.string() + ": the state directory belongs to another user");
   }
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     throw NetFileError(dir.string() + ": others may write the state directory");
   }
-  return true;
+  return held;
+}
+
+bool CheckStateDirectory(const fs::path& dir, bool make) {
+  return OpenStateDirectory(dir, make).has_value();
 }
 
 }  // namespace lanrover::netware

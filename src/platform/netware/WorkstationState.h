@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/netware/LiveProcess.h"
+#include "platform/netware/NetFiles.h"
 
 namespace lanrover::netware {
 
@@ -53,9 +54,12 @@ std::string FormatWorkstationState(const WorkstationState& state);
 // /tmp/lanrover-<uid>. Only its name: a launcher that never writes state leaves no directory.
 std::filesystem::path StateDirectory(const std::map<std::string, std::string>& environment);
 
-// Whether the state directory is there, made 0700 first when make. Throws NetFileError when it
-// cannot be made, or is not a directory of this user that only this user may write: its state
-// could be forged, so it is neither read nor written.
+// The state directory held open, none when it is not there (made 0700 first when make). Opened
+// without following a link and checked on that descriptor, so every file of the state is opened
+// in the directory checked. Throws NetFileError when it cannot be made, or is not a directory of
+// this user that only this user may write: its state could be forged, so it is neither read nor
+// written.
+std::optional<NetDirectory> OpenStateDirectory(const std::filesystem::path& dir, bool make);
 bool CheckStateDirectory(const std::filesystem::path& dir, bool make);
 
 }  // namespace lanrover::netware

@@ -10,7 +10,7 @@
 #include "platform/terminal/OutputBatch.h"
 #include "platform/terminal/detail/MouseReports.h"
 #include "platform/terminal/detail/Terminfo.h"
-#include "platform/terminal/detail/Utf8Locale.h"
+#include "platform/terminal/detail/UserLocale.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // ncurses and terminfo keep a few allocations for the life of the process on purpose (its
@@ -26,12 +26,17 @@ using crt::NoTerminal;
 using crt::ScreenSize;
 using detail::kMouseOn;
 using detail::TermName;
-using detail::UseUtf8Locale;
+using detail::UseUserLocale;
 
 TerminalConsole::TerminalConsole(TerminalOptions options) : options_(std::move(options)) {}
 
 TerminalConsole::~TerminalConsole() {
   Release();
+}
+
+bool TerminalConsole::Utf8() {
+  if (!utf8_) utf8_ = UseUserLocale();
+  return *utf8_;
 }
 
 void TerminalConsole::Take() {
@@ -46,7 +51,7 @@ void TerminalConsole::Take() {
   }
   // Checked before anything is drawn: on a smaller terminal the screens would be cut.
   crt::RequireScreenSize(TtySize().value_or(ScreenSize{}));
-  UseUtf8Locale();
+  Utf8();
   const bool color = HasColor();
   const bool mouse = HasMouse();
 

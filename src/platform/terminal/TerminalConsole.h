@@ -77,6 +77,8 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::string RestoreSequence() const;
   std::string NormalReset() const;
   int PairFor(const TerminalStyle& style);
+  // True when the user's locale gives the terminal UTF-8; decided once, before the first output.
+  bool Utf8();
 
   TerminalOptions options_;
   // What the terminfo entry says, loaded once: each load reads and parses the entry again.
@@ -90,6 +92,7 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::optional<TerminfoFacts> facts_;
   std::optional<bool> color_;
   std::optional<bool> mouse_;
+  std::optional<bool> utf8_;
   // Whether the terminal has answered a status query in this run, and the queries it has not
   // answered yet. One that has not answered by a hand-over is not asked again.
   bool statusAnswered_ = false;

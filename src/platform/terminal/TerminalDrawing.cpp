@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "platform/crt/Cp437.h"
 #include "platform/terminal/OutputBatch.h"
 #include "platform/terminal/TerminalConsole.h"
+#include "platform/terminal/detail/GlyphChoice.h"
 #include "platform/terminal/detail/MouseReports.h"
 #include "platform/terminal/detail/StatusReports.h"
 #include "platform/terminal/detail/Terminfo.h"
@@ -10,7 +10,6 @@
 namespace lanrover::terminal {
 
 using crt::Cell;
-using crt::Cp437Glyph;
 using crt::CursorShape;
 using crt::CursorState;
 using crt::InputEvent;
@@ -49,6 +48,7 @@ void TerminalConsole::Draw() {
   // Every glyph is one column wide and printable, so none needs the character handling of a
   // single add.
   std::vector<cchar_t> line(static_cast<std::size_t>(cols));
+  const detail::GlyphChoice glyphs(Utf8());
   for (int row = 0; row < rows; ++row) {
     for (int col = 0; col < cols; ++col) {
       wanted[static_cast<std::size_t>(col)] =
@@ -74,10 +74,8 @@ void TerminalConsole::Draw() {
       if (style.reverse) attrs |= A_REVERSE;
       if (style.blink) attrs |= A_BLINK;
       const int pair = kind_ == DisplayKind::Mono ? 0 : PairFor(style);
-      const wchar_t glyph[2] = {style.invisible ? L' ' : static_cast<wchar_t>(Cp437Glyph(cell.ch)),
-                                L'\0'};
-      setcchar(&line[static_cast<std::size_t>(col - first)], glyph, attrs, static_cast<short>(pair),
-               nullptr);
+      glyphs.SetCell(line[static_cast<std::size_t>(col - first)], style.invisible ? ' ' : cell.ch,
+                     attrs, static_cast<short>(pair));
     }
     mvwadd_wchnstr(stdscr, row, first, line.data(), end - first);
     std::copy(wanted.begin() + first, wanted.begin() + end, drawnRow + first);

@@ -6,12 +6,13 @@
 
 #include "platform/crt/Cp437.h"
 #include "platform/terminal/TerminalConsole.h"
+#include "platform/terminal/detail/GlyphChoice.h"
 #include "platform/terminal/detail/Terminfo.h"
 
 namespace lanrover::terminal {
 
-using crt::AppendGlyphUtf8;
 using detail::Capability;
+using detail::GlyphChoice;
 using detail::TermName;
 using detail::WithTerminfo;
 
@@ -31,8 +32,9 @@ void TerminalConsole::Bell() {
 }
 
 void TerminalConsole::WriteConsole(std::string_view text) {
-  // Code page 437 text to the terminal's UTF-8; line ends, tabs and the bell are kept, any
+  // Code page 437 text as the terminal shows it; line ends, tabs and the bell are kept, any
   // other control byte shows as its glyph.
+  const GlyphChoice glyphs(Utf8());
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -40,7 +42,7 @@ void TerminalConsole::WriteConsole(std::string_view text) {
     if (ch == '\r' || ch == '\n' || ch == '\t' || ch == '\a' || ch == '\b') {
       out.push_back(c);
     } else {
-      AppendGlyphUtf8(out, ch);
+      glyphs.AppendText(out, ch);
     }
   }
   std::fflush(stdout);

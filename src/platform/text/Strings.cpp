@@ -73,6 +73,22 @@ std::string Long2Str(long n) {
   return std::to_string(n);
 }
 
+std::string Shown(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : s) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= ' ' && code < 127) {
+      shown += c;
+      continue;
+    }
+    shown += "\\x";
+    shown += kHex[code >> 4];
+    shown += kHex[code & 15];
+  }
+  return shown;
+}
+
 std::string HexW(std::uint16_t n) {
   char digits[5];
   std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(n));

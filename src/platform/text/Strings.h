@@ -13,6 +13,9 @@ std::string StUpcase(std::string_view s);
 
 // Removes leading and trailing characters with codes 0 to 32 (blanks and control characters).
 std::string Trim(std::string_view s);
+// Outside text made safe for a message on a terminal: control bytes, DEL and every byte above
+// 127 (C1 controls among them) as \xNN, so that no escape sequence in a shared file reaches it.
+std::string Shown(std::string_view s);
 // Removes leading and trailing blanks only.
 std::string TrimSpaces(std::string_view s);
 

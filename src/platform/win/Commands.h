@@ -35,6 +35,9 @@ inline constexpr Command ccBackTab = 20;  // previous control
 inline constexpr Command ccRestore = 21;  // put the field back as it was (Ctrl+R)
 inline constexpr Command ccDelLine = 22;  // empty the field (Ctrl+Y)
 inline constexpr Command ccExtKey = 23;   // an extended key without a command of its own (Alt+K)
+// The screen changed size and the toolkit has laid every window out again: a control that keeps
+// screen positions of its own takes them afresh.
+inline constexpr Command ccScreenSize = 24;
 
 // Answers of HandleMousePress: which hot region of the window's frame the press hit.
 using HotCode = std::uint8_t;

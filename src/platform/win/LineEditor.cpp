@@ -150,6 +150,12 @@ void LineEditor::ReadString(std::string_view prompt, crt::Position at, int maxLe
         s = buffer;
         leave(ccMouseSel);
         return;
+      case ccScreenSize:
+        // The field's place is the old screen's: the caller asks again on the new one.
+        s = buffer;
+        lastCommand_ = ccScreenSize;
+        if (savedCursor.shape == crt::CursorShape::Hidden) screen.HiddenCursor();
+        return;
       case ccSelect:
         if ((options_ & leTrimBlanks) != 0) buffer = text::TrimSpaces(buffer);
         s = buffer;

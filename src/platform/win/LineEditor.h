@@ -48,7 +48,8 @@ class LineEditor {
   // prompt, then a field `width` columns wide taking at most `maxLen` characters (at most
   // leMaxLength). `s` is changed only when the input is accepted, or when a left press off the
   // field ends the edit (ccMouseSel): `s` then holds the text as edited, for editing again once
-  // the caller has handled the press.
+  // the caller has handled the press. So it does when the screen changes size (ccScreenSize),
+  // for editing again where the field now is.
   void ReadString(std::string_view prompt, crt::Position at, int maxLen, int width, std::string& s);
   Command GetLastCommand() const { return lastCommand_; }
 

@@ -1,6 +1,9 @@
 #include "platform/win/PickList.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/crt/Crt.h"
 
 #include "platform/win/Toolkit.h"
 
@@ -17,6 +20,7 @@ bool PickList::InitAbstractDeluxe(int x1, int y1, int x2, int y2, const crt::Col
     return false;
   }
   itemWidth_ = std::min(itemWidth, Width());
+  itemGap_ = Width() - itemWidth_;
   numItems_ = numItems;
   pickOptions_ = pickOptions;
   choice_ = 1;
@@ -60,6 +64,12 @@ void PickList::DrawContents() {
   SetScrollBarValue(choice_);
 }
 
+void PickList::Relaid() {
+  itemWidth_ = std::max(1, Width() - itemGap_);
+  first_ = std::clamp(first_, 1, std::max(1, numItems_ - Height() + 1));
+  first_ = std::clamp(first_, std::max(1, choice_ - Height() + 1), std::max(choice_, 1));
+}
+
 void PickList::MoveTo(int choice) {
   if (numItems_ == 0) return;
   choice = std::clamp(choice, 1, numItems_);
@@ -91,6 +101,27 @@ void PickList::Page(int direction) {
   first_ = first;
   choice_ = std::clamp(choice_ + delta, 1, numItems_);
   DrawContents();
+}
+
+void PickList::SetInitialChoice(int choice) {
+  if (numItems_ == 0) return;
+  choice_ = (choice >= 1 && choice <= numItems_) ? choice : 1;
+  first_ = std::clamp(first_, std::max(1, choice_ - Height() + 1), choice_);
+}
+
+std::string PickList::ShownName(int item) {
+  PickItemType type = pkNormal;
+  std::string iString;
+  ItemString(item, pkDisplay, type, iString);
+  const std::size_t start = iString.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : iString.substr(start);
+}
+
+void PickList::FindTyped(std::uint8_t ch) {
+  const std::optional<int> found =
+      search_.Find(ch, Kit().Screen().ClockSource().Now(), choice_, numItems_,
+                   [this](int item) { return ShownName(item); });
+  if (found) MoveTo(*found);
 }
 
 bool PickList::Accept() {
@@ -137,8 +168,15 @@ void PickList::Process() {
     lastCommand_ = ccError;
     return;
   }
+  search_.Reset();
   for (;;) {
     const CommandEvent event = Kit().GetCommand(Kit().PickCommands);
+    const auto ch = static_cast<std::uint8_t>(event.key & 0xFF);
+    if (event.cmd == ccChar && search_.Takes(ch, Kit().Screen().ClockSource().Now())) {
+      FindTyped(ch);
+      continue;
+    }
+    search_.Reset();
     switch (event.cmd) {
       case ccUp:
         MoveTo(choice_ - 1);

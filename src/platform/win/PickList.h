@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win/Commands.h"
+#include "platform/win/TypedSearch.h"
 #include "platform/win/Window.h"
 
 namespace lanrover::win {
@@ -26,7 +27,9 @@ enum PickItemType : std::uint8_t { pkNormal, pkProtected };
 // the virtual ItemString; Process runs the keys and the mouse until Enter (ccSelect), Esc
 // (ccQuit) or a press on the bar (ccSelect). Lines are drawn in the Text pair, the bar in
 // SelItem, protected items in ProItem.
-// Keys: Up, Down, Home, End, PgUp, PgDn, Enter, Esc, Ctrl+Break. Mouse: a left press on a line
+// Keys: Up, Down, Home, End, PgUp, PgDn, Enter, Esc, Ctrl+Break; a letter or digit moves the bar
+// to the next item whose text (leading blanks aside) starts with it (see TypedSearch). Mouse: a
+// left press on a line
 // moves the bar there, a press on the bar selects, presses on the scroll bar scroll (the arrows
 // by one item, the track to the place pressed), the right button quits.
 class PickList : public StackWindow {
@@ -45,6 +48,9 @@ class PickList : public StackWindow {
   Command GetLastCommand() const { return lastCommand_; }
   // The current choice, 1-based.
   int GetLastChoice() const { return choice_; }
+  // Puts the bar on `choice` (held to the items) before Process, scrolling only as far as it
+  // takes to show it; the first item when the list has no such item.
+  void SetInitialChoice(int choice);
   // The item on the first visible line.
   int FirstItem() const { return first_; }
 
@@ -54,22 +60,29 @@ class PickList : public StackWindow {
 
  protected:
   void DrawContents() override;
+  // A new width keeps the item width's distance from it; the bar stays on its item, shown.
+  void Relaid() override;
 
  private:
   void DrawItem(int item, bool bar);
   void MoveTo(int choice);
   void Page(int direction);
   bool Accept();
+  // The text of an item as the user reads it: without the blanks in front.
+  std::string ShownName(int item);
+  void FindTyped(std::uint8_t ch);
   // True when the press chose the item under the bar.
   bool OnMouse(const CommandEvent& event);
 
   int itemWidth_ = 1;
+  int itemGap_ = 0;  // the window's width less the item width
   int numItems_ = 0;
   std::uint32_t pickOptions_ = 0;
   int choice_ = 1;
   int first_ = 1;
   bool active_ = false;
   Command lastCommand_ = ccNone;
+  TypedSearch search_;
 };
 
 }  // namespace lanrover::win

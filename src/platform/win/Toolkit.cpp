@@ -1,9 +1,13 @@
 #include "platform/win/Toolkit.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "platform/crt/Crt.h"
+#include "platform/crt/MinScreen.h"
 #include "platform/crt/Mouse.h"
+#include "platform/text/Strings.h"
 #include "platform/win/Window.h"
 
 namespace lanrover::win {
@@ -39,6 +43,8 @@ CommandEvent Toolkit::GetCommand(const CommandProcessor& processor) {
         if (event.cmd == ccMouseSel) lastPress_ = input.mouse;
         break;
       case crt::InputEvent::Kind::Resize:
+        FollowScreenSize();
+        event.cmd = ccScreenSize;
         break;
     }
     if (event.cmd != ccNone) return event;
@@ -65,7 +71,7 @@ void Toolkit::Follow(RawWindow& window, HotCode code) {
     std::optional<crt::InputEvent> next = crt_.WaitInput();
     if (!next) continue;
     if (next->kind != crt::InputEvent::Kind::Mouse) {
-      if (next->kind != crt::InputEvent::Kind::Resize) held_ = next;
+      held_ = next;
       return;
     }
     const crt::MouseEvent& mouse = next->mouse;
@@ -79,6 +85,122 @@ void Toolkit::Follow(RawWindow& window, HotCode code) {
       window.MoveWindow(startX + dx - window.X1(), startY + dy - window.Y1());
     } else {
       window.ResizeWindow(startW + dx - window.Width(), startH + dy - window.Height());
+    }
+  }
+}
+
+namespace {
+
+bool Placeable(const std::vector<RawWindow*>& windows, int cols, int rows) {
+  return std::all_of(windows.begin(), windows.end(), [&](const RawWindow* window) {
+    return window->FitsOn(window->PlacementFor(cols, rows), cols, rows);
+  });
+}
+
+// The launcher's screens, and every window on them, can be shown at `cols` x `rows`.
+bool Fits(const std::vector<RawWindow*>& windows, int cols, int rows) {
+  return crt::ScreenFits({cols, rows}) && Placeable(windows, cols, rows);
+}
+
+// `text` in lines of at most `width` columns, broken between words where it can be.
+std::vector<std::string> Wrapped(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > limit) {
+      if (!line.empty()) lines.push_back(std::exchange(line, {}));
+      lines.push_back(word.substr(0, limit));
+      word.erase(0, limit);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(std::exchange(line, {}));
+    }
+    line += line.empty() ? word : " " + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Blanks in the plain attribute over the whole screen, the fill settings left as they were.
+void ClearScreen(crt::Crt& crt) {
+  const crt::Attr attr = crt.TextAttr;
+  const std::uint8_t ch = crt.TextChar;
+  crt.TextAttr = 0x07;
+  crt.TextChar = ' ';
+  crt.ClrScr();
+  crt.TextAttr = attr;
+  crt.TextChar = ch;
+}
+
+}  // namespace
+
+void Toolkit::FollowScreenSize() {
+  const std::vector<RawWindow*> windows = stack_;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->Hide(true);
+  crt::SavedCells base;
+  const bool kept = crt_.SaveWindow(1, 1, crt_.ScreenWidth(), crt_.ScreenHeight(), base);
+  const crt::CursorState cursor = crt_.Cursor();
+  crt_.ReInitCrt();
+  while (!Fits(windows, crt_.ScreenWidth(), crt_.ScreenHeight())) {
+    const crt::ScreenSize needed = NeededSize(windows);
+    ShowTooSmall(needed);
+    AwaitResize(needed);
+    crt_.ReInitCrt();
+  }
+  if (cursor.shape == crt::CursorShape::Normal) crt_.NormalCursor();
+  if (backdrop_) {
+    backdrop_();
+  } else if (kept) {
+    // Cut or padded, as the screen itself keeps cells when it changes size.
+    ClearScreen(crt_);
+    crt_.RestoreWindow(base);
+  }
+  crt_.GotoXYAbs(std::min(cursor.col, crt_.ScreenWidth()),
+                 std::min(cursor.row, crt_.ScreenHeight()));
+  for (RawWindow* window : windows) {
+    window->PlaceAgain();
+    window->Show(false);
+  }
+}
+
+crt::ScreenSize Toolkit::NeededSize(const std::vector<RawWindow*>& windows) const {
+  constexpr int kMax = crt::kMaxScreenSide;
+  int cols = 1;
+  while (cols < kMax && !Fits(windows, cols, kMax)) ++cols;
+  int rows = 1;
+  while (rows < kMax && !Fits(windows, cols, rows)) ++rows;
+  return {cols, rows};
+}
+
+void Toolkit::ShowTooSmall(crt::ScreenSize needed) {
+  const crt::ScreenSize found{crt_.ScreenWidth(), crt_.ScreenHeight()};
+  // The start-up's message, the first letter raised as the screen's lines are.
+  std::string text = crt::ScreenTooSmallText(found, needed);
+  text.front() = text::UpcaseChar(text.front());
+  std::vector<std::string> lines = Wrapped(text + ".", found.cols);
+  lines.push_back("");
+  lines.push_back("[ESC] = Exit");
+  crt_.HiddenCursor();
+  ClearScreen(crt_);
+  int row = std::max(1, (found.rows - static_cast<int>(lines.size())) / 2 + 1);
+  for (const std::string& line : lines) crt_.FastCenter(line, row++, 0x07);
+}
+
+void Toolkit::AwaitResize(crt::ScreenSize needed) {
+  for (;;) {
+    const std::optional<crt::InputEvent> next = crt_.WaitInput();
+    if (!next) continue;
+    if (next->kind == crt::InputEvent::Kind::Resize) return;
+    const bool esc = next->kind == crt::InputEvent::Kind::Key && (next->key & 0xFF) == 0x1B;
+    if (esc || next->kind == crt::InputEvent::Kind::Break) {
+      crt_.TakeBreak();
+      throw crt::ScreenTooSmall({crt_.ScreenWidth(), crt_.ScreenHeight()}, needed);
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,8 +43,22 @@ class Toolkit {
 
   // Waits for the next key, mouse event or Ctrl+Break and says what it means to a control using
   // `processor`. Mouse events are dropped while the processor has cpEnableMouse off; releases
-  // and stray motion are skipped. A left press is remembered for HandleMousePress.
+  // and stray motion are skipped. A left press is remembered for HandleMousePress. A change of
+  // the terminal's size is followed (FollowScreenSize) and comes as ccScreenSize.
   CommandEvent GetCommand(const CommandProcessor& processor);
+
+  // What lies under the windows: the routine that paints the whole screen for the size it has,
+  // as the program draws that screen. Without one a new size keeps the cells, cut or padded.
+  // The owner of the routine takes it away (nullptr) before it goes.
+  void SetBackdrop(std::function<void()> paint) { backdrop_ = std::move(paint); }
+  const std::function<void()>& Backdrop() const { return backdrop_; }
+  // Lays the screen out for the terminal's size: the windows come off (top first), the screen
+  // takes the new size, the backdrop is painted, and each window goes back (bottom first) where
+  // its placement puts it on the new screen. While the screen is smaller than the launcher's
+  // screens need (crt::kMinScreenSize) or some window cannot be placed on it, it says so, with
+  // the size needed and the size found, until the terminal is made larger; Esc or Ctrl+Break
+  // there throw crt::ScreenTooSmall, which ends the program as a start on such a terminal does.
+  void FollowScreenSize();
 
   // Acts on the last left press for `window`: a press on hsRegion0 drags the window and one on
   // hsRegion1 resizes it, both following the mouse until the button is released. The answer is
@@ -71,6 +86,11 @@ class Toolkit {
   void Push(RawWindow& window) { stack_.push_back(&window); }
   void Remove(RawWindow& window);
   void Follow(RawWindow& window, HotCode code);
+  // The smallest screen that the launcher's screens and every one of `windows` fit.
+  crt::ScreenSize NeededSize(const std::vector<RawWindow*>& windows) const;
+  void ShowTooSmall(crt::ScreenSize needed);
+  // Waits for the next size change; Esc or Ctrl+Break throw crt::ScreenTooSmall.
+  void AwaitResize(crt::ScreenSize needed);
 
   crt::Crt& crt_;
   crt::Mouse& mouse_;
@@ -78,6 +98,7 @@ class Toolkit {
   std::optional<crt::InputEvent> held_;
   int explodeDelay_ = 0;
   std::vector<RawWindow*> stack_;
+  std::function<void()> backdrop_;
   crt::MouseEvent lastPress_{};
 };
 

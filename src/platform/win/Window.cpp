@@ -35,11 +35,48 @@ crt::Attr RawWindow::TextAttr() const {
 }
 
 bool RawWindow::Fits(int x1, int y1, int x2, int y2) const {
-  if (x1 > x2 || y1 > y2) return false;
-  const int margin = Bordered() ? 1 : 0;
   const crt::Crt& screen = toolkit_.Screen();
-  return x1 - margin >= 1 && y1 - margin >= 1 && x2 + margin <= screen.ScreenWidth() &&
-         y2 + margin <= screen.ScreenHeight();
+  return FitsOn({x1, y1, x2, y2}, screen.ScreenWidth(), screen.ScreenHeight());
+}
+
+bool RawWindow::FitsOn(const WindowRect& rect, int cols, int rows) const {
+  if (rect.x1 > rect.x2 || rect.y1 > rect.y2) return false;
+  const int margin = Bordered() ? 1 : 0;
+  return rect.x1 - margin >= 1 && rect.y1 - margin >= 1 && rect.x2 + margin <= cols &&
+         rect.y2 + margin <= rows;
+}
+
+WindowRect RawWindow::PlacementFor(int cols, int rows) const {
+  if (placement_) return placement_(cols, rows);
+  const int margin = Bordered() ? 1 : 0;
+  const int x1 = std::max(1 + margin, std::min(x1_, cols - margin - Width() + 1));
+  const int y1 = std::max(1 + margin, std::min(y1_, rows - margin - Height() + 1));
+  return {x1, y1, x1 + Width() - 1, y1 + Height() - 1};
+}
+
+void RawWindow::KeepInterior(int width, int height) {
+  std::vector<crt::Cell> resized(static_cast<std::size_t>(width) * height,
+                                 crt::Cell{' ', TextAttr()});
+  for (int row = 0; row < std::min(height, Height()); ++row) {
+    for (int col = 0; col < std::min(width, Width()); ++col) {
+      resized[static_cast<std::size_t>(row) * width + col] =
+          interior_[static_cast<std::size_t>(row) * Width() + col];
+    }
+  }
+  interior_ = std::move(resized);
+}
+
+void RawWindow::PlaceAgain() {
+  const crt::Crt& screen = toolkit_.Screen();
+  const WindowRect rect = PlacementFor(screen.ScreenWidth(), screen.ScreenHeight());
+  const int width = rect.x2 - rect.x1 + 1;
+  const int height = rect.y2 - rect.y1 + 1;
+  if (width != Width() || height != Height()) KeepInterior(width, height);
+  x1_ = rect.x1;
+  y1_ = rect.y1;
+  x2_ = rect.x2;
+  y2_ = rect.y2;
+  Relaid();
 }
 
 bool RawWindow::InitCustom(int x1, int y1, int x2, int y2, const crt::ColorSet& colors,
@@ -79,6 +116,7 @@ void RawWindow::Done() {
   hotRegions_.clear();
   hotBars_.clear();
   scroll_.reset();
+  placement_ = nullptr;
   minWidth_ = 1;
   minHeight_ = 1;
 }
@@ -391,15 +429,7 @@ void RawWindow::ResizeWindow(int dw, int dh) {
     Select();
     Hide(true);
   }
-  std::vector<crt::Cell> resized(static_cast<std::size_t>(width) * height,
-                                 crt::Cell{' ', TextAttr()});
-  for (int row = 0; row < std::min(height, Height()); ++row) {
-    for (int col = 0; col < std::min(width, Width()); ++col) {
-      resized[static_cast<std::size_t>(row) * width + col] =
-          interior_[static_cast<std::size_t>(row) * Width() + col];
-    }
-  }
-  interior_ = std::move(resized);
+  KeepInterior(width, height);
   x2_ = x1_ + width - 1;
   y2_ = y1_ + height - 1;
   if (wasShown) Show(false);

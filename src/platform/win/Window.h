@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@
 namespace lanrover::win {
 
 class Toolkit;
+
+// A window's interior corners in screen coordinates.
+struct WindowRect {
+  int x1 = 1, y1 = 1, x2 = 0, y2 = 0;
+};
+
+// Where a window goes on a screen of `cols` x `rows`, when the screen changes size.
+using WindowPlacement = std::function<WindowRect(int cols, int rows)>;
 
 // A rectangular window on the text screen. Coordinates given to InitCustom are the interior's,
 // 1-based screen columns and rows; the frame, when wBordered is set, lies one cell outside on
@@ -83,6 +92,15 @@ class RawWindow {
   void AddScrollBar(FramePos edge, long min, long max, const crt::ColorSet& colors);
   void SetScrollBarValue(long value);
 
+  // How the window is laid out again when the screen changes size (the toolkit does it, see
+  // Toolkit::FollowScreenSize). Without a placement it keeps its size and place, moved up and
+  // left as far as it takes to stay on the screen.
+  void SetPlacement(WindowPlacement placement) { placement_ = std::move(placement); }
+  // The interior the window takes on a screen of `cols` x `rows`.
+  WindowRect PlacementFor(int cols, int rows) const;
+  // True when a frame around `rect` (when bordered) lies on a screen of `cols` x `rows`.
+  bool FitsOn(const WindowRect& rect, int cols, int rows) const;
+
   // Opens the window from its centre outwards in stages, `stageDelayMs` apart (0 switches off).
   void EnableExplosions(int stageDelayMs) { explodeDelay_ = stageDelayMs; }
 
@@ -113,6 +131,9 @@ class RawWindow {
   // Paints what the owner keeps itself (pick list lines, dialog fields) after the interior has
   // been put on the screen by Draw, a move or a resize.
   virtual void DrawContents() {}
+  // The window has been given a new interior size by a change of the screen's size, and is about
+  // to be shown again.
+  virtual void Relaid() {}
 
  private:
   friend class Toolkit;
@@ -144,6 +165,11 @@ class RawWindow {
   // interior; the toolkit calls these in stack order.
   bool Show(bool explode);
   void Hide(bool restore);
+  // Takes the interior PlacementFor gives on the screen as it is now, keeping the cells that
+  // still fit; the window is not shown.
+  void PlaceAgain();
+  // A stored interior of `width` x `height`: the cells that fit kept, the rest blank.
+  void KeepInterior(int width, int height);
   // Where a write to an interior cell goes when windows above cover it.
   RawWindow* CoveringWindow(int col, int row);
   void PutInteriorCell(int col, int row, crt::Cell cell);
@@ -176,6 +202,7 @@ class RawWindow {
   std::optional<ScrollBar> scroll_;
   int explodeDelay_ = 0;
   int minWidth_ = 1, minHeight_ = 1;
+  WindowPlacement placement_;
 };
 
 // A window of the toolkit's window stack: Select brings it to the front over the others.

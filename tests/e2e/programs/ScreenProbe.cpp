@@ -57,7 +57,8 @@ int main(int, char** argv) {
       crt.FastWrite("SIZE " + std::to_string(size.cols) + "x" + std::to_string(size.rows) + "  ",
                     {25, 1}, 0x07);
       const auto event = crt.WaitInput(std::chrono::milliseconds(100));
-      if (!event) continue;
+      // A size change is no input: the probe keeps its screen as it is and numbers only input.
+      if (!event || event->kind == InputEvent::Kind::Resize) continue;
       if (event->kind == InputEvent::Kind::Key && (event->key & 0xFF) == 'q') break;
       std::string line = std::to_string(++count) + " " + Describe(*event);
       line.resize(40, ' ');
