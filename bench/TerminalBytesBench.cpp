@@ -43,7 +43,7 @@ void DrawMenu(crt::Crt& crt, const config::ColorSets& sets, int bar) {
   crt.TextAttr = sets.CSMenu.TextColor;
   crt.ClrScr();
   crt.TextChar = ' ';
-  crt.FastCenter("L A N R O V E R - 2.11", 1, sets.CSMenu.HeaderColor);
+  crt.FastCenter("L A N R O V E R - " LANROVER_VERSION, 1, sets.CSMenu.HeaderColor);
   crt.FastCenter("[ENTER] = Run / [ESC] = Exit", 25, sets.CSMenu.HeaderColor);
   const std::string top = "\xD5" + std::string(61, '\xCD') + "\xB8";
   const std::string bottom = "\xD4" + std::string(61, '\xCD') + "\xBE";

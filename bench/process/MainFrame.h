@@ -7,7 +7,7 @@ namespace lanrover::bench {
 constexpr int kCols = 80;
 constexpr int kRows = 25;
 constexpr const char* kFill = "\u2593";  // code page 437 178
-constexpr const char* kTitle = "L A N R O V E R - 2.11";
+constexpr const char* kTitle = "L A N R O V E R - " LANROVER_VERSION;
 constexpr const char* kKeys = "[ENTER] = Run / [ESC] = Exit";
 constexpr int kTitleLength = 22;
 constexpr int kKeysLength = 28;

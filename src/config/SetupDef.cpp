@@ -43,17 +43,22 @@ void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
 SetupDef::SetupDef(Platform& platform, PopupErrorFn ShowError)
     : SaveColor(platform.crt.TextAttr),
       LibName(kColorLibraryName),
-      SwapFile("C:" + SwapFileName(platform.clock)),
       platform_(platform),
-      showError_(std::move(ShowError)) {}
+      showError_(std::move(ShowError)) {
+  state_.SwapFile = "C:" + SwapFileName(platform.clock);
+  state_.Colors = Colors;
+}
 
-void SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice) {
+const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice) {
   dos::DosFiles& dos = platform_.dos;
   crt::Crt& crt = platform_.crt;
 
-  DefDir = dos.CurrentDirectory();
-  RunDir = CleanPath(text::JustPathname(dos.FullPathName(dos.ProgramPath())));
-  MainDir = RunDir;
+  SystemState state;
+  state.SwapFile = state_.SwapFile;
+  state.DefDir = dos.CurrentDirectory();
+  state.RunDir = CleanPath(text::JustPathname(dos.FullPathName(dos.ProgramPath())));
+  state.MainDir = state.RunDir;
+  state.Colors = Colors;
 
   UseEMS = true;
   MouseX = 5;
@@ -63,8 +68,8 @@ void SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice) {
   SaveFont = crt.Font8x8Selected();
   crt.DetectMultitasking = true;
 
-  LibName = FindIniFile(RunDir + ";" + DefDir, kColorLibraryName);
-  if (!LibName.empty()) LoadColorLibrary(dos, LibName, Colors, Status, showError_);
+  LibName = FindIniFile(state.RunDir + ";" + state.DefDir, kColorLibraryName);
+  if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, Status, showError_);
 
   SystemInitMouse();
 
@@ -72,13 +77,15 @@ void SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice) {
                                                                  : crt::ColorChoice::ForceMono);
   crt.ReInitCrt();
 
-  if (dos.IsDirectory(MainDir + ".")) {
-    ChangeToDirectory(dos, MainDir);
+  if (dos.IsDirectory(state.MainDir + ".")) {
+    ChangeToDirectory(dos, state.MainDir);
   }
+  state_ = std::move(state);
+  return state_;
 }
 
 void SetupDef::UnInitSystem() {
-  ChangeToDirectory(platform_.dos, DefDir);
+  ChangeToDirectory(platform_.dos, state_.DefDir);
   platform_.crt.SelectFont8x8(SaveFont);
   platform_.crt.ReInitCrt();
   platform_.mouse.HideMouse();

@@ -7,6 +7,7 @@
 
 #include "config/ColorLibrary.h"
 #include "config/ColorSets.h"
+#include "config/SystemState.h"
 #include "platform/crt/Cell.h"
 #include "platform/crt/Crt.h"
 
@@ -28,8 +29,11 @@ class SetupDef {
 
   // Fixes the directories, loads the colour library when there is one, sets up the mouse and the
   // colour choice (the forced one when given, else the display's own, fixed), and leaves the
-  // program's own directory current. Run again, it gives the same state.
-  void InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice = {});
+  // program's own directory current. Gives what it found, for the units built after it. Run
+  // again, it gives the same state.
+  const SystemState& InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice = {});
+  // What the last InitSystem gave (before it: the swap file name and the built-in sets).
+  const SystemState& State() const { return state_; }
   // Returns to the start directory, puts back the font and hides the mouse. A start directory
   // that has gone meanwhile is a fatal run-time error (dos::RunTimeError).
   void UnInitSystem();
@@ -46,19 +50,17 @@ class SetupDef {
   crt::Attr SaveColor = 0x07;
   bool SaveFont = false;
   std::string LibName;
-  std::string SwapFile;
-  std::string DefDir;
-  std::string RunDir;
-  std::string MainDir;
   // Kept as the set-up sets it; the exec service always takes its expanded memory first, so
   // nothing here reads it.
   bool UseEMS = true;
   std::uint8_t MouseX = 5;
   std::uint8_t MouseY = 10;
   std::uint16_t Status = 0;
+  // The sets the set-up starts from: the built-in ones; the colour library's go over a copy.
   ColorSets Colors;
 
  private:
+  SystemState state_;
   Platform& platform_;
   PopupErrorFn showError_;
 };

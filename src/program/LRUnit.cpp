@@ -2,20 +2,21 @@
 
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
-#include "runner/SwapUnit.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/text/Paths.h"
 #include "program/CommandLine.h"
 #include "program/Program.h"
 #include "program/ProgramInformation.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
 
 namespace lanrover::program {
 
-LRUnit::LRUnit(ProgramUnits& units) : units_(units) {}
+LRUnit::LRUnit(ProgramUnits& units, const config::SystemState& state, runner::SwapUnit& swap)
+    : units_(units), state_(state), swap_(swap) {}
 
 int LRUnit::Main() {
   const CommandLine& settings = units_.settings;
@@ -24,13 +25,13 @@ int LRUnit::Main() {
   lrOptions |= settings.lrOptions;
   clExecSet = settings.clExecSet;
 
-  setmenu::SetMenuerType Menuer(units_.platform, units_.setup, units_.dialogs, units_.swap);
+  setmenu::SetMenuerType Menuer(units_.platform, units_.setup, units_.dialogs, swap_);
   Menuer.lrOptionsOn(lrOptions);
 
   // Taken once: a set directory without sets falls back to the program's own subdirectory,
   // whether or not that exists.
-  clSetDir = settings.MainDir.value_or(units_.setup.MainDir);
-  if (!Menuer.AvailableSetFiles(clSetDir)) clSetDir = units_.setup.RunDir + "LANROVER.SET\\";
+  clSetDir = settings.MainDir.value_or(state_.MainDir);
+  if (!Menuer.AvailableSetFiles(clSetDir)) clSetDir = state_.RunDir + "LANROVER.SET\\";
   if (!clExecSet.empty()) {
     clExecSet = (clSetDir + text::ForceExtension(clExecSet, "SET")).substr(0, kMaxArgument);
   }

@@ -23,16 +23,18 @@ int ExitRoutine(ProgramUnits& units, int code) {
   return code;
 }
 
-void StartUp(ProgramUnits& units) {
-  units.setup.InitSystem(units.settings.DefColorChoice);
+const config::SystemState& StartUp(ProgramUnits& units) {
+  const config::SystemState& state = units.setup.InitSystem(units.settings.DefColorChoice);
   // The popups take their colours from the sets, library-loaded or built in.
-  CopyPopupColors(units.setup.Colors, units.dialogs);
+  CopyPopupColors(state.Colors, units.dialogs);
+  return state;
 }
 
 int Lanrover(ProgramUnits& units) {
   try {
-    StartUp(units);
-    LRUnit unit(units);
+    const config::SystemState& state = StartUp(units);
+    runner::SwapUnit swap = units.MakeSwapUnit(state);
+    LRUnit unit(units, state, swap);
     const int code = unit.Main();
     units.setup.UnInitSystem();
     units.setup.ResetScreen();

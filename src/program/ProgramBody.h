@@ -8,8 +8,8 @@ namespace lanrover::program {
 inline constexpr int kInternalFault = 255;
 
 // The system set-up with the command line's colour choice, and the popups' colours from the
-// colour sets it loaded.
-void StartUp(ProgramUnits& units);
+// colour sets it loaded. Gives what the set-up found.
+const config::SystemState& StartUp(ProgramUnits& units);
 
 // The program body: the system set-up, Main and the shut-down, with the exit routine around
 // them. Returns the exit code: Main's after a normal end (0, or 3 for a /X set that could not

@@ -9,9 +9,12 @@ ProgramUnits::ProgramUnits(Platform& host, CommandLine commandLine)
     : platform(host),
       settings(std::move(commandLine)),
       dialogs(platform),
-      setup(platform, [this](const std::string& message) { dialogs.PopupErrorMessage(message); }),
-      swap(
-          platform, dialogs, setup.SwapFile, setup.DefDir, [this] { setup.SystemInitMouse(); },
-          settings.PauseAfterExecute) {}
+      setup(platform, [this](const std::string& message) { dialogs.PopupErrorMessage(message); }) {}
+
+runner::SwapUnit ProgramUnits::MakeSwapUnit(const config::SystemState& state) {
+  return runner::SwapUnit(
+      platform, dialogs, state.SwapFile, state.DefDir, [this] { setup.SystemInitMouse(); },
+      settings.PauseAfterExecute);
+}
 
 }  // namespace lanrover::program

@@ -8,12 +8,15 @@
 #include "platform/crt/Cp437.h"
 #include "platform/crt/Crt.h"
 #include "platform/crt/Mouse.h"
+#include "platform/crt/SavedCellBytes.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
 
-namespace lanrover::dialogs {
+namespace lanrover::runner {
+
+using dialogs::InfoWindow;
 
 namespace {
 
@@ -46,13 +49,12 @@ class LauncherHandlersOut {
 
 }  // namespace
 
-SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, const std::string& SwapFile,
-                   const std::string& DefDir, std::function<void()> SystemInitMouse,
-                   bool PauseAfterExecute)
+SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, std::string DefDir,
+                   std::function<void()> SystemInitMouse, bool PauseAfterExecute)
     : platform_(platform),
       dialog_(dialog),
-      swapFile_(SwapFile),
-      defDir_(DefDir),
+      swapFile_(std::move(SwapFile)),
+      defDir_(std::move(DefDir)),
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 
@@ -83,7 +85,7 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
 bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
                                   const std::string& line) {
   crt::Crt& crt = platform_.crt;
-  crt::SavedCells& SavePtr = savePtr_;
+  crt::SavedCells SavePtr;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
     dialog_.InsufficientMemory();
     return false;
@@ -94,55 +96,32 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   crt.Flush();
 
   const std::string command = text::JustFilename(FileName) + " " + CmdLine;
-  paused_ = false;
+  // The saved screen leaves the launcher as bytes; the exec service may swap them out.
+  std::string swapped = crt::SavedCellBytes(SavePtr);
+  std::vector<crt::Cell>().swap(SavePtr.cells);
+  // A run that never reached the pause point (no child ran) pauses after its message.
+  bool pausePointReached = false;
   platform_.exec.WriteBeforeNextChild(line);
   const int Code = platform_.exec.ExecDosSwap(
       command, true,
-      [this](exec::ActionCodeType action, std::uint16_t param) { MyExecDosProc(action, param); },
-      swapFile_, *this);
+      [this, &pausePointReached](exec::ActionCodeType action, std::uint16_t param) {
+        if (action == exec::ActionCodeType::ExecPauseAfterRun) pausePointReached = true;
+        MyExecDosProc(action, param);
+      },
+      swapFile_, swapped);
+  crt::SavedCellsFromBytes(swapped, SavePtr);
   // The terminal may have been resized while the child had it: the screen takes its size
   // afresh, so that what is drawn from now on fills it.
   crt.ReInitCrt();
   ReportCode(Code);
-  if (pauseAfterExecute_ && !paused_) PauseForKey();
+  if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
   crt.RestoreWindow(SavePtr);
-  SavePtr = {};
   return Code == exec::kExecDone;
 }
 
 void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {
-  if (ActionCode == exec::ActionCodeType::ExecPauseAfterRun && pauseAfterExecute_ && !paused_) {
+  if (ActionCode == exec::ActionCodeType::ExecPauseAfterRun && pauseAfterExecute_) {
     PauseForKey();
-  }
-}
-
-std::size_t SwapUnit::SwapSize() const {
-  return savePtr_.cells.size() * 2;
-}
-
-std::string SwapUnit::SwapOut() {
-  std::string bytes;
-  bytes.reserve(SwapSize());
-  for (const crt::Cell& cell : savePtr_.cells) {
-    bytes.push_back(static_cast<char>(cell.ch));
-    bytes.push_back(static_cast<char>(cell.attr));
-  }
-  std::vector<crt::Cell>().swap(savePtr_.cells);
-  return bytes;
-}
-
-void SwapUnit::SwapIn(std::string_view bytes) {
-  const int width = savePtr_.x2 - savePtr_.x1 + 1;
-  const int height = savePtr_.y2 - savePtr_.y1 + 1;
-  savePtr_.cells.clear();
-  if (width <= 0 || height <= 0 ||
-      bytes.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2) {
-    return;
-  }
-  savePtr_.cells.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i < bytes.size(); i += 2) {
-    savePtr_.cells.push_back(
-        {static_cast<std::uint8_t>(bytes[i]), static_cast<crt::Attr>(bytes[i + 1])});
   }
 }
 
@@ -164,7 +143,6 @@ void SwapUnit::ReportCode(int Code) {
 
 void SwapUnit::PauseForKey() {
   crt::Crt& crt = platform_.crt;
-  paused_ = true;
   crt.GotoXYAbs(1, crt.ScreenHeight());
   // On a line of its own, whether or not the child's output ended with a line end.
   crt.StartConsoleLine();
@@ -172,4 +150,4 @@ void SwapUnit::PauseForKey() {
   crt.ReadKeyWord();
 }
 
-}  // namespace lanrover::dialogs
+}  // namespace lanrover::runner

@@ -8,24 +8,26 @@
 #include "platform/Platform.h"
 #include "platform/crt/Crt.h"
 #include "platform/exec/ExecService.h"
-#include "platform/exec/SwapState.h"
 
 namespace lanrover::dialogs {
-
 class KvDialog;
+}  // namespace lanrover::dialogs
+
+namespace lanrover::runner {
+
+using dialogs::KvDialog;
 
 // Runs one program as a child of the launcher, behind the wait window, with the launcher's screen
-// and mouse handling taken out of the way and put back afterwards. One object per run. Its saved
-// screen is what the exec service swaps out while the child runs.
-class SwapUnit : public exec::SwapState {
+// and mouse handling taken out of the way and put back afterwards. Its saved screen, as bytes,
+// is what the exec service swaps out while the child runs.
+class SwapUnit {
  public:
-  // Programs run through the platform's exec service, with this unit as the state swapped out.
-  // SwapFile and DefDir are the system set-up's, read at each launch; SystemInitMouse applies
+  // Programs run through the platform's exec service.
+  // SwapFile and DefDir are what the system set-up found (it runs first); SystemInitMouse applies
   // its mouse settings again after the child; PauseAfterExecute (the P switch) waits for a key
   // after the child has ended.
-  SwapUnit(Platform& platform, KvDialog& dialog, const std::string& SwapFile,
-           const std::string& DefDir, std::function<void()> SystemInitMouse,
-           bool PauseAfterExecute);
+  SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, std::string DefDir,
+           std::function<void()> SystemInitMouse, bool PauseAfterExecute);
 
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
   // command interpreter; every failure is shown in a popup. Unless the file was not found, the
@@ -42,10 +44,6 @@ class SwapUnit : public exec::SwapState {
   // prompt stands below the child's output.
   void MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t Param);
 
-  std::size_t SwapSize() const override;
-  std::string SwapOut() override;
-  void SwapIn(std::string_view bytes) override;
-
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
@@ -56,13 +54,11 @@ class SwapUnit : public exec::SwapState {
 
   Platform& platform_;
   KvDialog& dialog_;
-  const std::string& swapFile_;
-  const std::string& defDir_;
+  const std::string swapFile_;
+  const std::string defDir_;
   std::function<void()> systemInitMouse_;
   const bool pauseAfterExecute_;
-  bool paused_ = false;
   std::string nextLine_;
-  crt::SavedCells savePtr_;
 };
 
-}  // namespace lanrover::dialogs
+}  // namespace lanrover::runner

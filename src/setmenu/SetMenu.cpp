@@ -62,7 +62,7 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 }
 
 SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
-                             dialogs::KvDialog& dialogs, dialogs::SwapUnit& swap)
+                             dialogs::KvDialog& dialogs, runner::SwapUnit& swap)
     : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
 
 SetMenuerType::~SetMenuerType() {

@@ -17,8 +17,10 @@ class SetupDef;
 }  // namespace config
 namespace dialogs {
 class KvDialog;
-class SwapUnit;
 }  // namespace dialogs
+namespace runner {
+class SwapUnit;
+}  // namespace runner
 namespace dos {
 class DosFiles;
 }  // namespace dos
@@ -46,7 +48,7 @@ class SetMenuerType {
   // ProcessSet runs a set's program through `swap` and makes its network clients with the
   // platform's network factory.
   SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-                dialogs::SwapUnit& swap);
+                runner::SwapUnit& swap);
   SetMenuerType(const SetMenuerType&) = delete;
   SetMenuerType& operator=(const SetMenuerType&) = delete;
   ~SetMenuerType();
@@ -122,7 +124,7 @@ class SetMenuerType {
   Platform& platform_;
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
-  dialogs::SwapUnit& swap_;
+  runner::SwapUnit& swap_;
 };
 
 }  // namespace lanrover::setmenu

@@ -90,7 +90,7 @@ void SetMenuerType::DisplayMainScreen() {
 
 void SetMenuerType::PaintMainScreen() {
   crt::Crt& crt = platform().crt;
-  const crt::ColorSet& menu = setup().Colors.CSMenu;
+  const crt::ColorSet& menu = setup().State().Colors.CSMenu;
   FillScreen(crt, menu);
   const crt::Attr header = crt.ColorMono(menu.HeaderColor, menu.HeaderMono);
   crt.FastCenter(Joined("L A N R O V E R - ", RevLevel), 1, header);
@@ -100,7 +100,7 @@ void SetMenuerType::PaintMainScreen() {
 
 std::string SetMenuerType::SelectSet() {
   crt::Crt& crt = platform().crt;
-  const crt::ColorSet& stat = setup().Colors.CSStat;
+  const crt::ColorSet& stat = setup().State().Colors.CSStat;
   const int count = ItemCount();
   const win::WindowRect at = ListWindow(count, crt.ScreenWidth(), crt.ScreenHeight());
   ProgPickListT ProgPick(platform().win, *this);
@@ -145,7 +145,7 @@ void SetMenuerType::ProgramTitleDisplay() {
 
 void SetMenuerType::PaintTitleScreen() {
   crt::Crt& crt = platform().crt;
-  FillScreen(crt, setup().Colors.CSMenu);
+  FillScreen(crt, setup().State().Colors.CSMenu);
   const std::string blank = BoxLine("");
   const std::array<std::string, 10> lines = {
       BoxLine(SetFileData.ProgName),
@@ -177,7 +177,7 @@ void SetMenuerType::DisplayInfo() {
 
 void SetMenuerType::PaintInfo() {
   crt::Crt& crt = platform().crt;
-  const crt::ColorSet& menu = setup().Colors.CSMenu;
+  const crt::ColorSet& menu = setup().State().Colors.CSMenu;
   const crt::Attr attr = crt.ColorMono(menu.TextColor, menu.TextMono);
   const SetIniRecord& set = SetFileData;
   const struct {

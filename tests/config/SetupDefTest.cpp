@@ -57,9 +57,9 @@ TEST(SetupDefTest, StartedFromOneDirectoryWhileAnotherIsCurrent) {
   ASSERT_EQ(world.drives.Dos().CurrentDirectory(), "D:\\WORK");
   world.setup.InitSystem();
 
-  EXPECT_EQ(world.setup.RunDir, "C:\\TOOLS\\");
-  EXPECT_EQ(world.setup.MainDir, "C:\\TOOLS\\");
-  EXPECT_EQ(world.setup.DefDir, "D:\\WORK");
+  EXPECT_EQ(world.setup.State().RunDir, "C:\\TOOLS\\");
+  EXPECT_EQ(world.setup.State().MainDir, "C:\\TOOLS\\");
+  EXPECT_EQ(world.setup.State().DefDir, "D:\\WORK");
   EXPECT_EQ(world.setup.LibName, "");
   EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'C');
   EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\TOOLS");
@@ -84,7 +84,7 @@ TEST(SetupDefTest, LongStartDirectoryIsKeptWhole) {
       "T";
   ASSERT_GT(start.size(), 79u);
   world.setup.InitSystem();
-  EXPECT_EQ(world.setup.DefDir, start);
+  EXPECT_EQ(world.setup.State().DefDir, start);
   world.setup.UnInitSystem();
   EXPECT_EQ(world.drives.Dos().CurrentDirectory(), start);
 }
@@ -92,8 +92,8 @@ TEST(SetupDefTest, LongStartDirectoryIsKeptWhole) {
 TEST(SetupDefTest, ProgramOutsideEveryDrive) {
   SetupWorld world({.programOffDrives = true});
   world.setup.InitSystem();
-  EXPECT_EQ(world.setup.RunDir, "D:");
-  EXPECT_EQ(world.setup.MainDir, "D:");
+  EXPECT_EQ(world.setup.State().RunDir, "D:");
+  EXPECT_EQ(world.setup.State().MainDir, "D:");
   EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "D:\\WORK");
   world.setup.UnInitSystem();
   EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "D:\\WORK");
@@ -118,20 +118,20 @@ TEST(SetupDefTest, ColourLibrarySearchOrder) {
     world.setup.InitSystem();
     EXPECT_EQ(world.setup.LibName, c.found);
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << "one popup for the library " << c.found;
-    EXPECT_EQ(world.setup.Colors, ColorSets{});
+    EXPECT_EQ(world.setup.State().Colors, ColorSets{});
   }
 }
 
 TEST(SetupDefTest, SwapFileNamedAfterTheStartTime) {
   SetupWorld world;
-  EXPECT_EQ(world.setup.SwapFile, "C:A8C03AB1.SWP");
+  EXPECT_EQ(world.setup.State().SwapFile, "C:A8C03AB1.SWP");
   EXPECT_EQ(world.setup.LibName, "COLOR.OPL");
   world.setup.InitSystem();
-  EXPECT_EQ(world.setup.SwapFile, "C:A8C03AB1.SWP");
+  EXPECT_EQ(world.setup.State().SwapFile, "C:A8C03AB1.SWP");
 
   SetupWorld late({.start = {2026, 12, 22, 23, 59, 59}});
   // 86399 s is 0001517F; 22 December 2026 is day 155949 = 0002612D.
-  EXPECT_EQ(late.setup.SwapFile, "C:517F612D.SWP");
+  EXPECT_EQ(late.setup.State().SwapFile, "C:517F612D.SWP");
 }
 
 // A second InitSystem gives the state the first gave: no second drive on the swap file's name,
@@ -143,16 +143,16 @@ TEST(SetupDefTest, InitSystemTwiceGivesTheSameState) {
     world.console.PushKey(crt::kKeyEnter);
     world.console.PushKey(crt::kKeyEnter);
     world.setup.InitSystem();
-    const std::string swapFile = world.setup.SwapFile;
+    const std::string swapFile = world.setup.State().SwapFile;
     const std::string libName = world.setup.LibName;
-    const std::string mainDir = world.setup.MainDir;
+    const std::string mainDir = world.setup.State().MainDir;
     const crt::ColorChoice choice = world.crt.DefColorChoice;
     world.setup.InitSystem();
-    EXPECT_EQ(world.setup.SwapFile, swapFile);
+    EXPECT_EQ(world.setup.State().SwapFile, swapFile);
     EXPECT_EQ(swapFile, "C:A8C03AB1.SWP");
     EXPECT_EQ(world.setup.LibName, libName);
     EXPECT_EQ(libName, library ? "C:\\TOOLS\\COLOR.OPL" : "");
-    EXPECT_EQ(world.setup.MainDir, mainDir);
+    EXPECT_EQ(world.setup.State().MainDir, mainDir);
     EXPECT_EQ(world.crt.DefColorChoice, choice);
   }
 }

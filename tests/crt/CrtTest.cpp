@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/crt/HeadlessConsole.h"
+#include "platform/headless/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
 #include "platform/crt/Mouse.h"
-#include "platform/crt/ScreenDump.h"
-#include "platform/crt/VirtualClock.h"
+#include "platform/headless/ScreenDump.h"
+#include "platform/headless/VirtualClock.h"
 
 namespace lanrover::crt {
 namespace {

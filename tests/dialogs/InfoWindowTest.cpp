@@ -7,7 +7,7 @@
 #include "dialogs/KvDialog.h"
 #include "platform/Halt.h"
 #include "platform/crt/Keys.h"
-#include "platform/crt/ScreenDump.h"
+#include "platform/headless/ScreenDump.h"
 #include "support/PopupWorld.h"
 
 namespace lanrover::dialogs {

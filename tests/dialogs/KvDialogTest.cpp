@@ -246,18 +246,33 @@ TEST(KvDialog, PressOnTheTopEdgeDragsAndLeavesItOpen) {
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 
+// The dialog was on the screen while it waited, and the press alone closed it: nothing else of
+// the script was needed and nothing of the press is left over.
+void ExpectOpenedThenClosedByThePress(PopupWorld& world, const std::string& message) {
+  ASSERT_FALSE(world.console.images.empty()) << "no dialog waited for input";
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row) {
+    shown = shown || world.Open().Text(row, 1, 80).find(message) != std::string::npos;
+  }
+  EXPECT_TRUE(shown) << message;
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
+  EXPECT_FALSE(world.crt.MouseEventPending());
+  EXPECT_TRUE(world.win.WindowStack().empty());
+}
+
 TEST(KvDialog, PressOnThePressedButtonCloses) {
   PopupWorld world;
-  world.console.PushClick(39, 13);
+  world.console.PushMouse({crt::MouseEvent::Kind::Press, crt::MouseButton::Left, 39, 13});
   world.dialog.PopupErrorMessage("Could Not Attach to File Server");
-  EXPECT_TRUE(world.win.WindowStack().empty());
+  ExpectDefaultFrame(world.Open(), 24, 11, 56, 14);
+  ExpectOpenedThenClosedByThePress(world, "Could Not Attach to File Server");
 }
 
 TEST(KvDialog, RightButtonQuits) {
   PopupWorld world;
-  world.console.PushClick(5, 5, crt::MouseButton::Right);
+  world.console.PushMouse({crt::MouseEvent::Kind::Press, crt::MouseButton::Right, 5, 5});
   world.dialog.PopupErrorMessage("Quit");
-  EXPECT_TRUE(world.win.WindowStack().empty());
+  ExpectOpenedThenClosedByThePress(world, "Quit");
 }
 
 TEST(KvDialog, BellSettingRingsAsTheDialogOpens) {

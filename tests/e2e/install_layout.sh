@@ -36,7 +36,7 @@ usage=$("$root/usr/bin/lanrover" '/?')
 code=$?
 set -e
 e2e_expect_eq "$code" 9 "exit code of /?"
-grep -qF "Lanrover System - Version: 2.11" <<<"$usage" || e2e_fail "no usage text: $usage"
+grep -qF "Lanrover System - Version: $LANROVER_VERSION" <<<"$usage" || e2e_fail "no usage text: $usage"
 for page in "$root"/usr/share/man/man1/*.1; do
   MANPAGER=cat MANWIDTH=80 man -l "$page" >"$E2E_DIR/page.txt" 2>"$E2E_DIR/page.err" ||
     e2e_fail "man -l $page failed: $(cat "$E2E_DIR/page.err")"

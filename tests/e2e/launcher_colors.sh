@@ -116,7 +116,7 @@ run_launcher() {
       e2e_keys Enter
       e2e_wait_gone "$popup"
     fi
-    e2e_wait_for "L A N R O V E R - 2.11"
+    e2e_wait_for "L A N R O V E R - $LANROVER_VERSION"
     e2e_wait_for "[ENTER] = Run / [ESC] = Exit"
     e2e_wait_for "│ GAMMA SET"
     e2e_capture | grep -qF "Failed to" && e2e_fail "a colour library popup stands on the menu"

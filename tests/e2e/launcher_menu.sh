@@ -8,7 +8,7 @@ printf '[SETUP]\nNAME=Alpha Set\n' >"$E2E_DIR/sets/ALPHA.SET"
 printf '[SETUP]\nNAME=Beta Set\n' >"$E2E_DIR/sets/BETA.SET"
 
 e2e_start env "LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "$LANROVER_BIN" '/DD:\'
-e2e_wait_for "L A N R O V E R - 2.11"
+e2e_wait_for "L A N R O V E R - $LANROVER_VERSION"
 e2e_wait_for "[ENTER] = Run / [ESC] = Exit"
 # The pick list opens in stages after the main screen.
 e2e_wait_for "│ ALPHA SET"

@@ -12,7 +12,7 @@ e2e_wait_for "Error executing WORD.SET"
 e2e_wait_for " ERROR "
 e2e_keys Enter
 e2e_wait_gone "Error executing WORD.SET"
-e2e_wait_for "L A N R O V E R - 2.11"
+e2e_wait_for "L A N R O V E R - $LANROVER_VERSION"
 e2e_wait_for " ALPHA SET"
 e2e_keys Escape
 e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code after Esc"

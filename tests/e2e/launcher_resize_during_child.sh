@@ -23,7 +23,7 @@ touch "$E2E_DIR/resized"
 e2e_wait_for " RESIZE PROBE"
 fill() { printf '\xe2\x96\x93%.0s' $(seq "$1"); }
 screen=$(e2e_capture)
-e2e_expect_eq "$(sed -n 1p <<<"$screen")" "$(fill 39)L A N R O V E R - 2.11$(fill 39)" "title row"
+e2e_expect_eq "$(sed -n 1p <<<"$screen")" "$(fill 39)L A N R O V E R - $LANROVER_VERSION$(fill 39)" "title row"
 e2e_expect_eq "$(sed -n 30p <<<"$screen")" "$(fill 36)[ENTER] = Run / [ESC] = Exit$(fill 36)" \
   "key row at the bottom of the new size"
 e2e_expect_eq "$(sed -n 29p <<<"$screen")" "$(fill 100)" "fill down to the new bottom"

@@ -10,7 +10,7 @@ contact=$({ "$LANROVER_BIN" '/?' || true; } | sed -n '2s/^           Internet: /
 expected="Lanrover - Lanrover System - By: Ashgrove
            Internet: $contact
 
-Lanrover System - Version: 2.11
+Lanrover System - Version: $LANROVER_VERSION
 By: Ashgrove
 Usage:
    Lanrover [options] [Execute Set]

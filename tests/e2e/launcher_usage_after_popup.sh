@@ -18,7 +18,7 @@ e2e_expect_eq "$(e2e_pane alternate_on)" 0 "alternate screen left"
 e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
 screen=$(e2e_capture)
 e2e_expect_eq "$(grep -c '^Lanrover - Lanrover System - By: Ashgrove$' <<<"$screen")" 1 "banner"
-for line in "Lanrover System - Version: 2.11" "   Lanrover [options] [Execute Set]" \
+for line in "Lanrover System - Version: $LANROVER_VERSION" "   Lanrover [options] [Execute Set]" \
   "        /M           - Force Mono"; do
   grep -qxF -- "$line" <<<"$screen" || e2e_fail "usage line missing: $line"
 done

@@ -20,7 +20,7 @@ cols() {
   line=$(sed -n "$1p" <<<"$screen")
   printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}"
 }
-e2e_expect_eq "$(sed -n 1p <<<"$screen")" "$(fill 29)L A N R O V E R - 2.11$(fill 29)" "title row"
+e2e_expect_eq "$(sed -n 1p <<<"$screen")" "$(fill 29)L A N R O V E R - $LANROVER_VERSION$(fill 29)" "title row"
 e2e_expect_eq "$(sed -n 25p <<<"$screen")" "$(fill 26)[ENTER] = Run / [ESC] = Exit$(fill 26)" \
   "key row"
 # The list window: interior rows 5 to 7, columns 10 to 70, the frame one cell outside.

@@ -1,5 +1,4 @@
 #include "platform/exec/ExecSwap.h"
-#include "platform/exec/SwapState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/crt/HeadlessConsole.h"
-#include "platform/crt/VirtualClock.h"
+#include "platform/headless/HeadlessConsole.h"
+#include "platform/headless/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "support/TempDrives.h"
@@ -56,11 +55,7 @@ class ExecSwapTest : public ::testing::Test {
   ExecSwap service;
   Calls calls;
   // A launcher with nothing to swap out.
-  struct : SwapState {
-    std::size_t SwapSize() const override { return 0; }
-    std::string SwapOut() override { return {}; }
-    void SwapIn(std::string_view) override {}
-  } state;
+  std::string state;
 };
 
 // The line for the child goes to the terminal as console text (the terminal is the child's by

@@ -15,13 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/crt/HeadlessConsole.h"
-#include "platform/crt/VirtualClock.h"
+#include "platform/headless/HeadlessConsole.h"
+#include "platform/headless/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/exec/ExecSwap.h"
-#include "platform/exec/SwapState.h"
 #include "platform/signals/FatalSignals.h"
 #include "support/OpenDescriptors.h"
 #include "support/TempDrives.h"
@@ -31,23 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::TempDir;
-
-// A launcher state of a few bytes that remembers what was done with it.
-class FakeState : public SwapState {
- public:
-  explicit FakeState(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t SwapSize() const override { return bytes_.size(); }
-  std::string SwapOut() override { return std::exchange(bytes_, {}); }
-  void SwapIn(std::string_view bytes) override {
-    bytes_ = bytes;
-    ++swapIns;
-  }
-  const std::string& Bytes() const { return bytes_; }
-  int swapIns = 0;
-
- private:
-  std::string bytes_;
-};
 
 struct World {
   std::map<std::string, std::string> environment;
@@ -85,7 +67,7 @@ class SwapFileTest : public ::testing::Test {
   TempDir dir;
   crt::VirtualClock clock;
   crt::HeadlessConsole console{clock};
-  FakeState state{"SAVED SCREEN"};
+  std::string state = "SAVED SCREEN";
 };
 
 const char* const kReport =
@@ -95,8 +77,7 @@ TEST_F(SwapFileTest, StateGoesToTheSwapFileWhenExpandedMemoryIsTooSmall) {
   EXPECT_EQ(Run({{{"LANROVER_EMS", "0"}}}, kReport, "C:A8C03AB1.SWP"), kExecDone);
   EXPECT_EQ(Read("ls.txt"), "600 12\nSAVED SCREEN");
   EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP"));
-  EXPECT_EQ(state.Bytes(), "SAVED SCREEN");
-  EXPECT_EQ(state.swapIns, 1);
+  EXPECT_EQ(state, "SAVED SCREEN");
 }
 
 TEST_F(SwapFileTest, ExpandedMemoryWithRoomTouchesNoDisk) {
@@ -105,8 +86,7 @@ TEST_F(SwapFileTest, ExpandedMemoryWithRoomTouchesNoDisk) {
     if (*ems != '\0') environment["LANROVER_EMS"] = ems;
     EXPECT_EQ(Run({environment}, kReport, "C:A8C03AB1.SWP"), kExecDone) << ems;
     EXPECT_NE(Read("ls.txt").find("No such file"), std::string::npos) << ems << Read("ls.txt");
-    EXPECT_EQ(state.Bytes(), "SAVED SCREEN") << ems;
-    EXPECT_EQ(state.swapIns, 0) << ems;
+    EXPECT_EQ(state, "SAVED SCREEN") << ems;
   }
 }
 
@@ -129,7 +109,7 @@ TEST_F(SwapFileTest, NoSwapFileMeansNoRun) {
               kExecNoSwap)
         << c.name;
     EXPECT_FALSE(fs::exists(dir.Path() / "ran.txt")) << c.name;
-    EXPECT_EQ(state.Bytes(), "SAVED SCREEN") << c.name;
+    EXPECT_EQ(state, "SAVED SCREEN") << c.name;
   }
   EXPECT_EQ(Read("TAKEN.SWP"), "someone else's");
   EXPECT_FALSE(fs::exists(dir.Path() / "elsewhere"));
@@ -141,10 +121,9 @@ TEST_F(SwapFileTest, NoSwapFileMeansNoRun) {
 TEST_F(SwapFileTest, ChangedSwapFileGivesAnEmptyState) {
   for (const char* change : {"printf 'SAVED SCREEX' > A8C03AB1.SWP", ": > A8C03AB1.SWP",
                              "head -c 100000 /dev/zero >> A8C03AB1.SWP"}) {
-    state = FakeState("SAVED SCREEN");
+    state = "SAVED SCREEN";
     EXPECT_EQ(Run({{{"LANROVER_EMS", "0"}}}, change, "C:A8C03AB1.SWP"), kExecDone) << change;
-    EXPECT_EQ(state.Bytes(), "") << change;
-    EXPECT_EQ(state.swapIns, 1) << change;
+    EXPECT_EQ(state, "") << change;
     EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP")) << change;
   }
 }
@@ -160,9 +139,9 @@ TEST_F(SwapFileTest, WhatTheChildPutsAtTheNameIsNeverOpened) {
                {"mv A8C03AB1.SWP MOVED; mkfifo A8C03AB1.SWP", true},
                {"rm A8C03AB1.SWP; printf 'SAVED SCREEX' > A8C03AB1.SWP", true}};
   for (const auto& c : cases) {
-    state = FakeState("SAVED SCREEN");
+    state = "SAVED SCREEN";
     EXPECT_EQ(Run({{{"LANROVER_EMS", "0"}}}, c.change, "C:A8C03AB1.SWP"), kExecDone) << c.change;
-    EXPECT_EQ(state.Bytes(), "SAVED SCREEN") << c.change;
+    EXPECT_EQ(state, "SAVED SCREEN") << c.change;
     EXPECT_EQ(fs::exists(fs::symlink_status(dir.Path() / "A8C03AB1.SWP")), c.leftThere) << c.change;
     fs::remove(dir.Path() / "A8C03AB1.SWP");
     fs::remove(dir.Path() / "MOVED");
@@ -178,7 +157,7 @@ TEST_F(SwapFileTest, NoSwapFileDuringThePause) {
     if (code != ActionCodeType::ExecPauseAfterRun) return;
     paused = true;
     EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP"));
-    EXPECT_EQ(state.Bytes(), "SAVED SCREEN");
+    EXPECT_EQ(state, "SAVED SCREEN");
   };
   EXPECT_EQ(service.ExecDosSwap("true", true, callback, "C:A8C03AB1.SWP", state), kExecDone);
   EXPECT_TRUE(paused);

@@ -6,7 +6,7 @@
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
 #include "runner/SwapUnit.h"
-#include "platform/crt/HeadlessConsole.h"
+#include "platform/headless/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
 #include "program/ProgramBody.h"
 #include "support/LauncherWorld.h"

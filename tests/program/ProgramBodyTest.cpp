@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "config/IniTools.h"
-#include "runner/SwapUnit.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosFiles.h"
 #include "program/CommandLine.h"
 #include "program/ProgramInformation.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/Contact.h"
 #include "support/SnapshotConsole.h"
 #include "support/TestWorld.h"
@@ -85,7 +85,7 @@ struct ProgramWorld : testsupport::BasicTestWorld<ScriptedConsole> {
   const std::vector<testsupport::ExecCall>& launches = exec.calls;
 };
 
-constexpr const char* kMainTitle = "L A N R O V E R - 2.11";
+constexpr const char* kMainTitle = "L A N R O V E R - " LANROVER_VERSION;
 
 TEST(ProgramBody, EscOnTheMenuEndsWithZeroAfterTheShutDown) {
   ProgramWorld world;
@@ -278,8 +278,8 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   ASSERT_EQ(world.launches.size(), 1u);
   EXPECT_EQ(world.launches[0].command, "WORD.EXE /n");
   EXPECT_TRUE(world.launches[0].useShell);
-  EXPECT_EQ(world.launches[0].swapFile, world.units->setup.SwapFile);
-  EXPECT_TRUE(world.units->swap.PauseAfterExecute());
+  EXPECT_EQ(world.launches[0].swapFile, world.units->setup.State().SwapFile);
+  EXPECT_TRUE(world.Showed("Press ANY key to Continue..."));
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
   EXPECT_FALSE(world.Showed(kMainTitle));
   EXPECT_FALSE(world.Showed("Error executing"));
@@ -295,7 +295,7 @@ TEST(ProgramBody, PickedSetRunsThenTheMenuComesBack) {
   EXPECT_EQ(world.Run({"/Q", "/S"}), 0);
   ASSERT_EQ(world.launches.size(), 1u);
   EXPECT_EQ(world.launches[0].command, "SHELL ");
-  EXPECT_FALSE(world.units->swap.PauseAfterExecute());
+  EXPECT_FALSE(world.Showed("Press ANY key to Continue..."));
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 

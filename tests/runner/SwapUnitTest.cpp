@@ -16,7 +16,9 @@
 #include "platform/text/Strings.h"
 #include "support/TestWorld.h"
 
-namespace lanrover::dialogs {
+namespace lanrover::runner {
+
+using dialogs::KvDialog;
 namespace {
 
 namespace fs = std::filesystem;
@@ -56,7 +58,7 @@ class SwapUnitTest : public ::testing::Test, public testsupport::TestWorld {
   // A child that records what it saw and gives `code`; with `pause` it tells the callback that
   // the run is over, as the exec service does.
   void FakeHook(int code, bool pause = false) {
-    exec.onRun = [this, code, pause](const exec::ExecCallback& callback, exec::SwapState&) {
+    exec.onRun = [this, code, pause](const exec::ExecCallback& callback, std::string&) {
       const testsupport::ExecCall& launch = exec.calls.back();
       HookCall call{launch.command,        launch.useShell,
                     launch.swapFile,       dos().CurrentDirectory(),
@@ -221,12 +223,13 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
 // launcher's screen; anything else leaves the screen as the launch left it.
 TEST_F(SwapUnitTest, SavedScreenSwapsOutAndBack) {
   for (const bool intact : {true, false}) {
-    exec.onRun = [this, intact](const exec::ExecCallback&, exec::SwapState&) {
-      std::string bytes = swap.SwapOut();
-      EXPECT_EQ(bytes.size(), 80u * 25u * 2u);
-      EXPECT_EQ(swap.SwapSize(), 0u);
+    exec.onRun = [this, intact](const exec::ExecCallback&, std::string& swapped) {
+      EXPECT_EQ(swapped.size(), 80u * 25u * 2u);
+      EXPECT_EQ(swapped.substr(0, 4),
+                "L\x1E"
+                "A\x1E");
       crt.FastWrite("CHILD WAS HERE", {1, 1}, 0x07);
-      swap.SwapIn(intact ? bytes : bytes.substr(1));
+      if (!intact) swapped.pop_back();
       return 0;
     };
     swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
@@ -273,4 +276,4 @@ TEST_F(SwapUnitTest, RealServiceRunsTheChild) {
 }
 
 }  // namespace
-}  // namespace lanrover::dialogs
+}  // namespace lanrover::runner

@@ -11,7 +11,7 @@
 
 #include "config/IniTools.h"
 #include "platform/Halt.h"
-#include "platform/crt/HeadlessConsole.h"
+#include "platform/headless/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
@@ -323,7 +323,7 @@ TEST_F(ProcessSetTest, AnExceptionAfterTheMappingStillUndoesTheSet) {
   const std::string fn =
       WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
-  exec.onRun = [](const exec::ExecCallback&, exec::SwapState&) -> int {
+  exec.onRun = [](const exec::ExecCallback&, std::string&) -> int {
     throw std::runtime_error("the start directory went");
   };
   EXPECT_THROW(menu.ProcessSet(fn), std::runtime_error);

@@ -32,7 +32,7 @@ struct MenuWorld {
         setup(world.platform,
               [this](const std::string& message) { world.dialog.PopupErrorMessage(message); }),
         swap(
-            world.platform, world.dialog, setup.SwapFile, setup.DefDir,
+            world.platform, world.dialog, setup.State().SwapFile, "",
             [this] { setup.SystemInitMouse(); }, false),
         menuer(world.platform, setup, world.dialog, swap) {}
 
@@ -47,12 +47,12 @@ struct MenuWorld {
   std::vector<crt::Attr> Attrs(int row, int col1, int col2) const {
     return world.Attrs(row, col1, col2);
   }
-  const crt::ColorSet& Menu() const { return setup.Colors.CSMenu; }
-  const crt::ColorSet& Stat() const { return setup.Colors.CSStat; }
+  const crt::ColorSet& Menu() const { return setup.State().Colors.CSMenu; }
+  const crt::ColorSet& Stat() const { return setup.State().Colors.CSStat; }
 
   PopupWorld world;
   config::SetupDef setup;
-  dialogs::SwapUnit swap;
+  runner::SwapUnit swap;
   SetMenuerType menuer;
 };
 
@@ -76,7 +76,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
     MenuWorld m({80, 25}, tc.colorScreen);
     m.world.crt.DefColorChoice = tc.choice;
     m.menuer.DisplayMainScreen();
-    const std::string title = "L A N R O V E R - 2.11";
+    const std::string title = "L A N R O V E R - " LANROVER_VERSION;
     const std::string keys = "[ENTER] = Run / [ESC] = Exit";
     EXPECT_EQ(m.Row(1, 1, 80), Fill(29) + title + Fill(29)) << tc.name;
     EXPECT_EQ(m.Attrs(1, 30, 51), Repeat(tc.header, 22)) << tc.name;
@@ -94,7 +94,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
 TEST(DisplayMainScreen, SmallScreenStaysCentred) {
   MenuWorld m({30, 10});
   m.menuer.DisplayMainScreen();
-  EXPECT_EQ(m.Row(1, 1, 30), Fill(4) + "L A N R O V E R - 2.11" + Fill(4));
+  EXPECT_EQ(m.Row(1, 1, 30), Fill(4) + "L A N R O V E R - " LANROVER_VERSION + Fill(4));
   EXPECT_EQ(m.Row(10, 2, 29), "[ENTER] = Run / [ESC] = Exit");
 }
 
@@ -302,7 +302,7 @@ std::vector<std::string> TitleLines(const std::string& name) {
   return {
       "=" + text::Center(name, 37) + "=",
       "=        - - - - - - - - - - -        =",
-      "=       Lanrover Loader - 2.11        =",
+      "=       Lanrover Loader - " LANROVER_VERSION "        =",
       "=                                     =",
       "=         By: Ashgrove                =",
       "=                                     =",

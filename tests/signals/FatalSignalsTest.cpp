@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "platform/exec/SwapFile.h"
 #include "platform/terminal/TerminalSignals.h"
+#include "support/CaseTable.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::signals {
@@ -187,6 +189,108 @@ TEST(FatalSignals, AHandlerInstalledOverTheRegistryIsLeftInPlace) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// What the handlers installed before the registry see; a child has one of each at most.
+int gHandlerFd = -1;
+
+void PlainHandler(int sig) {
+  const char tag = sig == SIGUSR1 ? 'p' : '?';
+  [[maybe_unused]] const ssize_t n = write(gHandlerFd, &tag, 1);
+  _exit(42);
+}
+
+void InfoHandler(int sig, siginfo_t* info, void*) {
+  // The siginfo is the one the kernel gave: the signal, sent by this very process.
+  const char tag =
+      sig == SIGUSR1 && info != nullptr && info->si_signo == SIGUSR1 && info->si_pid == getpid()
+          ? 'i'
+          : '?';
+  [[maybe_unused]] const ssize_t n = write(gHandlerFd, &tag, 1);
+  _exit(43);
+}
+
+// After the clean-ups, the handler the registry replaced runs, plain or with its siginfo, as it
+// would have without the registry.
+TEST(FatalSignals, TheReplacedHandlerRunsAfterTheCleanUps) {
+  struct Case {
+    const char* name;
+    bool withInfo;
+    int exitCode;
+    const char* tags;
+  };
+  const Case cases[] = {{"plain", false, 42, "bap"}, {"siginfo", true, 43, "bai"}};
+  for (const Case& c : cases) {
+    Pipe tags;
+    const int status = InChild([&tags, &c] {
+      gHandlerFd = tags.Write();
+      struct sigaction before {};
+      sigemptyset(&before.sa_mask);
+      if (c.withInfo) {
+        before.sa_sigaction = InfoHandler;
+        before.sa_flags = SA_SIGINFO;
+      } else {
+        before.sa_handler = PlainHandler;
+      }
+      sigaction(SIGUSR1, &before, nullptr);
+      Tag a{tags.Write(), 'a'};
+      Tag b{tags.Write(), 'b'};
+      FatalCleanupRegistration first(WriteTag, &a);
+      FatalCleanupRegistration second(WriteTag, &b);
+      kill(getpid(), SIGUSR1);
+      _exit(3);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << " status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.name;
+    EXPECT_EQ(tags.ReadAll(), c.tags) << c.name;
+  }
+}
+
+// A write to nowhere with a clean-up registered: the clean-up runs, then the fault is what it would
+// have been without one (the sanitizer's report in a sanitizer build, else the end by SIGSEGV).
+TEST(FatalSignals, AFaultKeepsItsReportWithACleanUpRegistered) {
+  Pipe tags;
+  Pipe errors;
+  const int status = InChild([&tags, &errors] {
+    dup2(errors.Write(), STDERR_FILENO);
+    Tag a{tags.Write(), 'a'};
+    FatalCleanupRegistration only(WriteTag, &a);
+    // An address no mapping holds, though not null: the undefined-behaviour checker would
+    // stop a null write before it faults.
+    const volatile std::uintptr_t nowhere = 16;
+    *reinterpret_cast<volatile char*>(nowhere) = 1;
+    _exit(3);
+  });
+  EXPECT_EQ(tags.ReadAll(), "a");
+  const std::string report = errors.ReadAll();
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_NE(report.find("AddressSanitizer: SEGV"), std::string::npos) << report;
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+#else
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << report;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+#endif
+}
+
+// While a scope ignores SIGINT and SIGQUIT (the wait for a child), they neither end the process
+// nor run a clean-up; once it is gone they are fatal again.
+TEST(FatalSignals, AnIgnoringScopeHoldsOffItsSignalsOnly) {
+  Pipe tags;
+  const int status = InChild([&tags] {
+    Tag a{tags.Write(), 'a'};
+    FatalCleanupRegistration only(WriteTag, &a);
+    {
+      const IgnoredFatalSignals interrupts{SIGINT, SIGQUIT, SIGINT};
+      raise(SIGINT);
+      raise(SIGQUIT);
+      [[maybe_unused]] const ssize_t n = write(tags.Write(), "-", 1);
+    }
+    raise(SIGINT);
+    _exit(3);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_EQ(tags.ReadAll(), "-a");
+}
+
 // A signal ignored before the registration (as under nohup) does not end the process, so it
 // stays ignored: no clean-up runs and the process goes on.
 TEST(FatalSignals, ASignalIgnoredBeforehandStaysIgnored) {
@@ -221,17 +325,13 @@ TEST(FatalSignals, RunFatalCleanupsRunsEachOnceWithoutEndingTheProcess) {
 }
 
 TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
-  struct Case {
-    int sig;
-    bool owned;
-  };
-  const std::vector<Case> cases = {
+  const testsupport::CaseTable<int, bool> table = {
       {SIGTERM, true},  {SIGUSR1, true},  {SIGUSR2, true},   {SIGPIPE, true},  {SIGVTALRM, true},
       {SIGSEGV, true},  {SIGABRT, true},  {SIGRTMIN, true},  {SIGRTMAX, true}, {SIGKILL, false},
       {SIGSTOP, false}, {SIGCHLD, false}, {SIGWINCH, false}, {SIGCONT, false}, {SIGTSTP, false},
       {SIGURG, false},  {0, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsFatalSignal(c.sig), c.owned) << Describe(c.sig);
+  testsupport::ExpectEachCase(table, IsFatalSignal);
 }
 
 // The terminal guard and a swap file armed at once, on a real pseudo-terminal: a signal sent

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/exec/ExecService.h"
-#include "platform/exec/SwapState.h"
 
 namespace lanrover::testsupport {
 
@@ -19,19 +18,19 @@ struct ExecCall {
 };
 
 // The test world's exec service: no child runs; each launch is recorded and gives `code`, or
-// what `onRun` (the child's stand-in, which may call back and swap the state) gives.
+// what `onRun` (the child's stand-in, which may call back and change the swapped bytes) gives.
 class RecordingExec : public exec::ExecService {
  public:
   int ExecDosSwap(const std::string& command, bool useShell, const exec::ExecCallback& callback,
-                  const std::string& swapFile, exec::SwapState& state) override {
+                  const std::string& swapFile, std::string& swapped) override {
     calls.push_back({command, useShell, swapFile, std::exchange(nextLine_, {})});
-    return onRun ? onRun(callback, state) : code;
+    return onRun ? onRun(callback, swapped) : code;
   }
   void WriteBeforeNextChild(std::string line) override { nextLine_ = std::move(line); }
 
   std::vector<ExecCall> calls;
   int code = exec::kExecDone;
-  std::function<int(const exec::ExecCallback&, exec::SwapState&)> onRun;
+  std::function<int(const exec::ExecCallback&, std::string&)> onRun;
 
  private:
   std::string nextLine_;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/SwapUnit.h"
-#include "platform/crt/ScreenDump.h"
 #include "platform/exec/ExecService.h"
+#include "platform/headless/ScreenDump.h"
+#include "runner/SwapUnit.h"
 #include "setmenu/SetMenu.h"
 #include "support/LauncherWorld.h"
 #include "support/RecordingNetwork.h"
@@ -27,12 +27,12 @@ struct SetMenuWorld : RecordingNetworkSlot, BasicLauncherWorld<SnapshotConsole> 
       : BasicLauncherWorld({.drives = {.withD = true,
                                        .environment = {{"COMSPEC", "D:\\BIN\\SH"}},
                                        .network = &net},
-                            .network = &net}),
+                            .network = &net},
+                           {}, "D:\\WORK"),
         menu(platform, setup, dialog, swap) {
     drives.D().MakeFile("BIN/sh", "");
     drives.D().MakeDir("WORK");
-    setup.DefDir = "D:\\WORK";
-    exec.onRun = [this](const exec::ExecCallback&, exec::SwapState&) {
+    exec.onRun = [this](const exec::ExecCallback&, std::string&) {
       launches.push_back({exec.calls.back().command, drives.Dos().CurrentDirectory(),
                           drives.Dos().CurrentDirectory('C'), crt::RowText(crt, 1),
                           crt::RowAttrs(crt, 1)});

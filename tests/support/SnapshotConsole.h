@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt/HeadlessConsole.h"
+#include "platform/headless/HeadlessConsole.h"
 
 namespace lanrover::testsupport {
 

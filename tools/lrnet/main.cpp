@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/Environment.h"
 #include "platform/netware/HostNetwork.h"
 #include "platform/text/Strings.h"
 #include "setmenu/Version.h"

@@ -14,13 +14,12 @@
 #include <system_error>
 
 #include "platform/dos/DosError.h"
+#include "platform/dos/Environment.h"
 #include "platform/dos/detail/AttrCache.h"
 #include "platform/dos/detail/CaseProbe.h"
 #include "platform/dos/detail/DirCache.h"
 #include "platform/dos/detail/HostAttr.h"
 #include "platform/text/Strings.h"
-
-extern char** environ;
 
 namespace lanrover::dos {
 
@@ -118,17 +117,6 @@ DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath
       for (const PathComponent& component : start->dir) state->dir.push_back(component.dos);
     }
   }
-}
-
-std::map<std::string, std::string> HostEnvironment() {
-  std::map<std::string, std::string> environment;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    const std::string_view text = *entry;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos || equals == 0) continue;
-    environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
-  }
-  return environment;
 }
 
 fs::path HostProgramPath(const char* argv0) {
@@ -528,16 +516,7 @@ std::string DosFiles::ProgramPath() {
 std::string DosFiles::GetEnvironmentString(const std::string& name) {
   if (const auto it = environment_.find(name); it != environment_.end()) return it->second;
   if (name != "COMSPEC") return {};
-  std::vector<fs::path> shells;
-  if (const auto shell = environment_.find("SHELL"); shell != environment_.end()) {
-    shells.emplace_back(shell->second);
-  }
-  shells.emplace_back("/bin/sh");
-  for (const fs::path& shell : shells) {
-    struct stat info {};
-    if (!shell.is_absolute() || ::stat(shell.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      continue;
-    }
+  for (const fs::path& shell : DefaultInterpreters(environment_)) {
     if (auto dos = DosPathOf(shell)) return *dos;
   }
   return {};

@@ -27,9 +27,6 @@ struct DosStats {
   std::uint64_t cacheHits = 0;
 };
 
-// The host's environment, name to value.
-std::map<std::string, std::string> HostEnvironment();
-
 // The host path of the running program, links resolved (/proc/self/exe; argv0 made absolute
 // when that cannot be read).
 std::filesystem::path HostProgramPath(const char* argv0);

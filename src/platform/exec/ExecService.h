@@ -4,8 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/exec/SwapState.h"
-
 namespace lanrover::exec {
 
 // What the callback is told, in this order around one run.
@@ -29,11 +27,13 @@ class ExecService {
   virtual ~ExecService() = default;
 
   // With `useShell`, the command goes to the interpreter named by COMSPEC; otherwise its first
-  // word is the program, a DOS path, and the other words are its arguments. `state` is what is
-  // swapped out around the run; `swapFile` is the DOS name of the swap file, used only when the
-  // state does not fit the expanded memory. Gives 0, -1, -5 or a DOS error code.
+  // word is the program, a DOS path, and the other words are its arguments. `swapped` is the
+  // launcher's swappable state (its saved screen, as bytes): when it does not fit the expanded
+  // memory it goes to the swap file named by the DOS name `swapFile` for the run, the launcher's
+  // copy released, and comes back before the pause after the child (empty when what was read
+  // back is not what was written). Gives 0, -1, -5 or a DOS error code.
   virtual int ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
-                          const std::string& swapFile, SwapState& state) = 0;
+                          const std::string& swapFile, std::string& swapped) = 0;
   // A line for the child's screen ("Server Drive: Y"): written on a line of its own once the
   // terminal is the child's, just before the child starts. The next ExecDosSwap takes it,
   // whether or not its child starts; an empty line writes nothing.

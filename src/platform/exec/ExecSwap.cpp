@@ -14,7 +14,6 @@
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/SwapFile.h"
-#include "platform/exec/SwapState.h"
 #include "platform/exec/detail/ChildProcess.h"
 #include "platform/exec/detail/ExecCommand.h"
 
@@ -94,38 +93,35 @@ std::optional<ChildCommand> DirectCommand(dos::DosFiles& dos, const std::string&
 // and deletes the file, on every way out.
 class SwappedOut {
  public:
-  SwappedOut(SwapState& state, std::unique_ptr<SwapFile> file, std::size_t size)
+  SwappedOut(std::string& state, std::unique_ptr<SwapFile> file, std::size_t size)
       : state_(state), file_(std::move(file)), size_(size) {}
   ~SwappedOut() {
-    std::string bytes;
-    if (!file_->ReadBack(size_, bytes)) bytes.clear();
-    state_.SwapIn(bytes);
+    if (!file_->ReadBack(size_, state_)) state_.clear();
   }
   SwappedOut(const SwappedOut&) = delete;
   SwappedOut& operator=(const SwappedOut&) = delete;
 
  private:
-  SwapState& state_;
+  std::string& state_;
   std::unique_ptr<SwapFile> file_;
   std::size_t size_;
 };
 
 // Writes the state to the swap file named by the DOS name `swapFile`; null, with the state as it
 // was, when the file cannot be made.
-std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, SwapState& state,
+std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, std::string& state,
                                           const std::string& swapFile) {
   if (swapFile.empty()) return nullptr;
   const char drive = swapFile.size() >= 2 && swapFile[1] == ':' ? swapFile[0] : dos.DefaultDrive();
   if (dos.IsRemovable(drive)) return nullptr;
   dos::ResolvedPath resolved;
   if (dos.Resolve(swapFile, resolved) != dos::kNoError || resolved.exists) return nullptr;
-  std::string bytes = state.SwapOut();
-  std::unique_ptr<SwapFile> file = SwapFile::Create(resolved.host, bytes);
-  if (!file) {
-    state.SwapIn(bytes);
-    return nullptr;
-  }
-  return std::make_unique<SwappedOut>(state, std::move(file), bytes.size());
+  std::unique_ptr<SwapFile> file = SwapFile::Create(resolved.host, state);
+  if (!file) return nullptr;
+  const std::size_t size = state.size();
+  // The launcher's copy is released while the file holds it.
+  std::string().swap(state);
+  return std::make_unique<SwappedOut>(state, std::move(file), size);
 }
 
 }  // namespace
@@ -133,7 +129,7 @@ std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, SwapState& state,
 ExecSwap::ExecSwap(dos::DosFiles& dos, crt::ConsoleDevice& device) : dos_(dos), device_(device) {}
 
 int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
-                          const std::string& swapFile, SwapState& state) {
+                          const std::string& swapFile, std::string& swapped) {
   const auto notify = [&](ActionCodeType code, std::uint16_t param) {
     if (callback) {
       callback(code, param);
@@ -156,10 +152,10 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
   }
   const std::optional<std::filesystem::path> directory = dos_.HostPath(dos_.CurrentDirectory());
 
-  std::unique_ptr<SwappedOut> swapped;
-  if (state.SwapSize() > ExpandedMemoryBytes()) {
-    swapped = SwapOutToFile(dos_, state, swapFile);
-    if (!swapped) return kExecNoSwap;
+  std::unique_ptr<SwappedOut> inFile;
+  if (swapped.size() > ExpandedMemoryBytes()) {
+    inFile = SwapOutToFile(dos_, swapped, swapFile);
+    if (!inFile) return kExecNoSwap;
   }
 
   notify(ActionCodeType::ExecSaveScreen, 0);
@@ -182,7 +178,7 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
     }
     // The state comes back and the swap file goes as soon as the child has ended: the file
     // exists only while a child runs, not during the pause after it.
-    swapped.reset();
+    inFile.reset();
     if (code != kExecNoFreeList && (!emptyCommand || code != kExecDone)) {
       notify(ActionCodeType::ExecPauseAfterRun, 0);
     }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/dos/Environment.h"
+
 namespace lanrover::host {
 
 HostPlatform::HostPlatform(const char* programPath, terminal::TerminalOptions options)

@@ -26,6 +26,9 @@ std::atomic<int> gRegistered{0};  // live registrations
 std::atomic_flag gRunning = ATOMIC_FLAG_INIT;
 std::array<struct sigaction, NSIG> gReplaced{};
 std::array<bool, NSIG> gInstalled{};
+// Scopes of IgnoredFatalSignals now alive, by signal.
+std::array<std::atomic<int>, NSIG> gIgnoring{};
+static_assert(NSIG <= 65, "a signal mask of 64 bits holds every signal");
 
 // The signals whose default action ends the process (with or without a core) and that can be
 // caught. SIGKILL and SIGSTOP cannot be; SIGCHLD, SIGCONT, SIGURG and SIGWINCH are ignored by
@@ -67,14 +70,30 @@ void ForEachFatalSignal(Visit visit) {
 }
 
 // C++ linkage keeps the handler inside this file: a C name would clash with any other one.
-void OnFatalSignal(int sig) {
+void OnFatalSignal(int sig, siginfo_t* info, void* context) {
+  const auto index = static_cast<std::size_t>(sig);
+  if (gIgnoring[index].load() > 0) return;
   RunFatalCleanups(sig);
-  signal(sig, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(sig);
+  // The handler ours replaced runs as it would have without us (a sanitizer's report, a host
+  // program's own handling); the default action only when there was none.
+  const struct sigaction& replaced = gReplaced[index];
+  if ((replaced.sa_flags & SA_SIGINFO) != 0) {
+    if (replaced.sa_sigaction != nullptr) replaced.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (replaced.sa_handler != SIG_DFL && replaced.sa_handler != SIG_IGN) {
+    replaced.sa_handler(sig);
+    return;
+  }
+  TakeDefaultAction(sig);
+}
+
+bool IsOurs(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == OnFatalSignal;
+}
+
+bool IsIgnored(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
 }
 
 // Registration and withdrawal happen outside handlers; the fatal signals are held off while the
@@ -95,35 +114,42 @@ class BlockFatalSignals {
   sigset_t saved_{};
 };
 
+// One call a signal: ours goes in and the replaced one comes back from the same call. A signal
+// the launcher was started with ignored (nohup, a background job) cannot end it: it stays
+// ignored rather than becoming fatal, at the cost of a second call for it alone.
 void InstallHandlers() {
-  ForEachFatalSignal([](int sig) {
+  struct sigaction action {};
+  action.sa_sigaction = OnFatalSignal;
+  sigfillset(&action.sa_mask);
+  // The alternate stack, where there is one, lets a stack overflow be cleaned up too.
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  ForEachFatalSignal([&action](int sig) {
     const auto index = static_cast<std::size_t>(sig);
-    // A signal the launcher was started with ignored (nohup, a background job) cannot end it:
-    // it stays ignored rather than becoming fatal.
     gInstalled[index] = false;
-    if (sigaction(sig, nullptr, &gReplaced[index]) != 0 || gReplaced[index].sa_handler == SIG_IGN) {
+    if (sigaction(sig, &action, &gReplaced[index]) != 0) return;
+    if (IsIgnored(gReplaced[index])) {
+      sigaction(sig, &gReplaced[index], nullptr);
       return;
     }
-    struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = 0;
-    gInstalled[index] = sigaction(sig, &action, &gReplaced[index]) == 0;
+    gInstalled[index] = true;
   });
 }
 
+// One call a signal as well: the replaced handler goes back and ours comes back from the call;
+// when it was no longer ours, someone installed a handler of their own over it, and theirs is
+// put back in place.
 void RestoreHandlers() {
   ForEachFatalSignal([](int sig) {
     const auto index = static_cast<std::size_t>(sig);
     if (!gInstalled[index]) return;
     gInstalled[index] = false;
     struct sigaction current {};
-    if (sigaction(sig, nullptr, &current) != 0) return;
-    // Someone installed a handler of their own over ours: it is theirs now.
-    if (current.sa_handler != OnFatalSignal) return;
-    sigaction(sig, &gReplaced[index], nullptr);
+    if (sigaction(sig, &gReplaced[index], &current) != 0) return;
+    if (!IsOurs(current)) sigaction(sig, &current, nullptr);
   });
 }
+
+void NothingToClean(int, void*) noexcept {}
 
 }  // namespace
 
@@ -157,6 +183,30 @@ void RunFatalCleanups(int sig) noexcept {
     if (taken.cleanup != nullptr) taken.cleanup(sig, taken.context);
   }
   gRunning.clear();
+}
+
+IgnoredFatalSignals::IgnoredFatalSignals(std::initializer_list<int> sigs)
+    : installed_(NothingToClean, nullptr) {
+  for (const int sig : sigs) {
+    if (!IsFatalSignal(sig) || (mask_ & (1ULL << (sig - 1))) != 0) continue;
+    mask_ |= 1ULL << (sig - 1);
+    gIgnoring[static_cast<std::size_t>(sig)].fetch_add(1);
+  }
+}
+
+IgnoredFatalSignals::~IgnoredFatalSignals() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if ((mask_ & (1ULL << (sig - 1))) != 0) gIgnoring[static_cast<std::size_t>(sig)].fetch_sub(1);
+  }
+}
+
+void TakeDefaultAction(int sig) noexcept {
+  signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
 }
 
 bool IsFatalSignal(int sig) noexcept {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 namespace lanrover::signals {
 
 // A clean-up run from a signal handler, so it may only do async-signal-safe work. It gets the
@@ -7,9 +9,12 @@ namespace lanrover::signals {
 using FatalCleanup = void (*)(int sig, void* context) noexcept;
 
 // The one owner of the signals whose default action ends the process (the catchable ones, the
-// real-time signals included). Clean-ups registered here run in the reverse order of their
-// registration, each at most once; then the signal's default action is taken. The handlers it
-// replaced are put back when the last clean-up is withdrawn, unless someone replaced ours since.
+// real-time signals included). Its handlers go in when the first clean-up registers, one call a
+// signal, and the ones they replaced are put back when the last is withdrawn, unless someone
+// replaced ours since. A signal that was ignored stays ignored. On a signal, the clean-ups run in
+// the reverse order of their registration, each at most once; then the handler that ours
+// replaced runs (plain or with its siginfo), or the signal's default action is taken when there
+// was none.
 class FatalCleanupRegistration {
  public:
   FatalCleanupRegistration(FatalCleanup cleanup, void* context);
@@ -21,9 +26,28 @@ class FatalCleanupRegistration {
   int slot_;
 };
 
+// While it lives, the given signals of the registry are ignored: they run no clean-up, no
+// replaced handler and no default action (the launcher's wait for its child ignores SIGINT and
+// SIGQUIT so). Scopes nest.
+class IgnoredFatalSignals {
+ public:
+  explicit IgnoredFatalSignals(std::initializer_list<int> sigs);
+  ~IgnoredFatalSignals();
+  IgnoredFatalSignals(const IgnoredFatalSignals&) = delete;
+  IgnoredFatalSignals& operator=(const IgnoredFatalSignals&) = delete;
+
+ private:
+  FatalCleanupRegistration installed_;
+  unsigned long long mask_ = 0;
+};
+
 // Runs every registered clean-up now, as a fatal signal would, without ending the process
 // (for an exit that does not unwind). Async-signal-safe.
 void RunFatalCleanups(int sig) noexcept;
+
+// Takes the default action of `sig` now (handling reset, the signal unblocked and raised): the
+// end of the process for a fatal one, a stop for SIGTSTP. Async-signal-safe.
+void TakeDefaultAction(int sig) noexcept;
 
 // Whether `sig` is one of the signals the registry owns.
 bool IsFatalSignal(int sig) noexcept;

@@ -139,6 +139,17 @@ void TerminalConsole::Resume() {
   if (ScreenSize{COLS, LINES} != before) QueueResize(Size());
 }
 
+// A stop gave the terminal back from the signal guard, behind the screen library's back: it is
+// told, and the terminal is taken again as after a child.
+void TerminalConsole::TakeBack() {
+  if (screen_ == nullptr || suspended_) return;
+  batcher_->Flush();
+  curs_set(1);
+  endwin();
+  suspended_ = true;
+  Resume();
+}
+
 void TerminalConsole::Release() {
   if (screen_ == nullptr) return;
   if (!suspended_) {

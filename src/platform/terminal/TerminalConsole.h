@@ -56,6 +56,7 @@ class TerminalConsole : public crt::ConsoleDevice {
 
  private:
   void Take();
+  void TakeBack();
   void Draw();
   // The next Draw hands ncurses the whole image: its screen is new or no longer the one drawn.
   void ForgetDrawn();

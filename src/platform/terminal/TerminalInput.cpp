@@ -71,7 +71,14 @@ bool TerminalConsole::ReadInput(std::chrono::milliseconds timeout) {
     return false;
   }
   if (ready <= 0) return false;
-  if (fds[1].revents != 0 && signals_->DrainResize()) ResizeNow();
+  if (fds[1].revents != 0) {
+    const bool woken = signals_->DrainResize();
+    if (signals_->TakeContinued()) {
+      TakeBack();
+    } else if (woken) {
+      ResizeNow();
+    }
+  }
   if (fds[0].revents != 0) {
     char buffer[256];
     const ssize_t n = read(options_.inFd, buffer, sizeof buffer);

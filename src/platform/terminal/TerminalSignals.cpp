@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -34,9 +35,14 @@ struct RestoreState {
 RestoreState state;
 
 struct sigaction savedWinch;
+struct sigaction savedStop;
+volatile std::sig_atomic_t continued = 0;
 
 void RestoreNow() {
-  if (!state.armed || state.owner != getpid()) return;
+  if (!state.armed) return;
+  // Pairs with the fence in Arm: what was written before the flag is seen whole here.
+  std::atomic_signal_fence(std::memory_order_acquire);
+  if (state.owner != getpid()) return;
   state.armed = 0;
   std::size_t done = 0;
   while (done < state.length) {
@@ -52,11 +58,41 @@ void OnFatalSignal(int, void*) noexcept {
   RestoreNow();
 }
 
-extern "C" void OnWindowChange(int) {
-  const int saved = errno;
+void Wake() {
   const char byte = 'w';
   [[maybe_unused]] const ssize_t n = write(state.wakeWrite, &byte, 1);
+}
+
+extern "C" void OnWindowChange(int) {
+  const int saved = errno;
+  Wake();
   errno = saved;
+}
+
+void WatchStop(struct sigaction* replaced);
+
+// A stop from outside (the keyboard's Ctrl+Z is a key in raw mode) gives the terminal back as
+// around a child first; once continued, the input wait wakes up to take it again.
+extern "C" void OnStop(int) {
+  const int saved = errno;
+  const bool taken = state.armed && state.owner == getpid();
+  RestoreNow();
+  signals::TakeDefaultAction(SIGTSTP);
+  // Here once continued (or at once, when the kernel drops the stop of an orphaned job).
+  WatchStop(nullptr);
+  if (taken) {
+    continued = 1;
+    Wake();
+  }
+  errno = saved;
+}
+
+void WatchStop(struct sigaction* replaced) {
+  struct sigaction action {};
+  action.sa_handler = OnStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, replaced);
 }
 
 extern "C" void OnExit() {
@@ -82,6 +118,11 @@ TerminalSignals::TerminalSignals() : fatal_(OnFatalSignal, nullptr) {
   state.wakeRead = fds[0];
   state.wakeWrite = fds[1];
   WatchWindowSize();
+  // Ours before the screen library looks: it then leaves stops to us. A launcher started with
+  // stops ignored keeps them ignored.
+  WatchStop(&savedStop);
+  if (savedStop.sa_handler == SIG_IGN) sigaction(SIGTSTP, &savedStop, nullptr);
+  continued = 0;
   if (!state.exitHookSet) {
     std::atexit(OnExit);
     state.exitHookSet = true;
@@ -92,6 +133,7 @@ TerminalSignals::TerminalSignals() : fatal_(OnFatalSignal, nullptr) {
 TerminalSignals::~TerminalSignals() {
   Disarm();
   sigaction(SIGWINCH, &savedWinch, nullptr);
+  sigaction(SIGTSTP, &savedStop, nullptr);
   close(state.wakeRead);
   close(state.wakeWrite);
   state.wakeRead = state.wakeWrite = -1;
@@ -100,12 +142,16 @@ TerminalSignals::~TerminalSignals() {
 
 void TerminalSignals::Arm(int outFd, int ttyFd, const termios& modes, std::string_view restore) {
   state.armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   state.outFd = outFd;
   state.ttyFd = ttyFd;
   state.owner = getpid();
   state.modes = modes;
   state.length = std::min(restore.size(), state.bytes.size());
   std::copy_n(restore.begin(), state.length, state.bytes.begin());
+  // The compiler may not move the writes above past the flag: a handler that sees it armed
+  // finds the whole state.
+  std::atomic_signal_fence(std::memory_order_release);
   state.armed = 1;
 }
 
@@ -115,6 +161,12 @@ void TerminalSignals::Disarm() {
 
 int TerminalSignals::WakeFd() const {
   return state.wakeRead;
+}
+
+bool TerminalSignals::TakeContinued() {
+  if (continued == 0) return false;
+  continued = 0;
+  return true;
 }
 
 bool TerminalSignals::DrainResize() {

@@ -23,28 +23,6 @@ namespace lanrover::exec {
 
 namespace {
 
-// SIGINT and SIGQUIT ignored while the child runs; the earlier handling comes back at the end.
-class InterruptsIgnored {
- public:
-  InterruptsIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInt_);
-    sigaction(SIGQUIT, &ignore, &oldQuit_);
-  }
-  ~InterruptsIgnored() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGQUIT, &oldQuit_, nullptr);
-  }
-  InterruptsIgnored(const InterruptsIgnored&) = delete;
-  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
-
- private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldQuit_ {};
-};
-
 // How long a child has to end after the launcher's fatal signal before it is killed.
 constexpr long kChildGraceMs = 500;
 constexpr long kChildPollMs = 10;
@@ -238,8 +216,8 @@ int RunChild(const ChildCommand& command, const std::filesystem::path& directory
   termios modes{};
   const bool haveModes = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &modes) == 0;
   ChildEndedWithLauncher endedWithLauncher(foreground, haveModes, modes);
-  // After the registration, which may install the fatal-signal handlers: ignoring wins.
-  InterruptsIgnored interrupts;
+  // SIGINT and SIGQUIT are the child's while it runs; the registry ignores them meanwhile.
+  const signals::IgnoredFatalSignals interrupts{SIGINT, SIGQUIT};
   const pid_t child = fork();
   if (child < 0) {
     return errno == ENOMEM || errno == EAGAIN ? kNoMemoryForChild : dos::DosErrorFromErrno(errno);

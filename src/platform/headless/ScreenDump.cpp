@@ -1,4 +1,4 @@
-#include "platform/crt/ScreenDump.h"
+#include "platform/headless/ScreenDump.h"
 
 #include <algorithm>
 

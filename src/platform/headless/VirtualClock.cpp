@@ -1,4 +1,4 @@
-#include "platform/crt/VirtualClock.h"
+#include "platform/headless/VirtualClock.h"
 
 namespace lanrover::crt {
 

@@ -1,4 +1,4 @@
-#include "platform/crt/HeadlessConsole.h"
+#include "platform/headless/HeadlessConsole.h"
 
 #include "platform/crt/Keys.h"
 
