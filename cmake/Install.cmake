@@ -103,6 +103,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 # The dependencies are read from the executables by dpkg-shlibdeps (dpkg-dev), never listed by
 # hand: a list kept here would go wrong the day the build links something else.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded when a password is first hashed, so not among the libraries the executables name.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcrypt1")
 set(CPACK_STRIP_FILES ON)
 set(lanrover_conffiles "${PROJECT_BINARY_DIR}/packaging/conffiles")
 file(GLOB lanrover_sample_sets RELATIVE "${PROJECT_SOURCE_DIR}/packaging/etc"

@@ -261,6 +261,16 @@ int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& wal
   return kNoError;
 }
 
+std::string DosFiles::KnownDirKey(const std::string& root, const std::vector<PathComponent>& dir,
+                                  std::size_t count) {
+  std::string key = root;
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\0';
+    key += dir[i].typed;
+  }
+  return key;
+}
+
 int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) {
   out = ResolvedPath{};
   walk.followed = walk.statted = false;
@@ -303,7 +313,21 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     }
   }
   std::string host = root;
-  for (std::size_t i = 0; i < where.dir.size(); ++i) {
+  // The walk starts at the deepest directory on the way that an earlier walk passed.
+  std::size_t first = 0;
+  for (std::size_t count = where.dir.size() - 1; count > 0; --count) {
+    const auto known = knownDirs_.find(KnownDirKey(root, where.dir, count));
+    if (known == knownDirs_.end()) continue;
+    if (::stat(known->second.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_dev == known->second.dev && info.st_ino == known->second.ino) {
+      host = known->second.host;
+      first = count;
+    } else {
+      knownDirs_.erase(known);
+    }
+    break;
+  }
+  for (std::size_t i = first; i < where.dir.size(); ++i) {
     const bool last = i + 1 == where.dir.size();
     auto found = FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last);
     if (!found) {
@@ -332,6 +356,10 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     }
     if (walk.statted) out.directory = S_ISDIR(info.st_mode);
     if (!last && !out.directory) return kPathNotFound;
+    if (!last) {
+      if (knownDirs_.size() >= kMaxKnownDirs) knownDirs_.clear();
+      knownDirs_[KnownDirKey(root, where.dir, i + 1)] = KnownDir{host, info.st_dev, info.st_ino};
+    }
   }
   if (trailing && !out.directory) return kPathNotFound;
   out.host = std::move(host);

@@ -168,7 +168,20 @@ class DosFiles {
   std::optional<Location> Locate(const std::filesystem::path& host);
   std::optional<Location> LocateAs(const std::filesystem::path& target);
 
+  // A directory a walk passed on its way to a last component, by drive root and components as
+  // typed: the next path through it starts there once one stat shows it is still the directory
+  // it was, so the start directory and the set directory are resolved once.
+  struct KnownDir {
+    std::string host;
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  static constexpr std::size_t kMaxKnownDirs = 64;
+  static std::string KnownDirKey(const std::string& root, const std::vector<PathComponent>& dir,
+                                 std::size_t count);
+
   DriveTable drives_;
+  std::map<std::string, KnownDir> knownDirs_;
   std::filesystem::path programHostPath_;
   std::map<std::string, std::string> environment_;
   NetworkDriveSource* network_;

@@ -73,6 +73,7 @@ void TerminalConsole::Take() {
   // ncurses has switched to its screen: from now on the take ends by leaving it.
   take->shown.emplace(*this, *take);
   suspended_ = false;
+  ForgetDrawn();
   raw();
   noecho();
   nonl();
@@ -145,6 +146,7 @@ void TerminalConsole::Resume() {
   const ScreenSize before{COLS, LINES};
   if (const auto size = TtySize()) resize_term(size->rows, size->cols);
   reset_prog_mode();
+  // ncurses' screen still holds the image as drawn; it is sent again in full from there.
   clearok(curscr, TRUE);
   {
     const OutputBatch batch(*taken_->batcher, *mouse_ ? kMouseOn : std::string_view{});

@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <ctime>
-#include <utility>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/detail/FileKey.h"
@@ -16,10 +18,6 @@
 namespace lanrover::dos {
 
 namespace {
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 struct HostEntry {
   std::string name;
@@ -31,19 +29,24 @@ int ErrorOf(int error) {
 }
 
 // The entries of the directory open as fd (opened with O_DIRECTORY), and its stat: the listing
-// belongs to the directory that was read, even when another took its path meanwhile.
-int ScanNames(posix::UniqueFd fd, struct stat& info, std::vector<HostEntry>& names) {
-  if (::fstat(fd.Get(), &info) != 0) return ErrorOf(errno);
-  std::unique_ptr<DIR, DirCloser> handle(::fdopendir(fd.Get()));
-  if (!handle) return ErrorOf(errno);
-  // The stream closes the descriptor from now on.
-  fd.Release();
-  errno = 0;
-  while (const dirent* entry = ::readdir(handle.get())) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.push_back({std::string(name), entry->d_type});
+// belongs to the directory that was read, even when another took its path meanwhile. Read with
+// getdents64 itself: a directory stream would look at the descriptor twice more first.
+int ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
+  if (::fstat(fd, &info) != 0) return ErrorOf(errno);
+  alignas(dirent64) char buffer[32 * 1024];
+  for (;;) {
+    const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return DosErrorFromErrno(errno);
+    if (got == 0) return kNoError;
+    for (long at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, buffer + at, offsetof(dirent64, d_name));
+      const std::string_view name(buffer + at + offsetof(dirent64, d_name));
+      if (name != "." && name != "..") names.push_back({std::string(name), entry.d_type});
+      at += entry.d_reclen;
+    }
   }
-  return errno == 0 ? kNoError : DosErrorFromErrno(errno);
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& di
   }
   struct stat info {};
   std::vector<HostEntry> found;
-  error = ScanNames(std::move(fd), info, found);
+  error = ScanNames(fd.Get(), info, found);
   if (error != kNoError) return nullptr;
 
   // In byte order of the host names, as the entries' host order is.
