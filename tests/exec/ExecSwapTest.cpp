@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -206,6 +207,36 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
             << refused << " refused, " << outside << " outside the volume\n";
   EXPECT_EQ(lines, started);
   EXPECT_EQ(outside, 0) << outside << " of " << started << " children started outside the volume";
+}
+
+// A headless terminal that cannot be taken back after the child.
+class ResumeFails : public crt::HeadlessConsole {
+ public:
+  using HeadlessConsole::HeadlessConsole;
+  void Resume() override { throw std::runtime_error("the terminal cannot be taken back"); }
+};
+
+// Taking the terminal back after the child can fail: on the ordinary way out that failure is
+// the launch's error; on a way out with an error already (a pause that failed) that error goes
+// on. Neither ends the program from a destructor.
+TEST_F(ExecSwapTest, ATerminalThatCannotBeTakenBackIsAnErrorNotAnEnd) {
+  ResumeFails failing(clock);
+  failing.Present(std::vector<crt::Cell>(80 * 25), {80, 25}, {});
+  ExecSwap withFailing(drives.Dos(), failing);
+  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
+  const auto message = [&](const ExecCallback& callback) {
+    try {
+      withFailing.ExecDosSwap("true", true, callback, "", state);
+    } catch (const std::runtime_error& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message(Recorder()), "the terminal cannot be taken back");
+  const ExecCallback pauseFails = [](ActionCodeType code, std::uint16_t) {
+    if (code == ActionCodeType::ExecPauseAfterRun) throw std::runtime_error("the pause failed");
+  };
+  EXPECT_EQ(message(pauseFails), "the pause failed");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -22,16 +24,31 @@ namespace lanrover::exec {
 
 namespace {
 
-// The terminal is the child's from construction to destruction, on every way out.
+// The terminal is the child's from construction until TakeBack, or destruction on another way
+// out. TakeBack reports a failure to take the terminal back; the destructor, on a way out that
+// already carries an error, tries and lets that error go on.
 class TerminalHandedOver {
  public:
   explicit TerminalHandedOver(crt::ConsoleDevice& device) : device_(device) { device_.Suspend(); }
-  ~TerminalHandedOver() { device_.Resume(); }
+  ~TerminalHandedOver() {
+    if (back_) return;
+    try {
+      device_.Resume();
+    } catch (const std::exception&) {
+      // The error already on its way is the one the exit routine shows.
+    }
+  }
   TerminalHandedOver(const TerminalHandedOver&) = delete;
   TerminalHandedOver& operator=(const TerminalHandedOver&) = delete;
 
+  void TakeBack() {
+    back_ = true;
+    device_.Resume();
+  }
+
  private:
   crt::ConsoleDevice& device_;
+  bool back_ = false;
 };
 
 // Free memory in kilobytes, as a 16-bit count.
@@ -97,7 +114,13 @@ class SwappedOut {
   SwappedOut(std::string& state, std::unique_ptr<SwapFile> file, std::size_t size)
       : state_(state), file_(std::move(file)), size_(size) {}
   ~SwappedOut() {
-    if (!file_->ReadBack(size_, state_)) state_.clear();
+    bool back = false;
+    try {
+      back = file_->ReadBack(size_, state_);
+    } catch (const std::bad_alloc&) {
+      // No memory to read it into: as a state that did not come back.
+    }
+    if (!back) state_.clear();
   }
   SwappedOut(const SwappedOut&) = delete;
   SwappedOut& operator=(const SwappedOut&) = delete;
@@ -184,6 +207,7 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
     if (code != kExecNoFreeList && (!emptyCommand || code != kExecDone)) {
       notify(ActionCodeType::ExecPauseAfterRun, 0);
     }
+    handover.TakeBack();
   }
   notify(ActionCodeType::ExecRestoreScreen, 0);
   return code;
