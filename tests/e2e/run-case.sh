@@ -76,7 +76,7 @@ pane_is() {
 
 # One step: a word, then its argument (the rest of the line).
 step() {
-  local word=${1%% *} arg= row col text keys files
+  local word=${1%% *} arg='' row col text keys files format value glob count
   [[ $1 != *' '* ]] || arg=${1#* }
   case $word in
     wait) e2e_wait_for "$(unquote "$arg")" ;;
@@ -96,8 +96,8 @@ step() {
       until_true "row $row, column $col does not show: \"$text\"" text_at "$row" "$col" "$text" ;;
     match) until_true "no row matches: $arg" row_matches "$arg" ;;
     pane)
-      read -r row text <<<"$arg"
-      until_true "pane $row is not $text" pane_is "$row" "$text" ;;
+      read -r format value <<<"$arg"
+      until_true "pane $format is not $value" pane_is "$format" "$value" ;;
     press)
       read -ra keys <<<"$arg"
       e2e_keys "${keys[@]}" ;;
@@ -106,9 +106,9 @@ step() {
     sleep) sleep "$arg" ;;
     running) [ ! -f "$E2E_DIR/exit" ] || e2e_fail "the command has ended" ;;
     files)
-      read -r text row <<<"$arg"
-      mapfile -t files < <(compgen -G "$text" || true)
-      e2e_expect_eq "${#files[@]}" "$row" "files matching $text" ;;
+      read -r glob count <<<"$arg"
+      mapfile -t files < <(compgen -G "$glob" || true)
+      e2e_expect_eq "${#files[@]}" "$count" "files matching $glob" ;;
     *) e2e_fail "unknown step: $1" ;;
   esac
 }
