@@ -24,6 +24,8 @@ int main() {
   initscr();
   raw();
   noecho();
+  // Keys decoded as ncurses decodes them: an Esc waits ESCDELAY for the rest of a sequence.
+  keypad(stdscr, TRUE);
   curs_set(0);
   start_color();
   init_pair(1, COLOR_BLACK, COLOR_WHITE);
@@ -35,7 +37,8 @@ int main() {
   Put(0, CentredColumn(kTitleLength), kTitle, 2);
   Put(kRows - 1, CentredColumn(kKeysLength), kKeys, 2);
   refresh();
-  getch();
+  for (int key = getch(); key != 27 && key != ERR; key = getch()) {
+  }
   endwin();
   return 0;
 }

@@ -3,11 +3,15 @@
 //   lrprocbench --lanrover PATH --helpers DIR [--reps N] [--strace]
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,20 +27,28 @@ namespace fs = std::filesystem;
 using namespace lanrover::bench;
 
 constexpr const char* kTerm = "TERM=xterm-256color";
-constexpr double kMainScreenRatio = 1.0;
-constexpr double kListRatio = 1.5;
+// The launcher's wait for the rest of an escape sequence, given to the references as ESCDELAY.
+constexpr const char* kLauncherEscDelay = "ESCDELAY=50";
+constexpr double kDialogRatio = 1.0;
+constexpr double kBareRatio = 1.1;
+constexpr double kExplosionCpuMs = 1.0;
+constexpr double kListRatio = 1.2;
 constexpr double kEscMs = 60;
+constexpr double kShellRatio = 1.5;
 constexpr double kBarBytes = 50;
 // A start "the same" as in a small directory: within the run-to-run spread of a few percent.
 constexpr double kSameStart = 1.10;
-// Resident memory counts whole pages, and the pick list keeps a little per item of its own.
-constexpr double kSameMemory = 1.01;
+constexpr int kDialogManyItems = 10000;
+// A key typed this long after the menu is up, as a person types it: the first frame's status
+// query has had its whole bound to be answered.
+constexpr std::chrono::milliseconds kHumanPause(300);
 
 struct Options {
   std::string lanrover;
   fs::path helpers;
   int reps = 15;
   bool strace = false;
+  bool noAnswer = false;
 };
 
 Options ReadOptions(int argc, char** argv) {
@@ -52,10 +64,12 @@ Options ReadOptions(int argc, char** argv) {
       options.reps = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--strace") {
       options.strace = true;
+    } else if (arg == "--no-answer") {
+      options.noAnswer = true;
     } else {
       throw std::invalid_argument(
           "usage: lrprocbench --lanrover PATH --helpers DIR [--reps N] "
-          "[--strace]");
+          "[--strace] [--no-answer]");
     }
   }
   if (options.lanrover.empty() || options.helpers.empty()) return ReadOptions(0, argv);
@@ -86,14 +100,27 @@ Launch Launcher(const Options& options, const BenchTree& tree, const std::string
   return {{options.lanrover, "/Q", "/D" + setDir}, LauncherEnv(tree), tree.Root().string()};
 }
 
-// The three-item menu both references show, in a box the size of the launcher's pick list.
-std::vector<std::string> MenuArgs(const std::string& program) {
-  return {program, "--menu",
-          "Sets",  "12",
-          "62",    "3",
-          "1",     "Application 00001",
-          "2",     "Application 00002",
-          "3",     "Application 00003"};
+// The menu of `items` items both references show, in a box the size of the launcher's pick
+// list, named as the bench's sets are.
+std::vector<std::string> MenuArgs(const std::string& program, int items = BenchTree::kFewSets) {
+  std::vector<std::string> args = {program, "--menu", "Sets", "12", "62", "3"};
+  for (int i = 1; i <= items; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Application %05d", i);
+    args.push_back(std::to_string(i));
+    args.emplace_back(name);
+  }
+  return args;
+}
+
+std::vector<std::string> WithEscDelay(std::vector<std::string> env) {
+  env.emplace_back(kLauncherEscDelay);
+  return env;
+}
+
+Launch Silent(Launch launch) {
+  launch.answers = false;
+  return launch;
 }
 
 double Difference(const Samples& s, const std::string& a, const std::string& b, bool& ok) {
@@ -103,35 +130,64 @@ double Difference(const Samples& s, const std::string& a, const std::string& b, 
   return x && y ? *x - *y : 0;
 }
 
-void Report(const Samples& s, const BenchTree& tree, int reps,
+std::optional<double> Ratio(const std::optional<double>& a, const std::optional<double>& b) {
+  if (!a || !b || *b == 0) return std::nullopt;
+  return *a / *b;
+}
+
+std::optional<bool> AtMost(const std::optional<double>& value, double limit) {
+  if (!value) return std::nullopt;
+  return *value <= limit;
+}
+
+void Report(const Samples& s, const BenchTree& tree, int reps, bool noAnswer,
             const std::optional<double>& manyCalls, const std::optional<double>& fewCalls) {
   PrintHeader(reps);
+  if (noAnswer) PrintNote("every pty is a terminal that does not answer status reports");
   const auto ours = s.Median("lanrover3.frame");
-  const auto dialog = s.Median("dialog.frame");
-  const auto met = [](const auto& value, const auto& test) -> std::optional<bool> {
-    if (!value) return std::nullopt;
-    return test(*value);
-  };
-  std::optional<bool> ahead;
-  if (ours && dialog) ahead = *ours / *dialog < kMainScreenRatio;
-  PrintLine({"main screen, last line drawn (3 sets)", ours, "ms", "dialog --menu, frame complete",
-             dialog, "ratio < 1.0", ahead});
-  PrintLine({"", ours, "ms", "bare ncursesw, same frame", s.Median("bare.frame"), "", {}});
-  PrintLine({"", ours, "ms", "raw writer, same frame", s.Median("raw.frame"), "", {}});
-  char ready[128];
-  std::snprintf(ready, sizeof ready,
-                "menu ready for a key (pick list exploded, 10 ms a stage): %.1f ms",
-                s.Median("lanrover3.ready").value_or(0));
-  PrintNote(ready);
+  PrintLine({"main screen, key line drawn (3 sets)", ours, "ms", "dialog --menu, frame complete",
+             s.Median("dialog.frame"), "ratio <= 1.0",
+             AtMost(Ratio(ours, s.Median("dialog.frame")), kDialogRatio)});
+  PrintLine({"", ours, "ms", "bare ncursesw, same frame", s.Median("bare.frame"), "ratio <= 1.1",
+             AtMost(Ratio(ours, s.Median("bare.frame")), kBareRatio)});
+  PrintLine({"", ours, "ms", "static C writer, the same bytes", s.Median("raw.frame"), "", {}});
+
+  const auto cpu = s.Median("lanrover3.readyCpu");
+  PrintLine({"explosion of the pick list: CPU (9 stages)", cpu, "ms", "none", std::nullopt,
+             "<= 1.0 ms", AtMost(cpu, kExplosionCpuMs)});
+  std::optional<double> sleeps;
+  if (const auto ready = s.Median("lanrover3.ready"); ready && ours && cpu) {
+    sleeps = *ready - *ours - *cpu;
+  }
+  PrintLine({"explosion of the pick list: not on a CPU",
+             sleeps,
+             "ms",
+             "its stage delays, 9 x 10 ms",
+             90.0,
+             "the delays stay",
+             {}});
+
+  const auto down = s.Median("lanrover3.down");
+  PrintLine({"Down key to its last byte", down, "ms", "dialog", s.Median("dialog.down"),
+             "ratio <= 1.0", AtMost(Ratio(down, s.Median("dialog.down")), kDialogRatio)});
+  PrintLine({"", down, "ms", "whiptail", s.Median("whiptail.down"), "", {}});
+  const auto bar = s.Median("lanrover3.bar");
+  PrintLine({"bytes for one move of the pick-list bar", bar, "B", "whiptail",
+             s.Median("whiptail.bar"), "<= 50 B", AtMost(bar, kBarBytes)});
+  PrintLine({"", bar, "B", "dialog", s.Median("dialog.bar"), "", {}});
 
   bool ok = true;
   const double list = Difference(s, "lanrover10k.frame", "lanrover3.frame", ok);
   const double floor = Difference(s, "floor10k.end", "floor3.end", ok);
-  std::optional<bool> listMet;
-  if (ok && floor > 0) listMet = list / floor <= kListRatio;
-  PrintLine({"set list 10,000 files minus 3 (whole process)",
-             ok ? std::optional(list) : std::nullopt, "ms", "C floor: list and read, minus 3",
-             ok ? std::optional(floor) : std::nullopt, "ratio <= 1.5", listMet});
+  std::optional<double> listValue;
+  std::optional<double> floorValue;
+  if (ok && floor > 0) {
+    listValue = list;
+    floorValue = floor;
+  }
+  PrintLine({"set list 10,000 files minus 3 (whole process)", listValue, "ms",
+             "C floor: list and read, minus 3", floorValue, "ratio <= 1.2",
+             AtMost(Ratio(listValue, floorValue), kListRatio)});
   if (manyCalls && fewCalls) {
     char text[128];
     std::snprintf(text, sizeof text, "system calls a set file (strace -c, 10,000 minus 3): %.1f",
@@ -140,17 +196,36 @@ void Report(const Samples& s, const BenchTree& tree, int reps,
   }
 
   const auto esc = s.Median("lanrover3.esc");
-  const auto escMet = met(esc, [](double v) { return v < kEscMs; });
   PrintLine({"Esc on the menu to the end of the process", esc, "ms", "whiptail",
-             s.Median("whiptail.esc"), "< 60 ms", escMet});
+             s.Median("whiptail.esc"), "<= 60 ms", AtMost(esc, kEscMs)});
   PrintLine({"", esc, "ms", "dialog", s.Median("dialog.esc"), "", {}});
+  PrintLine({"", esc, "ms", "dialog, ESCDELAY=50", s.Median("dialog50.esc"), "", {}});
+  PrintLine({"", esc, "ms", "bare ncursesw, ESCDELAY=50", s.Median("bare.esc"), "", {}});
+  const auto silentEsc = s.Median("silent3late.esc");
+  PrintLine({"the same, terminal that does not answer", silentEsc, "ms",
+             "the same terminal answering", esc, "<= 60 ms", AtMost(silentEsc, kEscMs)});
+  PrintLine({"  ... Esc at once (first query unanswered)",
+             s.Median("silent3.esc"),
+             "ms",
+             "the same terminal answering",
+             esc,
+             "",
+             {}});
 
-  PrintLine({"Enter on a set to the program's start",
-             s.Median("run.start"),
+  const auto child = s.Median("child.marker");
+  const auto start = s.Median("run.start");
+  PrintLine({"Enter on a set to the program's start", start, "ms", "sh -c program alone, start",
+             child, "ratio <= 1.5", AtMost(Ratio(start, child), kShellRatio)});
+  const auto silentStart = s.Median("silentrunlate.start");
+  PrintLine({"the same, terminal that does not answer", silentStart, "ms",
+             "sh -c program alone, start", child, "ratio <= 1.5",
+             AtMost(Ratio(silentStart, child), kShellRatio)});
+  PrintLine({"  ... Enter at once (first query unanswered)",
+             s.Median("silentrun.start"),
              "ms",
              "sh -c program alone, start",
-             s.Median("child.marker"),
-             "no fixed wait",
+             child,
+             "",
              {}});
   PrintLine({"the program's end to the menu",
              s.Median("run.back"),
@@ -159,32 +234,37 @@ void Report(const Samples& s, const BenchTree& tree, int reps,
              std::nullopt,
              "no fixed wait",
              {}});
+  PrintLine({"the same, terminal that does not answer",
+             s.Median("silentrun.back"),
+             "ms",
+             "the same terminal answering",
+             s.Median("run.back"),
+             "",
+             {}});
 
   const auto wide = s.Median("usage.wide.end");
   const auto narrow = s.Median("usage.narrow.end");
-  std::optional<bool> same;
-  if (wide && narrow) same = *wide / *narrow <= kSameStart;
   PrintLine({"lanrover /? beside 10,000 entries", wide, "ms", "lanrover /? in a small directory",
-             narrow, "ratio <= 1.10", same});
+             narrow, "ratio <= 1.10", AtMost(Ratio(wide, narrow), kSameStart)});
   PrintLine({"", wide, "ms", "dialog --version", s.Median("dialog.version.end"), "", {}});
 
-  const auto bar = s.Median("lanrover3.bar");
-  const auto barMet = met(bar, [](double v) { return v <= kBarBytes; });
-  PrintLine({"bytes for one move of the pick-list bar", bar, "B", "whiptail",
-             s.Median("whiptail.bar"), "<= 50 B", barMet});
-  PrintLine({"", bar, "B", "dialog", s.Median("dialog.bar"), "", {}});
-
-  const auto many = s.Median("lanrover10k.rss");
-  const auto few = s.Median("lanrover3.rss");
-  std::optional<double> budget;
-  if (few) budget = *few + static_cast<double>(tree.ManyListBytes());
-  std::optional<bool> rssMet;
-  if (many && budget) rssMet = *many <= *budget * kSameMemory;
-  PrintLine({"resident memory at the menu, 10,000 sets", many, "MB", "3 sets + the list's own size",
-             budget, "ratio <= 1.01", rssMet});
-  char text[160];
-  std::snprintf(text, sizeof text, "3 sets: %.2f MB; the list of 10,000 items: %.2f MB",
-                few.value_or(0) / 1e6, static_cast<double>(tree.ManyListBytes()) / 1e6);
+  PrintLine({"resident memory at the menu, 3 sets",
+             s.Median("lanrover3.rss"),
+             "MB",
+             "dialog --menu, 3 items",
+             s.Median("dialog.rss"),
+             "",
+             {}});
+  PrintLine({"resident memory at the menu, 10,000 sets",
+             s.Median("lanrover10k.rss"),
+             "MB",
+             "dialog --menu, 10,000 items",
+             s.Median("dialog10k.rss"),
+             "",
+             {}});
+  char text[96];
+  std::snprintf(text, sizeof text, "the launcher's list of 10,000 items holds %.2f MB",
+                static_cast<double>(tree.ManyListBytes()) / 1e6);
   PrintNote(text);
 }
 
@@ -199,19 +279,40 @@ int Run(const Options& options) {
   const std::string cwd = tree.Root().string();
   const auto helper = [&](const char* name) { return (options.helpers / name).string(); };
 
+  const auto answering = [&](Launch launch) {
+    return options.noAnswer ? Silent(std::move(launch)) : launch;
+  };
+  const std::vector<std::string> escEnv = WithEscDelay(env);
+  // The static writer's frame is the launcher's own, taken once before the repetitions.
+  const fs::path frameFile = tree.Root() / "frame.bytes";
+  {
+    std::ofstream out(frameFile, std::ios::binary);
+    out << FirstFrame(answering(few), lastLine);
+    if (!out) throw std::runtime_error("cannot write " + frameFile.string());
+  }
+
   Samples samples;
   std::vector<std::function<void()>> jobs = {
       [&] {
-        RunMenu({"lanrover3", few, lastLine, true}, samples);
+        RunMenu({"lanrover3", answering(few), lastLine, true}, samples);
       },
       [&] {
-        RunMenu({"lanrover10k", many, lastLine, false}, samples);
+        RunMenu({"silent3", Silent(few), lastLine, false}, samples);
       },
       [&] {
-        RunMenu({"bare", {{helper("lrbareframe")}, env, cwd}, lastLine, false}, samples);
+        RunMenu({"silent3late", Silent(few), lastLine, false, kHumanPause}, samples);
       },
       [&] {
-        RunMenu({"raw", {{helper("lrrawframe")}, env, cwd}, lastLine, false}, samples);
+        RunMenu({"lanrover10k", answering(many), lastLine, false}, samples);
+      },
+      [&] {
+        RunMenu({"bare", answering({{helper("lrbareframe")}, escEnv, cwd}), lastLine, false},
+                samples);
+      },
+      [&] {
+        RunMenu({"raw", answering({{helper("lrrawframe"), frameFile.string()}, env, cwd}), lastLine,
+                 false},
+                samples);
       },
       [&] {
         RunToEnd("floor10k", {{helper("lrlistfloor"), tree.ManySetsHost()}, env, cwd}, samples);
@@ -219,12 +320,14 @@ int Run(const Options& options) {
       [&] {
         RunToEnd("floor3", {{helper("lrlistfloor"), tree.FewSetsHost()}, env, cwd}, samples);
       },
-      [&] { RunSet("run", few, lastLine, samples); },
+      [&] { RunSet("run", answering(few), lastLine, samples); },
+      [&] { RunSet("silentrun", Silent(few), lastLine, samples); },
+      [&] { RunSet("silentrunlate", Silent(few), lastLine, samples, kHumanPause); },
       [&] {
         RunToEnd("child", {{"/bin/sh", "-c", helper("lrchild")}, env, cwd}, samples, "LRCHILD-RAN");
       },
       [&] {
-        Launch usage = few;
+        Launch usage = answering(few);
         usage.argv = {options.lanrover, "/?"};
         usage.cwd = tree.WideCwd();
         RunToEnd("usage.wide", usage, samples);
@@ -233,12 +336,22 @@ int Run(const Options& options) {
       },
   };
   if (!dialog.empty()) {
-    jobs.push_back([&] { RunMenu({"dialog", {MenuArgs(dialog), env, cwd}, "", true}, samples); });
+    jobs.push_back([&] {
+      RunMenu({"dialog", answering({MenuArgs(dialog), env, cwd}), "", true}, samples);
+    });
+    jobs.push_back([&] {
+      RunMenu({"dialog50", answering({MenuArgs(dialog), escEnv, cwd}), "", false}, samples);
+    });
+    jobs.push_back([&] {
+      RunMenu(
+          {"dialog10k", answering({MenuArgs(dialog, kDialogManyItems), escEnv, cwd}), "", false},
+          samples);
+    });
     jobs.push_back([&] { RunToEnd("dialog.version", {{dialog, "--version"}, env, cwd}, samples); });
   }
   if (!whiptail.empty()) {
     jobs.push_back([&] {
-      RunMenu({"whiptail", {MenuArgs(whiptail), env, cwd}, "", true}, samples);
+      RunMenu({"whiptail", answering({MenuArgs(whiptail), env, cwd}), "", true}, samples);
     });
   }
   // Turns: every program once a repetition, starting one later each time.
@@ -249,10 +362,10 @@ int Run(const Options& options) {
   std::optional<double> manyCalls;
   std::optional<double> fewCalls;
   if (options.strace) {
-    manyCalls = CountSyscalls(many, lastLine, cwd);
-    fewCalls = CountSyscalls(few, lastLine, cwd);
+    manyCalls = CountSyscalls(answering(many), lastLine, cwd);
+    fewCalls = CountSyscalls(answering(few), lastLine, cwd);
   }
-  Report(samples, tree, options.reps, manyCalls, fewCalls);
+  Report(samples, tree, options.reps, options.noAnswer, manyCalls, fewCalls);
   if (dialog.empty()) PrintNote("dialog is not installed: its references are skipped");
   if (whiptail.empty()) PrintNote("whiptail is not installed: its references are skipped");
   return 0;

@@ -40,7 +40,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-PtySession::PtySession(const Launch& launch) {
+PtySession::PtySession(const Launch& launch) : answers_(launch.answers) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) Fail("posix_openpt");
   const winsize size{25, 80, 0, 0};
@@ -94,6 +94,7 @@ bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
 }
 
 void PtySession::Answer() {
+  if (!answers_) return;
   for (std::size_t at; (at = output_.find(kStatusQuery, answered_)) != std::string::npos;) {
     answered_ = at + kStatusQuery.size();
     if (write(master_, kStatusReady.data(), kStatusReady.size()) < 0) Fail("answer on the pty");
@@ -198,6 +199,13 @@ long PtySession::ResidentBytes() const {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) * 1024;
   }
   return -1;
+}
+
+double PtySession::CpuMs() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/schedstat");
+  unsigned long long ns = 0;
+  if (!(file >> ns)) return -1;
+  return static_cast<double>(ns) / 1e6;
 }
 
 }  // namespace lanrover::bench

@@ -16,12 +16,15 @@ struct Launch {
   std::vector<std::string> argv;
   std::vector<std::string> env;
   std::string cwd;
+  // Whether the pty answers status reports as a terminal that has them does.
+  bool answers = true;
 };
 
 // One program started afresh on a pseudo-terminal of 80 x 25 of its own, as its session leader
 // with the pty as its controlling terminal. Everything it sends is kept with the time it was read,
 // so a figure can be taken at the byte that made it. Like a terminal, it answers a status report
-// (ESC [ 5 n) with "ready". The child is killed and reaped if the
+// (ESC [ 5 n) with "ready", unless the launch says it is a terminal that does not. The child is
+// killed and reaped if the
 // session ends before the program did.
 class PtySession {
  public:
@@ -47,6 +50,8 @@ class PtySession {
   Clock::time_point Type(std::string_view bytes);
   // Resident set size in bytes, read from /proc.
   long ResidentBytes() const;
+  // The time the program has run on a processor so far (/proc/PID/schedstat), in ms.
+  double CpuMs() const;
   int ExitStatus() const { return status_; }
 
  private:
@@ -65,6 +70,7 @@ class PtySession {
   Clock::time_point lastRead_;
   std::string output_;
   std::size_t answered_ = 0;
+  bool answers_ = true;
 };
 
 }  // namespace lanrover::bench

@@ -27,25 +27,41 @@ void RunMenu(const MenuProgram& program, Samples& samples) {
   PtySession session(program.launch);
   const auto frame =
       program.lastLine.empty() ? session.WaitIdle() : session.WaitFor(program.lastLine);
+  const double cpuAtFrame = session.CpuMs();
   const auto ready = session.WaitIdle();
   samples.Add(program.name + ".frame", Ms(frame - session.Started()));
   samples.Add(program.name + ".ready", Ms(ready - session.Started()));
+  samples.Add(program.name + ".readyCpu", session.CpuMs() - cpuAtFrame);
   samples.Add(program.name + ".rss", static_cast<double>(session.ResidentBytes()));
   if (program.movesBar) {
     const std::size_t before = session.Output().size();
-    session.Type(DownKey(session.Output()));
-    session.WaitIdle();
+    const auto down = session.Type(DownKey(session.Output()));
+    const auto moved = session.WaitIdle();
     samples.Add(program.name + ".bar", static_cast<double>(session.Output().size() - before));
+    samples.Add(program.name + ".down", Ms(moved - down));
   }
+  session.WaitQuiet(program.pause);
   const auto esc = session.Type(kEsc);
   samples.Add(program.name + ".esc", Ms(session.WaitExit() - esc));
 }
 
+std::string FirstFrame(const Launch& launch, const std::string& lastLine) {
+  PtySession session(launch);
+  session.WaitFor(lastLine);
+  const std::size_t end = session.Output().find(lastLine) + lastLine.size();
+  std::string frame = session.Output().substr(0, end);
+  session.WaitIdle();
+  session.Type(kEsc);
+  session.WaitExit();
+  return frame;
+}
+
 void RunSet(const std::string& name, const Launch& launch, const std::string& lastLine,
-            Samples& samples) {
+            Samples& samples, std::chrono::milliseconds pause) {
   PtySession session(launch);
   session.WaitFor(lastLine);
   session.WaitIdle();
+  session.WaitQuiet(pause);
   const std::size_t before = session.Output().size();
   const auto enter = session.Type(kEnter);
   const auto ran = session.WaitFor(kChildWord, before);

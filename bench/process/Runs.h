@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "PtySession.h"
@@ -14,18 +15,26 @@ struct MenuProgram {
   Launch launch;
   std::string lastLine;  // empty: the frame is complete when the program waits for a key
   bool movesBar = false;
+  // How long the menu stays up, waiting for a key, before Esc is typed.
+  std::chrono::milliseconds pause{0};
 };
 
 // Starts the program, takes its first frame, its resident memory at the menu and, for a pick
-// list, the bytes of one bar move; then Esc and its end. Records NAME.frame (ms), NAME.ready
-// (ms, waiting for a key), NAME.rss (bytes), NAME.bar (bytes) and NAME.esc (ms, Esc to end).
+// list, the bytes and time of one bar move; then Esc and its end. Records NAME.frame (ms),
+// NAME.ready (ms, waiting for a key), NAME.readyCpu (ms on a processor from the frame to
+// waiting for a key), NAME.rss (bytes), NAME.bar (bytes), NAME.down (ms, the Down key to the
+// last byte it made) and NAME.esc (ms, Esc to end).
 void RunMenu(const MenuProgram& program, Samples& samples);
+
+// What the launcher sends up to the read that completed `lastLine`: its first frame, for a
+// writer of the same bytes.
+std::string FirstFrame(const Launch& launch, const std::string& lastLine);
 
 // Enter on the launcher's first set, whose program says it ran and ends; then the menu again
 // and Esc. Records NAME.start (ms, Enter to the program's word) and NAME.back (ms, the word to
 // the menu's last line drawn again).
 void RunSet(const std::string& name, const Launch& launch, const std::string& lastLine,
-            Samples& samples);
+            Samples& samples, std::chrono::milliseconds pause = {});
 
 // A program that runs to its end by itself: NAME.end (ms, start to end) and, when `marker` is
 // given, NAME.marker (ms, start to the read that completed it).

@@ -54,16 +54,19 @@ void TIni::Load(dos::TextFile& IniF) {
 }
 
 bool TIni::Append(std::string_view line) {
-  std::string trimmed = text::Trim(line);
+  const std::string_view trimmed = TrimView(line);
   stored_ += trimmed.size() + 1;
   if (stored_ > kMaxStoredText) return false;
-  lines_.push_back(std::move(trimmed));
+  lines_.push_back(Line{text_.size(), trimmed.size()});
+  text_ += trimmed;
   return true;
 }
 
 void TIni::Clear() {
   lines_.clear();
   lines_.shrink_to_fit();
+  text_.clear();
+  text_.shrink_to_fit();
   stored_ = 0;
   loaded_ = false;
 }
@@ -76,38 +79,40 @@ std::string TIni::GroupLine(std::string_view Group) {
 bool TIni::HasGroup(std::string_view Group) const {
   const std::string group = GroupLine(Group);
   return std::any_of(lines_.begin(), lines_.end(),
-                     [&group](const std::string& line) { return EqualsUpcased(line, group); });
+                     [&](const Line& line) { return EqualsUpcased(LineText(line), group); });
 }
 
-const std::string* TIni::GetIniNode(std::string_view Title, std::string_view Group) const {
-  if (lines_.empty()) return nullptr;
+std::optional<std::string_view> TIni::GetIniNode(std::string_view Title,
+                                                 std::string_view Group) const {
+  if (lines_.empty()) return std::nullopt;
   const std::string group = GroupLine(Group);
   const std::string title = text::StUpcase(Title);
   bool GroupSeen = false;
-  for (const std::string& line : lines_) {
+  for (const Line& span : lines_) {
+    const std::string_view line = LineText(span);
     if (line.starts_with('[')) {
       if (EqualsUpcased(line, group)) {
         GroupSeen = true;
       } else if (GroupSeen) {
-        return nullptr;
+        return std::nullopt;
       }
       continue;
     }
     if (!GroupSeen || line.starts_with(';')) continue;
     const std::size_t eq = line.find('=');
     const std::string_view key =
-        eq == std::string::npos ? std::string_view() : std::string_view(line).substr(0, eq);
-    if (EqualsUpcased(TrimView(key), title)) return &line;
+        eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
+    if (EqualsUpcased(TrimView(key), title)) return line;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::string TIni::GetProfilePrim(std::string_view Title, std::string_view Group) const {
-  const std::string* line = GetIniNode(Title, Group);
-  if (line == nullptr) return {};
+  const std::optional<std::string_view> line = GetIniNode(Title, Group);
+  if (!line) return {};
   const std::size_t eq = line->find('=');
-  if (eq == std::string::npos) return {};
-  return text::Trim(std::string_view(*line).substr(eq + 1));
+  if (eq == std::string_view::npos) return {};
+  return std::string(TrimView(line->substr(eq + 1)));
 }
 
 std::string TIni::GetProfileString(std::string_view Title, std::string_view Group,

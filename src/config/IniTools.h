@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,8 @@ class TextFile;
 
 namespace lanrover::config {
 
-// A whole INI file held as its trimmed lines, answering look-ups of one key in one section.
+// A whole INI file held as its trimmed lines (one text, each line a span of it), answering
+// look-ups of one key in one section.
 // It only reads: no line is changed, no file written, no message shown.
 class TIni {
  public:
@@ -43,15 +45,24 @@ class TIni {
                                std::string_view Default) const;
 
  private:
+  struct Line {
+    std::size_t offset;
+    std::size_t size;
+  };
+
+  std::string_view LineText(const Line& line) const {
+    return std::string_view(text_).substr(line.offset, line.size);
+  }
   static std::string GroupLine(std::string_view Group);
-  const std::string* GetIniNode(std::string_view Title, std::string_view Group) const;
+  std::optional<std::string_view> GetIniNode(std::string_view Title, std::string_view Group) const;
   std::string GetProfilePrim(std::string_view Title, std::string_view Group) const;
   void Load(dos::TextFile& IniF);
   bool Append(std::string_view line);
   void Clear();
 
   std::string IniName_;
-  std::vector<std::string> lines_;
+  std::string text_;
+  std::vector<Line> lines_;
   std::size_t stored_ = 0;
   bool loaded_ = false;
 };

@@ -19,10 +19,14 @@ class ExecService;
 namespace netware {
 class NetworkFactory;
 }  // namespace netware
+namespace log {
+class SystemLog;
+}  // namespace log
 
 // The host services the launcher runs on, handed down by reference. Two builders make it: the
 // host factory (platform/host/HostPlatform.h) and each test's world (tests/support/TestWorld.h),
-// with a headless screen, scripted input, a virtual clock, temporary drives and a recording exec.
+// with a headless screen, scripted input, a virtual clock, temporary drives, a recording exec
+// and a recording log.
 struct Platform {
   crt::Crt& crt;
   crt::Mouse& mouse;
@@ -31,6 +35,7 @@ struct Platform {
   crt::Clock& clock;
   exec::ExecService& exec;
   netware::NetworkFactory& network;
+  log::SystemLog& log;
 };
 
 }  // namespace lanrover

@@ -4,6 +4,7 @@
 #include "dialogs/KvDialog.h"
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
+#include "platform/log/SystemLog.h"
 #include "platform/text/Paths.h"
 #include "program/CommandLine.h"
 #include "program/Program.h"
@@ -55,6 +56,8 @@ int LRUnit::Main() {
         Menuer.DisplayMainScreen();
         clExecSet = Menuer.SelectSet();
       } else {
+        units_.platform.log.Log(log::Facility::User, log::Severity::Warning,
+                                "no set files in " + clSetDir);
         units_.dialogs.PopupErrorMessage("No SETUP files found!!");
         Menuer.lrOptionsOn(setmenu::lrAbortProcess);
       }

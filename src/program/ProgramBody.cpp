@@ -2,11 +2,13 @@
 
 #include <exception>
 #include <new>
+#include <string>
 
 #include "platform/Halt.h"
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosError.h"
+#include "platform/log/SystemLog.h"
 #include "program/ColorSetCopy.h"
 #include "program/LRUnit.h"
 #include "program/Program.h"
@@ -16,6 +18,8 @@ namespace lanrover::program {
 
 int ExitRoutine(ProgramUnits& units, int code) {
   if (code == 0 || code == kUsageExitCode || code == setmenu::kExitAfterConnCode) return code;
+  units.platform.log.Log(log::Facility::User, log::Severity::Error,
+                         "halted: fatal error, exit code " + std::to_string(code));
   units.dialogs.PopupErrorMessage("HALTED - Fatal Error Occured");
   units.platform.crt.ReInitCrt();
   units.platform.crt.ClrScr();

@@ -3,13 +3,18 @@
 #include <string>
 #include <utility>
 
+#include "platform/log/SystemLog.h"
+
 namespace lanrover::program {
 
 ProgramUnits::ProgramUnits(Platform& host, CommandLine commandLine)
     : platform(host),
       settings(std::move(commandLine)),
       dialogs(platform),
-      setup(platform, [this](const std::string& message) { dialogs.PopupErrorMessage(message); }) {}
+      setup(platform, [this](const std::string& message) {
+        platform.log.Log(log::Facility::User, log::Severity::Warning, "colour library: " + message);
+        dialogs.PopupErrorMessage(message);
+      }) {}
 
 runner::SwapUnit ProgramUnits::MakeSwapUnit(const config::SystemState& state) {
   return runner::SwapUnit(

@@ -13,6 +13,7 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/host/HostPlatform.h"
+#include "platform/log/SystemLog.h"
 #include "platform/text/Strings.h"
 #include "program/CommandLine.h"
 #include "program/ProgramBody.h"
@@ -28,9 +29,11 @@ constexpr int kCannotStart = 2;
 int Run(const char* argv0, lanrover::program::CommandLine commandLine) {
   lanrover::host::HostPlatform host(argv0);
   // A faulty NET.CFG or a refused state directory makes every server set fail; the reason goes
-  // before the screen.
+  // before the screen, and into the log, where it stays.
   for (const std::string& problem : host.NetworkProblems()) {
     std::fprintf(stderr, "lanrover: %s\n", lanrover::text::Shown(problem).c_str());
+    host.Get().log.Log(lanrover::log::Facility::User, lanrover::log::Severity::Error,
+                       "network: " + problem);
   }
   lanrover::program::ProgramUnits units(host.Get(), std::move(commandLine));
   const int code = lanrover::program::Lanrover(units);

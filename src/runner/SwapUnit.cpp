@@ -11,6 +11,7 @@
 #include "platform/crt/SavedCellBytes.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/log/SystemLog.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
 
@@ -47,6 +48,33 @@ class LauncherHandlersOut {
   bool mouseShown_ = false;
 };
 
+// Why a launch failed, in words, for the system log.
+std::string LaunchFailure(int Code) {
+  switch (Code) {
+    case exec::kExecNoFreeList:
+      return "insufficient memory to store free list";
+    case exec::kExecNoSwap:
+      return "unable to allocate EMS or open swap file";
+    case dos::kFileNotFound:
+      return "DOS error 2 (file not found)";
+    case dos::kPathNotFound:
+      return "DOS error 3 (path not found)";
+    case dos::kAccessDenied:
+      return "DOS error 5 (access denied)";
+    case dos::kInsufficientMemory:
+      return "DOS error 8 (insufficient memory)";
+    case dos::kInvalidFormat:
+      return "DOS error 11 (invalid format)";
+    default:
+      return "DOS error " + text::Long2Str(Code);
+  }
+}
+
+void LogNotRun(log::SystemLog& log, const std::string& FileName, const std::string& reason) {
+  log.Log(log::Facility::User, log::Severity::Warning,
+          "program not run: user " + log.UserName() + ", program " + FileName + ": " + reason);
+}
+
 }  // namespace
 
 SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, std::string DefDir,
@@ -63,6 +91,7 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   const std::string line = std::exchange(nextLine_, {});
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
+    LogNotRun(platform_.log, FileName, "not found");
     // The path as the screen shows it (one written in UTF-8 through the code page).
     dialog_.PopupErrorMessage(crt::Cp437Text(FileName) + " - NOT FOUND!");
     return false;
@@ -87,6 +116,7 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   crt::Crt& crt = platform_.crt;
   crt::SavedCells SavePtr;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
+    LogNotRun(platform_.log, FileName, "insufficient memory to save the screen");
     dialog_.InsufficientMemory();
     return false;
   }
@@ -113,6 +143,7 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   // The terminal may have been resized while the child had it: the screen takes its size
   // afresh, so that what is drawn from now on fills it.
   crt.ReInitCrt();
+  if (Code != exec::kExecDone) LogNotRun(platform_.log, FileName, LaunchFailure(Code));
   ReportCode(Code);
   if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
   crt.RestoreWindow(SavePtr);

@@ -4,10 +4,12 @@
 #include "dialogs/KvDialog.h"
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/log/SystemLog.h"
 #include "platform/netware/NetworkFactory.h"
 #include "platform/text/Strings.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
+#include "setmenu/detail/SetLog.h"
 
 namespace lanrover::setmenu {
 
@@ -25,6 +27,8 @@ bool SetMenuerType::MakeNetConnection() {
 
   NetFunction = platform().network.MakeClient();
   if (!NetFunction->Init(true)) {
+    platform().log.Log(log::Facility::User, log::Severity::Warning,
+                       "network client could not start for file server " + set.ServerName);
     NetFunction.reset();
     return false;
   }
@@ -32,6 +36,8 @@ bool SetMenuerType::MakeNetConnection() {
 
   if (!NetFunction->FileServerExists(set.ServerName)) {
     Error = netware::kUnknownFileServer;
+    platform().log.Log(log::Facility::User, log::Severity::Warning,
+                       "file server " + set.ServerName + " not listed: " + CompletionText(Error));
   } else {
     if (!quiet)
       dialogs().PopupDelayMessage("Attaching for Server " + crt::Cp437Text(set.ServerName),
@@ -42,6 +48,9 @@ bool SetMenuerType::MakeNetConnection() {
     if (MappedDrive == 0) {
       // Every letter from Y down already names a drive: there is nothing to map.
       Error = netware::kLocalDrive;
+      platform().log.Log(
+          log::Facility::User, log::Severity::Warning,
+          "mapping failed: no free drive letter for " + set.ServerName + "/" + set.RootPath);
     } else {
       if (!quiet) {
         dialogs().PopupDelayMessage("Mapping Drive " + std::string(1, MappedDrive) + ": ",
@@ -49,6 +58,11 @@ bool SetMenuerType::MakeNetConnection() {
       }
       std::uint8_t TDirHan = 0;
       Error = NetFunction->MapDrive(MappedDrive, set.RootPath, set.ServerName, TDirHan, true, true);
+      if (Error != 0) {
+        platform().log.Log(log::Facility::User, log::Severity::Warning,
+                           "mapping failed: drive " + std::string(1, MappedDrive) + ": to " +
+                               set.ServerName + "/" + set.RootPath + ", " + CompletionText(Error));
+      }
       if (platform().dos.ValidDrive(MappedDrive)) platform().dos.SelectDrive(MappedDrive);
     }
   }
@@ -87,6 +101,9 @@ bool SetMenuerType::AttachtoFileServer() {
   const std::uint16_t NetError =
       NetFunction->AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
   if (NetError == 0) return true;
+  platform().log.Log(log::Facility::Auth, log::Severity::Warning,
+                     "login failed: user " + platform().log.UserName() + ", " + UN +
+                         " on file server " + SN + ", " + CompletionText(NetError));
   dialogs().PopupErrorMessage("Login Error:" + text::HexW(NetError));
   return false;
 }

@@ -5,6 +5,7 @@
 #include "platform/Halt.h"
 #include "platform/crt/Crt.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/log/SystemLog.h"
 #include "platform/netware/NetworkFactory.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
@@ -12,6 +13,7 @@
 #include "setmenu/SetConnection.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
+#include "setmenu/detail/SetLog.h"
 
 namespace lanrover::setmenu {
 
@@ -27,8 +29,12 @@ constexpr int kMaxProgPass = 255;
 bool SetMenuerType::ProcessSet(std::string FN) {
   LastSetName = text::JustFilename(FN);
   ProgramRan = false;
-  if (!ReadSetFile(FN)) return false;
   dos::DosFiles& dos = platform().dos;
+  log::SystemLog& log = platform().log;
+  if (!ReadSetFile(FN)) {
+    LogSetNotRun(log, FN, dos.ExistFile(FN) ? "set file not readable" : "set file not found");
+    return false;
+  }
   crt::Crt& crt = platform().crt;
   SetIniRecord& set = SetFileData;
 
@@ -39,9 +45,13 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   if (!text::TrimSpaces(set.ProgPass).empty()) {
     std::string ProgPass;
     if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true, kMaxProgPass, ProgPass)) {
+      LogSetNotRun(log, FN, "program password not given");
       return false;
     }
-    if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) return false;
+    if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) {
+      LogSetNotRun(log, FN, "program password refused", log::Facility::Auth);
+      return false;
+    }
   }
 
   const bool ServerMode = !set.ServerName.empty();
@@ -51,6 +61,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   std::optional<SetConnection> connection;
   if (ServerMode) {
     if (!MakeNetConnection()) {
+      LogSetNotRun(log, FN, "could not attach to file server " + set.ServerName);
       dialogs().PopupErrorMessage("Could Not Attach to File Server");
       return false;
     }
@@ -86,6 +97,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
+  LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
   ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when

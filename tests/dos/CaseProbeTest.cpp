@@ -43,7 +43,7 @@ TEST(CaseProbe, ANameIsAloneOnlyWhenNoOtherSpellingOfItIsThere) {
       {"big", "WORD", false},            // and the other way round
       {"big", "ln.txt", false},          // a second link under another spelling
       {"big", "absent", false},          // not there at all
-      {"small", "here", true},           // few spellings: cheaper than reading
+      {"small", "here", false},          // a directory of one block is read instead
       {"small", "longname.txt", false},  // 2^11 spellings: the directory is read instead
       {"none", "here", false},
   };

@@ -128,5 +128,30 @@ TEST(DosCachesTest, LinksOnTheWayAndAtTheEndResolveAsLookupsDo) {
   EXPECT_EQ(line, "x");
 }
 
+// The directories on the way to a file are kept from one resolution to the next, and never
+// outlive a change: a directory renamed to another spelling, taken away or turned into a file is
+// looked for afresh.
+TEST(DosCachesTest, KeptDirectoriesOnTheWaySeeEveryLaterChange) {
+  TempDrives drives;
+  drives.MakeFile("srv/apps/one.set", "1\n");
+  const fs::path srv = drives.C().Path() / "srv";
+  DosFiles& dos = drives.Dos();
+  const std::string path = "C:\\SRV\\APPS\\ONE.SET";
+  EXPECT_EQ(dos.HostPath(path), srv / "apps" / "one.set");
+  EXPECT_EQ(dos.HostPath(path), srv / "apps" / "one.set") << "again, through the kept directory";
+
+  fs::rename(srv / "apps", srv / "APPS");
+  EXPECT_EQ(dos.HostPath(path), srv / "APPS" / "one.set") << "another spelling";
+  fs::rename(srv / "APPS", srv / "gone");
+  EXPECT_FALSE(dos.ExistFile(path)) << "taken away";
+  drives.MakeFile("srv/apps", "a file now\n");
+  EXPECT_FALSE(dos.ExistFile(path)) << "a file on the way";
+  ResolvedPath resolved;
+  EXPECT_EQ(dos.Resolve(path, resolved), kPathNotFound);
+  fs::remove(srv / "apps");
+  fs::rename(srv / "gone", srv / "apps");
+  EXPECT_TRUE(dos.ExistFile(path)) << "back";
+}
+
 }  // namespace
 }  // namespace lanrover::dos

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -198,6 +199,22 @@ TEST(OpenForReading, WhatIsNoRegularFileIsAccessDenied) {
     EXPECT_EQ(fd, -7) << name;
   }
   ::close(sock);
+}
+
+// The descriptor keeps the open's non-blocking flag; a "try again" from a read turns it off so
+// the repeated read waits, an interruption is repeated as it is, any other error is final.
+TEST(OpenForReading, AReadThatWouldBlockIsRetriedBlocking) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK), 0);
+  EXPECT_TRUE(RetryRead(pipeFds[0], EINTR));
+  EXPECT_NE(::fcntl(pipeFds[0], F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_FALSE(RetryRead(pipeFds[0], EIO));
+  EXPECT_TRUE(RetryRead(pipeFds[0], EAGAIN));
+  EXPECT_EQ(::fcntl(pipeFds[0], F_GETFL) & O_NONBLOCK, 0);
+  // Already blocking: another "try again" would only repeat itself.
+  EXPECT_FALSE(RetryRead(pipeFds[0], EAGAIN));
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
 }
 
 }  // namespace

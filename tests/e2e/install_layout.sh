@@ -7,7 +7,8 @@
 source "$(dirname "$0")/lib.sh"
 build="${E2E_BINARY_DIR:?E2E_BINARY_DIR is not set}"
 command -v cpack >/dev/null || e2e_fail "cpack is not on PATH"
-command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed" >&2; exit 77; }
+command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null ||
+  { echo "SKIP: dpkg-deb or dpkg-shlibdeps (dpkg-dev) is not installed" >&2; exit 77; }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$E2E_DIR/pkg" >"$E2E_DIR/cpack.log" 2>&1 ||
   { cat "$E2E_DIR/cpack.log" >&2; e2e_fail "cpack failed"; }
@@ -37,13 +38,13 @@ code=$?
 set -e
 e2e_expect_eq "$code" 9 "exit code of /?"
 grep -qF "Lanrover System - Version: $LANROVER_VERSION" <<<"$usage" || e2e_fail "no usage text: $usage"
-for page in "$root"/usr/share/man/man1/*.1; do
+for page in "$root"/usr/share/man/man1/*.1.gz; do
   MANPAGER=cat MANWIDTH=80 man -l "$page" >"$E2E_DIR/page.txt" 2>"$E2E_DIR/page.err" ||
     e2e_fail "man -l $page failed: $(cat "$E2E_DIR/page.err")"
   grep -q "^NAME" "$E2E_DIR/page.txt" || e2e_fail "$page has no NAME section"
   [ ! -s "$E2E_DIR/page.err" ] || e2e_fail "man warns about $page: $(cat "$E2E_DIR/page.err")"
 done
-[ -f "$root/usr/share/man/man1/lanrover.1" ] || e2e_fail "no lanrover(1)"
+[ -f "$root/usr/share/man/man1/lanrover.1.gz" ] || e2e_fail "no lanrover(1)"
 
 prefix="$E2E_DIR/prefix"
 cmake --install "$build" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 ||

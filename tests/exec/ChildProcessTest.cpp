@@ -1,5 +1,6 @@
 #include "platform/exec/detail/ChildProcess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/dos/DosError.h"
+#include "platform/dos/HeldDirectory.h"
 
 namespace lanrover::exec {
 namespace {
@@ -23,6 +25,7 @@ class ChildProcessTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("lr-child-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
+    ASSERT_EQ(dos::OpenHostDirectory(dir_, held_), dos::kNoError);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -32,21 +35,25 @@ class ChildProcessTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  dos::HeldDirectory held_;
 };
 
 TEST_F(ChildProcessTest, RunsInTheDirectoryAndIgnoresTheExitStatus) {
   const ChildCommand command{"/bin/sh", {"/bin/sh", "-c", "pwd > out.txt; exit 7"}};
-  EXPECT_EQ(RunChild(command, dir_), 0);
+  EXPECT_EQ(RunChild(command, held_.Fd()), 0);
   EXPECT_EQ(ReadFile(dir_ / "out.txt"), fs::canonical(dir_).string() + "\n");
 }
 
 TEST_F(ChildProcessTest, StartFailuresGiveDosErrors) {
-  EXPECT_EQ(RunChild({dir_ / "missing", {"missing"}}, dir_), dos::kFileNotFound);
-  EXPECT_EQ(RunChild({"/bin/sh", {"/bin/sh", "-c", "true"}}, dir_ / "gone"), dos::kPathNotFound);
+  EXPECT_EQ(RunChild({dir_ / "missing", {"missing"}}, held_.Fd()), dos::kFileNotFound);
   const fs::path plain = dir_ / "plain.txt";
   std::ofstream(plain) << "not a program\n";
   fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(RunChild({plain, {"plain.txt"}}, dir_), dos::kAccessDenied);
+  EXPECT_EQ(RunChild({plain, {"plain.txt"}}, held_.Fd()), dos::kAccessDenied);
+  const dos::HeldDirectory notADirectory(::open(plain.c_str(), O_PATH | O_CLOEXEC));
+  ASSERT_GE(notADirectory.Fd(), 0);
+  EXPECT_EQ(RunChild({"/bin/sh", {"/bin/sh", "-c", "true"}}, notADirectory.Fd()),
+            dos::kPathNotFound);
 }
 
 TEST_F(ChildProcessTest, ChildGetsDefaultSignalsAndTheLauncherItsOwnBack) {
@@ -58,7 +65,7 @@ TEST_F(ChildProcessTest, ChildGetsDefaultSignalsAndTheLauncherItsOwnBack) {
 
   const ChildCommand command{
       "/bin/sh", {"/bin/sh", "-c", "grep -E '^Sig(Ign|Blk)' /proc/self/status > sig.txt"}};
-  EXPECT_EQ(RunChild(command, dir_), 0);
+  EXPECT_EQ(RunChild(command, held_.Fd()), 0);
   EXPECT_EQ(ReadFile(dir_ / "sig.txt"), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 
   struct sigaction after {};
@@ -91,7 +98,7 @@ TEST_F(ChildProcessTest, ChildOwnsTheTerminalForegroundWhileItRuns) {
   const int status = InOwnTerminal([this] {
     const ChildCommand command{"/bin/sh",
                                {"/bin/sh", "-c", "cut -d' ' -f5,8 /proc/self/stat > stat.txt"}};
-    const int code = RunChild(command, dir_);
+    const int code = RunChild(command, held_.Fd());
     const bool back = tcgetpgrp(STDIN_FILENO) == getpgrp();
     return code == 0 && back ? 0 : 1;
   });
@@ -120,7 +127,7 @@ TEST_F(ChildProcessTest, AFatalSignalEndsTheChildsGroupFirst) {
         "/bin/sh",
         {"/bin/sh", "-c",
          "sleep 600 & echo $! > grandchild; echo $$ > child; kill -TERM $PPID; wait"}};
-    RunChild(command, dir_);
+    RunChild(command, held_.Fd());
     return 0;
   });
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
@@ -141,7 +148,7 @@ TEST_F(ChildProcessTest, BackgroundLauncherKeepsTheChildInItsJob) {
       setpgid(0, 0);
       const ChildCommand command{"/bin/sh",
                                  {"/bin/sh", "-c", "cut -d' ' -f5,8 /proc/self/stat > stat.txt"}};
-      _exit(RunChild(command, dir_) == 0 && tcgetpgrp(STDIN_FILENO) == getppid() ? 0 : 1);
+      _exit(RunChild(command, held_.Fd()) == 0 && tcgetpgrp(STDIN_FILENO) == getppid() ? 0 : 1);
     }
     int launched = 0;
     waitpid(launcher, &launched, 0);

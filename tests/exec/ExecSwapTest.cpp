@@ -1,10 +1,16 @@
 #include "platform/exec/ExecSwap.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -143,6 +149,63 @@ TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
         << c.comspec;
     EXPECT_FALSE(console.Suspended());
   }
+}
+
+// A directory of a network volume that a rename swaps for a link out of the volume while
+// programs start there: every child starts inside the volume, or does not start.
+TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
+  testsupport::TempDir server;
+  const fs::path volume = server.MakeDir("vol");
+  const fs::path work = server.MakeDir("vol/WORK");
+  server.MakeDir("outside");
+  const fs::path link = volume / "LINK";
+  fs::create_directory_symlink("../outside", link);
+  const fs::path log = server.Path() / "where.log";
+  struct Source : dos::NetworkDriveSource {
+    std::vector<dos::NetworkDrive> mapped;
+    std::vector<dos::NetworkDrive> Drives() override { return mapped; }
+  } source;
+  source.mapped.push_back({'N', volume, volume});
+  TempDrivesOptions options = WithComspec("C:\\BIN\\SH");
+  options.network = &source;
+  TempDrives onNetwork(options);
+  onNetwork.MakeDir("BIN");
+  fs::create_symlink("/bin/sh", onNetwork.C().Path() / "BIN" / "sh");
+  ASSERT_EQ(onNetwork.Dos().ChangeDriveAndDirectory("N:\\WORK"), dos::kNoError);
+  ExecSwap launcher(onNetwork.Dos(), console);
+
+  std::atomic<bool> done{false};
+  std::thread renamer([&] {
+    for (int swaps = 0; !done && swaps < 10'000'000; ++swaps) {
+      ::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+      // Each way holds a while, so that checks pass as often as they fail.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  constexpr int kLaunches = 300;
+  int started = 0;
+  int refused = 0;
+  for (int i = 0; i < kLaunches; ++i) {
+    const int code = launcher.ExecDosSwap("pwd -P >> '" + log.string() + "'", true, {}, "", state);
+    if (code == kExecDone) ++started;
+    if (code == dos::kPathNotFound) ++refused;
+  }
+  done = true;
+  renamer.join();
+
+  EXPECT_EQ(started + refused, kLaunches);
+  ASSERT_GT(started, 0) << "no launch started while the directory was there";
+  std::ifstream in(log);
+  const std::string inside = fs::canonical(volume).string() + "/";
+  int lines = 0;
+  int outside = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    if (line.rfind(inside, 0) != 0) ++outside;
+  }
+  std::cout << "launches: " << kLaunches << " under a rename race: " << started << " started, "
+            << refused << " refused, " << outside << " outside the volume\n";
+  EXPECT_EQ(lines, started);
+  EXPECT_EQ(outside, 0) << outside << " of " << started << " children started outside the volume";
 }
 
 }  // namespace

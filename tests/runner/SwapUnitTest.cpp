@@ -257,7 +257,7 @@ TEST_F(SwapUnitTest, RealServiceRunsTheChild) {
   const fs::path script = drives.MakeFile("APPS/run.sh", "echo \"$1\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
   exec::ExecSwap service(dos(), console);
-  Platform host{crt, mouse, win, dos(), clock, service, network};
+  Platform host{crt, mouse, win, dos(), clock, service, network, log};
   SwapUnit real(
       host, dialog, swapFile, defDir, [this] { ++mouseInits; }, false);
   real.ExecDosProgram("C:\\APPS\\RUN.SH", "HELLO");

@@ -17,6 +17,7 @@
 #include "platform/win/CommandProcessor.h"
 #include "platform/win/Toolkit.h"
 #include "support/RecordingExec.h"
+#include "support/RecordingLog.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::testsupport {
@@ -37,7 +38,8 @@ struct TestWorldOptions {
 // One headless world for a test, the second builder of the Platform the launcher takes (the host
 // factory is the first): a screen of the size asked with scripted input (console), a virtual
 // clock, the screen service, the mouse driver, the window toolkit, DOS services on temporary
-// drives, an exec service that records the launches and a workstation without a network. Console is
+// drives, an exec service that records the launches, a workstation without a network and a log
+// that records its lines. Console is
 // the headless console or one derived from it that also watches what the program does.
 //
 //   TestWorld world;
@@ -60,7 +62,8 @@ class BasicTestWorld {
                  drives.Dos(),
                  clock,
                  exec,
-                 options.network != nullptr ? *options.network : network} {
+                 options.network != nullptr ? *options.network : network,
+                 log} {
     console.SetMouse(options.mouse);
     if (options.mouseCommands) {
       win.PickCommands.cpOptionsOn(win::cpEnableMouse);
@@ -79,6 +82,7 @@ class BasicTestWorld {
   TempDrives drives;
   RecordingExec exec;
   netware::NoNetwork network;
+  RecordingLog log;
   Platform platform;
 
   // The virtual screen's rows, as text and attributes (1-based; columns col1..col2).

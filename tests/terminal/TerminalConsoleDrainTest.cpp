@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -60,16 +61,29 @@ TEST(TerminalConsoleDrain, MouseReportsLeftUnreadAreDroppedWhenTheTerminalIsGive
   }
 }
 
-// The terminal is asked for its status after the mouse is switched off; its answer comes after
-// every report it sent before, so the reports before the answer are dropped, the answer with
-// them, and what is typed after it reaches the next reader.
+// How often the status query was sent in `output`.
+int Queries(const std::string& output) {
+  int count = 0;
+  for (std::size_t at = output.find("\x1B[5n"); at != std::string::npos;
+       at = output.find("\x1B[5n", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A terminal that answered the query sent with the first frame is asked again after the mouse
+// is switched off; its answer comes after every report it sent before, so the reports before
+// the answer are dropped, the answer with them, and what is typed after it reaches the next
+// reader.
 TEST(TerminalConsoleDrain, TheAnswerToAStatusQueryAfterTheSwitchOffEndsTheDrain) {
   unsetenv("NO_COLOR");
   PseudoTerminal pty({80, 25});
   TerminalConsole console({pty.SlaveFd(), pty.SlaveFd(), "xterm-256color"});
   ASSERT_TRUE(console.HasMouse());
   console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
-  pty.Take();
+  ASSERT_EQ(Queries(pty.Take()), 1) << "the first frame asks";
+  pty.Type("\x1B[0n");
+  EXPECT_FALSE(console.NextEvent(std::chrono::milliseconds(100))) << "an answer is no key";
   std::string sent;
   std::thread terminal([&] {
     for (int i = 0; i < 20 && sent.find("\x1B[5n") == std::string::npos; ++i) sent += pty.Take();
@@ -81,6 +95,33 @@ TEST(TerminalConsoleDrain, TheAnswerToAStatusQueryAfterTheSwitchOffEndsTheDrain)
   const std::size_t query = sent.find("\x1B[5n");
   ASSERT_NE(query, std::string::npos) << "no status query";
   EXPECT_LT(off, query) << "the query must follow the switch-off";
+  pty.Type("next\n");
+  ASSERT_TRUE(InputWaiting(pty.SlaveFd()));
+  char line[128] = {};
+  const ssize_t n = read(pty.SlaveFd(), line, sizeof line - 1);
+  EXPECT_EQ(std::string(line, n > 0 ? static_cast<std::size_t>(n) : 0), "next\n");
+}
+
+// A terminal that never answers is asked once in the run, with the first frame: the hand-overs
+// after it (to a child, back, and at the end) switch the mouse off without a query, and what is
+// typed after the last of them still reaches the next reader.
+TEST(TerminalConsoleDrain, ATerminalThatDoesNotAnswerIsAskedOnce) {
+  unsetenv("NO_COLOR");
+  PseudoTerminal pty({80, 25});
+  TerminalConsole console({pty.SlaveFd(), pty.SlaveFd(), "xterm-256color"});
+  ASSERT_TRUE(console.HasMouse());
+  console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
+  std::string sent = pty.Take();
+  for (int round = 0; round < 2; ++round) {
+    console.Suspend();
+    console.Resume();
+  }
+  pty.Type("\x1B[<0;23;6m");
+  ASSERT_TRUE(InputWaiting(pty.SlaveFd()));
+  console.Release();
+  sent += pty.Take();
+  EXPECT_EQ(Queries(sent), 1);
+  EXPECT_NE(sent.find("\x1B[?1002l"), std::string::npos) << "the mouse is switched off";
   pty.Type("next\n");
   ASSERT_TRUE(InputWaiting(pty.SlaveFd()));
   char line[128] = {};

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -271,6 +272,49 @@ TEST_F(TerminalConsoleTest, SuspendGivesTheTerminalBackAndResumeRepaintsWithoutO
   EXPECT_NE(resumed.find("\x1B[?1049h"), std::string::npos);
   EXPECT_NE(resumed.find("####"), std::string::npos) << "repainted";
   EXPECT_EQ(console.NextEvent(milliseconds(100)), std::nullopt);
+}
+
+// Each update hands ncurses only what changed since the last one, so what ncurses holds must be
+// the last image all the same: the repaint after a hand-over, drawn from what it holds, is the
+// repaint of a console that was shown that image alone. The steps change a row's first and last
+// cells, a run in the middle, an attribute alone, the last row, and a change back.
+TEST_F(TerminalConsoleTest, UpdatesOfChangedCellsLeaveTheScreenOfTheLastImage) {
+  const auto cellAt = [](std::vector<Cell>& image, int row, int col) -> Cell& {
+    return image[static_cast<std::size_t>(row) * 80 + static_cast<std::size_t>(col)];
+  };
+  std::vector<std::vector<Cell>> steps(1, std::vector<Cell>(80 * 25));
+  for (std::size_t i = 0; i < steps[0].size(); ++i) {
+    steps[0][i] = Cell{static_cast<std::uint8_t>('A' + i % 26), static_cast<Attr>(0x07 + i % 7)};
+  }
+  const auto next = [&](const std::function<void(std::vector<Cell>&)>& change) {
+    steps.push_back(steps.back());
+    change(steps.back());
+  };
+  next([&](auto& image) {
+    cellAt(image, 3, 0) = Cell{'x', 0x1E};
+    cellAt(image, 3, 79) = Cell{'y', 0x1E};
+  });
+  next([&](auto& image) {
+    for (int col = 30; col < 40; ++col) cellAt(image, 10, col) = Cell{'=', 0x70};
+  });
+  next([&](auto& image) { cellAt(image, 12, 5).attr = 0x4F; });
+  next([&](auto& image) { cellAt(image, 24, 79) = Cell{'z', 0x02}; });
+  next([&](auto& image) { image = steps[0]; });
+  const auto repaint = [](PseudoTerminal& terminal, const std::vector<std::vector<Cell>>& shown) {
+    TerminalConsole console({terminal.SlaveFd(), terminal.SlaveFd(), "xterm-256color"});
+    for (const auto& image : shown) console.Present(image, {80, 25}, {1, 1, CursorShape::Hidden});
+    console.Suspend();
+    terminal.Take();
+    console.Resume();
+    return terminal.Take();
+  };
+  for (std::size_t last = 1; last < steps.size(); ++last) {
+    PseudoTerminal alone({80, 25});
+    const std::string expected = repaint(alone, {steps[last]});
+    const std::vector<std::vector<Cell>> shown(
+        steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    EXPECT_EQ(repaint(pty, shown), expected) << "after step " << last;
+  }
 }
 
 TEST_F(TerminalConsoleTest, AResizeRedrawsTheImageAtTheNewSize) {

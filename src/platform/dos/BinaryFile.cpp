@@ -62,7 +62,7 @@ int BinaryFile::Read(void* buffer, std::size_t n, std::size_t& got) {
   auto* bytes = static_cast<char*>(buffer);
   while (got < n) {
     const ssize_t count = ::pread(fd_, bytes + got, n - got, static_cast<off_t>(position_));
-    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && RetryRead(fd_, errno)) continue;
     if (count < 0) return DosErrorFromErrno(errno);
     if (count == 0) break;
     got += static_cast<std::size_t>(count);

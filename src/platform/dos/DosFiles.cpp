@@ -260,6 +260,16 @@ int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& wal
   return kNoError;
 }
 
+std::string DosFiles::KnownDirKey(const std::string& root, const std::vector<PathComponent>& dir,
+                                  std::size_t count) {
+  std::string key = root;
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\0';
+    key += dir[i].typed;
+  }
+  return key;
+}
+
 int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) {
   out = ResolvedPath{};
   walk.followed = walk.statted = false;
@@ -302,7 +312,21 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     }
   }
   std::string host = root;
-  for (std::size_t i = 0; i < where.dir.size(); ++i) {
+  // The walk starts at the deepest directory on the way that an earlier walk passed.
+  std::size_t first = 0;
+  for (std::size_t count = where.dir.size() - 1; count > 0; --count) {
+    const auto known = knownDirs_.find(KnownDirKey(root, where.dir, count));
+    if (known == knownDirs_.end()) continue;
+    if (::stat(known->second.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_dev == known->second.dev && info.st_ino == known->second.ino) {
+      host = known->second.host;
+      first = count;
+    } else {
+      knownDirs_.erase(known);
+    }
+    break;
+  }
+  for (std::size_t i = first; i < where.dir.size(); ++i) {
     const bool last = i + 1 == where.dir.size();
     auto found = FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last);
     if (!found) {
@@ -331,6 +355,10 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     }
     if (walk.statted) out.directory = S_ISDIR(info.st_mode);
     if (!last && !out.directory) return kPathNotFound;
+    if (!last) {
+      if (knownDirs_.size() >= kMaxKnownDirs) knownDirs_.clear();
+      knownDirs_[KnownDirKey(root, where.dir, i + 1)] = KnownDir{host, info.st_dev, info.st_ino};
+    }
   }
   if (trailing && !out.directory) return kPathNotFound;
   out.host = std::move(host);
@@ -347,6 +375,21 @@ std::optional<fs::path> DosFiles::HostPath(const std::string& path) {
   ResolvedPath resolved;
   if (Resolve(path, resolved) != kNoError) return std::nullopt;
   return resolved.host;
+}
+
+int DosFiles::OpenDirectory(const std::string& path, HeldDirectory& out) {
+  ResolvedPath resolved;
+  Walk walk;
+  if (ResolveParts(path, resolved, walk) != kNoError || !resolved.exists || !resolved.directory) {
+    return kPathNotFound;
+  }
+  if (walk.volume.empty()) return OpenHostDirectory(resolved.host, out);
+  // Where the checked path leads, below the volume and free of links: absolute links inside the
+  // volume are followed here, and whatever is swapped in from now on is met inside it.
+  std::error_code error;
+  const fs::path below = fs::canonical(resolved.host, error).lexically_relative(walk.volume);
+  if (error || below.empty() || *below.begin() == "..") return kPathNotFound;
+  return OpenBeneath(walk.volume, below, out);
 }
 
 bool DosFiles::ExistFile(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "platform/dos/DriveTable.h"
 #include "platform/dos/FileAttr.h"
 #include "platform/dos/FileSearch.h"
+#include "platform/dos/HeldDirectory.h"
 #include "platform/dos/ShortNames.h"
 
 namespace lanrover::dos {
@@ -93,6 +94,11 @@ class DosFiles {
   // file to be created); every directory before it must exist. Returns a DOS error code.
   int Resolve(const std::string& path, ResolvedPath& out);
   std::optional<std::filesystem::path> HostPath(const std::string& path);
+  // The directory a DOS path names, opened for a child to start in. On a network volume it is
+  // opened inside the volume (see OpenBeneath), so a link swapped in after the check leads
+  // nowhere outside; a local drive's links are followed as the host follows them. Returns a DOS
+  // error code: kPathNotFound for a path that names no directory.
+  int OpenDirectory(const std::string& path, HeldDirectory& out);
   // The host spelling Resolve tries first, found without a lookup: the drive's root joined with
   // the components as written. When it names an entry, Resolve answers with it. Empty for a
   // drive's root, a path ending in a separator and a path Resolve refuses before any lookup.
@@ -162,7 +168,20 @@ class DosFiles {
   std::optional<Location> Locate(const std::filesystem::path& host);
   std::optional<Location> LocateAs(const std::filesystem::path& target);
 
+  // A directory a walk passed on its way to a last component, by drive root and components as
+  // typed: the next path through it starts there once one stat shows it is still the directory
+  // it was, so the start directory and the set directory are resolved once.
+  struct KnownDir {
+    std::string host;
+    dev_t dev = 0;
+    ino_t ino = 0;
+  };
+  static constexpr std::size_t kMaxKnownDirs = 64;
+  static std::string KnownDirKey(const std::string& root, const std::vector<PathComponent>& dir,
+                                 std::size_t count);
+
   DriveTable drives_;
+  std::map<std::string, KnownDir> knownDirs_;
   std::filesystem::path programHostPath_;
   std::map<std::string, std::string> environment_;
   NetworkDriveSource* network_;

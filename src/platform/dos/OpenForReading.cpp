@@ -14,7 +14,10 @@ namespace lanrover::dos {
 namespace {
 
 // Non-blocking, so that opening a FIFO or a device never waits for a peer; the type is checked
-// on the descriptor itself, so the entry cannot change between the check and the read.
+// on the descriptor itself, so the entry cannot change between the check and the read. Only the
+// open itself takes this care: an entry can be swapped for a FIFO between any look at it and
+// the open, so no look spares the flag. It stays on the descriptor, where it costs nothing: a
+// regular file's reads do not block (see RetryRead for a file system that thinks otherwise).
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // Takes an open descriptor as the file read, or refuses it for anything but a regular file: a
@@ -24,10 +27,6 @@ int Adopt(int opened, int& fd, std::uint64_t* size = nullptr) {
   if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(opened);
     return kAccessDenied;
-  }
-  // Reads of a regular file never block; the flag goes so that the file reads as any other.
-  if (const int flags = ::fcntl(opened, F_GETFL); flags >= 0) {
-    ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
   }
   fd = opened;
   if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
@@ -54,6 +53,13 @@ int OpenForReading(DosFiles& dos, const std::string& path, int& fd) {
   if (const int error = dos.Resolve(path, resolved); error != kNoError) return error;
   if (!resolved.exists) return kFileNotFound;
   return OpenHostForReading(resolved.host, fd);
+}
+
+bool RetryRead(int fd, int error) {
+  if (error == EINTR) return true;
+  if (error != EAGAIN && error != EWOULDBLOCK) return false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 int OpenHostForReading(const std::filesystem::path& path, int& fd) {

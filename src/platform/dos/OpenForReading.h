@@ -17,5 +17,9 @@ int OpenHostForReading(const std::filesystem::path& path, int& fd);
 // The same for the entry `name` of the directory open as dirFd, found by nothing but that name;
 // size, when given, gets the file's size as it was opened.
 int OpenEntryForReading(int dirFd, const char* name, int& fd, std::uint64_t* size = nullptr);
+// Whether a failed read of a descriptor opened here (errno `error`) is worth repeating: after
+// an interruption, and after "try again" from a file system that honours the open's
+// non-blocking flag on a regular file, once the flag is off.
+bool RetryRead(int fd, int error);
 
 }  // namespace lanrover::dos

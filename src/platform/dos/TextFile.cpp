@@ -100,7 +100,7 @@ bool TextFile::Fill() {
       if (unread_) *unread_ -= std::min<std::uint64_t>(*unread_, end_);
       return true;
     }
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && RetryRead(fd_, errno)) continue;
     if (got < 0) error_ = DosErrorFromErrno(errno);
     atEnd_ = true;
     return false;
@@ -132,17 +132,33 @@ int TextFile::ReadLine(std::string& line) {
   line.clear();
   lastLineLength_ = 0;
   if (fd_ < 0) return kInvalidHandle;
-  for (;;) {
-    const int c = PeekByte();
-    if (c < 0) break;
-    ++pos_;
-    if (c == '\n') break;
-    if (c == '\r') {
-      skipLf_ = true;
-      break;
+  // A block at a time: the line is taken from the buffer up to its end in one piece.
+  while (pos_ < end_ || Fill()) {
+    if (skipLf_) {
+      skipLf_ = false;
+      if (buffer_[pos_] == '\n') {
+        ++pos_;
+        continue;
+      }
     }
-    ++lastLineLength_;
-    if (line.size() < kMaxLine) line += static_cast<char>(c);
+    const char* begin = buffer_.get() + pos_;
+    const char* stop = buffer_.get() + end_;
+    const char* found =
+        std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
+    const std::size_t room = kMaxLine - std::min(kMaxLine, line.size());
+    const auto length = static_cast<std::size_t>(found - begin);
+    lastLineLength_ += length;
+    line.append(begin, std::min(room, length));
+    pos_ = static_cast<std::size_t>(found - buffer_.get());
+    if (found == stop) continue;
+    if (*found == kCtrlZ) {
+      atEnd_ = true;
+      pos_ = end_;
+    } else {
+      ++pos_;
+      skipLf_ = *found == '\r';
+    }
+    break;
   }
   return error_;
 }

@@ -13,6 +13,7 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/HeldDirectory.h"
 #include "platform/exec/SwapFile.h"
 #include "platform/exec/detail/ChildProcess.h"
 #include "platform/exec/detail/ExecCommand.h"
@@ -150,7 +151,8 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
   } else {
     child = DirectCommand(dos_, command, loadError);
   }
-  const std::optional<std::filesystem::path> directory = dos_.HostPath(dos_.CurrentDirectory());
+  dos::HeldDirectory directory;
+  const int directoryError = dos_.OpenDirectory(dos_.CurrentDirectory(), directory);
 
   std::unique_ptr<SwappedOut> inFile;
   if (swapped.size() > ExpandedMemoryBytes()) {
@@ -167,14 +169,14 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
     TerminalHandedOver handover(device_);
     if (!child) {
       code = loadError;
-    } else if (!directory) {
-      code = dos::kPathNotFound;
+    } else if (directoryError != dos::kNoError) {
+      code = directoryError;
     } else {
       if (!line.empty()) {
         device_.StartConsoleLine();
         device_.WriteConsole(line + "\r\n");
       }
-      code = RunChild(*child, *directory);
+      code = RunChild(*child, directory.Fd());
     }
     // The state comes back and the swap file goes as soon as the child has ended: the file
     // exists only while a child runs, not during the pause after it.

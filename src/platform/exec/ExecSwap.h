@@ -16,7 +16,8 @@ class DosFiles;
 namespace lanrover::exec {
 
 // Runs a command as a child program in the terminal: the terminal is handed to the child for the
-// run and taken back after it, the child runs in the host directory of the current DOS directory.
+// run and taken back after it, the child runs in the host directory of the current DOS directory
+// (held open from its check to the start; on a network volume opened inside the volume).
 // Meanwhile the launcher's swappable state is out of the way: in the emulated expanded memory
 // (LANROVER_EMS kilobytes, enough when not set) when it fits there, else in the swap file.
 class ExecSwap : public ExecService {

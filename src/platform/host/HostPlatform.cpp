@@ -15,6 +15,6 @@ HostPlatform::HostPlatform(const char* programPath, terminal::TerminalOptions op
                                         dos::HostEnvironment(), true)),
       dos_(dos::DosFiles::FromHost(programPath, network_.get())),
       exec_(dos_, console_),
-      platform_{crt_, mouse_, toolkit_, dos_, clock_, exec_, *network_} {}
+      platform_{crt_, mouse_, toolkit_, dos_, clock_, exec_, *network_, log_} {}
 
 }  // namespace lanrover::host

@@ -10,6 +10,7 @@
 #include "platform/crt/SystemClock.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ExecSwap.h"
+#include "platform/log/SysLog.h"
 #include "platform/netware/HostNetwork.h"
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/win/Toolkit.h"
@@ -18,8 +19,9 @@ namespace lanrover::host {
 
 // The host factory: the one place that builds the real platform (the terminal back end, the
 // system clock, the screen, mouse and window toolkit over them, the DOS services of this host,
-// the exec service that runs real children, and the network client factory). A drive setting it
-// cannot read throws dos::DriveSettingError; the terminal is taken only at the first drawing.
+// the exec service that runs real children, the network client factory and the system log). A drive
+// setting it cannot read throws dos::DriveSettingError; the terminal is taken only at the first
+// drawing.
 class HostPlatform {
  public:
   explicit HostPlatform(const char* programPath, terminal::TerminalOptions options = {});
@@ -42,6 +44,7 @@ class HostPlatform {
   std::unique_ptr<netware::HostNetwork> network_;
   dos::DosFiles dos_;
   exec::ExecSwap exec_;
+  log::SysLog log_;
   Platform platform_;
 };
 

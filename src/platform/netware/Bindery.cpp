@@ -8,6 +8,7 @@
 
 #include "platform/netware/NetCfg.h"
 #include "platform/netware/NetFiles.h"
+#include "platform/netware/detail/CryptLibrary.h"
 #include "platform/text/Strings.h"
 
 namespace lanrover::netware {
@@ -111,12 +112,13 @@ const BinderyUser* FindUser(const std::vector<BinderyUser>& users, std::string_v
 std::string HashPassword(std::string_view password) {
   if (password.empty()) return {};
   char setting[CRYPT_GENSALT_OUTPUT_SIZE];
-  if (::crypt_gensalt_rn("$y$", 0, nullptr, 0, setting, sizeof setting) == nullptr) {
+  const detail::CryptLibrary& crypt = detail::CryptLibrary::Get();
+  if (crypt.crypt_gensalt_rn("$y$", 0, nullptr, 0, setting, sizeof setting) == nullptr) {
     throw NetFileError("cannot make a yescrypt salt");
   }
   const SecretText secret(password);
   auto buffer = std::make_unique<CryptBuffer>();
-  const char* hash = ::crypt_r(secret.c_str(), setting, &buffer->data);
+  const char* hash = crypt.crypt_r(secret.c_str(), setting, &buffer->data);
   if (hash == nullptr || hash[0] != '$') throw NetFileError("cannot hash the password");
   return hash;
 }
@@ -125,7 +127,8 @@ bool PasswordMatches(const BinderyUser& user, std::string_view password) {
   if (user.hash.empty()) return password.empty();
   const SecretText secret(password);
   auto buffer = std::make_unique<CryptBuffer>();
-  const char* hash = ::crypt_r(secret.c_str(), user.hash.c_str(), &buffer->data);
+  const char* hash =
+      detail::CryptLibrary::Get().crypt_r(secret.c_str(), user.hash.c_str(), &buffer->data);
   if (hash == nullptr || hash[0] != '$') return false;
   const std::size_t length = std::strlen(hash);
   // The comparison takes the same time wherever the hashes differ.

@@ -68,6 +68,7 @@ void TerminalConsole::Take() {
     throw NoTerminal("the terminal type \"" + term + "\" is not known here");
   }
   set_term(screen_);
+  ForgetDrawn();
   raw();
   noecho();
   nonl();
@@ -128,6 +129,7 @@ void TerminalConsole::Resume() {
   const ScreenSize before{COLS, LINES};
   if (const auto size = TtySize()) resize_term(size->rows, size->cols);
   reset_prog_mode();
+  // ncurses' screen still holds the image as drawn; it is sent again in full from there.
   clearok(curscr, TRUE);
   {
     const OutputBatch batch(*batcher_, *mouse_ ? kMouseOn : std::string_view{});

@@ -58,13 +58,21 @@ class TerminalConsole : public crt::ConsoleDevice {
   void Take();
   void TakeBack();
   void Draw();
+  // The next Draw hands ncurses the whole image: its screen is new or no longer the one drawn.
+  void ForgetDrawn();
   void Update();
   std::optional<crt::ScreenSize> TtySize() const;
   void ResizeNow();
   void QueueResize(crt::ScreenSize size);
   void WriteRaw(std::string_view bytes) const;
   // Switches mouse reports off and drops the input the terminal has sent meanwhile.
-  void MouseOff() const;
+  void MouseOff();
+  // Reads and drops input until nothing came for `quiet` (waiting no longer than `deadline`)
+  // or, when untilAnswered, every status query sent has its answer; at most for the drain's
+  // bound.
+  void DrainInput(std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds quiet,
+                  bool untilAnswered);
+  void NoteStatusAnswers(int answers);
   bool ReadInput(std::chrono::milliseconds timeout);
   void Decode(bool final);
   std::string RestoreSequence() const;
@@ -86,6 +94,14 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::optional<bool> color_;
   std::optional<bool> mouse_;
   std::optional<bool> utf8_;
+  // Whether the terminal has answered a status query in this run, and the queries it has not
+  // answered yet. One that has not answered by a hand-over is not asked again.
+  bool statusAnswered_ = false;
+  int statusOutstanding_ = 0;
+  // When the first frame's query went out.
+  std::optional<std::chrono::steady_clock::time_point> statusAskedAt_;
+  // When the last mouse report was read.
+  std::optional<std::chrono::steady_clock::time_point> lastMouseReport_;
   DisplayKind kind_ = DisplayKind::Mono;
   int colors_ = 8;
   std::vector<bool> pairReady_;
@@ -107,6 +123,9 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::vector<crt::Cell> image_;
   crt::ScreenSize imageSize_{0, 0};
   crt::CursorState cursor_{};
+  // What the last Draw left in ncurses' screen, cell for cell, at the size it was drawn.
+  std::vector<crt::Cell> drawn_;
+  crt::ScreenSize drawnSize_{0, 0};
   std::string input_;
   std::optional<std::chrono::steady_clock::time_point> inputSince_;
   std::deque<crt::InputEvent> events_;

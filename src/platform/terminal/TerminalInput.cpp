@@ -9,6 +9,7 @@
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/terminal/detail/MouseReports.h"
 #include "platform/terminal/detail/RawInputModes.h"
+#include "platform/terminal/detail/StatusReports.h"
 
 namespace lanrover::terminal {
 
@@ -19,7 +20,10 @@ using crt::kForever;
 using crt::kMaxPendingInput;
 using crt::NoTerminal;
 using detail::kMouseOff;
+using detail::kStatusQuery;
+using detail::kStatusReady;
 using detail::RawInputModes;
+using detail::TakeStatusAnswers;
 
 namespace {
 
@@ -27,19 +31,26 @@ using Clock = std::chrono::steady_clock;
 
 // How long the rest of an escape sequence may take to come before the bytes count as typed.
 constexpr std::chrono::milliseconds kEscapeTime(50);
-// Sent after mouse reports are switched off: the terminal answers it after everything it sent
-// before it saw the switch, so input is drained once the answer (ready, or malfunction) is in.
-// The answer is waited for even over a slow line, so that it cannot reach the shell or the
-// child as text; a terminal that never answers is left after kDrainLimit.
-constexpr std::string_view kStatusQuery = "\x1B[5n";
-constexpr std::string_view kStatusReady = "\x1B[0n";
-constexpr std::string_view kStatusFault = "\x1B[3n";
+// A status query goes out with the first frame, and again after mouse reports are switched off:
+// the terminal answers it after everything it sent before it saw the switch, so input is
+// drained once the answer (ready, or malfunction) is in. The answer is waited for even over a
+// slow line, so that it cannot reach the shell or the child as text; a terminal that never
+// answers is left kDrainLimit after the query. One that has not answered by then is not asked
+// again in the run. Its drain drops what is there; when a mouse report came within
+// kDrainLimit (a click that ended a dialog, its release on its way), it also waits until
+// nothing came for kQuietTime. Without a recent report nothing can be on its way but a report
+// made in the instant the switch took, which no quiet time tells from one made after.
 constexpr std::chrono::milliseconds kDrainLimit(250);
+constexpr std::chrono::milliseconds kQuietTime(20);
 
 }  // namespace
 
 void TerminalConsole::Decode(bool final) {
   const DecodedInput decoded = DecodeInput(input_, final);
+  if (std::any_of(decoded.events.begin(), decoded.events.end(),
+                  [](const InputEvent& event) { return event.kind == InputEvent::Kind::Mouse; })) {
+    lastMouseReport_ = Clock::now();
+  }
   events_.insert(events_.end(), decoded.events.begin(), decoded.events.end());
   input_.erase(0, decoded.consumed);
   if (input_.size() > kMaxPendingInput) input_.clear();
@@ -73,6 +84,7 @@ bool TerminalConsole::ReadInput(std::chrono::milliseconds timeout) {
     const ssize_t n = read(options_.inFd, buffer, sizeof buffer);
     if (n > 0) {
       input_.append(buffer, static_cast<std::size_t>(n));
+      NoteStatusAnswers(TakeStatusAnswers(input_));
       Decode(false);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       inputClosed_ = true;
@@ -117,22 +129,25 @@ std::optional<InputEvent> TerminalConsole::NextEvent(std::chrono::milliseconds w
   }
 }
 
-void TerminalConsole::MouseOff() const {
-  if (!*mouse_) return;
-  // Reports the terminal sent before it saw the switch (the release after the press that ended
-  // a dialog) wait in the tty or are on their way; the shell or the child would show them as
-  // text. They are dropped while the tty is still raw, so none is echoed either; keys typed
-  // ahead go with them.
-  tcflush(options_.inFd, TCIFLUSH);
-  WriteRaw(std::string(kMouseOff) + std::string(kStatusQuery));
-  tcdrain(options_.outFd);
-  const auto deadline = Clock::now() + kDrainLimit;
+void TerminalConsole::NoteStatusAnswers(int answers) {
+  if (answers == 0) return;
+  statusAnswered_ = true;
+  statusOutstanding_ = std::max(0, statusOutstanding_ - answers);
+}
+
+void TerminalConsole::DrainInput(Clock::time_point deadline, std::chrono::milliseconds quiet,
+                                 bool untilAnswered) {
+  // Input that keeps coming is left after the bound all the same.
+  const auto stop = Clock::now() + kDrainLimit;
   std::string seen;
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return;
+    if (untilAnswered && statusOutstanding_ == 0) return;
+    const auto now = Clock::now();
+    if (now >= stop) return;
+    const auto left = std::max(std::chrono::milliseconds(0),
+                               std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
     pollfd fd{options_.inFd, POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(left.count()));
+    const int ready = poll(&fd, 1, static_cast<int>(std::min(left, quiet).count()));
     if (ready == 0 || (ready < 0 && errno != EINTR)) return;
     if (ready < 0) continue;
     if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;  // nothing more will come
@@ -140,13 +155,49 @@ void TerminalConsole::MouseOff() const {
     const ssize_t n = read(options_.inFd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
-    // Only the tail is kept: an answer may come split over two reads.
-    seen.erase(0, seen.size() > kStatusReady.size() ? seen.size() - kStatusReady.size() + 1 : 0);
     seen.append(buffer, static_cast<std::size_t>(n));
-    if (seen.find(kStatusReady) != std::string::npos ||
-        seen.find(kStatusFault) != std::string::npos) {
-      return;
-    }
+    NoteStatusAnswers(TakeStatusAnswers(seen));
+    // Only the start of an answer split over two reads is kept.
+    const std::size_t escape = seen.rfind('\x1B');
+    seen.erase(0, escape != std::string::npos && seen.size() - escape < kStatusReady.size()
+                      ? escape
+                      : seen.size());
+  }
+}
+
+void TerminalConsole::MouseOff() {
+  if (!*mouse_) return;
+  // Reports the terminal sent before it saw the switch (the release after the press that ended
+  // a dialog) wait in the tty or are on their way; the shell or the child would show them as
+  // text. They are dropped while the tty is still raw, so none is echoed either; keys typed
+  // ahead go with them. While a query has no answer, what waits is read instead of flushed, so
+  // that an answer among it counts.
+  if (statusOutstanding_ > 0) {
+    DrainInput(Clock::now(), std::chrono::milliseconds(0), false);
+  } else {
+    tcflush(options_.inFd, TCIFLUSH);
+  }
+  // The first frame's query may have its answer still on its way, which would reach the shell
+  // or the child as text: it is waited for within its bound, from when it was sent.
+  if (!statusAnswered_ && statusOutstanding_ > 0 && statusAskedAt_) {
+    DrainInput(*statusAskedAt_ + kDrainLimit, kForever, true);
+  }
+  if (!statusAnswered_) {
+    statusOutstanding_ = 0;
+    WriteRaw(kMouseOff);
+    tcdrain(options_.outFd);
+    const bool recent = lastMouseReport_ && Clock::now() - *lastMouseReport_ < kDrainLimit;
+    DrainInput(Clock::now() + kDrainLimit, recent ? kQuietTime : std::chrono::milliseconds(0),
+               false);
+    return;
+  }
+  WriteRaw(std::string(kMouseOff) + std::string(kStatusQuery));
+  ++statusOutstanding_;
+  tcdrain(options_.outFd);
+  DrainInput(Clock::now() + kDrainLimit, kForever, true);
+  if (statusOutstanding_ > 0) {
+    statusAnswered_ = false;
+    statusOutstanding_ = 0;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,11 +13,12 @@ namespace {
 
 // A lookup of a name that is not there costs about as much as reading one entry and giving it
 // its DOS name, and a directory takes roughly kBytesPerEntry of its size for each entry (its
-// size over-counts small directories, so only an eighth of that is taken). A few spellings are
-// always cheaper than opening and reading a directory at all.
+// size over-counts small directories, so only an eighth of that is taken). A directory of one
+// block is read in one go, and the listing then serves every other name in it: it is never
+// probed.
 constexpr std::uint64_t kBytesPerEntry = 32;
 constexpr std::uint64_t kEntriesPerLookup = 8;
-constexpr std::uint64_t kAlwaysCheaper = 15;
+constexpr std::uint64_t kOneBlock = 4096;
 constexpr std::size_t kMaxLetters = 20;
 
 bool IsLetter(char c) {
@@ -52,17 +52,18 @@ bool AloneInItsCase(const std::string& dir, const std::string& name) {
     if (IsLetter(name[i])) letters.push_back(i);
   }
   if (letters.size() > kMaxLetters) return false;
-  const DirHandle handle(dir);
+  // The cost is judged before anything is opened: a small directory is read instead.
   struct stat dirInfo {};
+  if (::stat(dir.c_str(), &dirInfo) != 0) return false;
+  const std::uint64_t spellings = (std::uint64_t{1} << letters.size()) - 1;
+  const auto size = static_cast<std::uint64_t>(dirInfo.st_size);
+  if (size <= kOneBlock || spellings > size / kBytesPerEntry / kEntriesPerLookup) return false;
+  const DirHandle handle(dir);
   struct stat own {};
-  if (handle.Fd() < 0 || ::fstat(handle.Fd(), &dirInfo) != 0 ||
-      ::fstatat(handle.Fd(), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (handle.Fd() < 0 || ::fstatat(handle.Fd(), name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
   }
   if (!S_ISDIR(own.st_mode) && own.st_nlink > 1) return false;
-  const std::uint64_t spellings = (std::uint64_t{1} << letters.size()) - 1;
-  const auto entries = static_cast<std::uint64_t>(dirInfo.st_size) / kBytesPerEntry;
-  if (spellings > std::max(kAlwaysCheaper, entries / kEntriesPerLookup)) return false;
   std::string spelling = name;
   for (std::uint64_t mask = 1; mask <= spellings; ++mask) {
     for (std::size_t bit = 0; bit < letters.size(); ++bit) {

@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 
 #include "platform/dos/DosError.h"
@@ -15,8 +18,12 @@ namespace lanrover::dos {
 
 namespace {
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
+struct FdCloser {
+  explicit FdCloser(int descriptor) : fd(descriptor) {}
+  ~FdCloser() { ::close(fd); }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  int fd;
 };
 
 struct HostEntry {
@@ -29,25 +36,25 @@ int ErrorOf(int error) {
 }
 
 // The entries of the directory open as fd (taken over, opened with O_DIRECTORY), and its stat: the
-// listing belongs to the directory that was read, even when another took its path meanwhile.
+// listing belongs to the directory that was read, even when another took its path meanwhile. Read
+// with getdents64 itself: a directory stream would look at the descriptor twice more first.
 int ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return ErrorOf(error);
+  const FdCloser closer{fd};
+  if (::fstat(fd, &info) != 0) return ErrorOf(errno);
+  alignas(dirent64) char buffer[32 * 1024];
+  for (;;) {
+    const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return DosErrorFromErrno(errno);
+    if (got == 0) return kNoError;
+    for (long at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, buffer + at, offsetof(dirent64, d_name));
+      const std::string_view name(buffer + at + offsetof(dirent64, d_name));
+      if (name != "." && name != "..") names.push_back({std::string(name), entry.d_type});
+      at += entry.d_reclen;
+    }
   }
-  std::unique_ptr<DIR, DirCloser> handle(::fdopendir(fd));
-  if (!handle) {
-    const int error = errno;
-    ::close(fd);
-    return ErrorOf(error);
-  }
-  errno = 0;
-  while (const dirent* entry = ::readdir(handle.get())) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.push_back({std::string(name), entry->d_type});
-  }
-  return errno == 0 ? kNoError : DosErrorFromErrno(errno);
 }
 
 }  // namespace

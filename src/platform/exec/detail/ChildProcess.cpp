@@ -127,8 +127,8 @@ bool OwnsForeground() {
 }
 
 // In the child after fork: only async-signal-safe calls until exec.
-[[noreturn]] void StartChild(char* const* argv, const char* program, const char* directory,
-                             bool foreground, int errorFd) {
+[[noreturn]] void StartChild(char* const* argv, const char* program, int directory, bool foreground,
+                             int errorFd) {
   if (foreground) {
     setpgid(0, 0);
     GiveForeground(getpid());
@@ -142,7 +142,7 @@ bool OwnsForeground() {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   int error = 0;
-  if (chdir(directory) != 0) {
+  if (fchdir(directory) != 0) {
     error = -errno;
   } else {
     execve(program, argv, environ);
@@ -195,7 +195,7 @@ int ReadStartError(int fd) {
 
 }  // namespace
 
-int RunChild(const ChildCommand& command, const std::filesystem::path& directory) {
+int RunChild(const ChildCommand& command, int directory) {
   std::vector<char*> argv;
   argv.reserve(command.args.size() + 1);
   for (const std::string& arg : command.args) {
@@ -203,7 +203,6 @@ int RunChild(const ChildCommand& command, const std::filesystem::path& directory
   }
   argv.push_back(nullptr);
   const std::string program = command.program.string();
-  const std::string dir = directory.string();
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -223,7 +222,7 @@ int RunChild(const ChildCommand& command, const std::filesystem::path& directory
     return errno == ENOMEM || errno == EAGAIN ? kNoMemoryForChild : dos::DosErrorFromErrno(errno);
   }
   if (child == 0) {
-    StartChild(argv.data(), program.c_str(), dir.c_str(), foreground, writeEnd.Get());
+    StartChild(argv.data(), program.c_str(), directory, foreground, writeEnd.Get());
   }
   endedWithLauncher.Watch(child);
   writeEnd.Close();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-
 #include "platform/exec/detail/ExecCommand.h"
 
 namespace lanrover::exec {
@@ -10,12 +8,13 @@ namespace lanrover::exec {
 // memory or process slots).
 inline constexpr int kNoMemoryForChild = -1;
 
-// Runs the child in `directory` and waits for it to end. The child gets default signal handling
-// and, when the launcher owns the terminal's foreground, a process group of its own that is the
-// foreground one until it ends (otherwise it stays in the launcher's job); meanwhile the launcher
-// ignores SIGINT and SIGQUIT, so Ctrl+C reaches only the child. Returns 0 when the child ran (its
-// exit status is not looked at), kNoMemoryForChild, or the DOS error code of the failed start
-// (directory change or exec in the child).
-int RunChild(const ChildCommand& command, const std::filesystem::path& directory);
+// Runs the child in the directory open as `directory` (it changes into that descriptor, so no
+// name is looked up again; close-on-exec is fine) and waits for it to end. The child gets default
+// signal handling and, when the launcher owns the terminal's foreground, a process group of its own
+// that is the foreground one until it ends (otherwise it stays in the launcher's job); meanwhile
+// the launcher ignores SIGINT and SIGQUIT, so Ctrl+C reaches only the child. Returns 0 when the
+// child ran (its exit status is not looked at), kNoMemoryForChild, or the DOS error code of the
+// failed start (directory change or exec in the child).
+int RunChild(const ChildCommand& command, int directory);
 
 }  // namespace lanrover::exec

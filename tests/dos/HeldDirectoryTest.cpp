@@ -1,0 +1,131 @@
+#include "platform/dos/HeldDirectory.h"
+
+#include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "support/TempDrives.h"
+
+namespace lanrover::dos {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+using testsupport::TempDrives;
+
+// A server's volume mapped as N: beside a local C: whose LINK leads out of every drive.
+class HeldDirectoryTest : public ::testing::Test {
+ protected:
+  HeldDirectoryTest() {
+    volume = server.MakeDir("vol");
+    server.MakeDir("vol/WORK/DEEP");
+    server.MakeFile("vol/WORK/FILE.TXT", "text");
+    outside = server.MakeDir("outside");
+    fs::create_directory_symlink("WORK/DEEP", volume / "IN");
+    fs::create_directory_symlink(volume / "WORK", volume / "ABS");
+    fs::create_directory_symlink("../outside", volume / "OUT");
+    fs::create_directory_symlink(outside, drives.C().Path() / "LINK");
+    source.mapped.push_back({'N', volume, volume});
+  }
+
+  // The directory the descriptor holds is the host directory expected.
+  static bool Holds(const HeldDirectory& held, const fs::path& expected) {
+    struct stat got {};
+    struct stat want {};
+    return ::fstat(held.Fd(), &got) == 0 && ::stat(expected.c_str(), &want) == 0 &&
+           got.st_dev == want.st_dev && got.st_ino == want.st_ino;
+  }
+
+  TempDir server;
+  fs::path volume;
+  fs::path outside;
+  struct Source : NetworkDriveSource {
+    std::vector<NetworkDrive> mapped;
+    std::vector<NetworkDrive> Drives() override { return mapped; }
+  } source;
+  TempDrives drives{{.network = &source}};
+};
+
+TEST_F(HeldDirectoryTest, OnAVolumeOnlyLinksThatStayInsideAreFollowed) {
+  struct Case {
+    std::string path;
+    int error;
+    fs::path held;
+  };
+  const std::vector<Case> cases = {
+      {"N:\\", kNoError, volume},
+      {"N:\\WORK", kNoError, volume / "WORK"},
+      {"N:\\IN", kNoError, volume / "WORK/DEEP"},
+      {"N:\\ABS\\DEEP", kNoError, volume / "WORK/DEEP"},
+      {"N:\\OUT", kPathNotFound, {}},
+      {"N:\\WORK\\FILE.TXT", kPathNotFound, {}},
+      {"N:\\NONE", kPathNotFound, {}},
+      {"C:\\LINK", kNoError, outside},
+      {"Q:\\", kPathNotFound, {}},
+  };
+  for (const Case& c : cases) {
+    HeldDirectory held;
+    EXPECT_EQ(drives.Dos().OpenDirectory(c.path, held), c.error) << c.path;
+    if (c.error == kNoError) {
+      EXPECT_TRUE(Holds(held, c.held)) << c.path;
+    } else {
+      EXPECT_EQ(held.Fd(), -1) << c.path;
+    }
+  }
+}
+
+// A link swapped in after the check is met by the kernel inside the volume, not followed.
+TEST_F(HeldDirectoryTest, ALinkOutInPlaceOfTheCheckedDirectoryIsRefused) {
+  HeldDirectory held;
+  EXPECT_EQ(OpenBeneath(volume, "OUT", held), kPathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, "WORK/../../outside", held), kPathNotFound);
+  EXPECT_EQ(held.Fd(), -1);
+  EXPECT_EQ(OpenBeneath(volume, "IN", held), kNoError);
+  EXPECT_TRUE(Holds(held, volume / "WORK/DEEP"));
+}
+
+// Where the kernel has no openat2 (here: a filter answers ENOSYS for it), a volume's directory
+// is refused rather than opened by following links; a local drive's still opens.
+TEST_F(HeldDirectoryTest, WithoutTheKernelsResolutionInsideAVolumeItIsRefused) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      ::_exit(10);
+    }
+    HeldDirectory onVolume;
+    HeldDirectory local;
+    const int volumeError = drives.Dos().OpenDirectory("N:\\WORK", onVolume);
+    const int localError = drives.Dos().OpenDirectory("C:\\LINK", local);
+    ::_exit(volumeError == kAccessDenied && onVolume.Fd() == -1 && localError == kNoError ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 10) << "the filter could not be installed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace lanrover::dos
