@@ -68,6 +68,10 @@ text_at() {
   found=${found:$(($2 - 1)):${#3}}
   [ "$found" = "$3" ]
 }
+rows_are() {
+  found=$(e2e_capture | grep -cxF -- "$2" || true)
+  [ "$found" = "$1" ]
+}
 row_matches() { e2e_capture | grep -qE -- "$1"; }
 pane_is() {
   found=$(e2e_pane "$1")
@@ -94,6 +98,9 @@ step() {
       read -r row col _ <<<"$arg"
       text=$(unquote "${arg#* * }")
       until_true "row $row, column $col does not show: \"$text\"" text_at "$row" "$col" "$text" ;;
+    rows)
+      count=${arg%% *} text=$(unquote "${arg#* }")
+      until_true "not $count rows are: \"$text\"" rows_are "$count" "$text" ;;
     match) until_true "no row matches: $arg" row_matches "$arg" ;;
     pane)
       read -r format value <<<"$arg"
