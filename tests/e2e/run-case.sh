@@ -22,6 +22,7 @@ expand() {
   expanded=${expanded//'${LANROVER_BIN}'/"$LANROVER_BIN"}
   expanded=${expanded//'${LANROVER_DIR}'/"$(dirname "$LANROVER_BIN")"}
   expanded=${expanded//'${SOURCE}'/"$E2E_SOURCE_DIR"}
+  expanded=${expanded//'${PROGRAMS}'/"$E2E_PROGRAMS"}
   [[ $expanded != *'${'* ]] || e2e_fail "unknown placeholder in $case_name: $1"
 }
 
@@ -45,14 +46,14 @@ unquote() {
 }
 
 # Polls until the check succeeds; fails after E2E_TIMEOUT seconds with the message and what
-# the check last found ($found).
+# the check last found ($found, an escape shown as \e).
 until_true() {
   local message=$1 deadline=$((SECONDS + E2E_TIMEOUT))
   shift
   found=
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || e2e_fail "$message${found:+
-  found: \"$found\"}"
+  found: \"${found//$'\e'/\\e}\"}"
     sleep 0.05
   done
 }
@@ -68,6 +69,11 @@ text_at() {
   found=${found:$(($2 - 1)):${#3}}
   [ "$found" = "$3" ]
 }
+row_has() {
+  found=$(e2e_capture "${@:3}" | sed -n "$1p")
+  [[ $found == *"$2"* ]]
+}
+row_lacks() { ! row_has "$@"; }
 rows_are() {
   found=$(e2e_capture | grep -cxF -- "$2" || true)
   [ "$found" = "$1" ]
@@ -98,6 +104,15 @@ step() {
       read -r row col _ <<<"$arg"
       text=$(unquote "${arg#* * }")
       until_true "row $row, column $col does not show: \"$text\"" text_at "$row" "$col" "$text" ;;
+    in-row | not-in-row | in-row-styled)
+      row=${arg%% *} text=$(unquote "${arg#* }")
+      case $word in
+        in-row) until_true "row $row does not show: \"$text\"" row_has "$row" "$text" ;;
+        not-in-row) until_true "row $row still shows: \"$text\"" row_lacks "$row" "$text" ;;
+        in-row-styled)
+          text=$(printf '%b' "$text")
+          until_true "row $row does not show, with attributes: ${arg#* }" row_has "$row" "$text" -e ;;
+      esac ;;
     rows)
       count=${arg%% *} text=$(unquote "${arg#* }")
       until_true "not $count rows are: \"$text\"" rows_are "$count" "$text" ;;
