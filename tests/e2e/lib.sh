@@ -18,8 +18,9 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# A runner may say where it is in E2E_CONTEXT; the message then names it.
 e2e_fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL: ${E2E_CONTEXT:+$E2E_CONTEXT: }$*" >&2
   if [ -n "${E2E_STARTED:-}" ]; then
     echo "--- pane ---" >&2
     e2e_tmux capture-pane -p -t e2e >&2 2>/dev/null || true
