@@ -41,11 +41,11 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }  // namespace
 
 PtySession::PtySession(const Launch& launch) : answers_(launch.answers) {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) Fail("posix_openpt");
+  master_.Reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!master_ || grantpt(master_.Get()) != 0 || unlockpt(master_.Get()) != 0) Fail("posix_openpt");
   const winsize size{25, 80, 0, 0};
-  ioctl(master_, TIOCSWINSZ, &size);
-  const std::string slave = ptsname(master_);
+  ioctl(master_.Get(), TIOCSWINSZ, &size);
+  const std::string slave = ptsname(master_.Get());
   std::vector<std::string> argv = launch.argv;
   std::vector<std::string> env = launch.env;
   std::vector<char*> argvp = Pointers(argv);
@@ -66,8 +66,8 @@ PtySession::PtySession(const Launch& launch) : answers_(launch.answers) {
     execve(argvp[0], argvp.data(), envp.data());
     _exit(127);
   }
-  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-  if (pidfd_ < 0) Fail("pidfd_open");
+  pidfd_.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
+  if (!pidfd_) Fail("pidfd_open");
 }
 
 PtySession::~PtySession() {
@@ -76,16 +76,14 @@ PtySession::~PtySession() {
     while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
     }
   }
-  if (pidfd_ >= 0) close(pidfd_);
-  if (master_ >= 0) close(master_);
 }
 
 bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
-  pollfd fd{master_, POLLIN, 0};
+  pollfd fd{master_.Get(), POLLIN, 0};
   const int ready = poll(&fd, 1, static_cast<int>(timeout.count()));
   if (ready <= 0 || (fd.revents & POLLIN) == 0) return false;
   char buffer[65536];
-  const ssize_t n = read(master_, buffer, sizeof buffer);
+  const ssize_t n = read(master_.Get(), buffer, sizeof buffer);
   if (n <= 0) return false;
   lastRead_ = Clock::now();
   output_.append(buffer, static_cast<std::size_t>(n));
@@ -97,7 +95,8 @@ void PtySession::Answer() {
   if (!answers_) return;
   for (std::size_t at; (at = output_.find(kStatusQuery, answered_)) != std::string::npos;) {
     answered_ = at + kStatusQuery.size();
-    if (write(master_, kStatusReady.data(), kStatusReady.size()) < 0) Fail("answer on the pty");
+    if (write(master_.Get(), kStatusReady.data(), kStatusReady.size()) < 0)
+      Fail("answer on the pty");
   }
   if (output_.size() > answered_ + kStatusQuery.size()) {
     answered_ = output_.size() - kStatusQuery.size() + 1;
@@ -163,7 +162,7 @@ Clock::time_point PtySession::WaitIdle() {
 Clock::time_point PtySession::WaitExit() {
   const auto deadline = Clock::now() + kGiveUp;
   for (;;) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+    pollfd fds[2] = {{master_.Get(), POLLIN, 0}, {pidfd_.Get(), POLLIN, 0}};
     if (poll(fds, 2, 100) < 0 && errno != EINTR) Fail("poll");
     const auto now = Clock::now();
     if ((fds[0].revents & POLLIN) != 0) ReadSome(std::chrono::milliseconds(0));
@@ -186,7 +185,7 @@ void PtySession::WaitQuiet(std::chrono::milliseconds quiet) {
 
 Clock::time_point PtySession::Type(std::string_view bytes) {
   const auto now = Clock::now();
-  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+  if (write(master_.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     Fail("write to the pty");
   }
   return now;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace lanrover::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -61,8 +63,8 @@ class PtySession {
   // Answers the status reports asked since the last call, as a terminal does.
   void Answer();
 
-  int master_ = -1;
-  int pidfd_ = -1;
+  lanrover::posix::UniqueFd master_;
+  lanrover::posix::UniqueFd pidfd_;
   pid_t pid_ = -1;
   bool reaped_ = false;
   int status_ = -1;

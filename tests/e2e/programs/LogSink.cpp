@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace {
 
 volatile sig_atomic_t stop = 0;
@@ -22,11 +24,10 @@ void OnTerm(int) {
 
 // The socket, closed and its name removed on every way out.
 struct BoundSocket {
-  int fd = -1;
+  lanrover::posix::UniqueFd fd;
   const char* path = nullptr;
   ~BoundSocket() {
     if (path != nullptr) unlink(path);
-    if (fd >= 0) close(fd);
   }
 };
 
@@ -49,18 +50,18 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &action, nullptr);
 
   BoundSocket sock;
-  sock.fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sock.fd.Reset(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
   // Written to OUT as received, so that a reader sees every message once it has been sent.
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(argv[2], "a"), std::fclose);
-  if (sock.fd < 0 || out == nullptr ||
-      bind(sock.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  if (!sock.fd || out == nullptr ||
+      bind(sock.fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     std::perror("LogSink");
     return 1;
   }
   sock.path = argv[1];
   std::string message(8192, '\0');
   while (stop == 0) {
-    const ssize_t got = recv(sock.fd, message.data(), message.size(), 0);
+    const ssize_t got = recv(sock.fd.Get(), message.data(), message.size(), 0);
     if (got < 0) {
       if (errno == EINTR) continue;
       std::perror("LogSink: recv");
