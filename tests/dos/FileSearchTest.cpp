@@ -17,6 +17,7 @@
 #include "platform/dos/FileAttr.h"
 #include "platform/dos/ShortNames.h"
 #include "platform/dos/TextFile.h"
+#include "platform/posix/UniqueFd.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::dos {
@@ -32,29 +33,27 @@ std::vector<std::string> Names(const FileSearch& files) {
 
 // What opening an entry gives: the error, and what the file reads.
 std::string Outcome(const FileSearch& files, std::size_t index) {
-  int fd = -1;
+  posix::UniqueFd fd;
   const int error = files.OpenForReading(index, fd);
   if (error != kNoError) return std::to_string(error);
-  EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "not handed to a child";
+  EXPECT_NE(::fcntl(fd.Get(), F_GETFD) & FD_CLOEXEC, 0) << "not handed to a child";
   std::string text;
   char buffer[64];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+  for (ssize_t n; (n = ::read(fd.Get(), buffer, sizeof buffer)) > 0;) {
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return "0:" + text;
 }
 
 // A socket bound at `path`, left in place when the descriptor is closed.
 void MakeSocket(const fs::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(fd, 0);
+  const posix::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(fd);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   ASSERT_LT(path.native().size(), sizeof address.sun_path);
   path.native().copy(address.sun_path, path.native().size());
-  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
+  EXPECT_EQ(::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 }
 
 // The search finds what FindAll finds, in the same order and with the same names, in a deep,

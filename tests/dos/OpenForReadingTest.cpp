@@ -14,21 +14,21 @@
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/posix/UniqueFd.h"
 #include "support/TempDrives.h"
 #include "support/Unprivileged.h"
 
 namespace lanrover::dos {
 namespace {
 
-// What the descriptor reads, closing it.
-std::string ReadAllAndClose(int fd) {
+// What the descriptor reads.
+std::string ReadAll(const posix::UniqueFd& fd) {
   std::string text;
   char buffer[64];
-  for (ssize_t n = ::read(fd, buffer, sizeof buffer); n > 0;
-       n = ::read(fd, buffer, sizeof buffer)) {
+  for (ssize_t n = ::read(fd.Get(), buffer, sizeof buffer); n > 0;
+       n = ::read(fd.Get(), buffer, sizeof buffer)) {
     text.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return text;
 }
 
@@ -46,27 +46,27 @@ TEST(OpenForReading, ADosPathOpensItsFileOrSaysWhyNot) {
       {"C:\\EMPTY", kAccessDenied},          {"Q:\\MENU.TXT", kInvalidDrive},
   };
   for (const Case& c : cases) {
-    int fd = -7;
+    posix::UniqueFd fd;
     EXPECT_EQ(OpenForReading(drives.Dos(), c.path, fd), c.error) << c.path;
     if (c.error != kNoError) {
-      EXPECT_EQ(fd, -7) << c.path << ": no descriptor on an error";
+      EXPECT_FALSE(fd) << c.path << ": no descriptor on an error";
       continue;
     }
-    ASSERT_GE(fd, 0) << c.path;
-    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "not handed to a child";
-    EXPECT_EQ(ReadAllAndClose(fd), "hello") << c.path;
+    ASSERT_TRUE(fd) << c.path;
+    EXPECT_NE(::fcntl(fd.Get(), F_GETFD) & FD_CLOEXEC, 0) << "not handed to a child";
+    EXPECT_EQ(ReadAll(fd), "hello") << c.path;
   }
 }
 
 // What opening a DOS path gives, as one line: the error, and what the file reads.
-std::string Outcome(int error, int fd) {
-  return std::to_string(error) + ":" + (error == kNoError ? ReadAllAndClose(fd) : "");
+std::string Outcome(int error, const posix::UniqueFd& fd) {
+  return std::to_string(error) + ":" + (error == kNoError ? ReadAll(fd) : "");
 }
 
 // The same through a full resolution and then the host path, the long way round.
 std::string ResolvedOutcome(DosFiles& dos, const std::string& path) {
   ResolvedPath resolved;
-  int fd = -1;
+  posix::UniqueFd fd;
   int error = dos.Resolve(path, resolved);
   if (error == kNoError) {
     error = resolved.exists ? OpenHostForReading(resolved.host, fd) : kFileNotFound;
@@ -123,7 +123,7 @@ TEST(OpenForReading, AnswersAsAFullResolutionWould) {
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
     std::vector<std::string> values;
     for (const std::string& path : paths) {
-      int fd = -1;
+      posix::UniqueFd fd;
       const int error = OpenForReading(drives.Dos(), path, fd);
       values.push_back(path + " " + Outcome(error, fd));
       values.push_back(path + " " + ResolvedOutcome(drives.Dos(), path));
@@ -154,7 +154,7 @@ TEST(OpenForReading, ANetworkDriveThroughALinkOpensItsFiles) {
   testsupport::TempDrives drives({.network = &source});
   for (const std::string path :
        {"N:\\DATA\\REPORT.TXT", "n:\\data\\report.txt", "N:/Data/Report.Txt"}) {
-    int fd = -1;
+    posix::UniqueFd fd;
     const int error = OpenForReading(drives.Dos(), path, fd);
     EXPECT_EQ(Outcome(error, fd), "0:report") << path;
     EXPECT_EQ(ResolvedOutcome(drives.Dos(), path), "0:report") << path;
@@ -165,13 +165,13 @@ TEST(OpenForReading, AHostPathOpensItsFileButNoDirectory) {
   testsupport::TempDir dir;
   const auto file = dir.MakeFile("notes.txt", "abc");
   const auto folder = dir.MakeDir("folder");
-  int fd = -1;
+  posix::UniqueFd fd;
   ASSERT_EQ(OpenHostForReading(file, fd), kNoError);
-  EXPECT_EQ(ReadAllAndClose(fd), "abc");
-  fd = -7;
+  EXPECT_EQ(ReadAll(fd), "abc");
+  const int held = fd.Get();
   EXPECT_EQ(OpenHostForReading(folder, fd), kAccessDenied);
   EXPECT_EQ(OpenHostForReading(dir.Path() / "absent.txt", fd), kFileNotFound);
-  EXPECT_EQ(fd, -7);
+  EXPECT_EQ(fd.Get(), held) << "an error leaves what fd held";
 }
 
 // Only a regular file is opened, and no open waits: a FIFO without a writer, a link to a device
@@ -183,22 +183,21 @@ TEST(OpenForReading, WhatIsNoRegularFileIsAccessDenied) {
   ASSERT_EQ(::mkfifo((dir / "PIPE.SET").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", dir / "ZERO.SET");
   fs::create_symlink("/dev/null", dir / "NULL.SET");
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(sock, 0);
+  const posix::UniqueFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(sock);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::string socketPath = (dir / "SOCK.SET").string();
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   socketPath.copy(address.sun_path, socketPath.size());
-  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   for (const std::string name : {"PIPE.SET", "ZERO.SET", "NULL.SET", "SOCK.SET"}) {
-    int fd = -7;
+    posix::UniqueFd fd;
     EXPECT_EQ(OpenForReading(drives.Dos(), "C:\\" + name, fd), kAccessDenied) << name;
     EXPECT_EQ(OpenForReading(drives.Dos(), "c:\\" + name, fd), kAccessDenied) << name;
     EXPECT_EQ(OpenHostForReading(dir / name, fd), kAccessDenied) << name;
-    EXPECT_EQ(fd, -7) << name;
+    EXPECT_FALSE(fd) << name;
   }
-  ::close(sock);
 }
 
 // The descriptor keeps the open's non-blocking flag; a "try again" from a read turns it off so

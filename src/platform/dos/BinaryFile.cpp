@@ -29,18 +29,12 @@ BinaryFile::~BinaryFile() {
 
 int BinaryFile::Open(DosFiles& dos, const std::string& path) {
   Close();
-  int fd = -1;
-  if (const int error = OpenForReading(dos, path, fd); error != kNoError) return error;
-  fd_.Reset(fd);
-  return kNoError;
+  return OpenForReading(dos, path, fd_);
 }
 
 int BinaryFile::OpenHost(const std::filesystem::path& path) {
   Close();
-  int fd = -1;
-  if (const int error = OpenHostForReading(path, fd); error != kNoError) return error;
-  fd_.Reset(fd);
-  return kNoError;
+  return OpenHostForReading(path, fd_);
 }
 
 void BinaryFile::Close() {

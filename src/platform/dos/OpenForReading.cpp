@@ -24,10 +24,10 @@ constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // Takes an open descriptor as the file read, or refuses it for anything but a regular file: a
 // directory, FIFO, device or socket is a file the launcher cannot read.
-int Adopt(posix::UniqueFd opened, int& fd, std::uint64_t* size = nullptr) {
+int Adopt(posix::UniqueFd opened, posix::UniqueFd& fd, std::uint64_t* size = nullptr) {
   struct stat info {};
   if (::fstat(opened.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kAccessDenied;
-  fd = opened.Release();
+  fd = std::move(opened);
   if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
   return kNoError;
 }
@@ -40,7 +40,7 @@ int OpenError(int error) {
 
 }  // namespace
 
-int OpenForReading(DosFiles& dos, const std::string& path, int& fd) {
+int OpenForReading(DosFiles& dos, const std::string& path, posix::UniqueFd& fd) {
   // Resolution would answer with the spelling as typed whenever it names an entry, so a file
   // that opens that way is the one it would find, and the lookup is spared.
   if (const std::string typed = dos.TypedHostPath(path); !typed.empty()) {
@@ -61,11 +61,11 @@ bool RetryRead(int fd, int error) {
   return flags >= 0 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-int OpenHostForReading(const std::filesystem::path& path, int& fd) {
+int OpenHostForReading(const std::filesystem::path& path, posix::UniqueFd& fd) {
   return OpenEntryForReading(AT_FDCWD, path.c_str(), fd);
 }
 
-int OpenEntryForReading(int dirFd, const char* name, int& fd, std::uint64_t* size) {
+int OpenEntryForReading(int dirFd, const char* name, posix::UniqueFd& fd, std::uint64_t* size) {
   posix::UniqueFd opened(::openat(dirFd, name, kOpenFlags));
   if (!opened) return OpenError(errno);
   return Adopt(std::move(opened), fd, size);

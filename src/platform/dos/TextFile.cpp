@@ -44,32 +44,32 @@ TextFile::~TextFile() {
 
 int TextFile::Open(DosFiles& dos, const std::string& path) {
   Close();
-  int fd = -1;
+  posix::UniqueFd fd;
   if (const int error = OpenForReading(dos, path, fd); error != kNoError) return error;
-  Start(fd);
+  Start(std::move(fd));
   return kNoError;
 }
 
 int TextFile::OpenHost(const std::filesystem::path& path) {
   Close();
-  int fd = -1;
+  posix::UniqueFd fd;
   if (const int error = OpenHostForReading(path, fd); error != kNoError) return error;
-  Start(fd);
+  Start(std::move(fd));
   return kNoError;
 }
 
 int TextFile::Open(const FileSearch& files, std::size_t index) {
   Close();
-  int fd = -1;
+  posix::UniqueFd fd;
   std::uint64_t size = 0;
   if (const int error = files.OpenForReading(index, fd, &size); error != kNoError) return error;
-  Start(fd);
+  Start(std::move(fd));
   unread_ = size;
   return kNoError;
 }
 
-void TextFile::Start(int fd) {
-  fd_.Reset(fd);
+void TextFile::Start(posix::UniqueFd fd) {
+  fd_ = std::move(fd);
   // Not zero-filled: only what read() returned is ever looked at.
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   pos_ = end_ = 0;

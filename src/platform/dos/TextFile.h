@@ -48,7 +48,7 @@ class TextFile {
 
  private:
   // Reads from the opened descriptor, from its start.
-  void Start(int fd);
+  void Start(posix::UniqueFd fd);
   bool Fill();
   int PeekByte();
 
