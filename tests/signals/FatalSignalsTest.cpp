@@ -336,9 +336,13 @@ TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
 TEST(FatalSignals, TerminalGuardAndSwapFileBothCleanUp) {
   constexpr std::string_view kRestore = "\x1B[?1049l<restored>";
   for (const int sig : {SIGTERM, SIGUSR1}) {
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int masterFd = -1;
+    int slaveFd = -1;
+    ASSERT_EQ(openpty(&masterFd, &slaveFd, nullptr, nullptr, nullptr), 0);
+    const posix::UniqueFd masterOwner(masterFd);
+    const posix::UniqueFd slaveOwner(slaveFd);
+    const int master = masterOwner.Get();
+    const int slave = slaveOwner.Get();
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     termios saved{};
@@ -386,8 +390,6 @@ TEST(FatalSignals, TerminalGuardAndSwapFileBothCleanUp) {
     EXPECT_NE(after.c_lflag & ICANON, 0u) << Describe(sig);
     EXPECT_NE(after.c_lflag & ECHO, 0u) << Describe(sig);
     EXPECT_FALSE(fs::exists(swap)) << Describe(sig);
-    close(slave);
-    close(master);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/crt/Crt.h"
 #include "platform/crt/Keys.h"
 #include "platform/crt/SystemClock.h"
+#include "platform/posix/UniqueFd.h"
 #include "support/OpenDescriptors.h"
 #include "support/PseudoTerminal.h"
 
@@ -402,8 +403,9 @@ TEST_F(TerminalConsoleTest, EveryDescriptorItOpensIsCloseOnExec) {
 
 TEST_F(TerminalConsoleTest, AnOutputThatCannotBeWrittenThrowsNoTerminalAndLeavesNoDescriptor) {
   // The terminal opened for reading only: its duplicate cannot become a stream for writing.
-  const int readOnly = open(ttyname(pty.SlaveFd()), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(readOnly, 0);
+  posix::UniqueFd readOnlyOwner(open(ttyname(pty.SlaveFd()), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  ASSERT_TRUE(readOnlyOwner);
+  const int readOnly = readOnlyOwner.Get();
   const std::set<int> before = OpenDescriptors();
   {
     TerminalConsole console({pty.SlaveFd(), readOnly, "xterm-256color"});
@@ -411,21 +413,21 @@ TEST_F(TerminalConsoleTest, AnOutputThatCannotBeWrittenThrowsNoTerminalAndLeaves
     EXPECT_FALSE(console.Taken());
   }
   EXPECT_EQ(OpenDescriptors(), before);
-  close(readOnly);
 }
 
 // A take that fails after its first steps gives back what they took: the signal guard is gone
 // (a second take would be refused while it stays), and the tty modes are as they were.
 TEST_F(TerminalConsoleTest, AFailedTakeGivesBackWhatItTookSoTheNextTakeWorks) {
-  const int readOnly = open(ttyname(pty.SlaveFd()), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(readOnly, 0);
+  posix::UniqueFd readOnlyOwner(open(ttyname(pty.SlaveFd()), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  ASSERT_TRUE(readOnlyOwner);
+  const int readOnly = readOnlyOwner.Get();
   termios before{};
   ASSERT_EQ(tcgetattr(pty.SlaveFd(), &before), 0);
   {
     TerminalConsole failing({pty.SlaveFd(), readOnly, "xterm-256color"});
     EXPECT_THROW(failing.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
   }
-  close(readOnly);
+  readOnlyOwner.Reset();
   TerminalConsole console(Options());
   EXPECT_NO_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}));
   EXPECT_TRUE(console.Taken());
