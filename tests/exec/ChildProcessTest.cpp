@@ -87,9 +87,9 @@ int InOwnTerminal(Body body) {
     alarm(10);
     _exit(body());
   }
+  const posix::UniqueFd held(master);
   int status = 0;
   const pid_t got = waitpid(pid, &status, 0);
-  close(master);
   return got == pid ? status : -1;
 }
 

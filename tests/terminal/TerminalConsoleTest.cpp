@@ -350,6 +350,8 @@ TEST_F(TerminalConsoleTest, NoColorMakesAMonochromeDisplay) {
 TEST(TerminalConsoleWithoutTerminal, DrawingIntoAPipeThrowsNoTerminalAndConsoleTextStaysPlain) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  const posix::UniqueFd readEnd(fds[0]);
+  const posix::UniqueFd writeEnd(fds[1]);
   {
     TerminalConsole console({fds[0], fds[1], "xterm"});
     console.WriteConsole("usage\n");
@@ -360,20 +362,18 @@ TEST(TerminalConsoleWithoutTerminal, DrawingIntoAPipeThrowsNoTerminalAndConsoleT
   char buffer[16] = {};
   EXPECT_EQ(read(fds[0], buffer, sizeof buffer), 6);
   EXPECT_EQ(std::string(buffer), "usage\n");
-  close(fds[0]);
-  close(fds[1]);
 }
 
 TEST(TerminalConsoleWithoutTerminal, WaitingForAKeyOnClosedInputThrowsInsteadOfHanging) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  close(fds[1]);
+  const posix::UniqueFd readEnd(fds[0]);
+  ::close(fds[1]);
   TerminalConsole console({fds[0], fds[0], "xterm"});
   SystemClock clock;
   Crt crt(console, clock);
   EXPECT_FALSE(crt.KeyPressed());
   EXPECT_THROW(crt.ReadKeyWord(), NoTerminal);
-  close(fds[0]);
 }
 
 TEST_F(TerminalConsoleTest, AZeroLengthWaitSeesAKeyTypedSince) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/UniqueFd.h"
 #include "support/TempNetwork.h"
 #include "support/ToolRun.h"
 
@@ -212,11 +213,12 @@ TEST_F(Lrnet, LeavesNoCoreWhileItReadsAPassword) {
     ::_exit(127);
   }
   ::close(input[0]);
+  posix::UniqueFd writeEnd(input[1]);
   const std::string limit = CoreLimitWhileWaiting(pid, lrnet);
   const std::string password = "Secret\n";
-  EXPECT_EQ(::write(input[1], password.data(), password.size()),
+  EXPECT_EQ(::write(writeEnd.Get(), password.data(), password.size()),
             static_cast<ssize_t>(password.size()));
-  ::close(input[1]);
+  writeEnd.Reset();
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_FALSE(limit.empty()) << "lrnet never waited for the password";
