@@ -22,8 +22,10 @@ fi
 
 for locale in "${locales[@]}"; do
   out="$E2E_DIR/typescript.$locale"
-  e2e_start script -q -e -c "env LOCPATH=$E2E_DIR/locale LC_ALL=$locale \
-LANROVER_DRIVES='C=/;D=$E2E_DIR/sets' $LANROVER_BIN '/DD:\\'" "$out"
+  # script(1) outlives the pane and waits for its child, so a launcher left at the menu by a
+  # failed check is ended by the time bound instead of staying behind.
+  e2e_start script -q -e -c "timeout --foreground $((E2E_TIMEOUT * 4)) env LOCPATH=$E2E_DIR/locale \
+LC_ALL=$locale LANROVER_DRIVES='C=/;D=$E2E_DIR/sets' $LANROVER_BIN '/DD:\\'" "$out"
   # The pane keeps line-drawing cells as their VT100 letters, marked as such (SO, SI with -e):
   # the frame's side is an x of that set.
   e2e_wait_for "x CAFE MENU"
