@@ -194,22 +194,30 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   return server != nullptr && server->Up();
 }
 
+void EmulatedNetwork::WithExistingState(const std::function<void(WorkstationState&)>& use) {
+  const auto dir = OpenStateDirectory(options_.stateDir, false);
+  if (!dir) return;
+  const FileLock stateLock(*dir, kStateLock);
+  WorkstationState state = ReadState();
+  TakeBackStale(state);
+  use(state);
+}
+
 std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
   try {
-    const auto dir = OpenStateDirectory(options_.stateDir, false);
-    if (!dir) return 0;
-    const FileLock stateLock(*dir, kStateLock);
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
-    StateConnection* connection = state.Connection(NetName(serverName));
-    if (connection == nullptr) return 0;
-    // A launcher that finds the connection uses it from now on, so that it is not ended under
-    // the set by another launcher's end.
-    if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
-      connection->users.push_back(*options_.launcher);
-      WriteState(state);
-    }
-    return static_cast<std::uint16_t>(connection->slot);
+    std::uint16_t slot = 0;
+    WithExistingState([&](WorkstationState& state) {
+      StateConnection* connection = state.Connection(NetName(serverName));
+      if (connection == nullptr) return;
+      // A launcher that finds the connection uses it from now on, so that it is not ended
+      // under the set by another launcher's end.
+      if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
+        connection->users.push_back(*options_.launcher);
+        WriteState(state);
+      }
+      slot = static_cast<std::uint16_t>(connection->slot);
+    });
+    return slot;
   } catch (const NetFileError& error) {
     Failed(error);
     return 0;
@@ -436,16 +444,13 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
 void EmulatedNetwork::Done() {
   if (!options_.launcher) return;
   try {
-    const auto dir = OpenStateDirectory(options_.stateDir, false);
-    if (!dir) return;
-    const FileLock stateLock(*dir, kStateLock);
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
-    std::vector<std::string> used;
-    for (const StateConnection& c : state.connections) {
-      if (c.UsedBy(*options_.launcher)) used.push_back(c.server);
-    }
-    for (const std::string& server : used) LetGo(state, server);
+    WithExistingState([&](WorkstationState& state) {
+      std::vector<std::string> used;
+      for (const StateConnection& c : state.connections) {
+        if (c.UsedBy(*options_.launcher)) used.push_back(c.server);
+      }
+      for (const std::string& server : used) LetGo(state, server);
+    });
   } catch (const NetFileError& error) {
     Failed(error);
   }
@@ -454,18 +459,15 @@ void EmulatedNetwork::Done() {
 void EmulatedNetwork::KeepForUser() {
   if (!options_.launcher) return;
   try {
-    const auto dir = OpenStateDirectory(options_.stateDir, false);
-    if (!dir) return;
-    const FileLock stateLock(*dir, kStateLock);
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
-    for (StateConnection& c : state.connections) {
-      if (std::erase(c.users, *options_.launcher) > 0) c.byLauncher = false;
-    }
-    for (StateMapping& m : state.mappings) {
-      if (m.owner == options_.launcher) m.owner.reset();
-    }
-    WriteState(state);
+    WithExistingState([&](WorkstationState& state) {
+      for (StateConnection& c : state.connections) {
+        if (std::erase(c.users, *options_.launcher) > 0) c.byLauncher = false;
+      }
+      for (StateMapping& m : state.mappings) {
+        if (m.owner == options_.launcher) m.owner.reset();
+      }
+      WriteState(state);
+    });
   } catch (const NetFileError& error) {
     Failed(error);
   }
@@ -473,12 +475,9 @@ void EmulatedNetwork::KeepForUser() {
 
 std::optional<WorkstationState> EmulatedNetwork::State() {
   try {
-    const auto dir = OpenStateDirectory(options_.stateDir, false);
-    if (!dir) return WorkstationState{};
-    const FileLock stateLock(*dir, kStateLock);
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
-    return state;
+    WorkstationState found;
+    WithExistingState([&](WorkstationState& state) { found = std::move(state); });
+    return found;
   } catch (const NetFileError& error) {
     Failed(error);
     return std::nullopt;

@@ -95,6 +95,9 @@ class EmulatedNetwork {
   // launcher-made connections nobody uses and the connections whose slot is gone, writes the
   // state when anything changed, then frees this workstation's slots the state does not hold.
   void TakeBackStale(WorkstationState& state);
+  // Hands use the state under its lock, leftovers taken back first; use is not called when the
+  // state directory was never made (no connections, no mappings).
+  void WithExistingState(const std::function<void(WorkstationState&)>& use);
   // Whether the server's table still gives this workstation the connection's slot; true when
   // that cannot be told now.
   bool HoldsSlot(const StateConnection& connection) const;
