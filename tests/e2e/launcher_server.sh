@@ -9,11 +9,7 @@
 # state makes no state directory.
 lib="$(dirname "$0")/lib.sh"
 source "$lib"
-[ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
-if [ ! -x "${LRNET_BIN:-}" ]; then
-  echo "SKIP: no lrnet in this build" >&2
-  exit 77
-fi
+e2e_require_launcher_and_lrnet
 
 # A fresh copy of the demo sets and network in this case's scratch directory, and the settings
 # that make the launcher, lrnet and the demo program use them.

@@ -6,11 +6,7 @@
 # a launcher killed while its program runs leaves nothing after the next network operation.
 lib="$(dirname "$0")/lib.sh"
 source "$lib"
-[ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
-if [ ! -x "${LRNET_BIN:-}" ]; then
-  echo "SKIP: no lrnet in this build" >&2
-  exit 77
-fi
+e2e_require_launcher_and_lrnet
 
 demo_network() {
   cp -R "$E2E_SOURCE_DIR/examples/demo/sets" "$E2E_SOURCE_DIR/examples/demo/network" "$E2E_DIR/"

@@ -36,6 +36,15 @@ e2e_require_tmux() {
   fi
 }
 
+# The network cases need the launcher and lrnet of this build.
+e2e_require_launcher_and_lrnet() {
+  [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
+  if [ ! -x "${LRNET_BIN:-}" ]; then
+    echo "SKIP: no lrnet in this build" >&2
+    exit 77
+  fi
+}
+
 # Runs the command (its arguments are quoted as given) in the pane, in the scratch directory's
 # parent shell. Before it, `stty -a` goes to $E2E_DIR/stty.before; after it, its exit code to
 # $E2E_DIR/exit and `stty -a` to $E2E_DIR/stty.after. The pane then stays as the command left

@@ -5,11 +5,7 @@
 # and the server's connection table agree, nothing is left, and the set works again.
 lib="$(dirname "$0")/lib.sh"
 source "$lib"
-[ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
-if [ ! -x "${LRNET_BIN:-}" ]; then
-  echo "SKIP: no lrnet in this build" >&2
-  exit 77
-fi
+e2e_require_launcher_and_lrnet
 e2e_require_tmux
 LOGOUTS=${LOGOUTS:-300}
 LAUNCHES=${LAUNCHES:-200}
