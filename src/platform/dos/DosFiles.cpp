@@ -204,12 +204,12 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
     if (const auto listing = cache_->Held(*dirInfo)) {
       for (const std::string* spelling : spellings) {
         if (const auto index = listing->FindHost(*spelling)) {
-          return Found{*spelling, false, {}, listing->types[*index]};
+          return Found{*spelling, false, {}, listing->Type(*index)};
         }
       }
       const auto index = listing->FindDos(component.dos);
       if (!index) return std::nullopt;
-      return Found{listing->entries[*index].hostName, false, {}, listing->types[*index]};
+      return Found{listing->HostName(*index), false, {}, listing->Type(*index)};
     }
   }
   Found found;
@@ -226,7 +226,7 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
   if (!listing) return std::nullopt;
   const auto index = listing->FindDos(component.dos);
   if (!index) return std::nullopt;
-  found.name = listing->entries[*index].hostName;
+  found.name = listing->HostName(*index);
   return found;
 }
 
@@ -501,7 +501,7 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
     if (!listing) return std::nullopt;
     const auto index = listing->FindHost(name);
     if (!index) return std::nullopt;
-    const std::string& dosName = listing->entries[*index].dosName;
+    const std::string& dosName = listing->DosName(*index);
     where.dir.push_back({dosName, dosName});
     dir /= name;
   }
@@ -578,14 +578,14 @@ int DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec
 
 bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec) {
   const DirListing& listing = *search.listing;
-  if (!MatchesMask(listing.padded[index], search.mask)) return false;
-  const ShortName& entry = listing.entries[index];
+  if (!listing.Matches(index, search.mask)) return false;
+  const std::string& hostName = listing.HostName(index);
   // Below an open directory the name alone is looked up, not the whole path again.
   std::string host;
-  if (dirFd == AT_FDCWD) host = Join(search.dir, entry.hostName);
-  const char* name = dirFd == AT_FDCWD ? host.c_str() : entry.hostName.c_str();
+  if (dirFd == AT_FDCWD) host = Join(search.dir, hostName);
+  const char* name = dirFd == AT_FDCWD ? host.c_str() : hostName.c_str();
   const auto hostPath = [&]() -> const std::string& {
-    if (host.empty()) host = Join(search.dir, entry.hostName);
+    if (host.empty()) host = Join(search.dir, hostName);
     return host;
   };
   struct stat info {};
@@ -603,21 +603,21 @@ bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, Sea
   } else {
     return false;
   }
-  const std::uint8_t attr = StatAttributes(entry.hostName, info) | extended;
+  const std::uint8_t attr = StatAttributes(hostName, info) | extended;
   if ((attr & (Hidden | SysFile | Directory) & ~search.attr) != 0) return false;
   rec.Attr = attr;
   rec.Time = PackedDosTime(info.st_mtime);
   rec.Size = S_ISREG(info.st_mode) ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                          static_cast<std::uint64_t>(info.st_size), 0xFFFFFFFFu))
                                    : 0;
-  rec.Name = entry.dosName;
+  rec.Name = listing.DosName(index);
   return true;
 }
 
 int DosFiles::FindNext(SearchRec& rec) {
   if (!rec.search) return kNoMoreFiles;
   DirSearch& search = *rec.search;
-  while (search.next < search.listing->entries.size()) {
+  while (search.next < search.listing->Size()) {
     if (Record(search, search.next++, AT_FDCWD, rec)) return kNoError;
   }
   rec.search.reset();
@@ -631,7 +631,7 @@ std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_
   // Without the directory open, each entry is looked up by its whole path.
   const posix::UniqueFd dirFd(::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   SearchRec rec;
-  for (std::size_t i = 0; i < search->listing->entries.size(); ++i) {
+  for (std::size_t i = 0; i < search->listing->Size(); ++i) {
     if (Record(*search, i, dirFd ? dirFd.Get() : AT_FDCWD, rec)) found.push_back(std::move(rec));
   }
   return found;
@@ -653,12 +653,11 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   FileSearch owner(std::move(opened), {});
   std::vector<FileSearch::Entry> entries;
   SearchRec rec;
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    if (everyKind ? !MatchesMask(listing.padded[i], search->mask)
-                  : !Record(*search, i, dirFd, rec)) {
+  for (std::size_t i = 0; i < listing.Size(); ++i) {
+    if (everyKind ? !listing.Matches(i, search->mask) : !Record(*search, i, dirFd, rec)) {
       continue;
     }
-    entries.push_back({listing.entries[i].dosName, listing.entries[i].hostName});
+    entries.push_back({listing.DosName(i), listing.HostName(i)});
   }
   struct stat dirInfo {};
   if (::fstat(dirFd, &dirInfo) == 0) cache_->Forget(dirInfo);
@@ -669,7 +668,7 @@ int DosFiles::ListNames(const fs::path& hostDir, std::vector<ShortName>& out) {
   out.clear();
   int error = kNoError;
   const auto listing = cache_->Get(hostDir, error);
-  if (listing) out = listing->entries;
+  if (listing) out = listing->ByDosName();
   return error;
 }
 

@@ -107,7 +107,7 @@ class DosFiles {
   // DOS directory search. The read-only and archive bits of attr never filter; an entry is
   // returned when its hidden, system and directory bits are all in attr. "*" and "?" match on
   // the 11-character padded name, so a mask without a dot finds names without an extension.
-  // Entries come in byte order of their DOS names; "." and ".." are not listed. Returns 0, or
+  // Entries come in byte order of their host names; "." and ".." are not listed. Returns 0, or
   // kNoMoreFiles when nothing (more) matches, kPathNotFound or kInvalidDrive.
   int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec);
   int FindNext(SearchRec& rec);
