@@ -116,6 +116,7 @@ DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath
     currentDrive_ = start->drive;
     if (DriveState* state = StateFor(start->drive)) {
       for (const PathComponent& component : start->dir) state->dir.push_back(component.dos);
+      RememberDirectory(*state, start->dir, start->dir.size(), hostCwd);
     }
   }
 }
@@ -189,7 +190,8 @@ bool DosFiles::IsRemovable(char letter) {
 
 std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
                                                       const struct stat* dirInfo,
-                                                      const PathComponent& component, bool last) {
+                                                      const PathComponent& component, bool last,
+                                                      bool spellingsOnly) {
   const std::string lower = AsciiLower(component.dos);
   std::array<const std::string*, 3> candidates{&component.typed};
   std::size_t count = 1;
@@ -207,6 +209,7 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
           return Found{*spelling, false, {}, listing->Type(*index)};
         }
       }
+      if (spellingsOnly) return std::nullopt;
       const auto index = listing->FindDos(component.dos);
       if (!index) return std::nullopt;
       return Found{listing->HostName(*index), false, {}, listing->Type(*index)};
@@ -220,6 +223,7 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
       return found;
     }
   }
+  if (spellingsOnly) return std::nullopt;
   int error = kNoError;
   const auto listing =
       dirInfo != nullptr ? cache_->Get(dir, *dirInfo, error) : cache_->Get(dir, error);
@@ -329,7 +333,8 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
   }
   for (std::size_t i = first; i < where.dir.size(); ++i) {
     const bool last = i + 1 == where.dir.size();
-    auto found = FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last);
+    auto found =
+        FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last, last && walk.spellingsOnly);
     if (!found) {
       struct stat rootInfo {};
       if (const int error = rootError(rootInfo); error != kNoError) return error;
@@ -397,6 +402,15 @@ bool DosFiles::ExistFile(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
   ResolvedPath resolved;
   Walk walk;
+  return ResolveParts(path, resolved, walk) == kNoError && resolved.exists && walk.followed &&
+         !resolved.directory;
+}
+
+bool DosFiles::ExistFileByName(const std::string& path) {
+  if (path.empty() || HasWildcard(path)) return false;
+  ResolvedPath resolved;
+  Walk walk;
+  walk.spellingsOnly = true;
   return ResolveParts(path, resolved, walk) == kNoError && resolved.exists && walk.followed &&
          !resolved.directory;
 }
@@ -486,14 +500,17 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
   fs::path dir = bestRoot;
   auto element = target.begin();
   for (int i = 0; i < bestLength; ++i) ++element;
+  // Names taken without a listing are not known to be there until the whole path is looked at.
+  bool unlisted = false;
   for (; element != target.end(); ++element) {
     const std::string name = element->string();
     if (name.empty()) continue;
-    // A plain name alone in its case is its own DOS name: the directory need not be read.
-    if (IsPlainShortName(name) && AloneInItsCase(dir.native(), name)) {
+    // A plain name that keeps its spelling is its own DOS name: the directory need not be read.
+    if (IsPlainShortName(name) && KeepsPlainName(dir.native(), name).value_or(false)) {
       const std::string dosName = text::StUpcase(name);
       where.dir.push_back({dosName, dosName});
       dir /= name;
+      unlisted = true;
       continue;
     }
     int scanError = kNoError;
@@ -505,6 +522,8 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
     where.dir.push_back({dosName, dosName});
     dir /= name;
   }
+  struct stat info {};
+  if (unlisted && ::lstat(dir.c_str(), &info) != 0) return std::nullopt;
   return where;
 }
 
@@ -526,7 +545,22 @@ std::optional<std::string> DosFiles::DosPathOf(const fs::path& host) {
 }
 
 std::string DosFiles::ProgramPath() {
-  return DosPathOf(programHostPath_).value_or("");
+  const auto where = Locate(programHostPath_);
+  if (!where) return {};
+  // Files beside the program (its colour library) are looked up through its directory next.
+  if (DriveState* state = StateFor(where->drive); state != nullptr && !where->dir.empty()) {
+    RememberDirectory(*state, where->dir, where->dir.size() - 1, programHostPath_.parent_path());
+  }
+  return CanonicalPath(where->drive, where->dir);
+}
+
+void DosFiles::RememberDirectory(const DriveState& state, const std::vector<PathComponent>& dir,
+                                 std::size_t count, const fs::path& host) {
+  struct stat info {};
+  if (count == 0 || ::stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+  if (knownDirs_.size() >= kMaxKnownDirs) knownDirs_.clear();
+  knownDirs_[KnownDirKey(state.root.native(), dir, count)] =
+      KnownDir{host.native(), info.st_dev, info.st_ino};
 }
 
 std::string DosFiles::GetEnvironmentString(const std::string& name) {
