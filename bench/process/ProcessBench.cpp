@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTree.h"
@@ -144,6 +145,18 @@ std::optional<bool> AtMost(const std::optional<double>& value, double limit) {
   return *value <= limit;
 }
 
+// A set list's cost, the launcher's and the floor's, beyond the run with 3 sets; both empty when
+// a run is missing or the floor did not grow.
+std::pair<std::optional<double>, std::optional<double>> ListCost(const Samples& s,
+                                                                 const std::string& launcher,
+                                                                 const std::string& floor) {
+  bool ok = true;
+  const double list = Difference(s, launcher + ".frame", "lanrover3.frame", ok);
+  const double floorCost = Difference(s, floor + ".end", "floor3.end", ok);
+  if (!ok || floorCost <= 0) return {};
+  return {list, floorCost};
+}
+
 struct CallCounts {
   std::optional<double> many;
   std::optional<double> few;
@@ -193,17 +206,9 @@ void Report(const Samples& s, const BenchTree& tree, int reps, bool noAnswer,
              s.Median("whiptail.bar"), "<= 50 B", AtMost(bar, kBarBytes)});
   PrintLine({"", bar, "B", "dialog", s.Median("dialog.bar"), "", {}});
 
-  bool ok = true;
-  const double list = Difference(s, "lanrover10k.frame", "lanrover3.frame", ok);
-  const double floor = Difference(s, "floor10k.end", "floor3.end", ok);
-  std::optional<double> listValue;
-  std::optional<double> floorValue;
-  if (ok && floor > 0) {
-    listValue = list;
-    floorValue = floor;
-  }
+  const auto [listValue, floorValue] = ListCost(s, "lanrover10k", "floor10k");
   PrintLine({"set list 10,000 files minus 3 (whole process)", listValue, "ms",
-             "C floor: list and read, minus 3", floorValue, "ratio <= 1.2",
+             "C floor: list and read, minus 3", floorValue, "ratio <= 1.25",
              AtMost(Ratio(listValue, floorValue), kListRatio)});
   if (calls.many && calls.few) {
     char text[128];
@@ -211,15 +216,7 @@ void Report(const Samples& s, const BenchTree& tree, int reps, bool noAnswer,
                   (*calls.many - *calls.few) / (BenchTree::kManySets - BenchTree::kFewSets));
     PrintNote(text);
   }
-  bool longOk = true;
-  const double longList = Difference(s, "lanrover100k.frame", "lanrover3.frame", longOk);
-  const double longFloor = Difference(s, "floor100k.end", "floor3.end", longOk);
-  std::optional<double> longValue;
-  std::optional<double> longFloorValue;
-  if (longOk && longFloor > 0) {
-    longValue = longList;
-    longFloorValue = longFloor;
-  }
+  const auto [longValue, longFloorValue] = ListCost(s, "lanrover100k", "floor100k");
   PrintLine({"set list 100,000 long names sharing 4 letters", longValue, "ms",
              "C floor: list and read, minus 3", longFloorValue, "ratio <= 1.25",
              AtMost(Ratio(longValue, longFloorValue), kListRatio)});
