@@ -24,11 +24,10 @@ std::string SetValue(const config::TIni& ini, std::string_view key) {
   return KillEx(text::StUpcase(DecodeString(ini.GetProfileString(key, kSection, ""))));
 }
 
-// The set's display name, only ever shown: a name written in UTF-8 is taken into the code page
-// before it is upper-cased, so that its letters get their capitals.
-std::string DisplayName(const config::TIni& ini) {
-  return KillEx(
-      text::StUpcase(crt::Cp437Text(DecodeString(ini.GetProfileString("NAME", kSection, "")))));
+// The set's display name from its NAME value, only ever shown: a name written in UTF-8 is taken
+// into the code page before it is upper-cased, so that its letters get their capitals.
+std::string DisplayName(const std::string& value) {
+  return KillEx(text::StUpcase(crt::Cp437Text(DecodeString(value))));
 }
 
 // The command line keeps its letter case: the host's programs and files tell case apart.
@@ -53,7 +52,7 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
   record.ServerName = SetValue(ini, "SERVER");
   record.ObjectName = SetValue(ini, "USER");
   record.Password = SetValue(ini, "PASSWORD");
-  record.ProgName = DisplayName(ini);
+  record.ProgName = DisplayName(ini.GetProfileString("NAME", kSection, ""));
   record.RootPath = SetValue(ini, "ROOT");
   record.ExecProg = SetValue(ini, "PROGRAM");
   record.ProgPass = SetValue(ini, "PROGPASS");
@@ -98,8 +97,9 @@ void SetMenuerType::BuildItemList(std::string_view SetDir) {
       dos::TextFile file;
       // A file removed since the search is passed over; one that cannot be read is an empty set.
       if (file.Open(files, i) == dos::kFileNotFound && !files.StillListed(i)) continue;
-      const config::TIni ini(file, SetDirectory + files.Name(i));
-      mItemList.push_back(mItemData{files.Name(i), DisplayName(ini)});
+      // The list shows the NAME alone: that one value is read, the file is not held.
+      mItemList.push_back(
+          mItemData{files.Name(i), DisplayName(config::ReadIniValue(file, "NAME", kSection))});
     }
   }
   mItemList.shrink_to_fit();
