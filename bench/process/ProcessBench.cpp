@@ -146,12 +146,13 @@ std::optional<bool> AtMost(const std::optional<double>& value, double limit) {
 }
 
 // A set list's cost, the launcher's and the floor's, beyond the run with 3 sets; both empty when
-// a run is missing or the floor did not grow.
+// a run is missing or the floor did not grow. The launcher's is taken to its menu waiting for a
+// key: the main screen is drawn before the list is read.
 std::pair<std::optional<double>, std::optional<double>> ListCost(const Samples& s,
                                                                  const std::string& launcher,
                                                                  const std::string& floor) {
   bool ok = true;
-  const double list = Difference(s, launcher + ".frame", "lanrover3.frame", ok);
+  const double list = Difference(s, launcher + ".ready", "lanrover3.ready", ok);
   const double floorCost = Difference(s, floor + ".end", "floor3.end", ok);
   if (!ok || floorCost <= 0) return {};
   return {list, floorCost};
