@@ -114,7 +114,16 @@ TEST(CaseProbe, TheStartAndProgramDirectoriesAreNamedWithoutAListing) {
   EXPECT_EQ(dos.ProgramPath(), "C:\\BIG\\BIN\\LANROVER");
   EXPECT_TRUE(dos.ExistFileByName("C:\\BIG\\BIN\\COLOR.OPL"));
   EXPECT_FALSE(dos.ExistFileByName("C:\\BIG\\BIN\\NET.CFG"));
+  EXPECT_TRUE(dos.IsDirectory("C:\\BIG\\HERE"));
   EXPECT_EQ(dos.Stats().directoryScans, 0u);
+  // The start directory is answered from what was found at start only while it is the same
+  // directory: one made anew in its place is looked up again, one removed is not there.
+  fs::remove(drives.C().Path() / "big/here");
+  EXPECT_FALSE(dos.IsDirectory("C:\\BIG\\HERE"));
+  fs::create_directory(drives.C().Path() / "big/here");
+  drives.MakeFile("big/here/x.txt");
+  EXPECT_TRUE(dos.ExistFile("C:\\BIG\\HERE\\X.TXT"));
+  EXPECT_TRUE(dos.IsDirectory("C:\\BIG\\HERE"));
 }
 
 // A file of a known name is found by its spellings alone: one of mixed case is not it.

@@ -302,6 +302,18 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
   // "NAME\" names a directory: a file or an absent entry there is no path.
   const bool trailing = !path.parts.empty() && (text.back() == '\\' || text.back() == '/');
   struct stat& info = walk.info;
+  // A directory met before (the start directory, the program's) answers for itself, once one
+  // stat shows it is still the directory it was.
+  if (const auto known = knownDirs_.find(KnownDirKey(root, where.dir, where.dir.size()));
+      known != knownDirs_.end()) {
+    if (::stat(known->second.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_dev == known->second.dev && info.st_ino == known->second.ino) {
+      out.host = known->second.host;
+      out.exists = out.directory = walk.followed = walk.statted = true;
+      return kNoError;
+    }
+    knownDirs_.erase(known);
+  }
   // Each component as typed is the first spelling the walk below tries; when the whole path is
   // there that way, one lookup answers for every component.
   if (where.dir.size() > 1) {
