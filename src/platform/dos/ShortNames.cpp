@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <unordered_map>
+#include <span>
 #include <unordered_set>
 #include <utility>
 
@@ -153,41 +152,46 @@ std::string DosExtensionOf(std::string_view hostName) {
 std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string>& sortedHostNames) {
   const std::size_t count = sortedHostNames.size();
   std::vector<std::string> names(count);
-  // Plain names first; those that clash by case share their upper-case form.
-  std::unordered_map<std::string, std::size_t> firstOf;
-  firstOf.reserve(count);
-  std::map<std::string, std::vector<std::size_t>> clashes;
+  // Plain names first; those that clash by case share their upper-case form, and are neighbours
+  // once the plain names are sorted by it. Sorted in one block, not hashed node by node: what a
+  // listing leaves behind must not be spread over the heap.
+  std::vector<std::size_t> plain;
   for (std::size_t i = 0; i < count; ++i) {
-    auto plain = PlainName(sortedHostNames[i]);
-    if (!plain) continue;
-    names[i] = std::move(*plain);
-    const auto [first, fresh] = firstOf.try_emplace(names[i], i);
-    if (fresh) continue;
-    std::vector<std::size_t>& group = clashes[names[i]];
-    if (group.empty()) group.push_back(first->second);
-    group.push_back(i);
-  }
-  for (const auto& [upper, group] : clashes) {
-    const std::string lower = AsciiLower(upper);
-    const auto spelt = [&](const std::string& wanted) {
-      return std::find_if(group.begin(), group.end(),
-                          [&](std::size_t i) { return sortedHostNames[i] == wanted; });
-    };
-    auto keeper = spelt(upper);
-    if (keeper == group.end()) keeper = spelt(lower);
-    for (auto it = group.begin(); it != group.end(); ++it) {
-      if (it != keeper) names[*it].clear();
+    if (auto name = PlainName(sortedHostNames[i])) {
+      names[i] = std::move(*name);
+      plain.push_back(i);
     }
   }
-  std::unordered_set<std::string> taken;
-  taken.reserve(count);
+  std::stable_sort(plain.begin(), plain.end(),
+                   [&names](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+  for (std::size_t first = 0; first < plain.size();) {
+    std::size_t end = first + 1;
+    while (end < plain.size() && names[plain[end]] == names[plain[first]]) ++end;
+    if (end - first > 1) {
+      const std::string upper = names[plain[first]];
+      const std::string lower = AsciiLower(upper);
+      const auto group = std::span(plain).subspan(first, end - first);
+      const auto spelt = [&](const std::string& wanted) {
+        return std::find_if(group.begin(), group.end(),
+                            [&](std::size_t i) { return sortedHostNames[i] == wanted; });
+      };
+      auto keeper = spelt(upper);
+      if (keeper == group.end()) keeper = spelt(lower);
+      for (auto it = group.begin(); it != group.end(); ++it) {
+        if (it != keeper) names[*it].clear();
+      }
+    }
+    first = end;
+  }
   std::vector<std::size_t> aliased;
   for (std::size_t i = 0; i < count; ++i) {
-    if (names[i].empty()) {
-      aliased.push_back(i);
-    } else {
-      taken.insert(names[i]);
-    }
+    if (names[i].empty()) aliased.push_back(i);
+  }
+  if (aliased.empty()) return names;
+  std::unordered_set<std::string> taken;
+  taken.reserve(count);
+  for (const std::string& name : names) {
+    if (!name.empty()) taken.insert(name);
   }
   for (const std::size_t i : aliased) {
     std::uint32_t counter = 0;
