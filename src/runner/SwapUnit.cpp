@@ -132,6 +132,8 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   // A run that never reached the pause point (no child ran) pauses after its message.
   bool pausePointReached = false;
   platform_.exec.WriteBeforeNextChild(line);
+  // Keys typed ahead (a second Enter on "Running Program...") are not the menu's next choice.
+  crt.DropQueuedKeys();
   const int Code = platform_.exec.ExecDosSwap(
       command, true,
       [this, &pausePointReached](exec::ActionCodeType action, std::uint16_t param) {
@@ -174,6 +176,8 @@ void SwapUnit::ReportCode(int Code) {
 
 void SwapUnit::PauseForKey() {
   crt::Crt& crt = platform_.crt;
+  // Keys typed while the child ran were meant for it: only a key typed at the prompt ends it.
+  crt.FlushKeys();
   crt.GotoXYAbs(1, crt.ScreenHeight());
   // On a line of its own, whether or not the child's output ended with a line end.
   crt.StartConsoleLine();

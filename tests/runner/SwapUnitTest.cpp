@@ -202,6 +202,8 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   EXPECT_EQ(console.ShownRow(24).substr(0, 28), "Press ANY key to Continue...") << Shown();
 
   crt.FastWrite("LAUNCHER SCREEN", {1, 1}, 0x1E);
+  // Typed once the prompt is up: a key typed before it was the child's.
+  console.PushPause(std::chrono::milliseconds(1));
   console.PushKeys("x");
   paused.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
@@ -210,6 +212,7 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   // A launch that never ran still pauses once, after its message.
   FakeHook(-5);
   console.PushKey(crt::kKeyEnter);
+  console.PushPause(std::chrono::milliseconds(1));
   console.PushKeys("y");
   paused.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
