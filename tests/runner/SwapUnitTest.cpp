@@ -278,5 +278,33 @@ TEST_F(SwapUnitTest, RealServiceRunsTheChild) {
   EXPECT_NE(Shown().find("DOS Error :2"), std::string::npos) << Shown();
 }
 
+// A COMSPEC that names the launcher (by its own path or through a link) is refused with a
+// message: it would read the command as its own switches and start a launcher in the launcher.
+// In the current directory the program is named by its path, its directory left alone.
+TEST_F(SwapUnitTest, AComspecThatIsTheLauncherIsRefused) {
+  FakeHook(0);
+  drives.MakeFile("lanrover", "");
+  fs::create_symlink(drives.C().Path() / "lanrover", drives.C().Path() / "link");
+  for (const std::string comspec : {"C:\\LANROVER", "C:\\LINK"}) {
+    testsupport::TempDrivesOptions options;
+    options.environment = {{"COMSPEC", comspec}};
+    dos::DosFiles own(drives.Table(), drives.C().Path() / "WORK", drives.C().Path() / "lanrover",
+                      options.environment);
+    Platform host{crt, mouse, win, own, clock, exec, network, log};
+    SwapUnit refusing(
+        host, dialog, swapFile, defDir, [this] { ++mouseInits; }, false);
+    console.PushKey(crt::kKeyEnter);
+    EXPECT_FALSE(refusing.ExecDosProgram("C:\\APPS\\PROG.EXE", "")) << comspec;
+    EXPECT_TRUE(calls.empty()) << comspec;
+    EXPECT_NE(Shown().find("COMSPEC names this launcher, not a command interpreter"),
+              std::string::npos)
+        << Shown();
+  }
+  EXPECT_TRUE(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "-x", SwapUnit::StartIn::CurrentDirectory));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].command, "C:\\APPS\\PROG.EXE -x");
+  EXPECT_EQ(calls[0].directory, "C:\\WORK");
+}
+
 }  // namespace
 }  // namespace lanrover::runner
