@@ -354,17 +354,19 @@ TEST(ProgramBody, RunTimeErrorShowsTheFatalPopup) {
 
 TEST(ProgramBody, ColourSwitchesOverrideTheDisplay) {
   struct Case {
+    const char* name;
     bool color;
     std::vector<std::string> args;
     crt::ColorChoice choice;
   };
   const std::vector<Case> cases = {
-      {true, {}, crt::ColorChoice::ForceColor},
-      {false, {}, crt::ColorChoice::ForceMono},
-      {true, {"/M"}, crt::ColorChoice::ForceMono},
-      {false, {"-c"}, crt::ColorChoice::ForceColor},
+      {"colour screen", true, {}, crt::ColorChoice::ForceColor},
+      {"mono screen", false, {}, crt::ColorChoice::ForceMono},
+      {"/M on a colour screen", true, {"/M"}, crt::ColorChoice::ForceMono},
+      {"-c on a mono screen", false, {"-c"}, crt::ColorChoice::ForceColor},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ProgramWorld world(c.color);
     world.MakeSet("ALPHA.SET", "Alpha");
     world.console.PushKey(crt::kKeyEsc);
