@@ -3,11 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "config/IniTools.h"
 #include "setfile/SetIniRecord.h"
 
-namespace lanrover::config {
-class TIni;
-}  // namespace lanrover::config
 namespace lanrover::dos {
 class DosFiles;
 }  // namespace lanrover::dos
