@@ -21,8 +21,15 @@ user="lrlogin$$"
 login_cleanup() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
   if id "$user" >/dev/null 2>&1; then
+    # The user's processes end with the pane (su and the launcher get its hang-up); userdel
+    # refuses a user who still has one, so it waits for them, a bounded time.
+    local tries=0
+    while pgrep -u "$user" >/dev/null 2>&1 && [ "$tries" -lt 100 ]; do
+      sleep 0.05
+      tries=$((tries + 1))
+    done
     rm -rf "/tmp/lanrover-$(id -u "$user")"
-    userdel "$user" >/dev/null 2>&1 || true
+    userdel "$user" >/dev/null 2>&1 || userdel -f "$user" >/dev/null 2>&1 || true
   fi
   e2e_cleanup
 }
