@@ -222,6 +222,23 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
+// A key typed while the child ran was the child's: the pause after it waits for a key typed at
+// its prompt.
+TEST_F(SwapUnitTest, ThePauseDoesNotTakeAKeyTypedWhileTheChildRan) {
+  SwapUnit paused(
+      platform, dialog, swapFile, defDir, [this] { ++mouseInits; }, true);
+  exec.onRun = [this](const exec::ExecCallback& callback, std::string&) {
+    console.PushKeys("z");
+    console.PushPause(std::chrono::milliseconds(1));
+    console.PushKeys("x");
+    callback(exec::ActionCodeType::ExecPauseAfterRun, 0);
+    return exec::kExecDone;
+  };
+  EXPECT_TRUE(paused.ExecDosProgram("C:\\APPS\\PROG.EXE", ""));
+  EXPECT_EQ(console.Dropped(), 1);
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+}
+
 // The saved screen is what the exec service swaps out: given back as it was, it restores the
 // launcher's screen; anything else leaves the screen as the launch left it.
 TEST_F(SwapUnitTest, SavedScreenSwapsOutAndBack) {
