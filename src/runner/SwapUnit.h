@@ -30,11 +30,14 @@ class SwapUnit {
            std::function<void()> SystemInitMouse, bool PauseAfterExecute);
 
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
-  // command interpreter; every failure is shown in a popup. Unless the file was not found, the
-  // start directory is current afterwards; a directory change that fails is fatal
-  // (dos::RunTimeError). True when the program was run (whatever it returned), false after a
-  // failure, so that a script can be told.
-  bool ExecDosProgram(std::string FileName, std::string CmdLine);
+  // command interpreter, in FileName's own directory, or with `StartIn::CurrentDirectory` in
+  // the current one; every failure is shown in a popup. A COMSPEC that names the launcher
+  // itself is refused. Unless the file was not found, the start directory is current
+  // afterwards; a directory change that fails is fatal (dos::RunTimeError). True when the
+  // program was run (whatever it returned), false after a failure, so that a script can be told.
+  enum class StartIn { ProgramDirectory, CurrentDirectory };
+  bool ExecDosProgram(std::string FileName, std::string CmdLine,
+                      StartIn where = StartIn::ProgramDirectory);
   // A line the next ExecDosProgram writes on the child's screen before the child starts; that
   // run takes it, whether or not it launches.
   void WriteBeforeNextRun(std::string line) { nextLine_ = std::move(line); }
@@ -47,7 +50,7 @@ class SwapUnit {
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
-  bool RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+  bool RunWithScreenSaved(const std::string& FileName, const std::string& command,
                           const std::string& line);
   void ReportCode(int Code);
   void PauseForKey();

@@ -36,7 +36,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     return false;
   }
   crt::Crt& crt = platform().crt;
-  SetIniRecord& set = SetFileData;
+  setfile::SetIniRecord& set = SetFileData;
 
   const char CurDrive = dos.DefaultDrive();
   if (lrOptionsAreOn(lrExitAfterRun)) lrOptionsOn(lrAbortProcess);
@@ -69,16 +69,23 @@ bool SetMenuerType::ProcessSet(std::string FN) {
                        lrOptionsAreOn(lrAttached));
   }
 
+  // A local set's ROOT is where its interpreter starts; any other program starts in its own
+  // directory.
+  auto startIn = runner::SwapUnit::StartIn::ProgramDirectory;
   if (set.ExecProg.empty()) {
-    set.ExecProg = dos.GetEnvironmentString("COMSPEC");
+    set.ExecProg = dos.InteractiveShell();
     if (ServerMode) {
       // For the user of the interpreter, on its own screen.
       swap_.WriteBeforeNextRun("Server Drive: " + std::string(1, MappedDrive));
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
       dos.EnterDirectory(set.RootPath);
+      startIn = runner::SwapUnit::StartIn::CurrentDirectory;
     }
   }
-  if (set.ExecProg.size() >= 2 && set.ExecProg[1] == ':') dos.SelectDrive(set.ExecProg[0]);
+  if (startIn == runner::SwapUnit::StartIn::ProgramDirectory && set.ExecProg.size() >= 2 &&
+      set.ExecProg[1] == ':') {
+    dos.SelectDrive(set.ExecProg[0]);
+  }
 
   if (!lrOptionsAreOn(lrQuickMode)) {
     dialogs().PopupDelayMessage("Running Program...", kNoticeMs, false);
@@ -98,7 +105,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   }
 
   LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
-  ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+  ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, startIn);
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
   // this set's connection made it.

@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "buildinfo/BuildInfo.h"
 #include "config/IniTools.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosFiles.h"
 #include "program/CommandLine.h"
 #include "program/ProgramInformation.h"
 #include "runner/SwapUnit.h"
-#include "setmenu/Contact.h"
 #include "support/SnapshotConsole.h"
 #include "support/TestWorld.h"
 
@@ -100,7 +101,7 @@ TEST(ProgramBody, EscOnTheMenuEndsWithZeroAfterTheShutDown) {
   world.console.PushKey(crt::kKeyEsc);
 
   EXPECT_EQ(world.Run({}), 0);
-  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(setmenu::kContactAddress));
+  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(buildinfo::kContactAddress));
   EXPECT_TRUE(world.Showed(kMainTitle));
   EXPECT_TRUE(world.Showed(" ALPHA"));
   EXPECT_TRUE(world.Showed(" BETA"));
@@ -294,7 +295,9 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   world.MakeSet("ALPHA.SET", "Alpha");
   world.drives.MakeFile("APPS/WORD.EXE", "");
   world.drives.MakeFile("WORD.SET", "[SETUP]\nNAME=Word\nPROGRAM=C:\\APPS\\WORD.EXE\nCMDLINE=/n\n");
-  world.console.PushKey(crt::kKeySpace);  // the pause after the run (/P)
+  // The pause after the run (/P), typed once its prompt is up.
+  world.console.PushPause(std::chrono::milliseconds(1));
+  world.console.PushKey(crt::kKeySpace);
   int result = -1;
   EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "/P", "WORD.TXT"}));
   EXPECT_EQ(result, 0);
@@ -330,9 +333,11 @@ TEST(ProgramBody, TheMenuComesBackWithTheBarOnTheSetThatRan) {
     world.drives.MakeFile(std::string(name) + ".SET", std::string("[SETUP]\nNAME=") + name +
                                                           "\nPROGRAM=C:\\APPS\\" + name + ".EXE\n");
   }
+  // Each key after a run is typed once the menu is back: keys typed ahead of a run are dropped.
   for (const crt::KeyWord key : {crt::kKeyDown, crt::kKeyDown, crt::kKeyEnter, crt::kKeyEnter,
                                  crt::kKeyUp, crt::kKeyEnter, crt::kKeyEsc}) {
     world.console.PushKey(key);
+    if (key == crt::kKeyEnter) world.console.PushPause(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(world.Run({"/Q", "/S"}), 0);
   std::vector<std::string> commands;
@@ -341,11 +346,27 @@ TEST(ProgramBody, TheMenuComesBackWithTheBarOnTheSetThatRan) {
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 
+// Two keys typed while "Running Program..." is up: the first ends the notice, the second was read
+// with it and is dropped at the hand-over, so the menu does not run the set again unasked.
+TEST(ProgramBody, KeysTypedAheadOfARunAreNotReplayedOnTheMenu) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  for (const crt::KeyWord key : {crt::kKeyEnter, crt::kKeyEnter, crt::kKeyEnter}) {
+    world.console.PushKey(key);
+  }
+  world.console.PushPause(std::chrono::milliseconds(1));
+  world.console.PushKey(crt::kKeyEsc);
+  EXPECT_EQ(world.Run({"/S"}), 0);
+  EXPECT_TRUE(world.Showed("Running Program..."));
+  EXPECT_EQ(world.launches.size(), 1u);
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
+}
+
 TEST(ProgramBody, UsageEndsWithNineBeforeAnythingIsDrawn) {
   ProgramWorld world;
   world.MakeSet("ALPHA.SET", "Alpha");
   EXPECT_EQ(world.Run({"/Q", "/DC:\\NOWHERE", "/?", "WORD", "/X"}), 9);
-  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(setmenu::kContactAddress) + UsageText());
+  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(buildinfo::kContactAddress) + UsageText());
   EXPECT_EQ(world.console.Presents(), 0);
   // The shut-down is skipped: the program's directory is still current.
   EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\");
@@ -377,17 +398,19 @@ TEST(ProgramBody, RunTimeErrorShowsTheFatalPopup) {
 
 TEST(ProgramBody, ColourSwitchesOverrideTheDisplay) {
   struct Case {
+    const char* name;
     bool color;
     std::vector<std::string> args;
     crt::ColorChoice choice;
   };
   const std::vector<Case> cases = {
-      {true, {}, crt::ColorChoice::ForceColor},
-      {false, {}, crt::ColorChoice::ForceMono},
-      {true, {"/M"}, crt::ColorChoice::ForceMono},
-      {false, {"-c"}, crt::ColorChoice::ForceColor},
+      {"colour screen", true, {}, crt::ColorChoice::ForceColor},
+      {"mono screen", false, {}, crt::ColorChoice::ForceMono},
+      {"/M on a colour screen", true, {"/M"}, crt::ColorChoice::ForceMono},
+      {"-c on a mono screen", false, {"-c"}, crt::ColorChoice::ForceColor},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ProgramWorld world(c.color);
     world.MakeSet("ALPHA.SET", "Alpha");
     world.console.PushKey(crt::kKeyEsc);

@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "SetPath.h"
+#include "ShellLine.h"
 #include "config/IniTools.h"
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
-#include "setmenu/SetIniRecord.h"
-#include "setmenu/SetMenu.h"
+#include "setfile/SetFile.h"
+#include "setfile/SetIniRecord.h"
 
 namespace lanrover::lrset {
 
@@ -28,8 +29,8 @@ int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std:
   const std::optional<std::string> mapped = SetFileDosPath(dos, file, err);
   if (!mapped) return 1;
   const std::string& dosPath = *mapped;
-  setmenu::SetIniRecord r;
-  if (!setmenu::ReadSetRecord(dos, dosPath, r)) {
+  setfile::SetIniRecord r;
+  if (!setfile::ReadSetRecord(dos, dosPath, r)) {
     if (!dos.ExistFile(dosPath)) {
       err << "lrset: no set file " << file << '\n';
     } else if (const config::TIni ini(dos, dosPath); ini.Loaded()) {
@@ -53,6 +54,14 @@ int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std:
       << "Program        :" << shown(r.ExecProg) << '\n'
       << "Prog Password  :" << Masked(crt::Cp437Text(r.ProgPass)) << '\n'
       << "Prog Command Ln:" << shown(r.ProgCmd) << '\n';
+  // The command line is shell text: what the interpreter gets, and what it makes of it.
+  const ShellLine line = ShellLineOf(dos, r);
+  std::string changes;
+  for (const std::string& change : line.changes) changes += (changes.empty() ? "" : "; ") + change;
+  out << "Interpreter    :" << shown(line.interpreter) << '\n'
+      << "Shell command  :" << shown(line.command) << '\n'
+      << "Shell changes  :"
+      << (changes.empty() ? "nothing: the program gets the words as written" : changes) << '\n';
   return 0;
 }
 

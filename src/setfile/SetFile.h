@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/IniTools.h"
+#include "setfile/SetIniRecord.h"
+
+namespace lanrover::dos {
+class DosFiles;
+class TextFile;
+}  // namespace lanrover::dos
+
+namespace lanrover::setfile {
+
+// The [SETUP] section, the one a set file is read from.
+inline constexpr std::string_view kSetSection = "[SETUP]";
+
+// S without its first character when S is longer than one character and begins with "!".
+std::string KillEx(std::string_view S);
+
+// Reads the set file FN as the launcher reads it: false, with `record` untouched, when there is
+// no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
+bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record);
+
+// The NAME of the set file opened as `file`, decoded as the menu line shows it; read as TIni
+// reads it, without holding the file.
+std::string ReadSetName(dos::TextFile& file);
+
+}  // namespace lanrover::setfile
