@@ -55,18 +55,8 @@ std::string LaunchFailure(int Code) {
       return "insufficient memory to store free list";
     case exec::kExecNoSwap:
       return "unable to allocate EMS or open swap file";
-    case dos::kFileNotFound:
-      return "DOS error 2 (file not found)";
-    case dos::kPathNotFound:
-      return "DOS error 3 (path not found)";
-    case dos::kAccessDenied:
-      return "DOS error 5 (access denied)";
-    case dos::kInsufficientMemory:
-      return "DOS error 8 (insufficient memory)";
-    case dos::kInvalidFormat:
-      return "DOS error 11 (invalid format)";
     default:
-      return "DOS error " + text::Long2Str(Code);
+      return "DOS error " + text::Long2Str(Code) + " (" + dos::DosErrorMeaning(Code) + ")";
   }
 }
 
