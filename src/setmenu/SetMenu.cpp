@@ -24,11 +24,16 @@ std::string SetValue(const config::TIni& ini, std::string_view key) {
   return KillEx(text::StUpcase(DecodeString(ini.GetProfileString(key, kSection, ""))));
 }
 
-// The set's display name, only ever shown: a name written in UTF-8 is taken into the code page
-// before it is upper-cased, so that its letters get their capitals.
-std::string DisplayName(const config::TIni& ini) {
+// A value that is shown or compared with typed keys, both in the code page: one written in
+// UTF-8 is taken into the code page before it is upper-cased, so that its letters get their
+// capitals and meet the keys typed for them.
+std::string CodePageValue(const config::TIni& ini, std::string_view key) {
   return KillEx(
-      text::StUpcase(crt::Cp437Text(DecodeString(ini.GetProfileString("NAME", kSection, "")))));
+      text::StUpcase(crt::Cp437Text(DecodeString(ini.GetProfileString(key, kSection, "")))));
+}
+
+std::string DisplayName(const config::TIni& ini) {
+  return CodePageValue(ini, "NAME");
 }
 
 // The command line keeps its letter case: the host's programs and files tell case apart.
@@ -56,7 +61,7 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
   record.ProgName = DisplayName(ini);
   record.RootPath = SetValue(ini, "ROOT");
   record.ExecProg = SetValue(ini, "PROGRAM");
-  record.ProgPass = SetValue(ini, "PROGPASS");
+  record.ProgPass = CodePageValue(ini, "PROGPASS");
   record.ProgCmd = CommandLineValue(ini);
   return true;
 }

@@ -28,7 +28,7 @@ constexpr std::string_view kUsage =
     "glance, but anyone with this program or the launcher can read it back. Protect set\n"
     "files that hold passwords with file permissions.\n"
     "Values are read in upper case, so TEXT comes back upper-cased. TEXT must be printable\n"
-    "ASCII.\n";
+    "ASCII; a value with other letters is written plain, in UTF-8.\n";
 
 int Usage(std::ostream& out, int code) {
   out << kUsage;
