@@ -105,7 +105,7 @@ std::string SetMenuerType::SelectSet() {
   const win::WindowRect at = ListWindow(count, crt.ScreenWidth(), crt.ScreenHeight());
   ProgPickListT ProgPick(platform().win, *this);
   if (!ProgPick.InitAbstractDeluxe(at.x1, at.y1, at.x2, at.y2, stat, PickWinOpts,
-                                   crt.ScreenWidth() - 20, count, win::PickVertical,
+                                   MenuNameWidth(crt.ScreenWidth()) + 1, count, win::PickVertical,
                                    win::SingleChoice, PickLstOpts)) {
     // A screen too small for the list: the menu cannot be used, so the launcher ends rather
     // than showing it again and again.
