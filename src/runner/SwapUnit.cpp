@@ -60,11 +60,6 @@ std::string LaunchFailure(int Code) {
   }
 }
 
-void LogNotRun(log::SystemLog& log, const std::string& FileName, const std::string& reason) {
-  log.Log(log::Facility::User, log::Severity::Warning,
-          "program not run: user " + log.UserName() + ", program " + FileName + ": " + reason);
-}
-
 }  // namespace
 
 SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, std::string DefDir,
@@ -76,17 +71,20 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, s
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 
-bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
+bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine,
+                              const std::function<void()>& starting) {
   dos::DosFiles& dos = platform_.dos;
   const std::string line = std::exchange(nextLine_, {});
+  lastFailure_.clear();
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
-    LogNotRun(platform_.log, FileName, "not found");
+    lastFailure_ = "program " + FileName + " not found";
     // The path as the screen shows it (one written in UTF-8 through the code page).
     dialog_.PopupErrorMessage(crt::Cp437Text(FileName) + " - NOT FOUND!");
     return false;
   }
 
+  if (starting) starting();
   InfoWindow IWin(dialog_);
   if (IWin.Init("", 20)) IWin.UpdateMessage(" Please Wait... ");
   if (!dir.empty()) platform_.dos.EnterDirectory(dir);
@@ -106,7 +104,7 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   crt::Crt& crt = platform_.crt;
   crt::SavedCells SavePtr;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
-    LogNotRun(platform_.log, FileName, "insufficient memory to save the screen");
+    lastFailure_ = "program " + FileName + " not started: insufficient memory to save the screen";
     dialog_.InsufficientMemory();
     return false;
   }
@@ -133,7 +131,9 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   // The terminal may have been resized while the child had it: the screen takes its size
   // afresh, so that what is drawn from now on fills it.
   crt.ReInitCrt();
-  if (Code != exec::kExecDone) LogNotRun(platform_.log, FileName, LaunchFailure(Code));
+  if (Code != exec::kExecDone) {
+    lastFailure_ = "program " + FileName + " not started: " + LaunchFailure(Code);
+  }
   ReportCode(Code);
   if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
   crt.RestoreWindow(SavePtr);
