@@ -14,6 +14,7 @@
 #include "platform/log/SystemLog.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
+#include "platform/win/Toolkit.h"
 
 namespace lanrover::runner {
 
@@ -128,15 +129,17 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
       },
       swapFile_, swapped);
   crt::SavedCellsFromBytes(swapped, SavePtr);
-  // The terminal may have been resized while the child had it: the screen takes its size
-  // afresh, so that what is drawn from now on fills it.
-  crt.ReInitCrt();
+  // The terminal may have been resized while the child had it: the screen under the wait window
+  // is laid out again for the new size (the saved copy is of the old one), and what is drawn
+  // from now on fills it.
+  const bool resized = platform_.win.FollowPendingResize();
+  if (!resized) crt.ReInitCrt();
   if (Code != exec::kExecDone) {
     lastFailure_ = "program " + FileName + " not started: " + LaunchFailure(Code);
   }
   ReportCode(Code);
   if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
-  crt.RestoreWindow(SavePtr);
+  if (!resized) crt.RestoreWindow(SavePtr);
   return Code == exec::kExecDone;
 }
 

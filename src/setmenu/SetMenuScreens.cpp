@@ -84,6 +84,7 @@ win::WindowRect ListWindow(int count, int cols, int rows) {
 }  // namespace
 
 void SetMenuerType::DisplayMainScreen() {
+  platform().win.FollowPendingResize();
   platform().win.SetBackdrop([this] { PaintMainScreen(); });
   PaintMainScreen();
 }
@@ -138,9 +139,10 @@ std::string SetMenuerType::SelectSet() {
 }
 
 void SetMenuerType::ProgramTitleDisplay() {
+  platform().win.FollowPendingResize();
   platform().win.SetBackdrop([this] { PaintTitleScreen(); });
   PaintTitleScreen();
-  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().crt, 2000);
+  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().win, 2000);
 }
 
 void SetMenuerType::PaintTitleScreen() {
@@ -167,12 +169,13 @@ void SetMenuerType::PaintTitleScreen() {
 void SetMenuerType::DisplayInfo() {
   // Written over the screen as it is: a new size paints that screen, then the lines again.
   win::Toolkit& kit = platform().win;
+  kit.FollowPendingResize();
   kit.SetBackdrop([this, below = kit.Backdrop()] {
     if (below) below();
     PaintInfo();
   });
   PaintInfo();
-  dialogs::DelayedWait(platform().crt, 6000);
+  dialogs::DelayedWait(platform().win, 6000);
 }
 
 void SetMenuerType::PaintInfo() {

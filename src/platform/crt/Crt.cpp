@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace lanrover::crt {
 
@@ -198,6 +199,15 @@ void Crt::Flush() {
   if (!dirty_) return;
   dirty_ = false;
   device_.Present(ShownCells(), size_, cursor_);
+}
+
+void Crt::Redraw() {
+  Flush();
+  if (device_.Taken()) device_.Repaint();
+}
+
+bool Crt::TakeResize() {
+  return std::exchange(resized_, false);
 }
 
 std::vector<Cell> Crt::ShownCells() const {

@@ -51,6 +51,7 @@ class HeadlessConsole : public ConsoleDevice {
   int Presents() const { return presents_; }
   int Suspends() const { return suspends_; }
   int Resumes() const { return resumes_; }
+  int Repaints() const { return repaints_; }
   bool Suspended() const { return suspended_; }
   bool Released() const { return released_; }
   const std::string& ConsoleOutput() const { return console_; }
@@ -69,6 +70,7 @@ class HeadlessConsole : public ConsoleDevice {
   void Bell() override { ++bells_; }
   void WriteConsole(std::string_view text) override { console_.append(text); }
   bool Taken() const override { return taken_ && !suspended_; }
+  void Repaint() override { ++repaints_; }
   void Suspend() override;
   void Resume() override;
   void Release() override;
@@ -95,6 +97,7 @@ class HeadlessConsole : public ConsoleDevice {
   int presents_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;
+  int repaints_ = 0;
   bool taken_ = false;
   bool suspended_ = false;
   bool released_ = false;
