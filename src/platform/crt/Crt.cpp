@@ -207,7 +207,9 @@ void Crt::Redraw() {
 }
 
 bool Crt::TakeResize() {
-  return std::exchange(resized_, false);
+  // A terminal taken back from a child knows its new size before its event comes.
+  const bool changed = ClampedScreenSize(device_.Size()) != size_;
+  return std::exchange(resized_, false) || changed;
 }
 
 std::vector<Cell> Crt::ShownCells() const {

@@ -110,7 +110,8 @@ class Crt {
   // Shows the whole screen again on the device, whatever it shows now (Ctrl+L).
   void Redraw();
   // True once when a change of the terminal's size has come (while the program waited, or
-  // looked for a key) and WaitInput has not said so yet: the caller lays the screen out again.
+  // looked for a key) and WaitInput has not said so yet, or when the device has a size other
+  // than the screen's: the caller lays the screen out again.
   bool TakeResize();
 
   ConsoleDevice& Device() { return device_; }
