@@ -92,7 +92,7 @@ std::optional<netware::NetworkConfig> NetworkToCheck(const fs::path& programDir,
 }
 
 std::vector<NetworkWarning> NetworkWarnings(const netware::NetworkConfig& network,
-                                            const setmenu::SetIniRecord& set) {
+                                            const setfile::SetIniRecord& set) {
   std::vector<NetworkWarning> warnings;
   if (set.ServerName.empty()) return warnings;
   const std::string where = network.file.string();

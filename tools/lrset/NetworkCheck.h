@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/netware/NetCfg.h"
-#include "setmenu/SetIniRecord.h"
+#include "setfile/SetIniRecord.h"
 
 namespace lanrover::lrset {
 
@@ -24,6 +24,6 @@ struct NetworkWarning {
   std::string message;
 };
 std::vector<NetworkWarning> NetworkWarnings(const netware::NetworkConfig& network,
-                                            const setmenu::SetIniRecord& set);
+                                            const setfile::SetIniRecord& set);
 
 }  // namespace lanrover::lrset
