@@ -18,6 +18,7 @@
 #include "platform/log/SystemLog.h"
 #include "platform/text/Strings.h"
 #include "program/CommandLine.h"
+#include "program/ExitCodes.h"
 #include "program/ProgramBody.h"
 #include "program/ProgramInformation.h"
 #include "program/ProgramUnits.h"
@@ -39,6 +40,10 @@ int Run(const char* argv0, lanrover::program::CommandLine commandLine) {
   lanrover::program::ProgramUnits units(host.Get(), std::move(commandLine));
   const int code = lanrover::program::Lanrover(units);
   host.Console().Release();
+  // The popup has gone with the screen: the reason stays where the user and a script see it.
+  if (lanrover::program::IsHaltCode(code)) {
+    std::fprintf(stderr, "lanrover: %s\n", lanrover::program::HaltLine(code).c_str());
+  }
   return code;
 }
 
@@ -72,7 +77,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     // A fault while the fatal popup itself was shown: caught here, so that the terminal is given
     // back on the way out.
-    std::fprintf(stderr, "lanrover: HALTED - %s\n", lanrover::text::Shown(error.what()).c_str());
+    std::fprintf(stderr, "lanrover: %s: %s\n",
+                 lanrover::program::HaltLine(lanrover::program::kInternalFault).c_str(),
+                 lanrover::text::Shown(error.what()).c_str());
     return lanrover::program::kInternalFault;
   }
   return kCannotStart;

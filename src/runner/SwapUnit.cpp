@@ -14,6 +14,7 @@
 #include "platform/log/SystemLog.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
+#include "platform/win/Toolkit.h"
 
 namespace lanrover::runner {
 
@@ -55,24 +56,9 @@ std::string LaunchFailure(int Code) {
       return "insufficient memory to store free list";
     case exec::kExecNoSwap:
       return "unable to allocate EMS or open swap file";
-    case dos::kFileNotFound:
-      return "DOS error 2 (file not found)";
-    case dos::kPathNotFound:
-      return "DOS error 3 (path not found)";
-    case dos::kAccessDenied:
-      return "DOS error 5 (access denied)";
-    case dos::kInsufficientMemory:
-      return "DOS error 8 (insufficient memory)";
-    case dos::kInvalidFormat:
-      return "DOS error 11 (invalid format)";
     default:
-      return "DOS error " + text::Long2Str(Code);
+      return "DOS error " + text::Long2Str(Code) + " (" + dos::DosErrorMeaning(Code) + ")";
   }
-}
-
-void LogNotRun(log::SystemLog& log, const std::string& FileName, const std::string& reason) {
-  log.Log(log::Facility::User, log::Severity::Warning,
-          "program not run: user " + log.UserName() + ", program " + FileName + ": " + reason);
 }
 
 }  // namespace
@@ -86,12 +72,14 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, s
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 
-bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, StartIn where) {
+bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, StartIn where,
+                              const std::function<void()>& starting) {
   dos::DosFiles& dos = platform_.dos;
   const std::string line = std::exchange(nextLine_, {});
+  lastFailure_.clear();
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
-    LogNotRun(platform_.log, FileName, "not found");
+    lastFailure_ = "program " + FileName + " not found";
     // The path as the screen shows it (one written in UTF-8 through the code page).
     dialog_.PopupErrorMessage(crt::Cp437Text(FileName) + " - NOT FOUND!");
     return false;
@@ -100,11 +88,13 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, StartIn
   // and start a launcher inside the launcher.
   if (const std::string comspec = dos.GetEnvironmentString("COMSPEC");
       !comspec.empty() && dos.IsOwnProgram(comspec)) {
-    LogNotRun(platform_.log, FileName, "COMSPEC " + comspec + " is the launcher itself");
+    lastFailure_ =
+        "program " + FileName + " not started: COMSPEC " + comspec + " is the launcher itself";
     dialog_.PopupErrorMessage("COMSPEC names this launcher, not a command interpreter");
     return false;
   }
 
+  if (starting) starting();
   InfoWindow IWin(dialog_);
   if (IWin.Init("", 20)) IWin.UpdateMessage(" Please Wait... ");
   const bool inProgramDirectory = where == StartIn::ProgramDirectory;
@@ -128,7 +118,7 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   crt::Crt& crt = platform_.crt;
   crt::SavedCells SavePtr;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
-    LogNotRun(platform_.log, FileName, "insufficient memory to save the screen");
+    lastFailure_ = "program " + FileName + " not started: insufficient memory to save the screen";
     dialog_.InsufficientMemory();
     return false;
   }
@@ -153,13 +143,17 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
       },
       swapFile_, swapped);
   crt::SavedCellsFromBytes(swapped, SavePtr);
-  // The terminal may have been resized while the child had it: the screen takes its size
-  // afresh, so that what is drawn from now on fills it.
-  crt.ReInitCrt();
-  if (Code != exec::kExecDone) LogNotRun(platform_.log, FileName, LaunchFailure(Code));
+  // The terminal may have been resized while the child had it: the screen under the wait window
+  // is laid out again for the new size (the saved copy is of the old one), and what is drawn
+  // from now on fills it.
+  const bool resized = platform_.win.FollowPendingResize();
+  if (!resized) crt.ReInitCrt();
+  if (Code != exec::kExecDone) {
+    lastFailure_ = "program " + FileName + " not started: " + LaunchFailure(Code);
+  }
   ReportCode(Code);
   if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
-  crt.RestoreWindow(SavePtr);
+  if (!resized) crt.RestoreWindow(SavePtr);
   return Code == exec::kExecDone;
 }
 

@@ -34,10 +34,16 @@ class SwapUnit {
   // the current one; every failure is shown in a popup. A COMSPEC that names the launcher
   // itself is refused. Unless the file was not found, the start directory is current
   // afterwards; a directory change that fails is fatal (dos::RunTimeError). True when the
-  // program was run (whatever it returned), false after a failure, so that a script can be told.
+  // program was run (whatever it returned), false after a failure, so that a script can be told;
+  // LastFailure() then says why. `starting` is called once the program is found, before the
+  // launch is tried.
   enum class StartIn { ProgramDirectory, CurrentDirectory };
   bool ExecDosProgram(std::string FileName, std::string CmdLine,
-                      StartIn where = StartIn::ProgramDirectory);
+                      StartIn where = StartIn::ProgramDirectory,
+                      const std::function<void()>& starting = nullptr);
+  // Why the last ExecDosProgram did not run its program, in words for the system log ("program
+  // C:\APPS\WP.EXE not found"); empty after a run.
+  const std::string& LastFailure() const { return lastFailure_; }
   // A line the next ExecDosProgram writes on the child's screen before the child starts; that
   // run takes it, whether or not it launches.
   void WriteBeforeNextRun(std::string line) { nextLine_ = std::move(line); }
@@ -62,6 +68,7 @@ class SwapUnit {
   std::function<void()> systemInitMouse_;
   const bool pauseAfterExecute_;
   std::string nextLine_;
+  std::string lastFailure_;
 };
 
 }  // namespace lanrover::runner

@@ -24,11 +24,11 @@ bool SetMenuerType::MakeNetConnection() {
   const bool quiet = lrOptionsAreOn(lrQuickMode);
   std::uint16_t Error = 0;
   bool attachedHere = false;
+  ConnectionFailure.clear();
 
   NetFunction = platform().network.MakeClient();
   if (!NetFunction->Init(true)) {
-    platform().log.Log(log::Facility::User, log::Severity::Warning,
-                       "network client could not start for file server " + set.ServerName);
+    ConnectionFailure = "network client could not start for file server " + set.ServerName;
     NetFunction.reset();
     return false;
   }
@@ -36,21 +36,21 @@ bool SetMenuerType::MakeNetConnection() {
 
   if (!NetFunction->FileServerExists(set.ServerName)) {
     Error = netware::kUnknownFileServer;
-    platform().log.Log(log::Facility::User, log::Severity::Warning,
-                       "file server " + set.ServerName + " not listed: " + CompletionText(Error));
+    ConnectionFailure = "file server " + set.ServerName + " not listed, " + CompletionText(Error);
   } else {
     if (!quiet)
       dialogs().PopupDelayMessage("Attaching for Server " + crt::Cp437Text(set.ServerName),
                                   kNoticeMs, false);
-    AttachtoFileServer();  // a failed login has been shown; the mapping is tried all the same
+    // A failed login has been shown; the mapping is tried all the same.
+    if (!AttachtoFileServer()) ConnectionFailure = loginFailure_;
     attachedHere = lrOptionsAreOn(lrAttached);
     MappedDrive = LastValidDrive();
     if (MappedDrive == 0) {
       // Every letter from Y down already names a drive: there is nothing to map.
       Error = netware::kLocalDrive;
-      platform().log.Log(
-          log::Facility::User, log::Severity::Warning,
-          "mapping failed: no free drive letter for " + set.ServerName + "/" + set.RootPath);
+      if (ConnectionFailure.empty()) {
+        ConnectionFailure = "no free drive letter for " + set.ServerName + "/" + set.RootPath;
+      }
     } else {
       if (!quiet) {
         dialogs().PopupDelayMessage("Mapping Drive " + std::string(1, MappedDrive) + ": ",
@@ -58,10 +58,10 @@ bool SetMenuerType::MakeNetConnection() {
       }
       std::uint8_t TDirHan = 0;
       Error = NetFunction->MapDrive(MappedDrive, set.RootPath, set.ServerName, TDirHan, true, true);
-      if (Error != 0) {
-        platform().log.Log(log::Facility::User, log::Severity::Warning,
-                           "mapping failed: drive " + std::string(1, MappedDrive) + ": to " +
-                               set.ServerName + "/" + set.RootPath + ", " + CompletionText(Error));
+      if (Error != 0 && ConnectionFailure.empty()) {
+        ConnectionFailure = "mapping of drive " + std::string(1, MappedDrive) + ": to " +
+                            set.ServerName + "/" + set.RootPath + " failed, " +
+                            CompletionText(Error);
       }
       if (platform().dos.ValidDrive(MappedDrive)) platform().dos.SelectDrive(MappedDrive);
     }
@@ -101,6 +101,8 @@ bool SetMenuerType::AttachtoFileServer() {
   const std::uint16_t NetError =
       NetFunction->AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
   if (NetError == 0) return true;
+  loginFailure_ =
+      "login of " + UN + " on file server " + SN + " failed, " + CompletionText(NetError);
   platform().log.Log(log::Facility::Auth, log::Severity::Warning,
                      "login failed: user " + platform().log.UserName() + ", " + UN +
                          " on file server " + SN + ", " + CompletionText(NetError));

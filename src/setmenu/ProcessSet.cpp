@@ -61,7 +61,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   std::optional<SetConnection> connection;
   if (ServerMode) {
     if (!MakeNetConnection()) {
-      LogSetNotRun(log, FN, "could not attach to file server " + set.ServerName);
+      LogSetNotRun(log, FN, ConnectionFailure);
       dialogs().PopupErrorMessage("Could Not Attach to File Server");
       return false;
     }
@@ -104,8 +104,10 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
-  LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
-  ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, startIn);
+  const char drive = ServerMode ? MappedDrive : dos.DefaultDrive();
+  ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, startIn,
+                                    [&] { LogSetStarted(log, FN, set, drive); });
+  if (!ProgramRan) LogSetNotRun(log, FN, swap_.LastFailure());
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
   // this set's connection made it.

@@ -83,7 +83,7 @@ class SetMenuerType {
 
   // Server connection of the set in SetFileData (NetConnection.cpp). True when the set's root
   // is mapped to MappedDrive, which is then current, with NetFunction alive until the set's
-  // clean-up; false with NetFunction gone.
+  // clean-up; false with NetFunction gone, and ConnectionFailure saying why (for the log).
   bool MakeNetConnection();
   // Logs the set's user in when this set's connection attached the workstation (lrAttached);
   // false after a failed login, which it reports itself.
@@ -100,6 +100,9 @@ class SetMenuerType {
   const mItemData* mItemPtr = nullptr;
   // The file name of the set ProcessSet was given last (empty before the first).
   std::string LastSetName;
+  // Why the last MakeNetConnection failed, with the completion code and its meaning: a failed
+  // login (the mapping that follows fails for want of it), else the server or the mapping.
+  std::string ConnectionFailure;
   // The NetWare client of one server set, from its connection to its clean-up.
   std::unique_ptr<netware::MiscFuncOBJ> NetFunction;
 
@@ -118,6 +121,8 @@ class SetMenuerType {
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
   runner::SwapUnit& swap_;
+  // The completion code of the last failed login, for ConnectionFailure.
+  std::string loginFailure_;
 };
 
 }  // namespace lanrover::setmenu

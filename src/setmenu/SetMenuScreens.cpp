@@ -13,6 +13,7 @@
 #include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/WindowOptions.h"
+#include "setfile/SetFile.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/detail/ProgPickList.h"
 
@@ -83,6 +84,7 @@ win::WindowRect ListWindow(int count, int cols, int rows) {
 }  // namespace
 
 void SetMenuerType::DisplayMainScreen() {
+  platform().win.FollowPendingResize();
   platform().win.SetBackdrop([this] { PaintMainScreen(); });
   PaintMainScreen();
 }
@@ -104,8 +106,8 @@ std::string SetMenuerType::SelectSet() {
   const win::WindowRect at = ListWindow(count, crt.ScreenWidth(), crt.ScreenHeight());
   ProgPickListT ProgPick(platform().win, *this);
   if (!ProgPick.InitAbstractDeluxe(at.x1, at.y1, at.x2, at.y2, stat, PickWinOpts,
-                                   crt.ScreenWidth() - 20, count, win::PickVertical,
-                                   win::SingleChoice, PickLstOpts)) {
+                                   setfile::MenuNameWidth(crt.ScreenWidth()) + 1, count,
+                                   win::PickVertical, win::SingleChoice, PickLstOpts)) {
     // A screen too small for the list: the menu cannot be used, so the launcher ends rather
     // than showing it again and again.
     lrOptionsOn(lrAbortProcess);
@@ -137,9 +139,10 @@ std::string SetMenuerType::SelectSet() {
 }
 
 void SetMenuerType::ProgramTitleDisplay() {
+  platform().win.FollowPendingResize();
   platform().win.SetBackdrop([this] { PaintTitleScreen(); });
   PaintTitleScreen();
-  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().crt, 2000);
+  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().win, 2000);
 }
 
 void SetMenuerType::PaintTitleScreen() {
@@ -166,12 +169,13 @@ void SetMenuerType::PaintTitleScreen() {
 void SetMenuerType::DisplayInfo() {
   // Written over the screen as it is: a new size paints that screen, then the lines again.
   win::Toolkit& kit = platform().win;
+  kit.FollowPendingResize();
   kit.SetBackdrop([this, below = kit.Backdrop()] {
     if (below) below();
     PaintInfo();
   });
   PaintInfo();
-  dialogs::DelayedWait(platform().crt, 6000);
+  dialogs::DelayedWait(platform().win, 6000);
 }
 
 void SetMenuerType::PaintInfo() {

@@ -21,6 +21,6 @@ inline constexpr int kExitAfterConnCode = 10;
 
 // The exit code of a run with lrExitAfterRun whose set could not be run: not read, password
 // refused, no connection, or a program that could not be started. The launcher ends normally.
-inline constexpr int kSetNotRunCode = 3;
+inline constexpr int kSetNotRunCode = 4;
 
 }  // namespace lanrover::setmenu

@@ -75,7 +75,11 @@ as_user lrnet slist >"$E2E_DIR/nonet" 2>&1 || e2e_fail "lrnet without NET.CFG: $
 
 as_user lrset check /etc/lanrover/sets/SHELL.SET "$admin_set" >"$E2E_DIR/check" 2>&1 ||
   e2e_fail "lrset check refused the installed sets: $(cat "$E2E_DIR/check")"
-e2e_expect_eq "$(cat "$E2E_DIR/check")" "/etc/lanrover/sets/SHELL.SET: OK
+# Both start the command interpreter, which the check names as a warning; they are clean.
+interpreter="warning: no PROGRAM: the launcher starts the command interpreter for this set"
+e2e_expect_eq "$(cat "$E2E_DIR/check")" "/etc/lanrover/sets/SHELL.SET:3: $interpreter
+/etc/lanrover/sets/SHELL.SET: OK
+$admin_set:1: $interpreter
 $admin_set: OK" "lrset check"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$E2E_DIR/contents"

@@ -16,6 +16,7 @@
 #include "program/CommandLine.h"
 #include "program/ProgramInformation.h"
 #include "runner/SwapUnit.h"
+#include "setmenu/SetOptions.h"
 #include "support/SnapshotConsole.h"
 #include "support/TestWorld.h"
 
@@ -170,8 +171,8 @@ TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenuOrEndsWithX) {
   };
   const Case cases[] = {
       {{"WORD"}, true, 0},
-      {{"/X", "WORD.TXT"}, false, 3},
-      {{"-x", "WORD", "EXCEL"}, false, 3},
+      {{"/X", "WORD.TXT"}, false, setmenu::kSetNotRunCode},
+      {{"-x", "WORD", "EXCEL"}, false, setmenu::kSetNotRunCode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -190,7 +191,7 @@ TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenuOrEndsWithX) {
 }
 
 // With /X the exit code tells a script whether the set's program was run: 0 when it was
-// (whatever it returned), 3 for every way it could not be, each after its own popups and
+// (whatever it returned), 4 for every way it could not be, each after its own popups and
 // without the menu (a menu would wait for keys the script does not give).
 TEST(ProgramBody, ExitAfterRunTellsWhetherTheSetRan) {
   struct Case {
@@ -203,47 +204,48 @@ TEST(ProgramBody, ExitAfterRunTellsWhetherTheSetRan) {
     int code;
   };
   const crt::KeyWord enter = crt::kKeyEnter;
+  const int kNotRun = setmenu::kSetNotRunCode;
   const Case cases[] = {
       {"run", "[SETUP]\nPROGRAM=C:\\SHELL\n", "", {}, 0, {}, 0},
       {"run, interpreter", "[SETUP]\n", "", {}, 0, {}, 0},
       {"password given", "[SETUP]\nPROGPASS=DEMO\n", "demo", {enter}, 0, {}, 0},
-      {"no such set", "", "", {enter}, 0, {"Error executing WORD.SET"}, 3},
-      {"not a set", "[SETPU]\nNAME=Typo\n", "", {enter}, 0, {"Error executing WORD.SET"}, 3},
+      {"no such set", "", "", {enter}, 0, {"Error executing WORD.SET"}, kNotRun},
+      {"not a set", "[SETPU]\nNAME=Typo\n", "", {enter}, 0, {"Error executing WORD.SET"}, kNotRun},
       {"password refused",
        "[SETUP]\nPROGPASS=DEMO\n",
        "demoXYZ123",
        {enter, enter},
        0,
        {"Error executing WORD.SET"},
-       3},
+       kNotRun},
       {"Esc at the password",
        "[SETUP]\nPROGPASS=DEMO\n",
        "",
        {crt::kKeyEsc, enter},
        0,
        {"Error executing WORD.SET"},
-       3},
+       kNotRun},
       {"no connection",
        "[SETUP]\nSERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n",
        "",
        {enter, enter},
        0,
        {"Could Not Attach to File Server", "Error executing WORD.SET"},
-       3},
+       kNotRun},
       {"program not found",
        "[SETUP]\nPROGRAM=C:\\NO\\SUCH\n",
        "",
        {enter},
        0,
        {"C:\\NO\\SUCH - NOT FOUND!"},
-       3},
+       kNotRun},
       {"launch failed",
        "[SETUP]\nPROGRAM=C:\\SHELL\n",
        "",
        {enter},
        -5,
        {"*** ERROR - Unable to allocate EMS or open swap file."},
-       3},
+       kNotRun},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

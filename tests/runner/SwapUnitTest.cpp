@@ -323,5 +323,27 @@ TEST_F(SwapUnitTest, AComspecThatIsTheLauncherIsRefused) {
   EXPECT_EQ(calls[0].directory, "C:\\WORK");
 }
 
+// A terminal resized while the child had it: the screen under the wait window is the backdrop
+// painted for the new size, whole, not the copy of the old size put back cut or padded.
+TEST_F(SwapUnitTest, ANewSizeDuringTheChildPaintsTheScreenForIt) {
+  platform.win.SetBackdrop([this] {
+    for (int row = 1; row <= crt.ScreenHeight(); ++row) {
+      crt.FastWrite(std::string(static_cast<std::size_t>(crt.ScreenWidth()), '.'), {1, row}, 0x07);
+    }
+  });
+  exec.onRun = [this](const exec::ExecCallback&, std::string&) {
+    console.PushResize({100, 30});
+    crt.KeyPressed();  // the size reaches the screen's input while the child runs
+    return 0;
+  };
+  EXPECT_TRUE(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""));
+  crt.Flush();
+  ASSERT_EQ(console.ShownSize(), (crt::ScreenSize{100, 30}));
+  for (int row = 1; row <= 30; ++row) {
+    EXPECT_EQ(console.ShownRow(row), std::string(100, '.')) << row;
+  }
+  platform.win.SetBackdrop(nullptr);
+}
+
 }  // namespace
 }  // namespace lanrover::runner

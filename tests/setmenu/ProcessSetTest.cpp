@@ -101,9 +101,17 @@ TEST_F(ProcessSetTest, ProgramPassword) {
       {"SECRET", "secret", false, true},    // compared without case
       {"SECRET", "SECRE", false, false},    // whole strings
       {"SECRET", "SECRETS", false, false},  // a longer text is refused, not cut to the length
-      {"DEMO", "demoXYZ123", false, false}, {"DEMO", "demo", false, true},
+      {"DEMO", "demoXYZ123", false, false},
+      {"DEMO", "demo", false, true},
       {"SECRET", "", true, false},  // Esc
       {"", nullptr, false, true},   // no password: no prompt
+      // A value written in UTF-8 and the keys typed for it (code page 437) are the same
+      // letters, without case; so is a value written in the code page.
+      {"caf\xC3\xA9", "caf\x82", false, true},
+      {"CAF\xC3\x89", "caf\x82", false, true},
+      {"caf\xC3\xA9", "CAF\x90", false, true},
+      {"caf\x82", "CAF\x90", false, true},
+      {"caf\xC3\xA9", "cafe", false, false},
   };
   for (const Case& c : cases) {
     const std::string fn =

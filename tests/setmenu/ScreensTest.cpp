@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -473,6 +475,125 @@ TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
   EXPECT_EQ(image.At(1, 43).ch, static_cast<std::uint8_t>(kFill));
 }
 
+// The screens a set shows while it starts, each followed by the notice that comes next.
+enum class Wait { Title, Info, Notice };
+
+// The last image shown while `text` was on the screen; a test fails when there is none.
+Image LastShowing(const MenuWorld& m, const std::string& text) {
+  const auto shows = [&text](const Image& image) {
+    for (int row = 1; row <= image.size.rows; ++row) {
+      if (image.Text(row, 1, image.size.cols).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const auto& images = m.world.console.images;
+  const auto it = std::find_if(images.rbegin(), images.rend(), shows);
+  if (it == images.rend()) {
+    ADD_FAILURE() << "never shown: " << text;
+    return {};
+  }
+  return *it;
+}
+
+// Shows the screen of `wait` with its wait, then "Running Program..." as the next window; with
+// `resizeTo`, the terminal takes that size half a second into the first wait. Gives the last
+// image shown during the first wait and the last one while the notice was up.
+std::pair<Image, Image> StartingScreens(Wait wait, crt::ScreenSize start,
+                                        std::optional<crt::ScreenSize> resizeTo) {
+  MenuWorld m(start);
+  m.menuer.SetFileData = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
+  if (resizeTo) {
+    m.world.console.PushPause(milliseconds(500));
+    m.world.console.PushResize(*resizeTo);
+  }
+  std::string during;
+  switch (wait) {
+    case Wait::Title:
+      m.menuer.ProgramTitleDisplay();
+      during = "Loading.....";
+      break;
+    case Wait::Info:
+      m.menuer.DisplayMainScreen();
+      m.menuer.DisplayInfo();
+      during = "Set Name       :";
+      break;
+    case Wait::Notice:
+      m.menuer.lrOptionsOn(lrQuickMode);
+      m.menuer.ProgramTitleDisplay();
+      m.world.dialog.PopupDelayMessage("Attaching for Server FS1", 1000, false);
+      during = "Attaching for Server FS1";
+      break;
+  }
+  const Image first = LastShowing(m, during);
+  m.world.dialog.PopupDelayMessage("Running Program...", 1000, false);
+  return {first, LastShowing(m, "Running Program...")};
+}
+
+// A new terminal size during the title screen's, the /@ screen's or a notice's wait: the screen
+// is laid out again for it while it waits, and the next window is placed for it, cell for cell
+// as on a terminal that had that size from the start.
+TEST(LauncherScreens, ANewSizeInEveryWaitLaysTheScreenOutForIt) {
+  const crt::ScreenSize sizes[][2] = {{{100, 35}, {80, 25}}, {{80, 25}, {200, 60}}};
+  for (const Wait wait : {Wait::Title, Wait::Info, Wait::Notice}) {
+    for (const auto& [from, to] : sizes) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(wait)) + ": " + std::to_string(to.cols) + "x" +
+                   std::to_string(to.rows));
+      const auto [waited, next] = StartingScreens(wait, from, to);
+      const auto [freshWaited, freshNext] = StartingScreens(wait, to, std::nullopt);
+      for (const auto& [image, fresh] :
+           {std::pair{waited, freshWaited}, std::pair{next, freshNext}}) {
+        ASSERT_EQ(image.size, to);
+        for (int row = 1; row <= to.rows; ++row) {
+          EXPECT_EQ(image.Text(row, 1, to.cols), fresh.Text(row, 1, to.cols)) << row;
+          EXPECT_EQ(image.Attrs(row, 1, to.cols), fresh.Attrs(row, 1, to.cols)) << row;
+        }
+      }
+    }
+  }
+}
+
+// A popup over each of the launcher's screens at each size, fresh or after a new size: the
+// screen under it is whole, cell for cell as the same popup over that screen drawn fresh.
+TEST(LauncherScreens, APopupOverEveryScreenRepaintsWhatLiesUnderIt) {
+  enum class Under { Main, Title, Info };
+  const auto popupOver = [](Under under, crt::ScreenSize start, crt::ScreenSize size) {
+    MenuWorld m(start);
+    m.menuer.SetFileData = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
+    m.menuer.lrOptionsOn(lrQuickMode);
+    m.menuer.DisplayMainScreen();
+    if (under == Under::Title) m.menuer.ProgramTitleDisplay();
+    if (under == Under::Info) {
+      m.world.console.PushKey(crt::kKeyEsc);
+      m.menuer.DisplayInfo();
+    }
+    if (start != size) m.world.console.PushResize(size);
+    m.world.console.PushKey(crt::kKeyEnter);
+    m.world.dialog.PopupErrorMessage("C:\\NO\\SUCH\\PROGRAM - NOT FOUND!");
+    return ShownAt(m, size);
+  };
+  for (const Under under : {Under::Main, Under::Title, Under::Info}) {
+    for (const crt::ScreenSize size :
+         {crt::ScreenSize{80, 25}, crt::ScreenSize{110, 35}, crt::ScreenSize{132, 43}}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(under)) + ": " + std::to_string(size.cols) +
+                   "x" + std::to_string(size.rows));
+      const Image fresh = popupOver(under, size, size);
+      for (const crt::ScreenSize start : {crt::ScreenSize{80, 25}, crt::ScreenSize{100, 30}}) {
+        if (start == size) continue;
+        const Image resized = popupOver(under, start, size);
+        for (int row = 1; row <= size.rows; ++row) {
+          EXPECT_EQ(resized.Text(row, 1, size.cols), fresh.Text(row, 1, size.cols)) << row;
+          EXPECT_EQ(resized.Attrs(row, 1, size.cols), fresh.Attrs(row, 1, size.cols)) << row;
+        }
+      }
+    }
+  }
+  // The title box whole around the popup at 110 x 35: its last line, "Internet:", on row 16.
+  const Image title = popupOver(Under::Title, {110, 35}, {110, 35});
+  EXPECT_EQ(title.Text(16, 36, 37), "= ");
+  EXPECT_EQ(title.Text(16, 73, 74), " =");
+  EXPECT_EQ(title.Text(7, 36, 74), "=" + text::Center("WORD", 37) + "=");
+}
+
 TEST(ProgramTitleDisplay, RowsAndAttributes) {
   MenuWorld m;
   m.menuer.SetFileData.ProgName = "WORD PROCESSOR";
@@ -608,7 +729,7 @@ TEST(DelayedWait, StepsOf50AfterTheBell) {
   } cases[] = {{0, 150}, {30, 150}, {50, 150}, {60, 200}, {2000, 2100}};
   for (const auto& tc : cases) {
     PopupWorld world;
-    DelayedWait(world.crt, tc.delay);
+    DelayedWait(world.platform.win, tc.delay);
     EXPECT_EQ(world.Elapsed(), milliseconds(tc.elapsed)) << tc.delay;
     EXPECT_EQ(world.console.Bells(), 1);
   }
@@ -617,7 +738,7 @@ TEST(DelayedWait, StepsOf50AfterTheBell) {
 TEST(DelayedWait, AKeyEndsItAndOnlyThatKeyIsRead) {
   PopupWorld world;
   world.console.PushKeys("ab");
-  DelayedWait(world.crt, 2000);
+  DelayedWait(world.platform.win, 2000);
   EXPECT_EQ(world.Elapsed(), milliseconds(150));
   EXPECT_EQ(world.crt.ReadKey(), 'b');
 }
@@ -625,7 +746,7 @@ TEST(DelayedWait, AKeyEndsItAndOnlyThatKeyIsRead) {
 TEST(DelayedWait, ExtendedKeyLeavesItsScanCode) {
   PopupWorld world;
   world.console.PushKey(crt::FunctionKey(1));
-  DelayedWait(world.crt, 2000);
+  DelayedWait(world.platform.win, 2000);
   ASSERT_TRUE(world.crt.KeyPressed());
   EXPECT_EQ(static_cast<std::uint8_t>(world.crt.ReadKey()), 0x3B);
 }
@@ -634,7 +755,7 @@ TEST(DelayedWait, KeyDuringTheWait) {
   PopupWorld world;
   world.console.PushPause(milliseconds(1000));
   world.console.PushKeys("x");
-  DelayedWait(world.crt, 6000);
+  DelayedWait(world.platform.win, 6000);
   EXPECT_GE(world.Elapsed(), milliseconds(1100));
   EXPECT_LE(world.Elapsed(), milliseconds(1250));
   EXPECT_FALSE(world.crt.KeyPressed());

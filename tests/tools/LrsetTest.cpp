@@ -68,7 +68,7 @@ TEST_F(LrsetTest, TextsThatCannotBeScrambledSafelyAreRefused) {
   const Case cases[] = {
       {{"scramble", ""}, "", "empty"},
       {{"scramble", "tab\there"}, "", "not printable"},
-      {{"scramble", "caf\xc3\xa9"}, "", "not printable"},
+      {{"scramble", "caf\xc3\xa9"}, "", "write a value with other letters plain, in UTF-8"},
       {{"scramble", std::string(246, 'z')}, "", "longer than 245"},
       {{"scramble"}, std::string(100000, 'z'), "longer than 245"},
       {{"scramble"}, "", "empty"},

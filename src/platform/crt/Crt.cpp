@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace lanrover::crt {
 
@@ -198,6 +199,17 @@ void Crt::Flush() {
   if (!dirty_) return;
   dirty_ = false;
   device_.Present(ShownCells(), size_, cursor_);
+}
+
+void Crt::Redraw() {
+  Flush();
+  if (device_.Taken()) device_.Repaint();
+}
+
+bool Crt::TakeResize() {
+  // A terminal taken back from a child knows its new size before its event comes.
+  const bool changed = ClampedScreenSize(device_.Size()) != size_;
+  return std::exchange(resized_, false) || changed;
 }
 
 std::vector<Cell> Crt::ShownCells() const {

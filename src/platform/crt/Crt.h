@@ -107,6 +107,12 @@ class Crt {
 
   // Pushes the screen to the device now (it is also pushed whenever the program waits).
   void Flush();
+  // Shows the whole screen again on the device, whatever it shows now (Ctrl+L).
+  void Redraw();
+  // True once when a change of the terminal's size has come (while the program waited, or
+  // looked for a key) and WaitInput has not said so yet, or when the device has a size other
+  // than the screen's: the caller lays the screen out again.
+  bool TakeResize();
 
   ConsoleDevice& Device() { return device_; }
   Clock& ClockSource() { return clock_; }

@@ -51,6 +51,7 @@ class HeadlessConsole : public ConsoleDevice {
   int Presents() const { return presents_; }
   int Suspends() const { return suspends_; }
   int Resumes() const { return resumes_; }
+  int Repaints() const { return repaints_; }
   bool Suspended() const { return suspended_; }
   // Scripted entries DropInput took away unread.
   int Dropped() const { return dropped_; }
@@ -71,6 +72,7 @@ class HeadlessConsole : public ConsoleDevice {
   void Bell() override { ++bells_; }
   void WriteConsole(std::string_view text) override { console_.append(text); }
   bool Taken() const override { return taken_ && !suspended_; }
+  void Repaint() override { ++repaints_; }
   void Suspend() override;
   void Resume() override;
   void DropInput() override;
@@ -99,6 +101,7 @@ class HeadlessConsole : public ConsoleDevice {
   int suspends_ = 0;
   int resumes_ = 0;
   int dropped_ = 0;
+  int repaints_ = 0;
   bool taken_ = false;
   bool suspended_ = false;
   bool released_ = false;

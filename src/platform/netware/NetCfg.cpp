@@ -35,6 +35,8 @@ bool ValidName(std::string_view name) {
 class Parser {
  public:
   Parser(std::string_view text, const fs::path& file) : text_(text) {
+    // A mark some editors put at the start of a UTF-8 file: no text of the first line.
+    text::SkipByteOrderMark(text_);
     config_.file = file;
     base_ = file.parent_path();
   }

@@ -44,6 +44,7 @@ class TerminalConsole : public crt::ConsoleDevice {
   void WriteConsole(std::string_view text) override;
   void StartConsoleLine() override;
   bool Taken() const override { return taken_ != nullptr && !suspended_; }
+  void Repaint() override;
   void Suspend() override;
   void Resume() override;
   void DropInput() override;

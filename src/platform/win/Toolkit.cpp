@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/crt/Crt.h"
+#include "platform/crt/Keys.h"
 #include "platform/crt/MinScreen.h"
 #include "platform/crt/Mouse.h"
 #include "platform/text/Strings.h"
@@ -28,6 +29,10 @@ CommandEvent Toolkit::GetCommand(const CommandProcessor& processor) {
     CommandEvent event;
     switch (input.kind) {
       case crt::InputEvent::Kind::Key:
+        if (input.key == crt::kKeyCtrlL) {
+          crt_.Redraw();
+          continue;
+        }
         event.cmd = processor.KeyCommand(input.key);
         event.key = input.key;
         break;
@@ -167,6 +172,12 @@ void Toolkit::FollowScreenSize() {
     window->PlaceAgain();
     window->Show(false);
   }
+}
+
+bool Toolkit::FollowPendingResize() {
+  if (!crt_.TakeResize()) return false;
+  FollowScreenSize();
+  return true;
 }
 
 crt::ScreenSize Toolkit::NeededSize(const std::vector<RawWindow*>& windows) const {

@@ -44,7 +44,8 @@ class Toolkit {
   // Waits for the next key, mouse event or Ctrl+Break and says what it means to a control using
   // `processor`. Mouse events are dropped while the processor has cpEnableMouse off; releases
   // and stray motion are skipped. A left press is remembered for HandleMousePress. A change of
-  // the terminal's size is followed (FollowScreenSize) and comes as ccScreenSize.
+  // the terminal's size is followed (FollowScreenSize) and comes as ccScreenSize. Ctrl+L shows
+  // the whole screen again (another program may have written over it) and is no command.
   CommandEvent GetCommand(const CommandProcessor& processor);
 
   // What lies under the windows: the routine that paints the whole screen for the size it has,
@@ -59,6 +60,9 @@ class Toolkit {
   // the size needed and the size found, until the terminal is made larger; Esc or Ctrl+Break
   // there throw crt::ScreenTooSmall, which ends the program as a start on such a terminal does.
   void FollowScreenSize();
+  // Lays the screen out as above when the terminal changed size since it was last laid out, so
+  // that a wait or a window made next follows the size the terminal has. True when it did.
+  bool FollowPendingResize();
 
   // Acts on the last left press for `window`: a press on hsRegion0 drags the window and one on
   // hsRegion1 resizes it, both following the mouse until the button is released. The answer is
