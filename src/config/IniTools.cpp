@@ -1,6 +1,7 @@
 #include "config/IniTools.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/TextFile.h"
@@ -68,9 +69,12 @@ std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::strin
   std::string value;
   std::string line;
   std::size_t stored = 0;
+  bool first = true;
   // Read to the end all the same: a file that TIni would not hold gives no value.
   while (!IniF.Eof()) {
     if (IniF.ReadLine(line) != dos::kNoError) return {};
+    // The byte-order mark TIni skips, as it skips it.
+    if (std::exchange(first, false)) text::SkipByteOrderMark(line);
     const std::string_view trimmed = TrimView(line);
     stored += trimmed.size() + 1;
     if (stored > TIni::kMaxStoredText) return {};

@@ -93,6 +93,8 @@ TEST_F(IniToolsTest, LooksUpKeysAsTheSetFilesUseThem) {
        "1\0"
        "2"s},
       {"empty file", "", "K", "S", "<default>"},
+      {"a byte-order mark before the first header", "\xEF\xBB\xBF[SETUP]\r\nNAME=X\r\n", "NAME",
+       "SETUP", "X"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Lookup(c.content, c.Title, c.Group), c.expected) << c.what;
