@@ -155,7 +155,8 @@ TEST(WorkstationState, ACutOrGarbledStateIsRefused) {
 TEST(StateDirectory, FollowsTheSettingsAndIsMadePrivate) {
   TempDir dir;
   const fs::path own = dir.Path() / "own";
-  EXPECT_EQ(StateDirectory({{"LANROVER_STATE", own.string()}, {"XDG_RUNTIME_DIR", "/run/x"}}), own);
+  EXPECT_EQ(StateDirectory({{"LANROVER_STATE", own.string()}, {"XDG_RUNTIME_DIR", "/run/x"}}, "ws"),
+            own);
   EXPECT_FALSE(fs::exists(own));
   EXPECT_FALSE(CheckStateDirectory(own, false));
   EXPECT_FALSE(fs::exists(own));
@@ -163,7 +164,8 @@ TEST(StateDirectory, FollowsTheSettingsAndIsMadePrivate) {
   struct stat info {};
   ASSERT_EQ(::stat(own.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_EQ(StateDirectory({{"XDG_RUNTIME_DIR", dir.Path().string()}}), dir.Path() / "lanrover");
+  EXPECT_EQ(StateDirectory({{"XDG_RUNTIME_DIR", dir.Path().string()}}, "ws"),
+            dir.Path() / "lanrover");
 }
 
 TEST(StateDirectory, IsRefusedWhenOthersMayWriteItOrItIsNotTheUsers) {
@@ -171,7 +173,7 @@ TEST(StateDirectory, IsRefusedWhenOthersMayWriteItOrItIsNotTheUsers) {
   const auto refusal = [](const fs::path& state) {
     return Refusal(
         [](const std::string& d) {
-          CheckStateDirectory(StateDirectory({{"LANROVER_STATE", d}}), true);
+          CheckStateDirectory(StateDirectory({{"LANROVER_STATE", d}}, "ws"), true);
         },
         state.string());
   };

@@ -37,15 +37,28 @@ const std::string kStateLock = "STATE.lock";
 constexpr int kLoginAttempts = 5;
 
 // Files made beside a server's bindery take its bits, so a group that shares the bindery
-// shares them too.
+// shares them too; never wider than that group, whatever the bindery's own bits say.
 mode_t ServerBits(const ServerConfig& server) {
   struct stat info {};
   if (::stat(server.bindery.c_str(), &info) != 0) return 0600;
-  return info.st_mode & 0666;
+  return (info.st_mode & 0660) | 0600;
+}
+
+// The lock file holds nothing, but every writer must open it for writing to lock it: whoever
+// may read the server's files may write it. In a folder its group may write, that group could
+// replace the file anyway, so it is the group's to write from the start (a lock made while the
+// bindery was still one user's keeps working once the bindery is given to the folder's group).
+mode_t LockBits(const ServerConfig& server) {
+  mode_t bits = ServerBits(server);
+  if ((bits & 0040) != 0) bits |= 0020;
+  struct stat folder {};
+  if (::stat(server.LockFile().parent_path().c_str(), &folder) == 0 && (folder.st_mode & 0020) != 0)
+    bits |= 0060;
+  return bits;
 }
 
 std::optional<BinderyUser> LockedUser(const ServerConfig& server, const std::string& userName) {
-  const FileLock lock(server.LockFile(), ServerBits(server));
+  const FileLock lock(server.LockFile(), LockBits(server));
   const std::vector<BinderyUser> users = ReadBindery(server);
   const BinderyUser* user = FindUser(users, userName);
   if (user == nullptr) return std::nullopt;
@@ -86,24 +99,18 @@ fs::path EmulatedNetwork::StateFile() const {
   return options_.stateDir / kStateFile;
 }
 
-FileLock EmulatedNetwork::LockState() const {
-  return FileLock(*OpenStateDirectory(options_.stateDir, true), kStateLock);
+EmulatedNetwork::HeldState::HeldState(NetDirectory held, const fs::path& stateFile)
+    : dir(std::move(held)), lock(dir, kStateLock), file(stateFile) {
+  ReadNetRecords(dir, kStateFile,
+                 [&](const std::string& text) { state = ParseWorkstationState(text, file); });
 }
 
-WorkstationState EmulatedNetwork::ReadState() const {
-  // No directory yet: nothing was ever written, so no connections and no mappings.
-  const auto dir = OpenStateDirectory(options_.stateDir, false);
-  if (!dir) return {};
-  WorkstationState state;
-  ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
-    state = ParseWorkstationState(text, StateFile());
-  });
-  return state;
+void EmulatedNetwork::HeldState::Write() const {
+  ReplaceNetFile(dir, kStateFile, FormatWorkstationState(state));
 }
 
-void EmulatedNetwork::WriteState(const WorkstationState& state) const {
-  ReplaceNetFile(*OpenStateDirectory(options_.stateDir, true), kStateFile,
-                 FormatWorkstationState(state));
+void EmulatedNetwork::LockState(std::optional<HeldState>& held) const {
+  held.emplace(*OpenStateDirectory(options_.stateDir, true), StateFile());
 }
 
 ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
@@ -118,15 +125,27 @@ std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
   return kNetworkFailure;
 }
 
-bool EmulatedNetwork::HoldsSlot(const StateConnection& connection) const {
+std::optional<ConnectionSlot> EmulatedNetwork::OwnSlot(const ServerConfig& server,
+                                                       const StateConnection& connection) const {
+  const ConnectionTable table = ReadTable(server);
+  const ConnectionSlot* slot = table.Find(connection.slot);
+  if (slot == nullptr || !(slot->holder == options_.self)) return std::nullopt;
+  return *slot;
+}
+
+EmulatedNetwork::SlotCheck EmulatedNetwork::CheckSlot(StateConnection& connection) const {
   const ServerConfig* server = options_.config.Server(connection.server);
-  if (server == nullptr) return true;
   try {
-    const ConnectionTable table = ReadTable(*server);
-    const ConnectionSlot* slot = table.Find(connection.slot);
-    return slot != nullptr && slot->holder == options_.self;
+    if (server == nullptr) throw NetFileError("not configured");
+    const auto slot = OwnSlot(*server, connection);
+    if (!slot) return SlotCheck::kGone;
+    connection.user = slot->user;
+    connection.loginTime = slot->loginTime;
+    return SlotCheck::kHeld;
   } catch (const NetFileError&) {
-    return true;
+    // Kept until the table can be read again, but nobody is logged in on a guess.
+    connection.user.clear();
+    return SlotCheck::kUnknown;
   }
 }
 
@@ -140,7 +159,7 @@ void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
     try {
       const ConnectionTable seen = ReadTable(server);
       if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
-      const FileLock lock(server.LockFile(), ServerBits(server));
+      const FileLock lock(server.LockFile(), LockBits(server));
       ConnectionTable table = ReadTable(server);
       if (std::erase_if(table.slots, stray) > 0) {
         ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
@@ -151,7 +170,9 @@ void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
   }
 }
 
-void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
+void EmulatedNetwork::TakeBackStale(HeldState& held) {
+  WorkstationState& state = held.state;
+  const WorkstationState before = state;
   bool changed = std::erase_if(state.mappings, [&](const StateMapping& m) {
                    return m.owner && !Alive(*m.owner);
                  }) > 0;
@@ -159,7 +180,8 @@ void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
   for (StateConnection& connection : state.connections) {
     changed = std::erase_if(connection.users, [&](const ProcessId& p) { return !Alive(p); }) > 0 ||
               changed;
-    if ((connection.byLauncher && connection.users.empty()) || !HoldsSlot(connection)) {
+    if ((connection.byLauncher && connection.users.empty()) ||
+        CheckSlot(connection) == SlotCheck::kGone) {
       ended.push_back(connection.server);
     }
   }
@@ -167,25 +189,28 @@ void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
     std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
   }
-  if (changed || !ended.empty()) WriteState(state);
+  // The logins the table gave are the state's notes from now on.
+  changed = changed || FormatWorkstationState(before) != FormatWorkstationState(state);
+  if (changed || !ended.empty()) held.Write();
   FreeStraySlots(state);
 }
 
-void EmulatedNetwork::EndConnection(WorkstationState& state, const std::string& server) {
+void EmulatedNetwork::EndConnection(HeldState& held, const std::string& server) {
+  WorkstationState& state = held.state;
   std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
   std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
-  WriteState(state);
+  held.Write();
   FreeStraySlots(state);
 }
 
-void EmulatedNetwork::LetGo(WorkstationState& state, const std::string& server) {
-  StateConnection* connection = state.Connection(server);
+void EmulatedNetwork::LetGo(HeldState& held, const std::string& server) {
+  StateConnection* connection = held.state.Connection(server);
   if (connection == nullptr || !options_.launcher) return;
   std::erase(connection->users, *options_.launcher);
   if (connection->byLauncher && connection->users.empty()) {
-    EndConnection(state, server);
+    EndConnection(held, server);
   } else {
-    WriteState(state);
+    held.Write();
   }
 }
 
@@ -194,26 +219,26 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   return server != nullptr && server->Up();
 }
 
-void EmulatedNetwork::WithExistingState(const std::function<void(WorkstationState&)>& use) {
-  const auto dir = OpenStateDirectory(options_.stateDir, false);
+void EmulatedNetwork::WithExistingState(const std::function<void(HeldState&)>& use) {
+  auto dir = OpenStateDirectory(options_.stateDir, false);
   if (!dir) return;
-  const FileLock stateLock(*dir, kStateLock);
-  WorkstationState state = ReadState();
-  TakeBackStale(state);
-  use(state);
+  std::optional<HeldState> held;
+  held.emplace(std::move(*dir), StateFile());
+  TakeBackStale(*held);
+  use(*held);
 }
 
 std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
   try {
     std::uint16_t slot = 0;
-    WithExistingState([&](WorkstationState& state) {
-      StateConnection* connection = state.Connection(NetName(serverName));
+    WithExistingState([&](HeldState& held) {
+      StateConnection* connection = held.state.Connection(NetName(serverName));
       if (connection == nullptr) return;
       // A launcher that finds the connection uses it from now on, so that it is not ended
       // under the set by another launcher's end.
       if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
         connection->users.push_back(*options_.launcher);
-        WriteState(state);
+        held.Write();
       }
       slot = static_cast<std::uint16_t>(connection->slot);
     });
@@ -224,8 +249,9 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
   }
 }
 
-std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationState& state) {
-  const FileLock lock(server.LockFile(), ServerBits(server));
+std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, HeldState& held) {
+  WorkstationState& state = held.state;
+  const FileLock lock(server.LockFile(), LockBits(server));
   ConnectionTable table = ReadTable(server);
   // This workstation holds no connection here, so every slot the table gives it is stale.
   std::erase_if(table.slots,
@@ -246,7 +272,7 @@ std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationSta
                              {}};
   if (options_.launcher) connection.users.push_back(*options_.launcher);
   state.connections.push_back(std::move(connection));
-  WriteState(state);
+  held.Write();
   return 0;
 }
 
@@ -258,27 +284,33 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
     if (state.Connection(server->name) == nullptr) {
-      if (const std::uint16_t code = Attach(*server, state); code != 0) return code;
+      if (const std::uint16_t code = Attach(*server, *held); code != 0) return code;
     } else {
       // A launcher that logs in uses the connection; a user who logs in makes it the user's.
       StateConnection& found = *state.Connection(server->name);
       if (options_.launcher && !found.UsedBy(*options_.launcher)) {
         found.users.push_back(*options_.launcher);
-        WriteState(state);
+        held->Write();
       } else if (!options_.launcher && found.byLauncher) {
         found.byLauncher = false;
-        WriteState(state);
+        held->Write();
       }
     }
     StateConnection& connection = *state.Connection(server->name);
     connectionId = static_cast<std::uint16_t>(connection.slot);
-    if (!connection.user.empty() && !force) {
-      loggedInAs = connection.user;
-      return 0;
+    // Logged in already is what the server's table says of the slot, never the state.
+    if (!force) {
+      const auto slot = OwnSlot(*server, connection);
+      if (!slot) return kNoConnection;
+      if (!slot->user.empty()) {
+        loggedInAs = slot->user;
+        return 0;
+      }
     }
     // A failed login leaves the attachment as it is.
     std::optional<BinderyUser> user;
@@ -295,7 +327,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       // workstation of the server waits for that lock. The slot is then taken under the lock
       // only while the user's record is still the one checked.
       if (!PasswordMatches(*user, password)) return kBadPassword;
-      serverLock.emplace(server->LockFile(), ServerBits(*server));
+      serverLock.emplace(server->LockFile(), LockBits(*server));
       const std::vector<BinderyUser> users = ReadBindery(*server);
       const BinderyUser* now = FindUser(users, userName);
       if (now == nullptr || now->hash != user->hash) serverLock.reset();
@@ -308,7 +340,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
     ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
     connection.user = user->name;
     connection.loginTime = slot->loginTime;
-    WriteState(state);
+    held->Write();
     loggedInAs = user->name;
     return 0;
   } catch (const NetFileError& error) {
@@ -316,8 +348,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   }
 }
 
-std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
-                                              const StateConnection& connection,
+std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool loggedIn,
                                               const std::string& serverPath,
                                               StateMapping& mapping) {
   std::string path = serverPath;
@@ -351,7 +382,7 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
   const std::string dosPath = resolved.dos.substr(3);
   // Not logged in, only SYS:LOGIN is reached: checked where the path leads, so that a link
   // inside LOGIN does not lead further.
-  if (connection.user.empty()) {
+  if (!loggedIn) {
     dos::ResolvedPath login;
     if (volume->name != "SYS" || files.Resolve("C:\\LOGIN", login) != dos::kNoError ||
         !login.exists || !login.directory) {
@@ -374,15 +405,20 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
     StateConnection* connection =
         server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
     if (connection == nullptr) return kNoConnection;
     if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
+    // Whether the connection is logged in is the server's word.
+    const auto slot = OwnSlot(*server, *connection);
+    if (!slot) return kNoConnection;
     StateMapping mapping;
-    if (const std::uint16_t code = ResolveMapping(*server, *connection, serverPath, mapping);
+    if (const std::uint16_t code =
+            ResolveMapping(*server, !slot->user.empty(), serverPath, mapping);
         code != 0) {
       return code;
     }
@@ -398,7 +434,7 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
                                              return a.letter < b.letter;
                                            }),
                           mapping);
-    WriteState(state);
+    held->Write();
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -408,14 +444,15 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
 std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
     if (state.Mapping(letter) == nullptr) {
       return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
     }
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
-    WriteState(state);
+    held->Write();
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -425,16 +462,16 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
 void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
                                                     std::uint16_t connectionId) {
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
+    std::optional<HeldState> held;
+    LockState(held);
+    TakeBackStale(*held);
     const std::string name = NetName(serverName);
-    const StateConnection* connection = state.Connection(name);
+    const StateConnection* connection = held->state.Connection(name);
     if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
     if (options_.launcher) {
-      LetGo(state, name);
+      LetGo(*held, name);
     } else {
-      EndConnection(state, name);
+      EndConnection(*held, name);
     }
   } catch (const NetFileError& error) {
     Failed(error);
@@ -444,12 +481,12 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
 void EmulatedNetwork::Done() {
   if (!options_.launcher) return;
   try {
-    WithExistingState([&](WorkstationState& state) {
+    WithExistingState([&](HeldState& held) {
       std::vector<std::string> used;
-      for (const StateConnection& c : state.connections) {
+      for (const StateConnection& c : held.state.connections) {
         if (c.UsedBy(*options_.launcher)) used.push_back(c.server);
       }
-      for (const std::string& server : used) LetGo(state, server);
+      for (const std::string& server : used) LetGo(held, server);
     });
   } catch (const NetFileError& error) {
     Failed(error);
@@ -459,14 +496,14 @@ void EmulatedNetwork::Done() {
 void EmulatedNetwork::KeepForUser() {
   if (!options_.launcher) return;
   try {
-    WithExistingState([&](WorkstationState& state) {
-      for (StateConnection& c : state.connections) {
+    WithExistingState([&](HeldState& held) {
+      for (StateConnection& c : held.state.connections) {
         if (std::erase(c.users, *options_.launcher) > 0) c.byLauncher = false;
       }
-      for (StateMapping& m : state.mappings) {
+      for (StateMapping& m : held.state.mappings) {
         if (m.owner == options_.launcher) m.owner.reset();
       }
-      WriteState(state);
+      held.Write();
     });
   } catch (const NetFileError& error) {
     Failed(error);
@@ -476,7 +513,7 @@ void EmulatedNetwork::KeepForUser() {
 std::optional<WorkstationState> EmulatedNetwork::State() {
   try {
     WorkstationState found;
-    WithExistingState([&](WorkstationState& state) { found = std::move(state); });
+    WithExistingState([&](HeldState& held) { found = std::move(held.state); });
     return found;
   } catch (const NetFileError& error) {
     Failed(error);
@@ -524,7 +561,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock serverLock(server->LockFile(), ServerBits(*server));
+    const FileLock serverLock(server->LockFile(), LockBits(*server));
     std::string text;
     std::vector<BinderyUser> users;
     ReadNetRecords(server->bindery, [&](const std::string& read) {
@@ -538,7 +575,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
     // hashes are never left for others to read: a bindery others could read loses their rights
     // with its first change.
     ReplaceNetFile(server->bindery, WithHash(text, user->name, HashPassword(newPassword)),
-                   ServerBits(*server) & 0660);
+                   ServerBits(*server));
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -562,7 +599,11 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     if (drivesStamp_ && *drivesStamp_ == stamp) return drives_;
     drivesStamp_.reset();
     drives_.clear();
-    for (const StateMapping& mapping : ReadState().mappings) {
+    WorkstationState state;
+    ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
+      state = ParseWorkstationState(text, StateFile());
+    });
+    for (const StateMapping& mapping : state.mappings) {
       dos::NetworkDrive drive;
       drive.letter = mapping.letter;
       drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;

@@ -84,33 +84,50 @@ class EmulatedNetwork {
   std::string StateProblem() const;
 
  private:
+  // The state directory held open and locked, with the state read through that descriptor:
+  // every later read and write of this operation goes through the directory that was checked,
+  // never through its name again.
+  struct HeldState {
+    HeldState(NetDirectory held, const std::filesystem::path& file);
+    NetDirectory dir;
+    FileLock lock;
+    std::filesystem::path file;  // names it in messages
+    WorkstationState state;
+    void Write() const;
+  };
+
   std::filesystem::path StateFile() const;
   // Makes the state directory when it is missing, as every lock is taken to write.
-  FileLock LockState() const;
-  WorkstationState ReadState() const;
-  void WriteState(const WorkstationState& state) const;
+  void LockState(std::optional<HeldState>& held) const;
   ConnectionTable ReadTable(const ServerConfig& server) const;
   std::uint16_t Failed(const std::exception& error);
   // Under the state's lock: removes the mappings and uses of dead processes, ends the
-  // launcher-made connections nobody uses and the connections whose slot is gone, writes the
-  // state when anything changed, then frees this workstation's slots the state does not hold.
-  void TakeBackStale(WorkstationState& state);
+  // launcher-made connections nobody uses and the connections whose slot is gone, takes each
+  // connection's login from the server's table, writes the state when anything changed, then
+  // frees this workstation's slots the state does not hold.
+  void TakeBackStale(HeldState& held);
   // Hands use the state under its lock, leftovers taken back first; use is not called when the
   // state directory was never made (no connections, no mappings).
-  void WithExistingState(const std::function<void(WorkstationState&)>& use);
-  // Whether the server's table still gives this workstation the connection's slot; true when
-  // that cannot be told now.
-  bool HoldsSlot(const StateConnection& connection) const;
+  void WithExistingState(const std::function<void(HeldState&)>& use);
+  // What the server's table says of the connection's slot: this workstation's (the login
+  // copied into the connection), gone, or unknown now (the login then unknown too).
+  enum class SlotCheck { kHeld, kGone, kUnknown };
+  SlotCheck CheckSlot(StateConnection& connection) const;
+  // The connection's slot as the server's table gives it now; none when it is not this
+  // workstation's. Throws NetFileError when the table cannot be read.
+  std::optional<ConnectionSlot> OwnSlot(const ServerConfig& server,
+                                        const StateConnection& connection) const;
   void FreeStraySlots(const WorkstationState& state) const;
   // Ends the connection: the state is written without it first, then its slot is freed, so
   // a crash in between leaves only a slot that the next attach takes back.
-  void EndConnection(WorkstationState& state, const std::string& server);
+  void EndConnection(HeldState& held, const std::string& server);
   // Removes the launcher's use of a connection and ends a launcher-made one nobody uses.
-  void LetGo(WorkstationState& state, const std::string& server);
+  void LetGo(HeldState& held, const std::string& server);
   bool Alive(const ProcessId& process) const { return options_.alive(process); }
   // Takes the lowest free slot for this workstation, after taking back its stale ones.
-  std::uint16_t Attach(const ServerConfig& server, WorkstationState& state);
-  std::uint16_t ResolveMapping(const ServerConfig& server, const StateConnection& connection,
+  std::uint16_t Attach(const ServerConfig& server, HeldState& held);
+  // loggedIn: what the server's table says, never the state.
+  std::uint16_t ResolveMapping(const ServerConfig& server, bool loggedIn,
                                const std::string& serverPath, StateMapping& mapping);
 
   // What identifies one written state file: a write never keeps the file it replaces.

@@ -59,9 +59,10 @@ std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& progra
       options.configProblem = error.what();
     }
   }
-  options.stateDir = StateDirectory(environment);
+  const std::string host = HostName();
+  options.stateDir = StateDirectory(environment, host);
   options.localDrives = LocalDrives(environment);
-  options.self = {HostName(), ::geteuid(), options.stateDir.string()};
+  options.self = {host, ::geteuid(), options.stateDir.string()};
   if (forLauncher) options.launcher = ThisProcess();
   return std::make_unique<HostNetwork>(std::move(options));
 }

@@ -1,6 +1,7 @@
 #include "platform/netware/WorkstationState.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,19 @@ std::vector<ProcessId> ParseUsers(const RecordReader& reader, const std::string&
     start = comma + 1;
   }
   return users;
+}
+
+// The home directory the password database gives this user: never HOME, which a caller may
+// point anywhere.
+fs::path UserHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr && fs::path(found->pw_dir).is_absolute()) {
+    return found->pw_dir;
+  }
+  return "/nonexistent";
 }
 
 }  // namespace
@@ -132,7 +146,8 @@ std::string FormatWorkstationState(const WorkstationState& state) {
   return writer.Finish();
 }
 
-fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
+fs::path StateDirectory(const std::map<std::string, std::string>& environment,
+                        const std::string& host) {
   const auto get = [&](const char* name) -> std::string {
     const auto it = environment.find(name);
     return it == environment.end() ? std::string() : it->second;
@@ -144,7 +159,11 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
              !runtime.empty() && fs::path(runtime).is_absolute()) {
     dir = fs::path(runtime) / "lanrover";
   } else {
-    dir = "/tmp/lanrover-" + std::to_string(::geteuid());
+    // Under the user's own home, never a name in a folder every user may write (whoever made
+    // it first would hold the user's network), one folder per host for a home many hosts share.
+    dir = UserHome() / ".lanrover" /
+          (host.empty() || host.find('/') != std::string::npos || host[0] == '.' ? "localhost"
+                                                                                 : host);
   }
   return fs::absolute(dir).lexically_normal();
 }
@@ -159,7 +178,17 @@ std::optional<NetDirectory> OpenStateDirectory(const fs::path& dir, bool make) {
   posix::UniqueFd fd(open());
   if (!fd && errno == ENOENT) {
     if (!make) return std::nullopt;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot make the state directory");
+    const auto makeDir = [](const fs::path& path) {
+      return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+    };
+    bool made = makeDir(dir);
+    // The fallback's own folder above it (the home's .lanrover) too, private as well; any other
+    // missing folder above is the setting's fault.
+    if (!made && errno == ENOENT && dir.parent_path().filename() == ".lanrover" &&
+        makeDir(dir.parent_path())) {
+      made = makeDir(dir);
+    }
+    if (!made) fail("cannot make the state directory");
     // Made here or, at the same moment, by another process: checked the same either way.
     fd.Reset(open());
   }
