@@ -9,8 +9,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/netware/ConnectionTable.h"
@@ -25,14 +23,8 @@ namespace lanrover::netware {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::FileText;
 using testsupport::TempNetwork;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::uint16_t Login(EmulatedNetwork& network, const std::string& user, const std::string& password,
                     std::string* as = nullptr) {
@@ -51,7 +43,7 @@ mode_t Bits(const fs::path& file) {
 
 // The user of a connection as the workstation's own state file says it, rewritten.
 void ForgeStateUser(const fs::path& stateDir, const std::string& user) {
-  WorkstationState state = ParseWorkstationState(ReadAll(stateDir / "STATE"), "STATE");
+  WorkstationState state = ParseWorkstationState(FileText(stateDir / "STATE"), "STATE");
   ASSERT_FALSE(state.connections.empty());
   state.connections.front().user = user;
   ReplaceNetFile(stateDir / "STATE", FormatWorkstationState(state));
@@ -75,7 +67,7 @@ TEST(ServerRecords, AForgedLoginInTheStateGivesNoRightOfALogin) {
   ASSERT_EQ(state->connections.size(), 1u);
   EXPECT_EQ(state->connections.front().user, "") << "whoami shows the state's word";
   // The state's notes are the table's word again.
-  EXPECT_EQ(ParseWorkstationState(ReadAll(network.StateDir(1) / "STATE"), "STATE")
+  EXPECT_EQ(ParseWorkstationState(FileText(network.StateDir(1) / "STATE"), "STATE")
                 .connections.front()
                 .user,
             "");
@@ -149,7 +141,7 @@ TEST(ServerRecords, AStateFolderMovedAwayDuringALookFreesNoSlot) {
   for (int round = 0; round < kRounds; ++round) me->State();
   stop = true;
   mover.join();
-  const ConnectionTable table = ParseConnectionTable(ReadAll(network.Table()), "table");
+  const ConnectionTable table = ParseConnectionTable(FileText(network.Table()), "table");
   EXPECT_EQ(table.slots.size(), 1u) << "the workstation's slot was freed";
 }
 
