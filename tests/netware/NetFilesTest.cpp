@@ -106,8 +106,8 @@ TEST(WorkstationState, KeepsConnectionsAndMappings) {
   state.connections.push_back({"FS1", 4, "ADMIN", 99, false, {}});
   state.connections.push_back({"FS3", 2, "", 7, true, {{41, 9000}, {42, 9001}}});
   state.mappings.push_back({'X', "FS1", "DATA", "", true, "/srv/data", "/srv/data", {}});
-  state.mappings.push_back(
-      {'Y', "FS1", "SYS", "APPS\\WP", false, "/srv/a b/WP", "/srv/a b", ProcessId{41, 9000}});
+  state.mappings.push_back({'Y', "FS1", "SYS", "APPS\\WP", false, "/srv/a b/WP", "/srv/a b",
+                            ProcessId{41, 9000}, "/srv/a b/LOGIN"});
   const WorkstationState back = ParseWorkstationState(FormatWorkstationState(state), "S");
   ASSERT_EQ(back.connections.size(), 2u);
   EXPECT_EQ(back.Connection("FS1")->slot, 4);
@@ -121,6 +121,8 @@ TEST(WorkstationState, KeepsConnectionsAndMappings) {
   EXPECT_EQ(back.Mapping('Y')->directory, "/srv/a b/WP");
   EXPECT_FALSE(back.Mapping('Y')->rooted);
   EXPECT_EQ(back.Mapping('Y')->path, "APPS\\WP");
+  EXPECT_EQ(back.Mapping('Y')->confine, "/srv/a b/LOGIN");
+  EXPECT_EQ(back.Mapping('X')->confine, "");
 }
 
 TEST(WorkstationState, ACutOrGarbledStateIsRefused) {

@@ -390,6 +390,9 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool l
     }
     const fs::path loginDir = fs::canonical(login.host, error);
     if (error || !Inside(loginDir, directory)) return kInvalidPath;
+    mapping.confine = loginDir;
+  } else {
+    mapping.confine = volumeRoot;
   }
   mapping.server = server.name;
   mapping.volume = volume->name;
@@ -424,6 +427,7 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
     }
     mapping.letter = letter;
     mapping.rooted = rooted;
+    if (rooted) mapping.confine = mapping.directory;
     mapping.owner = options_.launcher;
     if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
       connection->users.push_back(*options_.launcher);
@@ -608,6 +612,10 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
       drive.letter = mapping.letter;
       drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
       drive.volume = mapping.volumeRoot;
+      // A state written before drives had a confine: a rooted drive keeps to its root.
+      drive.confine = !mapping.confine.empty() ? mapping.confine
+                      : mapping.rooted         ? mapping.directory
+                                               : mapping.volumeRoot;
       if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
       drives_.push_back(std::move(drive));
     }

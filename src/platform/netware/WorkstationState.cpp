@@ -104,7 +104,7 @@ WorkstationState ParseWorkstationState(std::string_view text, const fs::path& fi
       if (connection.server.empty() || state.Connection(connection.server) != nullptr)
         reader.Fail("a connection without a server or given twice");
       state.connections.push_back(std::move(connection));
-    } else if (fields.front() == "MAP" && (fields.size() == 8 || fields.size() == 9)) {
+    } else if (fields.front() == "MAP" && fields.size() >= 8 && fields.size() <= 10) {
       StateMapping mapping;
       if (fields[1].size() != 1 || fields[1][0] < 'A' || fields[1][0] > 'Z')
         reader.Fail("the drive must be one letter A to Z");
@@ -120,9 +120,13 @@ WorkstationState ParseWorkstationState(std::string_view text, const fs::path& fi
       mapping.volumeRoot = fields[7];
       if (!mapping.directory.is_absolute() || !mapping.volumeRoot.is_absolute())
         reader.Fail("a mapped directory must be absolute");
-      if (fields.size() == 9 && !fields[8].empty()) {
+      if (fields.size() >= 9 && !fields[8].empty()) {
         mapping.owner = ParseProcessId(fields[8]);
         if (!mapping.owner) reader.Fail("the owner of a drive must be a process id and its start");
+      }
+      if (fields.size() == 10 && !fields[9].empty()) {
+        mapping.confine = fields[9];
+        if (!mapping.confine.is_absolute()) reader.Fail("a drive's confine must be absolute");
       }
       state.mappings.push_back(std::move(mapping));
     } else {
@@ -141,7 +145,7 @@ std::string FormatWorkstationState(const WorkstationState& state) {
   for (const StateMapping& m : state.mappings) {
     writer.Add({"MAP", std::string(1, m.letter), m.server, m.volume, m.path,
                 m.rooted ? "ROOTED" : "PLAIN", m.directory.string(), m.volumeRoot.string(),
-                m.owner ? FormatProcessId(*m.owner) : ""});
+                m.owner ? FormatProcessId(*m.owner) : "", m.confine.string()});
   }
   return writer.Finish();
 }

@@ -34,6 +34,9 @@ struct StateMapping {
   std::filesystem::path directory;   // the mapped host directory
   std::filesystem::path volumeRoot;  // the host directory of the volume
   std::optional<ProcessId> owner;    // the launcher whose set made it; none for the user's own
+  // Where the drive's paths stay: the mapped directory when rooted, SYS:LOGIN when mapped
+  // without a login, else the volume; canonical when mapped. Empty in a state written before.
+  std::filesystem::path confine{};
 };
 
 // This workstation's connections and drive mappings.
