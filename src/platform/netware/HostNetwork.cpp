@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/netware/EmulatedClient.h"
+#include "platform/netware/HelperClient.h"
 #include "platform/netware/NetFiles.h"
 
 namespace lanrover::netware {
@@ -30,7 +31,25 @@ dos::DriveTable LocalDrives(const std::map<std::string, std::string>& environmen
 }  // namespace
 
 std::unique_ptr<MiscFuncOBJ> HostNetwork::MakeClient() {
+  if (!helper_.empty()) return std::make_unique<HelperClient>(helper_);
   return std::make_unique<EmulatedClient>(network_);
+}
+
+void HostNetwork::KeepForUser() {
+  if (helper_.empty()) {
+    network_.KeepForUser();
+  } else {
+    AskHelper(helper_, "KEEP", {});
+  }
+}
+
+std::filesystem::path HelperProgram(const std::filesystem::path& programDir,
+                                    const std::map<std::string, std::string>& environment) {
+  if (const auto it = environment.find("LANROVER_LRNET");
+      it != environment.end() && !it->second.empty()) {
+    return it->second;
+  }
+  return programDir / "lrnet";
 }
 
 std::vector<dos::NetworkDrive> HostNetwork::Drives() {
@@ -50,11 +69,11 @@ std::vector<std::string> HostNetwork::StartProblems() const {
 
 std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& programDir,
                                              const std::map<std::string, std::string>& environment,
-                                             bool forLauncher) {
+                                             const NetworkUse& use) {
   EmulatedNetwork::Options options;
-  if (const auto file = FindNetCfg(programDir, environment)) {
+  if (const auto file = FindNetCfg(programDir, environment, use.privileged)) {
     try {
-      options.config = LoadNetCfg(*file);
+      options.config = use.privileged ? LoadTrustedNetCfg(*file) : LoadNetCfg(*file);
     } catch (const NetFileError& error) {
       options.configProblem = error.what();
     }
@@ -62,9 +81,12 @@ std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& progra
   const std::string host = HostName();
   options.stateDir = StateDirectory(environment, host);
   options.localDrives = LocalDrives(environment);
-  options.self = {host, ::geteuid(), options.stateDir.string()};
-  if (forLauncher) options.launcher = ThisProcess();
-  return std::make_unique<HostNetwork>(std::move(options));
+  options.self = {host, ::getuid(), options.stateDir.string()};
+  options.launcher = use.launcher;
+  if (use.forLauncher) options.launcher = ThisProcess();
+  return std::make_unique<HostNetwork>(
+      std::move(options),
+      use.forLauncher ? HelperProgram(programDir, environment) : std::filesystem::path());
 }
 
 }  // namespace lanrover::netware

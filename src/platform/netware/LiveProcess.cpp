@@ -39,6 +39,11 @@ ProcessId ThisProcess() {
   return {pid, StartTime(pid).value_or(0)};
 }
 
+ProcessId ParentProcess() {
+  const pid_t pid = ::getppid();
+  return {pid, StartTime(pid).value_or(0)};
+}
+
 bool IsAlive(const ProcessId& process) {
   if (process.pid <= 0) return false;
   if (const auto start = StartTime(process.pid)) return *start == process.start;

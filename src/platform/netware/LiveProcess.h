@@ -19,6 +19,8 @@ struct ProcessId {
 
 // This process.
 ProcessId ThisProcess();
+// The process that started this one (its parent now).
+ProcessId ParentProcess();
 // Whether the process is still running. A process whose start time cannot be read is taken
 // for alive when its id exists: nothing is taken from an owner on a guess.
 bool IsAlive(const ProcessId& process);
