@@ -89,7 +89,7 @@ TEST(ConnectionTable, ACutOrGarbledTableIsRefused) {
       {head + "1\th\t0\ts\tU\t5\nEND 1", "T:2: the file is cut short"},
       {head + "END 1\n", "T:2: the END line does not match"},
       {head + "END 0\nmore\n", "T:2: text after the END line"},
-      {head + "1\th\t0\ts\tU\n", "T:2: a slot needs 6 fields"},
+      {head + "1\th\t0\ts\tU\n", "T:2: a slot needs 6 or 9 fields"},
       {head + "0\th\t0\ts\tU\t5\n", "T:2: \"0\" is not a number from 1 to 1000"},
       {head + "2\th\t0\ts\tU\t5\n1\th\t0\ts\tU\t5\n", "T:3: the slots are not in ascending order"},
       {head + "1\th\t-1\ts\tU\t5\n", "T:2: \"-1\" is not a number from 0 to 4294967295"},

@@ -149,12 +149,35 @@ EmulatedNetwork::SlotCheck EmulatedNetwork::CheckSlot(StateConnection& connectio
   }
 }
 
+bool EmulatedNetwork::Unused(const ConnectionSlot& slot) const {
+  if (slot.holder.host != options_.self.host) return false;
+  if (!slot.boot.empty() && !options_.boot.empty() && slot.boot != options_.boot) return true;
+  return slot.byLauncher && std::none_of(slot.users.begin(), slot.users.end(),
+                                         [&](const ProcessId& p) { return Alive(p); });
+}
+
+void EmulatedNetwork::RecordUse(const StateConnection& connection) const {
+  const ServerConfig* server = options_.config.Server(connection.server);
+  if (server == nullptr) return;
+  const FileLock lock(server->LockFile(), LockBits(*server));
+  ConnectionTable table = ReadTable(*server);
+  ConnectionSlot* slot = table.Find(connection.slot);
+  if (slot == nullptr || !(slot->holder == options_.self) ||
+      (slot->byLauncher == connection.byLauncher && slot->users == connection.users)) {
+    return;
+  }
+  slot->byLauncher = connection.byLauncher;
+  slot->users = connection.users;
+  ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
+}
+
 void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
   for (const ServerConfig& server : options_.config.servers) {
     const StateConnection* connection = state.Connection(server.name);
     const int kept = connection != nullptr ? connection->slot : 0;
     const auto stray = [&](const ConnectionSlot& slot) {
-      return slot.holder == options_.self && slot.number != kept;
+      if (slot.holder == options_.self) return slot.number != kept;
+      return Unused(slot);
     };
     try {
       const ConnectionTable seen = ReadTable(server);
@@ -239,6 +262,7 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
       if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
         connection->users.push_back(*options_.launcher);
         held.Write();
+        RecordUse(*connection);
       }
       slot = static_cast<std::uint16_t>(connection->slot);
     });
@@ -261,7 +285,10 @@ std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, HeldState& hel
     ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
     return kNoFreeConnection;
   }
-  ConnectionSlot slot{number, options_.self, "", options_.clock()};
+  ConnectionSlot slot{
+      number, options_.self, "", options_.clock(), options_.boot, options_.launcher.has_value(),
+      {}};
+  if (options_.launcher) slot.users.push_back(*options_.launcher);
   table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), slot,
                                       [](const ConnectionSlot& a, const ConnectionSlot& b) {
                                         return a.number < b.number;
@@ -296,9 +323,11 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       if (options_.launcher && !found.UsedBy(*options_.launcher)) {
         found.users.push_back(*options_.launcher);
         held->Write();
+        RecordUse(found);
       } else if (!options_.launcher && found.byLauncher) {
         found.byLauncher = false;
         held->Write();
+        RecordUse(found);
       }
     }
     StateConnection& connection = *state.Connection(server->name);
@@ -429,9 +458,8 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
     mapping.rooted = rooted;
     if (rooted) mapping.confine = mapping.directory;
     mapping.owner = options_.launcher;
-    if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
-      connection->users.push_back(*options_.launcher);
-    }
+    const bool newUse = options_.launcher && !connection->UsedBy(*options_.launcher);
+    if (newUse) connection->users.push_back(*options_.launcher);
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
     state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
                                            [](const StateMapping& a, const StateMapping& b) {
@@ -439,6 +467,7 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
                                            }),
                           mapping);
     held->Write();
+    if (newUse) RecordUse(*connection);
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -508,6 +537,7 @@ void EmulatedNetwork::KeepForUser() {
         if (m.owner == options_.launcher) m.owner.reset();
       }
       held.Write();
+      for (const StateConnection& c : held.state.connections) RecordUse(c);
     });
   } catch (const NetFileError& error) {
     Failed(error);
@@ -540,6 +570,31 @@ std::optional<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server
   } catch (const NetFileError& error) {
     Failed(error);
     return std::nullopt;
+  }
+}
+
+std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, int number,
+                                               const std::string& supervisorPassword) {
+  const ServerConfig* server = options_.config.Server(serverName);
+  if (server == nullptr || !server->Up()) return kUnknownFileServer;
+  try {
+    // Checked outside the server's lock, as a login's password is.
+    const auto supervisor = LockedUser(*server, "SUPERVISOR");
+    if (!supervisor) return kNoSuchObject;
+    if (!PasswordMatches(*supervisor, supervisorPassword)) return kBadPassword;
+    const FileLock lock(server->LockFile(), LockBits(*server));
+    const std::vector<BinderyUser> users = ReadBindery(*server);
+    const BinderyUser* now = FindUser(users, "SUPERVISOR");
+    if (now == nullptr || now->hash != supervisor->hash) return kBadPassword;
+    ConnectionTable table = ReadTable(*server);
+    if (std::erase_if(table.slots, [&](const ConnectionSlot& s) { return s.number == number; }) ==
+        0) {
+      return kNoConnection;
+    }
+    ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
+    return 0;
+  } catch (const NetFileError& error) {
+    return Failed(error);
   }
 }
 

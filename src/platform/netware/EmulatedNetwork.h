@@ -42,6 +42,7 @@ class EmulatedNetwork {
     std::function<std::int64_t()> clock;  // seconds since the epoch
     std::optional<ProcessId> launcher;    // the launcher this is the network of; none: lrnet
     std::function<bool(const ProcessId&)> alive;  // whether a process still runs (IsAlive)
+    std::string boot;  // this host's boot id (BootId); empty: slots are not told apart by boot
   };
   explicit EmulatedNetwork(Options options);
 
@@ -71,6 +72,11 @@ class EmulatedNetwork {
   // 0, 252 (no such server or user), 255 (old password wrong) or kNetworkFailure.
   std::uint16_t SetPassword(const std::string& serverName, const std::string& userName,
                             const std::string& oldPassword, const std::string& newPassword);
+  // Frees slot number of the server for SUPERVISOR, whose password is checked: 0, 252 (no
+  // such server or no SUPERVISOR), 255 (wrong password), kNoConnection (the slot is free) or
+  // kNetworkFailure.
+  std::uint16_t ClearConnection(const std::string& serverName, int number,
+                                const std::string& supervisorPassword);
   // Whether the user has a password (so that its old one must be given); none when unknown.
   std::optional<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
   // The drives mapped now, for the DOS layer; none when the state cannot be read. Read afresh
@@ -117,7 +123,14 @@ class EmulatedNetwork {
   // workstation's. Throws NetFileError when the table cannot be read.
   std::optional<ConnectionSlot> OwnSlot(const ServerConfig& server,
                                         const StateConnection& connection) const;
+  // Frees this workstation's slots the state does not hold, and the slots of this host, whoever's,
+  // that nothing uses any more: taken before the host's latest boot, or a launcher's whose
+  // launchers all ended.
   void FreeStraySlots(const WorkstationState& state) const;
+  bool Unused(const ConnectionSlot& slot) const;
+  // The slot records who uses the connection now (a launcher's, with its launchers, or the
+  // user's), so that any workstation of this host can tell when nothing does.
+  void RecordUse(const StateConnection& connection) const;
   // Ends the connection: the state is written without it first, then its slot is freed, so
   // a crash in between leaves only a slot that the next attach takes back.
   void EndConnection(HeldState& held, const std::string& server);

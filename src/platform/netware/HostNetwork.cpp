@@ -3,6 +3,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "platform/netware/EmulatedClient.h"
 #include "platform/netware/HelperClient.h"
 #include "platform/netware/NetFiles.h"
@@ -15,6 +17,14 @@ std::string HostName() {
   char name[HOST_NAME_MAX + 1] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return "localhost";
   return name;
+}
+
+// The kernel's id of this boot: a slot taken before it was taken by a process that is gone.
+std::string BootId() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(in, id);
+  return id;
 }
 
 dos::DriveTable LocalDrives(const std::map<std::string, std::string>& environment) {
@@ -83,6 +93,7 @@ std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& progra
   options.localDrives = LocalDrives(environment);
   options.self = {host, ::getuid(), options.stateDir.string()};
   options.launcher = use.launcher;
+  options.boot = BootId();
   if (use.forLauncher) options.launcher = ThisProcess();
   return std::make_unique<HostNetwork>(
       std::move(options),

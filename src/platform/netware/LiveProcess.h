@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lanrover::netware {
 
@@ -28,5 +29,9 @@ bool IsAlive(const ProcessId& process);
 // "pid.start", as the workstation state keeps it; none for any other text.
 std::string FormatProcessId(const ProcessId& process);
 std::optional<ProcessId> ParseProcessId(const std::string& text);
+// Processes as one field: "pid.start" joined by commas. A text that is not such a list gives
+// the processes before the fault and then one with pid 0.
+std::string FormatProcessIds(const std::vector<ProcessId>& processes);
+std::vector<ProcessId> ParseProcessIds(const std::string& text);
 
 }  // namespace lanrover::netware

@@ -23,26 +23,10 @@ namespace {
 
 constexpr std::string_view kKind = "STATE";
 
-// A connection's users as one field: "pid.start" joined by commas.
-std::string FormatUsers(const std::vector<ProcessId>& users) {
-  std::string text;
-  for (const ProcessId& user : users) {
-    if (!text.empty()) text += ',';
-    text += FormatProcessId(user);
-  }
-  return text;
-}
-
 std::vector<ProcessId> ParseUsers(const RecordReader& reader, const std::string& field) {
-  std::vector<ProcessId> users;
-  std::size_t start = 0;
-  while (start < field.size()) {
-    const std::size_t comma = std::min(field.find(',', start), field.size());
-    const auto user = ParseProcessId(field.substr(start, comma - start));
-    if (!user) reader.Fail("a user of a connection must be a process id and its start");
-    users.push_back(*user);
-    start = comma + 1;
-  }
+  std::vector<ProcessId> users = ParseProcessIds(field);
+  if (!users.empty() && users.back().pid == 0)
+    reader.Fail("a user of a connection must be a process id and its start");
   return users;
 }
 
@@ -140,7 +124,7 @@ std::string FormatWorkstationState(const WorkstationState& state) {
   RecordWriter writer(kKind);
   for (const StateConnection& c : state.connections) {
     writer.Add({"CONN", c.server, std::to_string(c.slot), c.user, std::to_string(c.loginTime),
-                c.byLauncher ? "LAUNCHER" : "USER", FormatUsers(c.users)});
+                c.byLauncher ? "LAUNCHER" : "USER", FormatProcessIds(c.users)});
   }
   for (const StateMapping& m : state.mappings) {
     writer.Add({"MAP", std::string(1, m.letter), m.server, m.volume, m.path,
