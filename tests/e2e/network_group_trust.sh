@@ -5,7 +5,7 @@
 # each knowing only their own password, try what a member of a shared server could do before:
 # forge a login in their own state, change the bindery or the table, hold the lock, move a
 # volume, widen the bindery, take another user's state folder, speak for another's launcher,
-# point lrnet at a NET.CFG of their own. Each is refused, while their own logins work, a slot
+# point lrnet at a NET.CFG of their own (which it then works without the group). Each is refused, while their own logins work, a slot
 # whose launcher is gone is freed by the other user, and SUPERVISOR clears a slot. Runs as root
 # only.
 source "$(dirname "$0")/lib.sh"
@@ -36,7 +36,7 @@ trust_cleanup() {
     done
   done
   getent group "$group" >/dev/null && groupdel "$group" >/dev/null 2>&1
-  rm -rf "/tmp/lanrover-$(id -u "$ub" 2>/dev/null || echo none)"
+  [ -z "${uid_b:-}" ] || rm -rf "/tmp/lanrover-$uid_b"
   e2e_cleanup
 }
 trap trust_cleanup EXIT
@@ -91,6 +91,7 @@ refused() { # what, command...
   if "$@" >"$E2E_DIR/out" 2>&1; then e2e_fail "$what worked: $(cat "$E2E_DIR/out")"; fi
 }
 state_a="$E2E_DIR/home-$ua/.lanrover/$(hostname)"
+uid_b=$(id -u "$ub")
 
 # The users' own logins work; the files made are the group's, never wider.
 printf 'apple\n' | lrnet_as "$ua" login FS1 A >/dev/null || e2e_fail "A cannot log in"
@@ -140,22 +141,26 @@ e2e_expect_eq "$(stat -c '%a' "$srv/fs1/BINDERY.connections")" 660 "the table be
 chmod 660 "$srv/fs1/BINDERY"
 lrnet_as "$ua" logout >/dev/null
 
-# A's NET.CFG, with a SUPERVISOR of A's making, is not what a privileged lrnet reads.
+# A NET.CFG the caller names is worked as the caller, without the group: A's own server works
+# as before, and one that names the server's bindery reaches nothing of it.
 mkdir -p "$E2E_DIR/home-$ua/net/sys"
-printf '[SERVER FS1]\nVOLUME SYS = sys\nBINDERY = bindery\n[SERVER OWN]\nVOLUME SYS = sys\nBINDERY = bindery\n' \
-  >"$E2E_DIR/home-$ua/net/NET.CFG"
+printf '[SERVER OWN]\nVOLUME SYS = sys\nBINDERY = bindery\n[SERVER FS1]\nVOLUME SYS = %s\nBINDERY = %s\n' \
+  "$vol/fs1/sys" "$srv/fs1/BINDERY" >"$E2E_DIR/home-$ua/net/NET.CFG"
 printf 'SUPERVISOR:\n' >"$E2E_DIR/home-$ua/net/bindery"
 chown -R "$ua:" "$E2E_DIR/home-$ua/net"
-as "$ua" "LANROVER_NET=$E2E_DIR/home-$ua/net/NET.CFG" "$inst/lrnet" slist >"$E2E_DIR/slist"
-if grep -q '^OWN ' "$E2E_DIR/slist"; then e2e_fail "lrnet read the caller's NET.CFG"; fi
-refused "a login on the caller's bindery" sh -c "printf '\n' | runuser -u '$ua' -- env -i \
-  HOME=/ LANROVER_NET='$E2E_DIR/home-$ua/net/NET.CFG' '$inst/lrnet' login FS1 SUPERVISOR"
-lrnet_as "$ua" logout >/dev/null
+own() { as "$ua" "LANROVER_NET=$E2E_DIR/home-$ua/net/NET.CFG" "$inst/lrnet" "$@"; }
+printf '\n' | own login OWN SUPERVISOR >/dev/null || e2e_fail "A's own server refuses A"
+own logout >/dev/null
+refused "a login on the server's bindery through the caller's NET.CFG" \
+  sh -c "printf 'apple\n' | runuser -u '$ua' -- env -i HOME=/ \
+    LANROVER_NET='$E2E_DIR/home-$ua/net/NET.CFG' '$inst/lrnet' login FS1 A"
+grep -q "Permission denied" "$E2E_DIR/out" || e2e_fail "$(cat "$E2E_DIR/out")"
+own logout >/dev/null 2>&1 || true
 
 # Another user's state folder made first in /tmp takes nothing from B.
-as "$ua" mkdir -m 700 "/tmp/lanrover-$(id -u "$ub")"
+as "$ua" mkdir -m 700 "/tmp/lanrover-$uid_b"
 printf 'banana\n' | lrnet_as "$ub" login FS1 B >/dev/null || e2e_fail "B lost the network"
-rmdir "/tmp/lanrover-$(id -u "$ub")"
+rmdir "/tmp/lanrover-$uid_b"
 
 # A launcher of A's that ends without its clean-up (a terminal closed): B's next operation frees
 # its slot. The request names the shell that runs lrnet, its launcher.

@@ -3,6 +3,7 @@
 #include <sys/auxv.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
@@ -64,7 +65,17 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::string> environment = dos::HostEnvironment();
   // Installed set-group-id to the servers' group, lrnet is their only writer: it then takes
   // nothing from its caller that names a server file, its own directory included.
-  const bool privileged = ::getauxval(AT_SECURE) != 0;
+  bool privileged = ::getauxval(AT_SECURE) != 0;
+  // A network the caller names is the caller's own: worked as the caller, without the group.
+  if (const auto named = environment.find("LANROVER_NET");
+      privileged && named != environment.end() && !named->second.empty()) {
+    if (::setresgid(::getgid(), ::getgid(), ::getgid()) != 0 ||
+        ::setresuid(::getuid(), ::getuid(), ::getuid()) != 0) {
+      std::cerr << "lrnet: cannot give up the servers' group\n";
+      return lrnet::kRefused;
+    }
+    privileged = false;
+  }
   std::error_code noExe;
   const std::filesystem::path programDir =
       privileged ? std::filesystem::read_symlink("/proc/self/exe", noExe).parent_path()
