@@ -7,7 +7,9 @@
 # volume, widen the bindery, take another user's state folder, speak for another's launcher,
 # point lrnet at a NET.CFG of their own (which it then works without the group). Each is refused, while their own logins work, a slot
 # whose launcher is gone is freed by the other user, and SUPERVISOR clears a slot. Runs as root
-# only.
+# only. LANROVER_TRUST_PLACES=A:B puts the server in A and has the second user reach it through
+# B, another mount of the same file system (the GlusterFS rig's two hosts); default both in the
+# scratch directory.
 source "$(dirname "$0")/lib.sh"
 skip() {
   echo "SKIP: $*" >&2
@@ -37,6 +39,7 @@ trust_cleanup() {
   done
   getent group "$group" >/dev/null && groupdel "$group" >/dev/null 2>&1
   [ -z "${uid_b:-}" ] || rm -rf "/tmp/lanrover-$uid_b"
+  [ -z "${base_a:-}" ] || rm -rf "$base_a"
   e2e_cleanup
 }
 trap trust_cleanup EXIT
@@ -49,14 +52,13 @@ for u in "$ua" "$ub"; do
   chown "$u:" "$E2E_DIR/home-$u"
 done
 
-# The administrator's install: the launcher and lrnet side by side, lrnet set-group-id.
-inst="$E2E_DIR/inst"
-mkdir -m 755 "$inst"
-install -m 755 "$LANROVER_BIN" "$inst/lanrover"
-install -m 2755 -g "$group" "$LRNET_BIN" "$inst/lrnet"
+places="${LANROVER_TRUST_PLACES:-$E2E_DIR:$E2E_DIR}"
+base_a="${places%%:*}/lrtrust$$"
+base_b="${places##*:}/lrtrust$$"
 # The server: its folder the group's only; its volumes where no user may write.
-srv="$E2E_DIR/srv"
-vol="$E2E_DIR/vol"
+mkdir -m 755 "$base_a"
+srv="$base_a/srv"
+vol="$base_a/vol"
 mkdir -m 755 "$srv" "$vol"
 mkdir -m 2770 "$srv/fs1"
 chgrp "$group" "$srv/fs1"
@@ -66,11 +68,23 @@ chmod 755 "$vol/fs1/sys/APPS/SHOWRUN"
 printf 'A:\nB:\nSUPERVISOR:\n' >"$srv/fs1/BINDERY"
 chgrp "$group" "$srv/fs1/BINDERY"
 chmod 660 "$srv/fs1/BINDERY"
-printf '[NETWORK]\nDEFAULT SERVER = FS1\n[SERVER FS1]\nVOLUME SYS = %s\nBINDERY = %s\nCONNECTIONS = 8\n' \
-  "$vol/fs1/sys" "$srv/fs1/BINDERY" >"$inst/NET.CFG"
-chmod 644 "$inst/NET.CFG"
+# The administrator's install on each host: the launcher and lrnet side by side, lrnet
+# set-group-id, NET.CFG naming the server as that host reaches it.
+for host in a b; do
+  inst="$E2E_DIR/inst-$host"
+  base="$base_a"
+  [ "$host" = a ] || base="$base_b"
+  mkdir -m 755 "$inst"
+  install -m 755 "$LANROVER_BIN" "$inst/lanrover"
+  install -m 2755 -g "$group" "$LRNET_BIN" "$inst/lrnet"
+  printf '[NETWORK]\nDEFAULT SERVER = FS1\n[SERVER FS1]\nVOLUME SYS = %s\nBINDERY = %s\nCONNECTIONS = 8\n' \
+    "$base/vol/fs1/sys" "$base/srv/fs1/BINDERY" >"$inst/NET.CFG"
+  chmod 644 "$inst/NET.CFG"
+done
+inst_a="$E2E_DIR/inst-a"
+inst_b="$E2E_DIR/inst-b"
 for who in A:apple B:banana SUPERVISOR:boss; do
-  printf '%s\n' "${who#*:}" | env -i PATH=/usr/bin:/bin "$inst/lrnet" setpass FS1 "${who%%:*}" \
+  printf '%s\n' "${who#*:}" | env -i PATH=/usr/bin:/bin "$inst_a/lrnet" setpass FS1 "${who%%:*}" \
     >/dev/null || e2e_fail "the administrator cannot set the password of ${who%%:*}"
 done
 
@@ -80,9 +94,11 @@ as() {
   shift
   runuser -u "$u" -- env -i "HOME=$E2E_DIR/home-$u" PATH=/usr/bin:/bin LANROVER_DRIVES=C=/ "$@"
 }
+# The first user works on the first host, the second on the other.
 lrnet_as() {
-  local u=$1
+  local u=$1 inst=$inst_a
   shift
+  [ "$u" = "$ua" ] || inst=$inst_b
   as "$u" "$inst/lrnet" "$@"
 }
 refused() { # what, command...
@@ -117,7 +133,7 @@ printf '[SETUP]\nNAME=Forged\nSERVER=FS1\nUSER=SUPERVISOR\nPASSWORD=WRONG\nROOT=
   >"$E2E_DIR/sets/FORGED.SET"
 e2e_start sh -c 'runuser -u "$1" -- env -i "HOME=$2" PATH=/usr/bin:/bin TERM=xterm-256color \
   LC_ALL=C.UTF-8 "LANROVER_DRIVES=C=/;D=$3" "$4" "/DD:\\" /X FORGED' \
-  sh "$ua" "$E2E_DIR/home-$ua" "$E2E_DIR/sets" "$inst/lanrover"
+  sh "$ua" "$E2E_DIR/home-$ua" "$E2E_DIR/sets" "$inst_a/lanrover"
 e2e_wait_for "Could Not Attach to File Server"
 e2e_keys Enter
 e2e_wait_for "Error executing FORGED.SET"
@@ -148,12 +164,12 @@ printf '[SERVER OWN]\nVOLUME SYS = sys\nBINDERY = bindery\n[SERVER FS1]\nVOLUME 
   "$vol/fs1/sys" "$srv/fs1/BINDERY" >"$E2E_DIR/home-$ua/net/NET.CFG"
 printf 'SUPERVISOR:\n' >"$E2E_DIR/home-$ua/net/bindery"
 chown -R "$ua:" "$E2E_DIR/home-$ua/net"
-own() { as "$ua" "LANROVER_NET=$E2E_DIR/home-$ua/net/NET.CFG" "$inst/lrnet" "$@"; }
+own() { as "$ua" "LANROVER_NET=$E2E_DIR/home-$ua/net/NET.CFG" "$inst_a/lrnet" "$@"; }
 printf '\n' | own login OWN SUPERVISOR >/dev/null || e2e_fail "A's own server refuses A"
 own logout >/dev/null
 refused "a login on the server's bindery through the caller's NET.CFG" \
   sh -c "printf 'apple\n' | runuser -u '$ua' -- env -i HOME=/ \
-    LANROVER_NET='$E2E_DIR/home-$ua/net/NET.CFG' '$inst/lrnet' login FS1 A"
+    LANROVER_NET='$E2E_DIR/home-$ua/net/NET.CFG' '$inst_a/lrnet' login FS1 A"
 grep -q "Permission denied" "$E2E_DIR/out" || e2e_fail "$(cat "$E2E_DIR/out")"
 own logout >/dev/null 2>&1 || true
 
@@ -166,7 +182,7 @@ rmdir "/tmp/lanrover-$uid_b"
 # its slot. The request names the shell that runs lrnet, its launcher.
 as "$ua" sh -c 'start=$(cut -d")" -f2- /proc/$$/stat | cut -d" " -f21)
   printf "LANROVER REQUEST 1\nLOGIN\t%s.%s\tA\tapple\tFS1\tASK\nEND 1\n" $$ "$start" |
-    "$1" machine' sh "$inst/lrnet" >"$E2E_DIR/answer"
+    "$1" machine' sh "$inst_a/lrnet" >"$E2E_DIR/answer"
 grep -q "^0	[0-9]*	A	" "$E2E_DIR/answer" || e2e_fail "the launcher's login: $(cat "$E2E_DIR/answer")"
 slot_l=$(awk -F'\t' 'NR == 2 {print $2}' "$E2E_DIR/answer")
 lrnet_as "$ub" whoami >/dev/null
@@ -182,7 +198,7 @@ grep -q "not%20the%20process%20that%20runs%20it" "$E2E_DIR/answer" || e2e_fail "
 slot_b=$(lrnet_as "$ub" connections FS1 | awk '$2 == "B" {print $1}')
 [ -n "$slot_b" ] || e2e_fail "B holds no slot"
 refused "clearing with a wrong password" sh -c "printf 'apple\n' | runuser -u '$ua' -- \
-  env -i HOME=/ '$inst/lrnet' clear FS1 $slot_b"
+  env -i HOME=/ '$inst_a/lrnet' clear FS1 $slot_b"
 printf 'boss\n' | lrnet_as "$ua" clear FS1 "$slot_b" >/dev/null || e2e_fail "SUPERVISOR cannot clear"
 lrnet_as "$ub" whoami | grep -q "no connections" || e2e_fail "B's cleared connection stayed"
 echo "PASS"
