@@ -173,6 +173,10 @@ refused "a login on the server's bindery through the caller's NET.CFG" \
 grep -q "Permission denied" "$E2E_DIR/out" || e2e_fail "$(cat "$E2E_DIR/out")"
 own logout >/dev/null 2>&1 || true
 
+# Pointed at A's state folder, B's lrnet neither reads nor writes it.
+refused "B's lrnet on A's state" as "$ub" "LANROVER_STATE=$state_a" "$inst_b/lrnet" whoami
+grep -q "^lrnet: $state_a: " "$E2E_DIR/out" || e2e_fail "$(cat "$E2E_DIR/out")"
+
 # Another user's state folder made first in /tmp takes nothing from B.
 as "$ua" mkdir -m 700 "/tmp/lanrover-$uid_b"
 printf 'banana\n' | lrnet_as "$ub" login FS1 B >/dev/null || e2e_fail "B lost the network"
