@@ -21,6 +21,9 @@ for tool in useradd userdel groupadd groupdel runuser findmnt; do
 done
 [ -x "${LRNET_BIN:-}" ] || e2e_fail "LRNET_BIN is not set to lrnet"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
+# A sanitizer's leak check cannot look into a set-group-id process (it is not dumpable, and
+# its options are read from a /proc file it may not read).
+if grep -q __asan_init "$LRNET_BIN"; then skip "lrnet is a sanitizer build"; fi
 case ",$(findmnt -no OPTIONS --target "$E2E_DIR")," in
   *,nosuid,*) skip "$E2E_DIR is on a file system mounted nosuid" ;;
 esac
@@ -92,7 +95,8 @@ done
 as() {
   local u=$1
   shift
-  runuser -u "$u" -- env -i "HOME=$E2E_DIR/home-$u" PATH=/usr/bin:/bin LANROVER_DRIVES=C=/ "$@"
+  runuser -u "$u" -- env -i "HOME=$E2E_DIR/home-$u" PATH=/usr/bin:/bin LANROVER_DRIVES=C=/ \
+    "$@"
 }
 # The first user works on the first host, the second on the other.
 lrnet_as() {
