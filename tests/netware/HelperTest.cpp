@@ -176,6 +176,20 @@ TEST_F(Helper, RefusesForgedRequests) {
   EXPECT_EQ(FileText(network_.Table()), table);
 }
 
+// The workstation is the caller's: a state folder of another user's is neither read nor
+// written, so no request speaks for that user's workstation.
+TEST_F(Helper, AnotherUsersStateFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  const fs::path theirs = network_.Dir().MakeDir("theirs");
+  ::chmod(theirs.c_str(), 0700);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  const Setting state("LANROVER_STATE", theirs.string());
+  const HelperAnswer answer = Ask("LOGIN", {"ADMIN", "Secret", "FS1", "ASK"});
+  EXPECT_EQ(answer.code, kNetworkFailure);
+  EXPECT_EQ(answer.problem, theirs.string() + ": the state directory belongs to another user");
+  EXPECT_FALSE(fs::exists(network_.Table()));
+}
+
 TEST_F(Helper, SaysWhyARequestIsRefused) {
   const std::string init = FormatProcessId(ProcessId{1, 0});
   EXPECT_EQ(Send(FormatHelperRequest({"DONE", {1, 0}, {}})).problem,
