@@ -205,6 +205,24 @@ TEST(ConnectionOwners, ASlotOfThisHostWhoseLaunchersAreGoneIsFreedByAnyWorkstati
   EXPECT_EQ(first.State().Connection("FS1"), nullptr);
 }
 
+// A user who never used the network (no state folder yet) frees them too.
+TEST(ConnectionOwners, AWorkstationWithoutStateFreesTheHostsUnusedSlots) {
+  TempNetwork network;
+  Station first(network, 1);
+  ASSERT_EQ(first.Login(first.Launcher(100)), 0);
+  first.End(100);
+  EmulatedNetwork::Options options = network.Options(1);
+  options.stateDir = network.Dir().Path() / "never-made";
+  options.self.station = options.stateDir.string();
+  options.alive = [](const ProcessId& p) { return p.pid != 100; };
+  EmulatedNetwork fresh(std::move(options));
+  const auto state = fresh.State();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->connections.empty());
+  EXPECT_FALSE(fs::exists(network.Dir().Path() / "never-made"));
+  EXPECT_TRUE(ParseConnectionTable(testsupport::FileText(network.Table()), "table").slots.empty());
+}
+
 // What the launcher handed to the user, and a launcher's connection another launcher of it
 // still uses, stay whatever other workstations of the host do.
 TEST(ConnectionOwners, ASlotInUseOrKeptForTheUserStaysForOtherWorkstationsOfTheHost) {

@@ -104,6 +104,8 @@ int Commands::Slist() {
     err_ << "lrnet: no NET.CFG: this workstation has no network\n";
     return kDone;
   }
+  // The free slots counted after this host's leftovers are taken back, as every operation does.
+  network_.State();
   int result = kDone;
   for (const netware::ServerConfig& server : config.servers) {
     out_ << std::left << std::setw(20) << text::Shown(server.name) << ' ';

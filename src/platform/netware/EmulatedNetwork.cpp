@@ -244,7 +244,11 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
 
 void EmulatedNetwork::WithExistingState(const std::function<void(HeldState&)>& use) {
   auto dir = OpenStateDirectory(options_.stateDir, false);
-  if (!dir) return;
+  if (!dir) {
+    // Nothing of this workstation's own, but the host's unused slots are freed all the same.
+    FreeStraySlots({});
+    return;
+  }
   std::optional<HeldState> held;
   held.emplace(std::move(*dir), StateFile());
   TakeBackStale(*held);
