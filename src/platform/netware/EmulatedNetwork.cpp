@@ -171,12 +171,12 @@ void EmulatedNetwork::RecordUse(const StateConnection& connection) const {
   ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
 }
 
-void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
+void EmulatedNetwork::FreeStraySlots(const WorkstationState* state) const {
   for (const ServerConfig& server : options_.config.servers) {
-    const StateConnection* connection = state.Connection(server.name);
+    const StateConnection* connection = state != nullptr ? state->Connection(server.name) : nullptr;
     const int kept = connection != nullptr ? connection->slot : 0;
     const auto stray = [&](const ConnectionSlot& slot) {
-      if (slot.holder == options_.self) return slot.number != kept;
+      if (slot.holder == options_.self) return state != nullptr && slot.number != kept;
       return Unused(slot);
     };
     try {
@@ -215,7 +215,7 @@ void EmulatedNetwork::TakeBackStale(HeldState& held) {
   // The logins the table gave are the state's notes from now on.
   changed = changed || FormatWorkstationState(before) != FormatWorkstationState(state);
   if (changed || !ended.empty()) held.Write();
-  FreeStraySlots(state);
+  FreeStraySlots(&state);
 }
 
 void EmulatedNetwork::EndConnection(HeldState& held, const std::string& server) {
@@ -223,7 +223,7 @@ void EmulatedNetwork::EndConnection(HeldState& held, const std::string& server) 
   std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
   std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
   held.Write();
-  FreeStraySlots(state);
+  FreeStraySlots(&state);
 }
 
 void EmulatedNetwork::LetGo(HeldState& held, const std::string& server) {
@@ -245,8 +245,9 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
 void EmulatedNetwork::WithExistingState(const std::function<void(HeldState&)>& use) {
   auto dir = OpenStateDirectory(options_.stateDir, false);
   if (!dir) {
-    // Nothing of this workstation's own, but the host's unused slots are freed all the same.
-    FreeStraySlots({});
+    // No state to tell this workstation's slots by (it may be a folder moved away just now):
+    // they stay, but the host's unused slots are freed all the same.
+    FreeStraySlots(nullptr);
     return;
   }
   std::optional<HeldState> held;

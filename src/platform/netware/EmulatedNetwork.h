@@ -123,10 +123,10 @@ class EmulatedNetwork {
   // workstation's. Throws NetFileError when the table cannot be read.
   std::optional<ConnectionSlot> OwnSlot(const ServerConfig& server,
                                         const StateConnection& connection) const;
-  // Frees this workstation's slots the state does not hold, and the slots of this host, whoever's,
-  // that nothing uses any more: taken before the host's latest boot, or a launcher's whose
-  // launchers all ended.
-  void FreeStraySlots(const WorkstationState& state) const;
+  // Frees this workstation's slots the state does not hold (none without a state), and the
+  // slots of this host, whoever's, that nothing uses any more: taken before the host's latest
+  // boot, or a launcher's whose launchers all ended.
+  void FreeStraySlots(const WorkstationState* state) const;
   bool Unused(const ConnectionSlot& slot) const;
   // The slot records who uses the connection now (a launcher's, with its launchers, or the
   // user's), so that any workstation of this host can tell when nothing does.
