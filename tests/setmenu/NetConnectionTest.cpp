@@ -51,18 +51,17 @@ TEST_F(NetConnectionTest, DriveLetters) {
     for (const char letter : c.taken) world.net.PreMap(letter);
     const bool result = world.menu.MakeNetConnection();
     EXPECT_EQ(result, c.letter != 0);
-    EXPECT_EQ(world.menu.MappedDrive, c.letter);
     EXPECT_EQ(world.net.mapped.count('Z'), 0u);
     if (c.letter != 0) {
       EXPECT_EQ(world.net.CallsOf("MapDrive"),
                 (std::vector<std::string>{"MapDrive(" + std::string(1, c.letter) +
                                           ",SYS:APPS,FS1,0,1,1)"}));
       EXPECT_EQ(world.drives.Dos().DefaultDrive(), c.letter);
-      EXPECT_NE(world.menu.NetFunction, nullptr);
+      EXPECT_EQ(world.net.clientsAlive, 1) << "the connection keeps its client";
     } else {
       EXPECT_FALSE(world.net.Called("MapDrive"));
       EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'C');
-      EXPECT_EQ(world.menu.NetFunction, nullptr);
+      EXPECT_EQ(world.net.clientsAlive, 0);
       EXPECT_EQ(world.net.calls.back(), "destroyed");
     }
   }
@@ -141,13 +140,11 @@ TEST_F(NetConnectionTest, LongNamesAndPasswordsAreCut) {
 // A server the network does not list: nothing shown, nothing changed, the client gone.
 TEST_F(NetConnectionTest, UnlistedServerChangesNothing) {
   net.script.servers.clear();
-  menu.MappedDrive = 'Q';
-  menu.lrOptions = lrAttached;
   EXPECT_FALSE(menu.MakeNetConnection());
   EXPECT_EQ(net.calls, (std::vector<std::string>{"Init(1)", "UseVLMCalls(0)",
                                                  "FileServerExists(FS1)", "Done", "destroyed"}));
-  EXPECT_EQ(menu.MappedDrive, 'Q');
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached));
+  EXPECT_EQ(Shown(kNotices), std::vector<std::string>{});
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'C');
   EXPECT_EQ(console.Bells(), 0);
 }
 
@@ -167,7 +164,7 @@ TEST_F(NetConnectionTest, ClientThatCannotStart) {
   net.script.init = false;
   EXPECT_FALSE(menu.MakeNetConnection());
   EXPECT_EQ(net.calls, (std::vector<std::string>{"Init(1)", "destroyed"}));
-  EXPECT_EQ(menu.NetFunction, nullptr);
+  EXPECT_EQ(net.clientsAlive, 0);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
   EXPECT_EQ(Shown({"Attaching for Server FS1", "Mapping Drive Y: ", "Running Program..."}),
             (std::vector<std::string>{"Attaching for Server FS1",
                                       "Mapping Drive Y: ", "Running Program..."}));
-  EXPECT_EQ(menu.NetFunction, nullptr);
+  EXPECT_EQ(net.clientsAlive, 0);
   EXPECT_TRUE(net.mapped.empty());
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
   EXPECT_FALSE(drives.Dos().ValidDrive('Y'));
@@ -199,7 +199,6 @@ TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
       Shown({"Attaching for Server FS1", "Already Attached to Server: FS1", "Mapping Drive Y: "}),
       (std::vector<std::string>{"Attaching for Server FS1", "Already Attached to Server: FS1",
                                 "Mapping Drive Y: "}));
-  EXPECT_FALSE(menu.lrOptionsAreOn(lrAttached));
 }
 
 // Each set decides afresh whether the launcher attached: after a set that attached, a set
@@ -209,7 +208,6 @@ TEST_F(ProcessSetTest, OnlyTheSetThatAttachedLogsOut) {
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   EXPECT_TRUE(menu.ProcessSet(fn));
   EXPECT_EQ(net.CallsOf("LogoutAndDetachFromFileServer").size(), 1u);
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached));
 
   net.calls.clear();
   net.script.connection = 2;
@@ -258,7 +256,7 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
 
     EXPECT_FALSE(world.menu.ProcessSet(fn)) << c.what;
     EXPECT_EQ(world.Shown(messages), c.shown) << c.what;
-    EXPECT_EQ(world.menu.NetFunction, nullptr) << c.what;
+    EXPECT_EQ(world.net.clientsAlive, 0) << c.what;
     EXPECT_EQ(world.net.calls.back(), "destroyed") << c.what;
     EXPECT_EQ(world.net.CallsOf("Done").size(), 1u) << c.what;
     EXPECT_FALSE(world.net.Called("DeleteDriveMapping")) << c.what;
@@ -272,8 +270,7 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
               undone);
     EXPECT_TRUE(world.launches.empty()) << c.what;
     EXPECT_EQ(world.net.Called("MapDrive"), c.listed) << c.what;
-    EXPECT_EQ(world.menu.lrOptionsAreOn(lrAttached), c.listed) << c.what;
-    EXPECT_EQ(world.menu.MappedDrive, c.listed ? 'Y' : 0) << c.what;
+    EXPECT_EQ(world.net.Called("MapDrive(Y,"), c.listed) << c.what;
     EXPECT_TRUE(world.menu.lrOptionsAreOn(lrAbortProcess)) << c.what;
     EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'D') << c.what;
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << c.what;
@@ -331,7 +328,7 @@ TEST_F(ProcessSetTest, AnExceptionAfterTheMappingStillUndoesTheSet) {
       std::vector<std::string>(net.calls.end() - 4, net.calls.end()),
       (std::vector<std::string>{"DeleteDriveMapping(0,Y)", "LogoutAndDetachFromFileServer(FS1,0)",
                                 "Done", "destroyed"}));
-  EXPECT_EQ(menu.NetFunction, nullptr);
+  EXPECT_EQ(net.clientsAlive, 0);
 }
 
 // A server set without PROGRAM runs the interpreter; the line naming the drive goes to the
@@ -346,7 +343,7 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
   EXPECT_EQ(launches[0].command, "SH ");
   EXPECT_EQ(exec.calls.back().lineBefore, "Server Drive: X");
   EXPECT_EQ(launches[0].row1.substr(0, 8), "OLD TEXT");
-  EXPECT_EQ(menu.MappedDrive, 'X');
+  EXPECT_TRUE(net.Called("MapDrive(X,"));
   // The line was for that run only.
   const std::string local = WriteSet("LOCAL.SET", "");
   EXPECT_TRUE(menu.ProcessSet(local));
@@ -395,8 +392,7 @@ TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
   EXPECT_FALSE(net.Called("DeleteDriveMapping"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_FALSE(net.Called("Done"));
-  EXPECT_EQ(net.calls.back(), "KeepForUser");
-  EXPECT_NE(menu.NetFunction, nullptr);
+  EXPECT_EQ(net.CallsOf("KeepForUser").size(), 1u);
   EXPECT_EQ(net.mapped.count('Y'), 1u);
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'Y');
 }
@@ -466,7 +462,6 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
   EXPECT_EQ(launches[0].directory, "C:\\APPS");
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
   EXPECT_EQ(drives.Dos().CurrentDirectory(), "D:\\WORK");
-  EXPECT_EQ(menu.SetFileData.ExecProg, "C:\\APPS\\PROG.EXE");
   EXPECT_EQ(net.clientsMade, 0);
   EXPECT_TRUE(net.calls.empty());
 }
@@ -501,7 +496,6 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
     EXPECT_EQ(launches[0].command, "SH -i") << c.root;
     EXPECT_EQ(launches[0].directory, "D:\\BIN") << c.root;
     EXPECT_EQ(launches[0].onC, c.onC) << c.root;
-    EXPECT_EQ(menu.SetFileData.ExecProg, "D:\\BIN\\SH") << c.root;
     EXPECT_EQ(drives.Dos().DefaultDrive(), 'C') << c.root;
     EXPECT_EQ(console.ScriptLeft(), 0u);
   }
