@@ -1,5 +1,8 @@
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogs/KvDialog.h"
 #include "platform/crt/Cp437.h"
@@ -19,18 +22,17 @@ constexpr unsigned kNoticeMs = 1000;
 
 }  // namespace
 
-bool SetMenuerType::MakeNetConnection() {
-  const setfile::SetIniRecord& set = SetFileData;
+std::optional<SetConnection> SetMenuerType::MakeNetConnection(const setfile::SetIniRecord& set) {
   const bool quiet = lrOptionsAreOn(lrQuickMode);
   std::uint16_t Error = 0;
   bool attachedHere = false;
+  char drive = 0;
 
-  NetFunction = platform().network.MakeClient();
+  std::unique_ptr<netware::MiscFuncOBJ> NetFunction = platform().network.MakeClient();
   if (!NetFunction->Init(true)) {
     platform().log.Log(log::Facility::User, log::Severity::Warning,
                        "network client could not start for file server " + set.ServerName);
-    NetFunction.reset();
-    return false;
+    return std::nullopt;
   }
   NetFunction->UseVLMCalls(false);
 
@@ -42,10 +44,10 @@ bool SetMenuerType::MakeNetConnection() {
     if (!quiet)
       dialogs().PopupDelayMessage("Attaching for Server " + crt::Cp437Text(set.ServerName),
                                   kNoticeMs, false);
-    AttachtoFileServer();  // a failed login has been shown; the mapping is tried all the same
-    attachedHere = lrOptionsAreOn(lrAttached);
-    MappedDrive = LastValidDrive();
-    if (MappedDrive == 0) {
+    // A failed login has been shown; the mapping is tried all the same.
+    attachedHere = AttachtoFileServer(*NetFunction, set).attachedHere;
+    drive = LastValidDrive();
+    if (drive == 0) {
       // Every letter from Y down already names a drive: there is nothing to map.
       Error = netware::kLocalDrive;
       platform().log.Log(
@@ -53,17 +55,17 @@ bool SetMenuerType::MakeNetConnection() {
           "mapping failed: no free drive letter for " + set.ServerName + "/" + set.RootPath);
     } else {
       if (!quiet) {
-        dialogs().PopupDelayMessage("Mapping Drive " + std::string(1, MappedDrive) + ": ",
-                                    kNoticeMs, false);
+        dialogs().PopupDelayMessage("Mapping Drive " + std::string(1, drive) + ": ", kNoticeMs,
+                                    false);
       }
       std::uint8_t TDirHan = 0;
-      Error = NetFunction->MapDrive(MappedDrive, set.RootPath, set.ServerName, TDirHan, true, true);
+      Error = NetFunction->MapDrive(drive, set.RootPath, set.ServerName, TDirHan, true, true);
       if (Error != 0) {
         platform().log.Log(log::Facility::User, log::Severity::Warning,
-                           "mapping failed: drive " + std::string(1, MappedDrive) + ": to " +
+                           "mapping failed: drive " + std::string(1, drive) + ": to " +
                                set.ServerName + "/" + set.RootPath + ", " + CompletionText(Error));
       }
-      if (platform().dos.ValidDrive(MappedDrive)) platform().dos.SelectDrive(MappedDrive);
+      if (platform().dos.ValidDrive(drive)) platform().dos.SelectDrive(drive);
     }
   }
 
@@ -72,40 +74,37 @@ bool SetMenuerType::MakeNetConnection() {
     // next set of this server fail, and leave a logged-in connection for anyone to use.
     if (attachedHere) NetFunction->LogoutAndDetachFromFileServer(set.ServerName, 0);
     NetFunction->Done();
-    NetFunction.reset();
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return SetConnection(platform().network, std::move(NetFunction), set.ServerName, drive,
+                       attachedHere);
 }
 
-bool SetMenuerType::AttachtoFileServer() {
-  const setfile::SetIniRecord& set = SetFileData;
+SetMenuerType::Attachment SetMenuerType::AttachtoFileServer(netware::MiscFuncOBJ& NetFunction,
+                                                            const setfile::SetIniRecord& set) {
   const std::string SN = set.ServerName.substr(0, netware::kMaxObjectName);
   const std::string UN = set.ObjectName.substr(0, netware::kMaxObjectName);
   const std::string PW = set.Password.substr(0, netware::kMaxPassword);
 
   // Decided afresh for each set, so that a set logs out only of a server that the launcher
   // attached for it, never of a connection the user had before.
-  lrOptions &= ~lrAttached;
-  if (NetFunction->GetConnectionNumberOnServer(set.ServerName) == 0) lrOptionsOn(lrAttached);
-
-  if (!lrOptionsAreOn(lrAttached)) {
+  if (NetFunction.GetConnectionNumberOnServer(set.ServerName) != 0) {
     if (!lrOptionsAreOn(lrQuickMode)) {
       dialogs().PopupDelayMessage("Already Attached to Server: " + crt::Cp437Text(set.ServerName),
                                   kNoticeMs, false);
     }
-    return true;
+    return {.attachedHere = false, .loggedIn = true};
   }
   std::uint16_t SlotID = 0;
   std::string LoggedInAs;
   const std::uint16_t NetError =
-      NetFunction->AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
-  if (NetError == 0) return true;
+      NetFunction.AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
+  if (NetError == 0) return {.attachedHere = true, .loggedIn = true};
   platform().log.Log(log::Facility::Auth, log::Severity::Warning,
                      "login failed: user " + platform().log.UserName() + ", " + UN +
                          " on file server " + SN + ", " + CompletionText(NetError));
   dialogs().PopupErrorMessage("Login Error:" + text::HexW(NetError));
-  return false;
+  return {.attachedHere = true, .loggedIn = false};
 }
 
 char SetMenuerType::LastValidDrive() {

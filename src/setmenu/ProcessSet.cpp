@@ -58,16 +58,14 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay();
 
   // From here on a server set's connection is undone on every way out of the set.
-  std::optional<SetConnection> connection;
-  if (ServerMode) {
-    if (!MakeNetConnection()) {
-      LogSetNotRun(log, FN, "could not attach to file server " + set.ServerName);
-      dialogs().PopupErrorMessage("Could Not Attach to File Server");
-      return false;
-    }
-    connection.emplace(platform().network, NetFunction, set.ServerName, MappedDrive,
-                       lrOptionsAreOn(lrAttached));
+  std::optional<SetConnection> connection =
+      ServerMode ? MakeNetConnection(set) : std::optional<SetConnection>();
+  if (ServerMode && !connection) {
+    LogSetNotRun(log, FN, "could not attach to file server " + set.ServerName);
+    dialogs().PopupErrorMessage("Could Not Attach to File Server");
+    return false;
   }
+  const char MappedDrive = connection ? connection->Drive() : 0;
 
   if (set.ExecProg.empty()) {
     set.ExecProg = dos.GetEnvironmentString("COMSPEC");
@@ -86,7 +84,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   if (lrOptionsAreOn(lrWaitWithDrive)) {
     // A set without a server maps no drive: the message then names none rather than the drive
     // of an earlier set.
-    const std::string letter = ServerMode && MappedDrive != 0 ? std::string(1, MappedDrive) : "";
+    const std::string letter = MappedDrive != 0 ? std::string(1, MappedDrive) : "";
     dialogs().PopupMessage("Message", "Mapped Drive: " + letter);
   }
   if (lrOptionsAreOn(lrExitAfterConn)) {

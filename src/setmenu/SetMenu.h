@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/netware/MiscFuncOBJ.h"
 #include "setfile/SetIniRecord.h"
+#include "setmenu/SetConnection.h"
 #include "setmenu/SetOptions.h"
 
 namespace lanrover {
@@ -46,8 +48,7 @@ class SetMenuerType {
   SetMenuerType& operator=(const SetMenuerType&) = delete;
   ~SetMenuerType();
 
-  // Adds the bits of Option; only construction and each set's connection (lrAttached) remove a
-  // bit.
+  // Adds the bits of Option; only construction removes a bit.
   void lrOptionsOn(std::uint32_t Option);
   // True when every bit of Option is on (so true for 0).
   bool lrOptionsAreOn(std::uint32_t Option) const;
@@ -81,18 +82,23 @@ class SetMenuerType {
   // ProgramRan tells afterwards whether its program was run.
   bool ProcessSet(std::string FN);
 
-  // Server connection of the set in SetFileData (NetConnection.cpp). True when the set's root
-  // is mapped to MappedDrive, which is then current, with NetFunction alive until the set's
-  // clean-up; false with NetFunction gone.
-  bool MakeNetConnection();
-  // Logs the set's user in when this set's connection attached the workstation (lrAttached);
-  // false after a failed login, which it reports itself.
-  bool AttachtoFileServer();
+  // Server connection of the set (NetConnection.cpp): the set's root mapped to a drive, which
+  // is then current, held with its client by the connection until the set's clean-up; none
+  // when it failed, with what this call attached undone.
+  std::optional<SetConnection> MakeNetConnection(const setfile::SetIniRecord& set);
+  // Whether this set's connection attached the workstation (so that its clean-up logs out),
+  // and whether the login it then tried succeeded; a failed login is reported here.
+  struct Attachment {
+    bool attachedHere = false;
+    bool loggedIn = true;
+  };
+  // Logs the set's user in when the workstation is not attached to its server yet.
+  Attachment AttachtoFileServer(netware::MiscFuncOBJ& NetFunction,
+                                const setfile::SetIniRecord& set);
 
   std::uint32_t lrOptions = 0;
   std::string SetDirectory;
   setfile::SetIniRecord SetFileData;
-  char MappedDrive = 0;
   // True when the last ProcessSet ran the set's program, whatever the program returned; false
   // when it could not (the set not read, the password refused, no connection, a failed launch).
   bool ProgramRan = false;
@@ -100,8 +106,6 @@ class SetMenuerType {
   const mItemData* mItemPtr = nullptr;
   // The file name of the set ProcessSet was given last (empty before the first).
   std::string LastSetName;
-  // The NetWare client of one server set, from its connection to its clean-up.
-  std::unique_ptr<netware::MiscFuncOBJ> NetFunction;
 
  private:
   Platform& platform() { return platform_; }

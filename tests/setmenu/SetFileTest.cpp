@@ -322,26 +322,26 @@ TEST_F(SetFileTest, ItemStringRecordsTheEntryItLookedUp) {
 TEST_F(SetFileTest, OptionBitsAreAddedAndTestedTogether) {
   EXPECT_EQ(menu.lrOptions, 0u);
   EXPECT_TRUE(menu.lrOptionsAreOn(0));
-  menu.lrOptionsOn(lrQuickMode | lrAttached);
+  menu.lrOptionsOn(lrQuickMode | lrWaitWithDrive);
   struct Case {
     std::uint32_t Option;
     bool on;
   };
   const Case cases[] = {
       {lrQuickMode, true},
-      {lrAttached, true},
-      {lrQuickMode | lrAttached, true},
+      {lrWaitWithDrive, true},
+      {lrQuickMode | lrWaitWithDrive, true},
       {lrMadeItems, false},
-      {lrAttached | lrMadeItems, false},
+      {lrWaitWithDrive | lrMadeItems, false},
       {lrQuickMode | lrAbortProcess, false},
       {0, true},
   };
   for (const Case& c : cases) EXPECT_EQ(menu.lrOptionsAreOn(c.Option), c.on) << c.Option;
   menu.lrOptionsOn(lrMadeItems);
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached | lrMadeItems));
-  EXPECT_EQ(menu.lrOptions & 0xFFFFu, lrQuickMode);
+  EXPECT_TRUE(menu.lrOptionsAreOn(lrWaitWithDrive | lrMadeItems));
+  EXPECT_EQ(menu.lrOptions & 0xFFFFu, lrQuickMode | lrWaitWithDrive);
   menu.lrOptionsOn(0);
-  EXPECT_EQ(menu.lrOptions, lrQuickMode | lrAttached | lrMadeItems);
+  EXPECT_EQ(menu.lrOptions, lrQuickMode | lrWaitWithDrive | lrMadeItems);
 }
 
 }  // namespace
