@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogs/KvDialog.h"
 #include "platform/Halt.h"
@@ -26,44 +27,49 @@ constexpr int kMaxProgPass = 255;
 
 }  // namespace
 
-bool SetMenuerType::ProcessSet(std::string FN) {
+SetOutcome SetMenuerType::ProcessSet(std::string FN) {
   LastSetName = text::JustFilename(FN);
-  ProgramRan = false;
   dos::DosFiles& dos = platform().dos;
   log::SystemLog& log = platform().log;
-  if (!ReadSetFile(FN)) {
-    LogSetNotRun(log, FN, dos.ExistFile(FN) ? "set file not readable" : "set file not found");
-    return false;
-  }
+  // A script that runs one set learns whether it ran, and never waits in the menu: with exit
+  // after run every set ends the loop, also one whose file could not be read.
+  SetOutcome outcome;
+  outcome.endLoop = lrOptionsAreOn(lrExitAfterRun);
+  outcome.exitCode = outcome.endLoop ? kSetNotRunCode : 0;
+  const auto notRun = [&](std::string reason, log::Facility facility = log::Facility::User) {
+    LogSetNotRun(log, FN, reason, facility);
+    outcome.reason = std::move(reason);
+    return outcome;
+  };
+  std::optional<setfile::SetIniRecord> read = ReadSetFile(FN);
+  if (!read) return notRun(dos.ExistFile(FN) ? "set file not readable" : "set file not found");
+  set_ = std::move(*read);
   crt::Crt& crt = platform().crt;
-  setfile::SetIniRecord& set = SetFileData;
+  setfile::SetIniRecord& set = set_;
 
   const char CurDrive = dos.DefaultDrive();
-  if (lrOptionsAreOn(lrExitAfterRun)) lrOptionsOn(lrAbortProcess);
-  if (lrOptionsAreOn(lrDisplayInfo)) DisplayInfo();
+  if (lrOptionsAreOn(lrDisplayInfo)) DisplayInfo(set);
 
   if (!text::TrimSpaces(set.ProgPass).empty()) {
     std::string ProgPass;
     if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true, kMaxProgPass, ProgPass)) {
-      LogSetNotRun(log, FN, "program password not given");
-      return false;
+      return notRun("program password not given");
     }
     if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) {
-      LogSetNotRun(log, FN, "program password refused", log::Facility::Auth);
-      return false;
+      return notRun("program password refused", log::Facility::Auth);
     }
   }
 
   const bool ServerMode = !set.ServerName.empty();
-  if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay();
+  if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay(set);
 
   // From here on a server set's connection is undone on every way out of the set.
   std::optional<SetConnection> connection =
       ServerMode ? MakeNetConnection(set) : std::optional<SetConnection>();
   if (ServerMode && !connection) {
-    LogSetNotRun(log, FN, "could not attach to file server " + set.ServerName);
+    const SetOutcome refused = notRun("could not attach to file server " + set.ServerName);
     dialogs().PopupErrorMessage("Could Not Attach to File Server");
-    return false;
+    return refused;
   }
   const char MappedDrive = connection ? connection->Drive() : 0;
 
@@ -96,7 +102,13 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   }
 
   LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
-  ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+  outcome.processed = true;
+  outcome.ran = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+  if (outcome.ran) {
+    outcome.exitCode = 0;
+  } else {
+    outcome.reason = "program could not be started";
+  }
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
   // this set's connection made it.
@@ -106,7 +118,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     connection->Logout();
     connection->Finish();
   }
-  return true;
+  return outcome;
 }
 
 }  // namespace lanrover::setmenu

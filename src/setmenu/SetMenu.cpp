@@ -46,8 +46,10 @@ bool SetMenuerType::AvailableSetFiles(std::string_view PS) {
   return ExistFileWild(platform().dos, std::string(PS) + std::string(kSetMask));
 }
 
-bool SetMenuerType::ReadSetFile(const std::string& FN) {
-  return setfile::ReadSetRecord(platform().dos, FN, SetFileData);
+std::optional<setfile::SetIniRecord> SetMenuerType::ReadSetFile(const std::string& FN) {
+  setfile::SetIniRecord record;
+  if (!setfile::ReadSetRecord(platform().dos, FN, record)) return std::nullopt;
+  return record;
 }
 
 void SetMenuerType::BuildItemList(std::string_view SetDir) {

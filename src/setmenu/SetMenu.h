@@ -12,6 +12,7 @@
 #include "setfile/SetIniRecord.h"
 #include "setmenu/SetConnection.h"
 #include "setmenu/SetOptions.h"
+#include "setmenu/SetOutcome.h"
 
 namespace lanrover {
 namespace config {
@@ -55,9 +56,9 @@ class SetMenuerType {
 
   // True when a file (not a directory) matches PS followed by "*.SET". PS is a path prefix.
   bool AvailableSetFiles(std::string_view PS);
-  // Reads the set file FN into SetFileData; false, with SetFileData untouched, when there is
-  // no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
-  bool ReadSetFile(const std::string& FN);
+  // The set file FN as the launcher reads it; none when there is no such file, it cannot be
+  // opened or read to its end, or it has no [SETUP] section.
+  std::optional<setfile::SetIniRecord> ReadSetFile(const std::string& FN);
   // Rebuilds the set list from every entry matching SetDir followed by "*.SET", in directory
   // order, and remembers SetDir in SetDirectory.
   void BuildItemList(std::string_view SetDir);
@@ -72,15 +73,17 @@ class SetMenuerType {
 
   // Screens and selection (SetMenuScreens.cpp).
   void DisplayMainScreen();
-  // The full path of the chosen set file, or empty (Esc also sets lrAbortProcess). The bar
-  // starts on the set processed last, found by its file name, else on the first set.
-  std::string SelectSet();
-  void ProgramTitleDisplay();
-  void DisplayInfo();
+  // The full path of the chosen set file, or empty when none was chosen; none when the menu
+  // ends (Esc, or a screen too small for the list). The bar starts on the set processed last,
+  // found by its file name, else on the first set.
+  std::optional<std::string> SelectSet();
+  // The title screen and the information lines of `set`, which is shown again when the screen
+  // changes size and so must outlive the screen (the set ProcessSet works on does).
+  void ProgramTitleDisplay(const setfile::SetIniRecord& set);
+  void DisplayInfo(const setfile::SetIniRecord& set);
 
   // Processing of one set, from its file to the clean-up after its program (ProcessSet.cpp).
-  // ProgramRan tells afterwards whether its program was run.
-  bool ProcessSet(std::string FN);
+  SetOutcome ProcessSet(std::string FN);
 
   // Server connection of the set (NetConnection.cpp): the set's root mapped to a drive, which
   // is then current, held with its client by the connection until the set's clean-up; none
@@ -98,10 +101,6 @@ class SetMenuerType {
 
   std::uint32_t lrOptions = 0;
   std::string SetDirectory;
-  setfile::SetIniRecord SetFileData;
-  // True when the last ProcessSet ran the set's program, whatever the program returned; false
-  // when it could not (the set not read, the password refused, no connection, a failed launch).
-  bool ProgramRan = false;
   std::vector<mItemData> mItemList;
   const mItemData* mItemPtr = nullptr;
   // The file name of the set ProcessSet was given last (empty before the first).
@@ -113,8 +112,8 @@ class SetMenuerType {
   dialogs::KvDialog& dialogs() { return dialogs_; }
   // The screens as they are painted, for their first showing and again for a new screen size.
   void PaintMainScreen();
-  void PaintTitleScreen();
-  void PaintInfo();
+  void PaintTitleScreen(const setfile::SetIniRecord& set);
+  void PaintInfo(const setfile::SetIniRecord& set);
   // The letter for a new mapping: the first of Y down to A that names no drive; 0 for none.
   char LastValidDrive();
 
@@ -122,6 +121,9 @@ class SetMenuerType {
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
   runner::SwapUnit& swap_;
+  // The set ProcessSet works on, kept after it: its title and information screens are painted
+  // from it again when the screen changes size under a later popup.
+  setfile::SetIniRecord set_;
 };
 
 }  // namespace lanrover::setmenu

@@ -97,7 +97,7 @@ void SetMenuerType::PaintMainScreen() {
   crt.TextChar = ' ';
 }
 
-std::string SetMenuerType::SelectSet() {
+std::optional<std::string> SetMenuerType::SelectSet() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& stat = setup().State().Colors.CSStat;
   const int count = ItemCount();
@@ -108,9 +108,8 @@ std::string SetMenuerType::SelectSet() {
                                    win::SingleChoice, PickLstOpts)) {
     // A screen too small for the list: the menu cannot be used, so the launcher ends rather
     // than showing it again and again.
-    lrOptionsOn(lrAbortProcess);
     crt.RingBell();
-    return {};
+    return std::nullopt;
   }
   ProgPick.SetPlacement([count](int cols, int rows) { return ListWindow(count, cols, rows); });
   ProgPick.SetInitialChoice(EntryOf(mItemList, LastSetName));
@@ -118,7 +117,7 @@ std::string SetMenuerType::SelectSet() {
   ProgPick.AddShadow(win::shBR, win::shSeeThru);
   ProgPick.AddScrollBar(win::frRR, 1, std::max(count, 1), stat);
   ProgPick.Process();
-  std::string result;
+  std::optional<std::string> result = std::string();
   switch (ProgPick.GetLastCommand()) {
     case win::ccSelect:
       // The pick list's answer is the entry: 1-based in the set list.
@@ -127,7 +126,7 @@ std::string SetMenuerType::SelectSet() {
       }
       break;
     case win::ccQuit:
-      lrOptionsOn(lrAbortProcess);
+      result.reset();
       break;
     default:
       break;
@@ -136,18 +135,18 @@ std::string SetMenuerType::SelectSet() {
   return result;
 }
 
-void SetMenuerType::ProgramTitleDisplay() {
-  platform().win.SetBackdrop([this] { PaintTitleScreen(); });
-  PaintTitleScreen();
+void SetMenuerType::ProgramTitleDisplay(const setfile::SetIniRecord& set) {
+  platform().win.SetBackdrop([this, &set] { PaintTitleScreen(set); });
+  PaintTitleScreen(set);
   if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().crt, 2000);
 }
 
-void SetMenuerType::PaintTitleScreen() {
+void SetMenuerType::PaintTitleScreen(const setfile::SetIniRecord& set) {
   crt::Crt& crt = platform().crt;
   FillScreen(crt, setup().State().Colors.CSMenu);
   const std::string blank = BoxLine("");
   const std::array<std::string, 10> lines = {
-      BoxLine(SetFileData.ProgName),
+      BoxLine(set.ProgName),
       "=        - - - - - - - - - - -        =",
       BoxLine(Joined("Lanrover Loader - ", buildinfo::RevLevel)),
       blank,
@@ -163,22 +162,21 @@ void SetMenuerType::PaintTitleScreen() {
   crt.TextChar = ' ';
 }
 
-void SetMenuerType::DisplayInfo() {
+void SetMenuerType::DisplayInfo(const setfile::SetIniRecord& set) {
   // Written over the screen as it is: a new size paints that screen, then the lines again.
   win::Toolkit& kit = platform().win;
-  kit.SetBackdrop([this, below = kit.Backdrop()] {
+  kit.SetBackdrop([this, &set, below = kit.Backdrop()] {
     if (below) below();
-    PaintInfo();
+    PaintInfo(set);
   });
-  PaintInfo();
+  PaintInfo(set);
   dialogs::DelayedWait(platform().crt, 6000);
 }
 
-void SetMenuerType::PaintInfo() {
+void SetMenuerType::PaintInfo(const setfile::SetIniRecord& set) {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& menu = setup().State().Colors.CSMenu;
   const crt::Attr attr = crt.ColorMono(menu.TextColor, menu.TextMono);
-  const setfile::SetIniRecord& set = SetFileData;
   const struct {
     int row;
     std::string_view label;

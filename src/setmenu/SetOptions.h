@@ -7,7 +7,6 @@ namespace lanrover::setmenu {
 // Option bits of SetMenuerType::lrOptions; the command line collects the same values.
 inline constexpr std::uint32_t lrExitAfterRun = 0x00000001;
 inline constexpr std::uint32_t lrQuickMode = 0x00000002;
-inline constexpr std::uint32_t lrAbortProcess = 0x00000004;
 inline constexpr std::uint32_t lrSuppressTit = 0x00000008;
 inline constexpr std::uint32_t lrDisplayInfo = 0x00000020;
 inline constexpr std::uint32_t lrExitAfterConn = 0x00000040;

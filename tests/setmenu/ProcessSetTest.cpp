@@ -19,6 +19,7 @@
 #include "platform/netware/MiscFuncOBJ.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
+#include "setmenu/SetOutcome.h"
 #include "support/SetMenuWorld.h"
 #include "support/Unprivileged.h"
 
@@ -48,8 +49,10 @@ class ProcessSetTest : public ::testing::Test, public testsupport::SetMenuWorld 
 
 TEST_F(ProcessSetTest, MissingSetFileChangesNothing) {
   menu.lrOptionsOn(lrExitAfterRun);
-  EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
-  EXPECT_FALSE(menu.lrOptionsAreOn(lrAbortProcess));
+  const SetOutcome outcome = menu.ProcessSet("C:\\SETS\\NONE.SET");
+  EXPECT_FALSE(outcome.processed);
+  EXPECT_FALSE(outcome.ran);
+  EXPECT_EQ(outcome.reason, "set file not found");
   EXPECT_EQ(console.Bells(), 0);
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
@@ -60,13 +63,13 @@ TEST_F(ProcessSetTest, UnreadableOrOversizedSetFileRunsNothing) {
   const std::string big =
       WriteSet("BIG.SET", "PROGPASS=X\n" + std::string(config::TIni::kMaxStoredText + 1, '\n'));
   menu.lrOptions = lrSuppressTit | lrQuickMode;
-  EXPECT_FALSE(menu.ProcessSet(big));
+  EXPECT_FALSE(menu.ProcessSet(big).processed);
   EXPECT_TRUE(launches.empty());
 
   const std::string locked = WriteSet("LOCKED.SET", "PROGPASS=X\n");
   fs::permissions(drives.C().Path() / "SETS" / "LOCKED.SET", fs::perms::none);
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
-    const bool processed = menu.ProcessSet(locked);
+    const bool processed = menu.ProcessSet(locked).processed;
     return std::vector<std::string>{processed ? "processed" : "refused",
                                     std::to_string(launches.size())};
   });
@@ -83,7 +86,7 @@ TEST_F(ProcessSetTest, AFileWithoutASetupSectionRunsNothing) {
         std::string("\x01\xfe\0\x7f\x1a", 5)}) {
     drives.MakeFile("SETS/NOSET.SET", content);
     menu.lrOptions = lrQuickMode;
-    EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NOSET.SET")) << content;
+    EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NOSET.SET").processed) << content;
     EXPECT_TRUE(launches.empty()) << content;
     EXPECT_EQ(console.Bells(), 0) << content;
     EXPECT_EQ(console.ScriptLeft(), 0u);
@@ -115,7 +118,7 @@ TEST_F(ProcessSetTest, ProgramPassword) {
     }
     bool result = false;
     try {
-      result = menu.ProcessSet(fn);
+      result = menu.ProcessSet(fn).processed;
     } catch (const Halt& halt) {
       EXPECT_EQ(halt.code, 10);
       result = true;
@@ -151,8 +154,11 @@ TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopWhateverTheOutcome) {
   const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
   menu.lrOptions = lrExitAfterRun | lrSuppressTit;
   console.PushKey(crt::kKeyEsc);
-  EXPECT_FALSE(menu.ProcessSet(fn));
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrAbortProcess));
+  const SetOutcome outcome = menu.ProcessSet(fn);
+  EXPECT_FALSE(outcome.processed);
+  EXPECT_EQ(outcome.reason, "program password not given");
+  EXPECT_TRUE(outcome.endLoop);
+  EXPECT_EQ(outcome.exitCode, kSetNotRunCode);
 }
 
 // A server set: connected, its program run from the mapped drive, everything undone after it.
@@ -165,7 +171,7 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
   menu.lrOptions = lrSuppressTit;
   drives.Dos().SelectDrive('D');
 
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "DEMO one two");
   EXPECT_EQ(launches[0].directory, "Y:\\");
@@ -189,7 +195,7 @@ TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.script.connection = 3;
   menu.lrOptions = lrSuppressTit;
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("AutoLogin"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_EQ(net.CallsOf("DeleteDriveMapping"),
@@ -206,12 +212,12 @@ TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
 TEST_F(ProcessSetTest, OnlyTheSetThatAttachedLogsOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   EXPECT_EQ(net.CallsOf("LogoutAndDetachFromFileServer").size(), 1u);
 
   net.calls.clear();
   net.script.connection = 2;
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("AutoLogin"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
@@ -254,7 +260,9 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
       world.console.PushKey(crt::kKeyEnter);
     }
 
-    EXPECT_FALSE(world.menu.ProcessSet(fn)) << c.what;
+    const SetOutcome outcome = world.menu.ProcessSet(fn);
+    EXPECT_FALSE(outcome.processed) << c.what;
+    EXPECT_EQ(outcome.reason, "could not attach to file server FS1") << c.what;
     EXPECT_EQ(world.Shown(messages), c.shown) << c.what;
     EXPECT_EQ(world.net.clientsAlive, 0) << c.what;
     EXPECT_EQ(world.net.calls.back(), "destroyed") << c.what;
@@ -271,24 +279,24 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
     EXPECT_TRUE(world.launches.empty()) << c.what;
     EXPECT_EQ(world.net.Called("MapDrive"), c.listed) << c.what;
     EXPECT_EQ(world.net.Called("MapDrive(Y,"), c.listed) << c.what;
-    EXPECT_TRUE(world.menu.lrOptionsAreOn(lrAbortProcess)) << c.what;
+    EXPECT_TRUE(outcome.endLoop) << c.what;
     EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'D') << c.what;
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << c.what;
   }
 }
 
-// The exit-after-run bit ends the loop after every set that was read, whatever became of it.
-TEST_F(ProcessSetTest, ExitAfterRunActsOnceTheSetFileIsRead) {
+// Exit after run ends the loop after every set, whatever became of it, with the code that says
+// its program did not run.
+TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopAfterEverySet) {
   struct Case {
     const char* what;
     const char* body;  // nullptr: no set file
     std::vector<crt::KeyWord> keys;
-    bool abort;
   };
   const Case cases[] = {
-      {"missing set file", nullptr, {}, false},
-      {"wrong program password", "PROGPASS=ABC\n", {'X', crt::kKeyEnter}, true},
-      {"connection failed", "SERVER=FS2\n", {crt::kKeyEnter}, true},
+      {"missing set file", nullptr, {}},
+      {"wrong program password", "PROGPASS=ABC\n", {'X', crt::kKeyEnter}},
+      {"connection failed", "SERVER=FS2\n", {crt::kKeyEnter}},
   };
   for (const Case& c : cases) {
     SetMenuWorld world;
@@ -296,8 +304,10 @@ TEST_F(ProcessSetTest, ExitAfterRunActsOnceTheSetFileIsRead) {
         c.body == nullptr ? "C:\\SETS\\NONE.SET" : world.WriteSet("X.SET", c.body);
     for (const crt::KeyWord key : c.keys) world.console.PushKey(key);
     world.menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterRun;
-    EXPECT_FALSE(world.menu.ProcessSet(fn)) << c.what;
-    EXPECT_EQ(world.menu.lrOptionsAreOn(lrAbortProcess), c.abort) << c.what;
+    const SetOutcome outcome = world.menu.ProcessSet(fn);
+    EXPECT_FALSE(outcome.processed) << c.what;
+    EXPECT_TRUE(outcome.endLoop) << c.what;
+    EXPECT_EQ(outcome.exitCode, kSetNotRunCode) << c.what;
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << c.what;
   }
 }
@@ -309,7 +319,7 @@ TEST_F(ProcessSetTest, FailedMappingLeavesAConnectionThatWasThere) {
   net.script.map = netware::kInvalidPath;
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   console.PushKey(crt::kKeyEnter);
-  EXPECT_FALSE(menu.ProcessSet(fn));
+  EXPECT_FALSE(menu.ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_EQ(net.calls.back(), "destroyed");
 }
@@ -338,7 +348,7 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
   net.PreMap('Y');
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   crt.FastWrite("OLD TEXT", {1, 1}, 0x1E);
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "SH ");
   EXPECT_EQ(exec.calls.back().lineBefore, "Server Drive: X");
@@ -346,7 +356,7 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
   EXPECT_TRUE(net.Called("MapDrive(X,"));
   // The line was for that run only.
   const std::string local = WriteSet("LOCAL.SET", "");
-  EXPECT_TRUE(menu.ProcessSet(local));
+  EXPECT_TRUE(menu.ProcessSet(local).processed);
   EXPECT_EQ(exec.calls.back().lineBefore, "");
 }
 
@@ -356,7 +366,7 @@ TEST_F(ProcessSetTest, WaitWithDriveNamesTheMappedDrive) {
   net.PreMap('Y');
   menu.lrOptions = lrSuppressTit | lrQuickMode | lrWaitWithDrive;
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   EXPECT_EQ(Shown({"Mapped Drive: X"}), (std::vector<std::string>{"Mapped Drive: X"}));
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
@@ -367,7 +377,7 @@ TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
       WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=Y:\\GONE\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(Shown({"Y:\\GONE - NOT FOUND!"}), (std::vector<std::string>{"Y:\\GONE - NOT FOUND!"}));
   EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
@@ -456,7 +466,7 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
                                   "PROGRAM=C:\\APPS\\PROG.EXE\nCMDLINE=/X Y\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   drives.Dos().SelectDrive('D');
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
   EXPECT_EQ(launches[0].directory, "C:\\APPS");
@@ -471,7 +481,7 @@ TEST_F(ProcessSetTest, ProgramPathWithSlashesRuns) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:/APPS/PROG.EXE\nCMDLINE=/X Y\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   drives.Dos().SelectDrive('D');
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu.ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
   EXPECT_EQ(launches[0].directory, "C:\\APPS");
@@ -491,7 +501,7 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
     launches.clear();
     const std::string fn = WriteSet("SHELL.SET", std::string("ROOT=") + c.root + "\nCMDLINE=-i\n");
     menu.lrOptions = lrSuppressTit | lrQuickMode;
-    EXPECT_TRUE(menu.ProcessSet(fn)) << c.root;
+    EXPECT_TRUE(menu.ProcessSet(fn).processed) << c.root;
     ASSERT_EQ(launches.size(), 1u) << c.root;
     EXPECT_EQ(launches[0].command, "SH -i") << c.root;
     EXPECT_EQ(launches[0].directory, "D:\\BIN") << c.root;
@@ -501,31 +511,38 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
   }
 }
 
-// A launch that fails is reported by the launch itself; the set still counts as processed.
-// ... but ProgramRan says the program was not run.
+// A launch that fails is reported by the launch itself; the set still counts as processed,
+// but its outcome says the program was not run.
 TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string missing = WriteSet("GONE.SET", "PROGRAM=C:\\APPS\\GONE.EXE\n");
   menu.lrOptions = lrSuppressTit | lrQuickMode;
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(missing));
-  EXPECT_FALSE(menu.ProgramRan);
+  SetOutcome outcome = menu.ProcessSet(missing);
+  EXPECT_TRUE(outcome.processed);
+  EXPECT_FALSE(outcome.ran);
+  EXPECT_EQ(outcome.reason, "program could not be started");
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
   launchCode = -5;
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\n");
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(fn));
-  EXPECT_FALSE(menu.ProgramRan);
+  outcome = menu.ProcessSet(fn);
+  EXPECT_TRUE(outcome.processed);
+  EXPECT_FALSE(outcome.ran);
   EXPECT_EQ(launches.size(), 1u);
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
   launchCode = 0;
-  EXPECT_TRUE(menu.ProcessSet(fn));
-  EXPECT_TRUE(menu.ProgramRan);
+  outcome = menu.ProcessSet(fn);
+  EXPECT_TRUE(outcome.processed);
+  EXPECT_TRUE(outcome.ran);
+  EXPECT_EQ(outcome.reason, "");
+  EXPECT_FALSE(outcome.endLoop) << "without exit after run the menu comes back";
   // A set refused before its launch is not run either.
-  EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
-  EXPECT_FALSE(menu.ProgramRan);
+  outcome = menu.ProcessSet("C:\\SETS\\NONE.SET");
+  EXPECT_FALSE(outcome.processed);
+  EXPECT_FALSE(outcome.ran);
 }
 
 }  // namespace

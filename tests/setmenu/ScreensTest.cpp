@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,8 @@ struct MenuWorld {
   config::SetupDef setup;
   runner::SwapUnit swap;
   SetMenuerType menuer;
+  // The set whose title and information screens are shown.
+  setfile::SetIniRecord set;
 };
 
 std::string Fill(int count) {
@@ -100,17 +104,17 @@ TEST(DisplayMainScreen, SmallScreenStaysCentred) {
 
 TEST(LauncherScreens, ShowNoTextCursor) {
   MenuWorld m;
-  m.menuer.SetFileData.ProgName = "CURSOR";
+  m.set.ProgName = "CURSOR";
   m.menuer.lrOptionsOn(lrQuickMode);
   const struct {
     const char* name;
-    void (SetMenuerType::*draw)();
-  } screens[] = {{"main", &SetMenuerType::DisplayMainScreen},
-                 {"title", &SetMenuerType::ProgramTitleDisplay},
-                 {"information", &SetMenuerType::DisplayInfo}};
+    std::function<void()> draw;
+  } screens[] = {{"main", [&m] { m.menuer.DisplayMainScreen(); }},
+                 {"title", [&m] { m.menuer.ProgramTitleDisplay(m.set); }},
+                 {"information", [&m] { m.menuer.DisplayInfo(m.set); }}};
   for (const auto& screen : screens) {
     m.world.crt.NormalCursor();
-    (m.menuer.*screen.draw)();
+    screen.draw();
     EXPECT_EQ(m.world.crt.Cursor().shape, crt::CursorShape::Hidden) << screen.name;
   }
 }
@@ -122,8 +126,7 @@ TEST(SelectSet, ThreeSetsWindowAndEnter) {
   const std::vector<crt::Cell> mainScreen = m.world.Cells();
   m.world.console.PushKey(crt::kKeyEnter);
 
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET");
-  EXPECT_FALSE(m.menuer.lrOptionsAreOn(lrAbortProcess));
+  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET") << "a set chosen, the menu goes on";
   EXPECT_EQ(m.world.Cells(), mainScreen) << "the main screen is put back";
   EXPECT_GE(m.world.Elapsed(), milliseconds(10)) << "the window opens in stages 10 ms apart";
 
@@ -181,8 +184,9 @@ TEST(SelectSet, KeysChooseTheLine) {
         m.world.console.PushKey(key);
       }
     }
-    EXPECT_EQ(m.menuer.SelectSet(), tc.result) << tc.name;
-    EXPECT_EQ(m.menuer.lrOptionsAreOn(lrAbortProcess), tc.abort) << tc.name;
+    const std::optional<std::string> chosen = m.menuer.SelectSet();
+    EXPECT_EQ(chosen.value_or(""), tc.result) << tc.name;
+    EXPECT_EQ(!chosen.has_value(), tc.abort) << tc.name;
     EXPECT_EQ(m.world.console.ScriptLeft(), 0u) << tc.name;
     EXPECT_TRUE(m.world.win.WindowStack().empty()) << tc.name;
   }
@@ -292,8 +296,7 @@ TEST(SelectSet, ScreenTooSmallForTheListEndsTheMenu) {
   m.AddSets(3);
   m.world.Pattern();
   const std::vector<crt::Cell> before = m.world.Cells();
-  EXPECT_EQ(m.menuer.SelectSet(), "");
-  EXPECT_TRUE(m.menuer.lrOptionsAreOn(lrAbortProcess));
+  EXPECT_EQ(m.menuer.SelectSet(), std::nullopt) << "the menu ends";
   EXPECT_EQ(m.world.console.Bells(), 1);
   EXPECT_EQ(m.world.Cells(), before);
 }
@@ -440,10 +443,10 @@ TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
 // the information lines over the main screen as they were written.
 TEST(LauncherScreens, ANewSizeUnderAPopupPaintsTheScreensForIt) {
   MenuWorld m;
-  m.menuer.SetFileData = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
+  m.set = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
   m.menuer.DisplayMainScreen();
   m.world.console.PushKey(crt::kKeyEsc);  // ends the information screen's wait
-  m.menuer.DisplayInfo();
+  m.menuer.DisplayInfo(m.set);
   m.world.console.PushResize({100, 30});
   m.world.console.PushKeys("x\r");
   std::string typed;
@@ -462,9 +465,9 @@ TEST(LauncherScreens, ANewSizeUnderAPopupPaintsTheScreensForIt) {
 
 TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
   MenuWorld m;
-  m.menuer.SetFileData.ProgName = "WORD";
+  m.set.ProgName = "WORD";
   m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay();
+  m.menuer.ProgramTitleDisplay(m.set);
   m.world.console.PushResize({132, 43});
   m.world.console.PushKey(crt::kKeyEnter);
   m.world.dialog.PopupErrorMessage("Error executing WORD.SET");
@@ -475,9 +478,9 @@ TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
 
 TEST(ProgramTitleDisplay, RowsAndAttributes) {
   MenuWorld m;
-  m.menuer.SetFileData.ProgName = "WORD PROCESSOR";
+  m.set.ProgName = "WORD PROCESSOR";
   m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay();
+  m.menuer.ProgramTitleDisplay(m.set);
   const std::vector<std::string> lines = TitleLines("WORD PROCESSOR");
   for (int i = 0; i < 10; ++i) {
     const int row = 7 + i;
@@ -497,9 +500,9 @@ TEST(ProgramTitleDisplay, RowsAndAttributes) {
 TEST(ProgramTitleDisplay, LongNameWidensOnlyItsRow) {
   MenuWorld m;
   const std::string name(40, 'N');
-  m.menuer.SetFileData.ProgName = name;
+  m.set.ProgName = name;
   m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay();
+  m.menuer.ProgramTitleDisplay(m.set);
   EXPECT_EQ(m.Row(7, 1, 80), Fill(19) + "=" + name + "=" + Fill(19));
   EXPECT_EQ(m.Row(8, 21, 59), "=        - - - - - - - - - - -        =");
   EXPECT_EQ(m.Row(8, 20, 20), std::string(1, kFill));
@@ -509,7 +512,7 @@ TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
   MenuWorld m({80, 25}, true);
   m.world.crt.DefColorChoice = crt::ColorChoice::ForceMono;
   m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay();
+  m.menuer.ProgramTitleDisplay(m.set);
   EXPECT_EQ(m.Attrs(12, 1, 20), Repeat(0x07, 20));
   EXPECT_EQ(m.Attrs(12, 21, 59), Repeat(0x0F, 39));
 }
@@ -517,7 +520,7 @@ TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
 TEST(ProgramTitleDisplay, WaitsTwoSecondsOrForAKey) {
   {
     MenuWorld m;
-    m.menuer.ProgramTitleDisplay();
+    m.menuer.ProgramTitleDisplay(m.set);
     EXPECT_EQ(m.world.console.Bells(), 1);
     EXPECT_EQ(m.world.Elapsed(), milliseconds(2100));
   }
@@ -525,7 +528,7 @@ TEST(ProgramTitleDisplay, WaitsTwoSecondsOrForAKey) {
     MenuWorld m;
     m.world.console.PushPause(milliseconds(500));
     m.world.console.PushKeys("q");
-    m.menuer.ProgramTitleDisplay();
+    m.menuer.ProgramTitleDisplay(m.set);
     EXPECT_LT(m.world.Elapsed(), milliseconds(2100));
     EXPECT_FALSE(m.world.crt.KeyPressed()) << "the key is consumed";
   }
@@ -535,10 +538,9 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
   MenuWorld m;
   m.world.Pattern();
   const std::vector<crt::Cell> before = m.world.Cells();
-  setfile::SetIniRecord& set = m.menuer.SetFileData;
-  set = {"C:\\SETS\\WORD.SET", "FS1",    "GUEST", "SECRET", "WORD PROCESSOR",
-         "SYS:APPS\\WORD",     "WP.EXE", "",      "/X"};
-  m.menuer.DisplayInfo();
+  m.set = {"C:\\SETS\\WORD.SET", "FS1",    "GUEST", "SECRET", "WORD PROCESSOR",
+           "SYS:APPS\\WORD",     "WP.EXE", "",      "/X"};
+  m.menuer.DisplayInfo(m.set);
   const struct {
     int row;
     std::string line;
@@ -575,11 +577,10 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
 // Values written in UTF-8 are shown through the code page; the display name is in it already.
 TEST(DisplayInfo, Utf8ValuesAreShownInTheCodePage) {
   MenuWorld m;
-  setfile::SetIniRecord& set = m.menuer.SetFileData;
-  set = {"C:\\SETS\\CAFE.SET",    "FS1",     "JOS\xC3\x89",
-         "\xC3\xA9\xC3\xA9",      "CAF\x90", "SYS:CAF\xC3\xA9",
-         "C:\\BIN\\\xE2\x82\xAC", "",        "-t \xC3\xA9t\xC3\xA9"};
-  m.menuer.DisplayInfo();
+  m.set = {"C:\\SETS\\CAFE.SET",    "FS1",     "JOS\xC3\x89",
+           "\xC3\xA9\xC3\xA9",      "CAF\x90", "SYS:CAF\xC3\xA9",
+           "C:\\BIN\\\xE2\x82\xAC", "",        "-t \xC3\xA9t\xC3\xA9"};
+  m.menuer.DisplayInfo(m.set);
   const struct {
     int row;
     std::string line;
@@ -595,9 +596,9 @@ TEST(DisplayInfo, Utf8ValuesAreShownInTheCodePage) {
 
 TEST(DisplayInfo, LongValuesStopAtTheScreenEdge) {
   MenuWorld m({40, 25});
-  m.menuer.SetFileData.ProgCmd = std::string(300, 'c');
+  m.set.ProgCmd = std::string(300, 'c');
   m.world.console.PushKeys(" ");
-  m.menuer.DisplayInfo();
+  m.menuer.DisplayInfo(m.set);
   EXPECT_EQ(m.Row(19, 17, 40), std::string(24, 'c'));
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,9 @@ TEST_F(SetFileTest, EveryFieldButTheCommandLineIsDecodedAndUpperCased) {
   Set("WORD.SET", "[Setup]\nServer=fs1\nUser=guest\nPassword=" + *EncodeString("secret") +
                       "\nName=Word Processor\nRoot=sys:apps\\word\nProgram=wp.exe\n"
                       "ProgPass=open sesame\nCmdLine=/n letter.doc\n[Other]\nNAME=ignored\n");
-  ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\WORD.SET"));
-  const setfile::SetIniRecord& r = menu.SetFileData;
+  const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\WORD.SET");
+  ASSERT_TRUE(read);
+  const setfile::SetIniRecord& r = *read;
   EXPECT_EQ(r.SetName, "C:\\SETS\\WORD.SET");
   EXPECT_EQ(r.ServerName, "FS1");
   EXPECT_EQ(r.ObjectName, "GUEST");
@@ -79,8 +81,9 @@ TEST_F(SetFileTest, TheCommandLineIsDecodedAndLosesItsMarkerButKeepsItsCase) {
   };
   for (const Case& c : cases) {
     Set("ONE.SET", "[SETUP]\nCMDLINE=" + c.value + "\n");
-    ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\ONE.SET")) << c.value;
-    EXPECT_EQ(menu.SetFileData.ProgCmd, c.ProgCmd) << c.value;
+    const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\ONE.SET");
+    ASSERT_TRUE(read) << c.value;
+    EXPECT_EQ(read->ProgCmd, c.ProgCmd) << c.value;
   }
 }
 
@@ -112,8 +115,9 @@ TEST_F(SetFileTest, NamesAsTheMenuShowsThem) {
     menu.BuildItemList("C:\\SETS\\");
     ASSERT_EQ(menu.ItemCount(), 1) << c.what;
     EXPECT_EQ(menu.ItemString(1), c.line) << c.what;
-    ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\ONE.SET")) << c.what;
-    EXPECT_EQ(" " + menu.SetFileData.ProgName, c.line) << c.what;
+    const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\ONE.SET");
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_EQ(" " + read->ProgName, c.line) << c.what;
   }
 }
 
@@ -141,45 +145,43 @@ TEST_F(SetFileTest, AFileWithoutASetupSectionIsListedButNotRead) {
     menu.BuildItemList("C:\\SETS\\");
     ASSERT_EQ(menu.ItemCount(), 1) << c.what;
     EXPECT_EQ(menu.ItemString(1), " ") << c.what;
-    menu.SetFileData.SetName = "OLD";
-    menu.SetFileData.ExecProg = "KEPT";
-    EXPECT_EQ(menu.ReadSetFile("C:\\SETS\\ONE.SET"), c.read) << c.what;
-    EXPECT_EQ(menu.SetFileData.SetName, c.read ? "C:\\SETS\\ONE.SET" : "OLD") << c.what;
-    EXPECT_EQ(menu.SetFileData.ExecProg, c.read ? "" : "KEPT") << c.what;
+    const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\ONE.SET");
+    EXPECT_EQ(read.has_value(), c.read) << c.what;
+    if (read) {
+      EXPECT_EQ(read->SetName, "C:\\SETS\\ONE.SET") << c.what;
+      EXPECT_EQ(read->ExecProg, "") << c.what;
+    }
   }
 }
 
 TEST_F(SetFileTest, APlainValueBeginningWithTheMarkerIsUnscrambled) {
   Set("ONE.SET", "[SETUP]\nNAME=!abc\n");
-  ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\ONE.SET"));
-  EXPECT_EQ(menu.SetFileData.ProgName, KillEx(text::StUpcase(DecodeString("!abc"))));
-  EXPECT_NE(menu.SetFileData.ProgName, "ABC");
+  const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\ONE.SET");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ProgName, KillEx(text::StUpcase(DecodeString("!abc"))));
+  EXPECT_NE(read->ProgName, "ABC");
 }
 
 TEST_F(SetFileTest, ReadSetFileRefusesWhatIsNoFile) {
   drives.MakeDir("SETS/OLD.SET");
-  menu.SetFileData.ProgName = "KEPT";
   for (const std::string& name : {""s, "C:\\SETS\\OLD.SET"s, "C:\\SETS\\MISSING.SET"s,
                                   "C:\\NOWHERE\\A.SET"s, "C:\\SETS\\*.SET"s}) {
     EXPECT_FALSE(menu.ReadSetFile(name)) << name;
   }
-  EXPECT_EQ(menu.SetFileData.ProgName, "KEPT");
 }
 
 // A set file that cannot be read to its end is not read: empty values would run the command
 // interpreter without the set's program password. Its menu line has an empty name.
 TEST_F(SetFileTest, AnUnreadableSetFileIsNotRead) {
   fs::permissions(Set("LOCKED.SET", "[SETUP]\nNAME=X\nSERVER=FS1\n"), fs::perms::none);
-  menu.SetFileData.SetName = "OLD";
-  // ReadSetFile's result, SetName, then the menu line.
+  // ReadSetFile's result, then the menu line.
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
-    const bool read = menu.ReadSetFile("C:\\SETS\\LOCKED.SET");
+    const bool read = menu.ReadSetFile("C:\\SETS\\LOCKED.SET").has_value();
     menu.BuildItemList("C:\\SETS\\");
-    return std::vector<std::string>{read ? "read" : "not read", menu.SetFileData.SetName,
-                                    menu.ItemString(1)};
+    return std::vector<std::string>{read ? "read" : "not read", menu.ItemString(1)};
   });
   ASSERT_TRUE(run.ran) << run.failure;
-  EXPECT_EQ(run.values, (std::vector<std::string>{"not read", "OLD", " "}));
+  EXPECT_EQ(run.values, (std::vector<std::string>{"not read", " "}));
 }
 
 // A set entry that is no regular file (a FIFO, a link to a device) cannot be read: listed with
@@ -200,9 +202,7 @@ TEST_F(SetFileTest, ASetEntryThatIsNoFileIsListedButNotRead) {
 TEST_F(SetFileTest, AnOversizedSetFileIsNotRead) {
   Set("BIG.SET", "[SETUP]\nNAME=Big\nPROGRAM=C:\\X.EXE\n" +
                      std::string(config::TIni::kMaxStoredText + 1, '\n'));
-  menu.SetFileData.SetName = "OLD";
   EXPECT_FALSE(menu.ReadSetFile("C:\\SETS\\BIG.SET"));
-  EXPECT_EQ(menu.SetFileData.SetName, "OLD");
   menu.BuildItemList("C:\\SETS\\");
   EXPECT_EQ(menu.ItemString(1), " ");
 }
@@ -254,8 +254,9 @@ TEST_F(SetFileTest, HostNamesDifferingOnlyByCaseAreBothListed) {
   std::vector<std::string> names;
   for (const mItemData& item : menu.mItemList) {
     names.push_back(item.ProgName);
-    ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\" + item.SetName));
-    EXPECT_EQ(menu.SetFileData.ProgName, item.ProgName);
+    const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\" + item.SetName);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ProgName, item.ProgName);
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"LOWER", "UPPER"}));
@@ -269,8 +270,9 @@ TEST_F(SetFileTest, HostNamesThatDosRefusesAreListedByTheirAliases) {
   EXPECT_TRUE(alias.starts_with("WORD~")) << alias;
   EXPECT_TRUE(alias.ends_with(".SET")) << alias;
   EXPECT_EQ(menu.ItemString(1), " LONG NAME");
-  ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\" + alias));
-  EXPECT_EQ(menu.SetFileData.ProgName, "LONG NAME");
+  const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\" + alias);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ProgName, "LONG NAME");
 }
 
 TEST_F(SetFileTest, NoSetsWhereTheDirectoryIsEmptyOrMissing) {
@@ -333,7 +335,7 @@ TEST_F(SetFileTest, OptionBitsAreAddedAndTestedTogether) {
       {lrQuickMode | lrWaitWithDrive, true},
       {lrMadeItems, false},
       {lrWaitWithDrive | lrMadeItems, false},
-      {lrQuickMode | lrAbortProcess, false},
+      {lrQuickMode | lrSuppressTit, false},
       {0, true},
   };
   for (const Case& c : cases) EXPECT_EQ(menu.lrOptionsAreOn(c.Option), c.on) << c.Option;
