@@ -11,6 +11,7 @@
 #include "platform/netware/MiscFuncOBJ.h"
 #include "setfile/SetIniRecord.h"
 #include "setmenu/SetConnection.h"
+#include "setmenu/SetList.h"
 #include "setmenu/SetOptions.h"
 #include "setmenu/SetOutcome.h"
 
@@ -30,12 +31,6 @@ class DosFiles;
 }  // namespace lanrover
 
 namespace lanrover::setmenu {
-
-// One line of the set list.
-struct mItemData {
-  std::string SetName;   // the set file's name as the directory search gave it (WORD.SET)
-  std::string ProgName;  // its NAME, decoded and upper-cased
-};
 
 // The set menu: the option bits, the set list of the set directory, the set being processed,
 // and the screens, selection and processing that work on them. One object per run.
@@ -60,14 +55,16 @@ class SetMenuerType {
   // opened or read to its end, or it has no [SETUP] section.
   std::optional<setfile::SetIniRecord> ReadSetFile(const std::string& FN);
   // Rebuilds the set list from every entry matching SetDir followed by "*.SET", in directory
-  // order, and remembers SetDir in SetDirectory.
+  // order; the old list goes first.
   void BuildItemList(std::string_view SetDir);
+  // The menu's set list from now on.
+  void TakeSetList(SetList sets);
   void DoneItemList();
-  // Disposes of the set list when one was built.
+  // Disposes of the set list.
   void Done();
+  const SetList& Sets() const { return sets_; }
 
-  // The menu line of entry `item` (1-based): one space and its ProgName; mItemPtr is then that
-  // entry. Out of range: a single space and a null mItemPtr.
+  // The menu line of entry `item` (1-based), as SetList::ItemString gives it.
   std::string ItemString(int item);
   int ItemCount() const;
 
@@ -100,9 +97,6 @@ class SetMenuerType {
                                 const setfile::SetIniRecord& set);
 
   std::uint32_t lrOptions = 0;
-  std::string SetDirectory;
-  std::vector<mItemData> mItemList;
-  const mItemData* mItemPtr = nullptr;
   // The file name of the set ProcessSet was given last (empty before the first).
   std::string LastSetName;
 
@@ -121,6 +115,7 @@ class SetMenuerType {
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
   runner::SwapUnit& swap_;
+  SetList sets_;
   // The set ProcessSet works on, kept after it: its title and information screens are painted
   // from it again when the screen changes size under a later popup.
   setfile::SetIniRecord set_;

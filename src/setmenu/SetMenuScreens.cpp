@@ -47,15 +47,6 @@ std::string ByLine() {
   return line + "=";
 }
 
-// The 1-based entry of the set file `name` (compared without case), 0 when it is not listed.
-int EntryOf(const std::vector<mItemData>& items, const std::string& name) {
-  const std::string wanted = text::StUpcase(name);
-  const auto found = std::find_if(items.begin(), items.end(), [&](const mItemData& item) {
-    return text::StUpcase(item.SetName) == wanted;
-  });
-  return found == items.end() ? 0 : static_cast<int>(found - items.begin()) + 1;
-}
-
 // A value as the screen shows it: one written in UTF-8 through the code page. The display name
 // is in the code page from the start.
 std::string Shown(std::string_view value) {
@@ -112,7 +103,7 @@ std::optional<std::string> SetMenuerType::SelectSet() {
     return std::nullopt;
   }
   ProgPick.SetPlacement([count](int cols, int rows) { return ListWindow(count, cols, rows); });
-  ProgPick.SetInitialChoice(EntryOf(mItemList, LastSetName));
+  ProgPick.SetInitialChoice(sets_.EntryOf(LastSetName));
   ProgPick.EnableExplosions(10);
   ProgPick.AddShadow(win::shBR, win::shSeeThru);
   ProgPick.AddScrollBar(win::frRR, 1, std::max(count, 1), stat);
@@ -121,9 +112,7 @@ std::optional<std::string> SetMenuerType::SelectSet() {
   switch (ProgPick.GetLastCommand()) {
     case win::ccSelect:
       // The pick list's answer is the entry: 1-based in the set list.
-      if (const int choice = ProgPick.GetLastChoice(); choice >= 1 && choice <= count) {
-        result = SetDirectory + mItemList[static_cast<std::size_t>(choice) - 1].SetName;
-      }
+      result = sets_.PathOf(ProgPick.GetLastChoice());
       break;
     case win::ccQuit:
       result.reset();

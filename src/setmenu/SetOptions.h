@@ -11,7 +11,6 @@ inline constexpr std::uint32_t lrSuppressTit = 0x00000008;
 inline constexpr std::uint32_t lrDisplayInfo = 0x00000020;
 inline constexpr std::uint32_t lrExitAfterConn = 0x00000040;
 inline constexpr std::uint32_t lrWaitWithDrive = 0x00000080;
-inline constexpr std::uint32_t lrMadeItems = 0x20000000;
 
 // The exit code of a run that lrExitAfterConn ends after the connection, before the program:
 // the launcher ends without the shut-down and without the fatal popup.

@@ -39,11 +39,11 @@ struct MenuWorld {
         menuer(world.platform, setup, world.dialog, swap) {}
 
   void AddSets(int count) {
-    menuer.SetDirectory = "C:\\SETS\\";
+    std::vector<mItemData> items;
     for (int i = 1; i <= count; ++i) {
-      menuer.mItemList.push_back(
-          {"SET" + std::to_string(i) + ".SET", "PROGRAM " + std::to_string(i)});
+      items.push_back({"SET" + std::to_string(i) + ".SET", "PROGRAM " + std::to_string(i)});
     }
+    menuer.TakeSetList(SetList("C:\\SETS\\", std::move(items)));
   }
   std::string Row(int row, int col1, int col2) const { return world.Row(row, col1, col2); }
   std::vector<crt::Attr> Attrs(int row, int col1, int col2) const {

@@ -37,7 +37,7 @@ class SetFileTest : public ::testing::Test, public testsupport::LauncherWorld {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const mItemData& item : menu.mItemList) names.push_back(item.SetName);
+    for (const mItemData& item : menu.Sets().Items()) names.push_back(item.SetName);
     return names;
   }
 
@@ -216,8 +216,7 @@ TEST_F(SetFileTest, TheListHoldsEveryEntryInDirectoryOrder) {
   Set("NOTES.TXT", "[SETUP]\nNAME=Not a set\n");
   drives.MakeDir("SETS/OLD.SET");
   menu.BuildItemList("C:\\SETS\\");
-  EXPECT_EQ(menu.SetDirectory, "C:\\SETS\\");
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrMadeItems));
+  EXPECT_EQ(menu.Sets().Directory(), "C:\\SETS\\");
   EXPECT_EQ(Names(), (std::vector<std::string>{"CALC.SET", "OLD.SET", "READONLY.SET", "WORD.SET"}));
   std::vector<std::string> lines;
   for (int i = 1; i <= menu.ItemCount(); ++i) lines.push_back(menu.ItemString(i));
@@ -250,9 +249,9 @@ TEST_F(SetFileTest, HostNamesDifferingOnlyByCaseAreBothListed) {
   Set("WORD.SET", "[SETUP]\nNAME=upper\n");
   menu.BuildItemList("C:\\SETS\\");
   ASSERT_EQ(menu.ItemCount(), 2);
-  EXPECT_NE(menu.mItemList[0].SetName, menu.mItemList[1].SetName);
+  EXPECT_NE(menu.Sets().Items()[0].SetName, menu.Sets().Items()[1].SetName);
   std::vector<std::string> names;
-  for (const mItemData& item : menu.mItemList) {
+  for (const mItemData& item : menu.Sets().Items()) {
     names.push_back(item.ProgName);
     const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\" + item.SetName);
     ASSERT_TRUE(read);
@@ -266,7 +265,7 @@ TEST_F(SetFileTest, HostNamesThatDosRefusesAreListedByTheirAliases) {
   Set("Word Processor.set", "[SETUP]\nNAME=Long name\n");
   menu.BuildItemList("C:\\SETS\\");
   ASSERT_EQ(menu.ItemCount(), 1);
-  const std::string alias = menu.mItemList[0].SetName;
+  const std::string alias = menu.Sets().Items()[0].SetName;
   EXPECT_TRUE(alias.starts_with("WORD~")) << alias;
   EXPECT_TRUE(alias.ends_with(".SET")) << alias;
   EXPECT_EQ(menu.ItemString(1), " LONG NAME");
@@ -280,7 +279,7 @@ TEST_F(SetFileTest, NoSetsWhereTheDirectoryIsEmptyOrMissing) {
     EXPECT_FALSE(menu.AvailableSetFiles(dir)) << dir;
     menu.BuildItemList(dir);
     EXPECT_EQ(menu.ItemCount(), 0) << dir;
-    EXPECT_EQ(menu.SetDirectory, dir);
+    EXPECT_EQ(menu.Sets().Directory(), dir);
   }
 }
 
@@ -296,14 +295,13 @@ TEST_F(SetFileTest, ARebuiltListReplacesTheOldOne) {
   Set("A.SET", "[SETUP]\nNAME=A\n");
   menu.BuildItemList("C:\\SETS\\");
   menu.ItemString(1);
-  ASSERT_NE(menu.mItemPtr, nullptr);
+  ASSERT_NE(menu.Sets().ItemPtr(), nullptr);
   Set("B.SET", "[SETUP]\nNAME=B\n");
   menu.BuildItemList("C:\\SETS\\");
-  EXPECT_EQ(menu.mItemPtr, nullptr);
+  EXPECT_EQ(menu.Sets().ItemPtr(), nullptr);
   EXPECT_EQ(Names(), (std::vector<std::string>{"A.SET", "B.SET"}));
   menu.Done();
   EXPECT_EQ(menu.ItemCount(), 0);
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrMadeItems));
 }
 
 TEST_F(SetFileTest, ItemStringRecordsTheEntryItLookedUp) {
@@ -311,13 +309,13 @@ TEST_F(SetFileTest, ItemStringRecordsTheEntryItLookedUp) {
   Set("B.SET", "[SETUP]\nNAME=Second\n");
   menu.BuildItemList("C:\\SETS\\");
   EXPECT_EQ(menu.ItemString(2), " SECOND");
-  ASSERT_NE(menu.mItemPtr, nullptr);
-  EXPECT_EQ(menu.mItemPtr->SetName, "B.SET");
+  ASSERT_NE(menu.Sets().ItemPtr(), nullptr);
+  EXPECT_EQ(menu.Sets().ItemPtr()->SetName, "B.SET");
   EXPECT_EQ(menu.ItemString(1), " FIRST");
-  EXPECT_EQ(menu.mItemPtr->SetName, "A.SET");
+  EXPECT_EQ(menu.Sets().ItemPtr()->SetName, "A.SET");
   for (int item : {0, 3, -1}) {
     EXPECT_EQ(menu.ItemString(item), " ") << item;
-    EXPECT_EQ(menu.mItemPtr, nullptr) << item;
+    EXPECT_EQ(menu.Sets().ItemPtr(), nullptr) << item;
   }
 }
 
@@ -333,17 +331,17 @@ TEST_F(SetFileTest, OptionBitsAreAddedAndTestedTogether) {
       {lrQuickMode, true},
       {lrWaitWithDrive, true},
       {lrQuickMode | lrWaitWithDrive, true},
-      {lrMadeItems, false},
-      {lrWaitWithDrive | lrMadeItems, false},
+      {lrExitAfterConn, false},
+      {lrWaitWithDrive | lrExitAfterConn, false},
       {lrQuickMode | lrSuppressTit, false},
       {0, true},
   };
   for (const Case& c : cases) EXPECT_EQ(menu.lrOptionsAreOn(c.Option), c.on) << c.Option;
-  menu.lrOptionsOn(lrMadeItems);
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrWaitWithDrive | lrMadeItems));
-  EXPECT_EQ(menu.lrOptions & 0xFFFFu, lrQuickMode | lrWaitWithDrive);
+  menu.lrOptionsOn(lrExitAfterConn);
+  EXPECT_TRUE(menu.lrOptionsAreOn(lrWaitWithDrive | lrExitAfterConn));
+  EXPECT_EQ(menu.lrOptions & (lrQuickMode | lrWaitWithDrive), lrQuickMode | lrWaitWithDrive);
   menu.lrOptionsOn(0);
-  EXPECT_EQ(menu.lrOptions, lrQuickMode | lrWaitWithDrive | lrMadeItems);
+  EXPECT_EQ(menu.lrOptions, lrQuickMode | lrWaitWithDrive | lrExitAfterConn);
 }
 
 }  // namespace
