@@ -26,11 +26,10 @@ int LRUnit::Main() {
   const CommandLine& settings = units_.settings;
   units_.platform.crt.WriteConsole(BannerText(buildinfo::kContactAddress));
   if (settings.UsageRequested) DisplayProgramInformation();
-  lrOptions |= settings.lrOptions;
   clExecSet = settings.clExecSet;
 
-  setmenu::SetMenuerType Menuer(units_.platform, units_.setup, units_.dialogs, swap_);
-  Menuer.lrOptionsOn(lrOptions);
+  setmenu::SetMenuerType Menuer(units_.platform, units_.setup, units_.dialogs, swap_,
+                                settings.lrOptions);
 
   // Taken once: a set directory without sets falls back to the program's own subdirectory,
   // whether or not that exists.

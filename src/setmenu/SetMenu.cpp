@@ -25,16 +25,13 @@ bool ExistFileWild(dos::DosFiles& dos, const std::string& S) {
 }  // namespace
 
 SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
-                             dialogs::KvDialog& dialogs, runner::SwapUnit& swap)
-    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
+                             dialogs::KvDialog& dialogs, runner::SwapUnit& swap,
+                             std::uint32_t options)
+    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap), lrOptions(options) {}
 
 SetMenuerType::~SetMenuerType() {
   // The screens painted for a new size are this object's.
   platform().win.SetBackdrop(nullptr);
-}
-
-void SetMenuerType::lrOptionsOn(std::uint32_t Option) {
-  lrOptions |= Option;
 }
 
 bool SetMenuerType::lrOptionsAreOn(std::uint32_t Option) const {

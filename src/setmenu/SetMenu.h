@@ -37,15 +37,14 @@ namespace lanrover::setmenu {
 class SetMenuerType {
  public:
   // ProcessSet runs a set's program through `swap` and makes its network clients with the
-  // platform's network factory.
+  // platform's network factory. `options` are the option bits of the command line, fixed for
+  // the menu's life.
   SetMenuerType(Platform& platform, config::SetupDef& setup, dialogs::KvDialog& dialogs,
-                runner::SwapUnit& swap);
+                runner::SwapUnit& swap, std::uint32_t options = 0);
   SetMenuerType(const SetMenuerType&) = delete;
   SetMenuerType& operator=(const SetMenuerType&) = delete;
   ~SetMenuerType();
 
-  // Adds the bits of Option; only construction removes a bit.
-  void lrOptionsOn(std::uint32_t Option);
   // True when every bit of Option is on (so true for 0).
   bool lrOptionsAreOn(std::uint32_t Option) const;
 
@@ -96,7 +95,6 @@ class SetMenuerType {
   Attachment AttachtoFileServer(netware::MiscFuncOBJ& NetFunction,
                                 const setfile::SetIniRecord& set);
 
-  std::uint32_t lrOptions = 0;
   // The file name of the set ProcessSet was given last (empty before the first).
   std::string LastSetName;
 
@@ -115,6 +113,7 @@ class SetMenuerType {
   config::SetupDef& setup_;
   dialogs::KvDialog& dialogs_;
   runner::SwapUnit& swap_;
+  const std::uint32_t lrOptions;
   SetList sets_;
   // The set ProcessSet works on, kept after it: its title and information screens are painted
   // from it again when the screen changes size under a later popup.

@@ -50,9 +50,9 @@ TEST_F(NetConnectionTest, DriveLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.taken);
     SetMenuWorld world;
-    world.menu.lrOptions = lrQuickMode;
+    world.Options(lrQuickMode);
     for (const char letter : c.taken) world.net.PreMap(letter);
-    const std::optional<SetConnection> connection = world.menu.MakeNetConnection(set);
+    const std::optional<SetConnection> connection = world.menu().MakeNetConnection(set);
     EXPECT_EQ(connection.has_value(), c.letter != 0);
     EXPECT_EQ(world.net.mapped.count('Z'), 0u);
     if (c.letter != 0) {
@@ -84,11 +84,11 @@ TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
   };
   for (const Case& c : cases) {
     SetMenuWorld world;
-    world.menu.lrOptions = lrQuickMode;
+    world.Options(lrQuickMode);
     world.net.script.connection = c.connection;
     world.net.script.login = c.login;
     if (c.login != 0) world.console.PushKey(crt::kKeyEnter);
-    EXPECT_TRUE(world.menu.MakeNetConnection(set));
+    EXPECT_TRUE(world.menu().MakeNetConnection(set));
     EXPECT_EQ(world.Shown(kNotices), c.shown);
     EXPECT_EQ(world.console.Bells(), 0) << "no notice rang";
     EXPECT_EQ(world.console.ScriptLeft(), 0u);
@@ -98,9 +98,9 @@ TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
 // The login error names the completion code in four upper-case hexadecimal digits.
 TEST_F(NetConnectionTest, LoginErrorShowsTheCodeInHex) {
   net.script.login = netware::kBadPassword;
-  menu.lrOptions = lrQuickMode;
+  Options(lrQuickMode);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.MakeNetConnection(set)) << "the mapping is tried all the same";
+  EXPECT_TRUE(menu().MakeNetConnection(set)) << "the mapping is tried all the same";
   ASSERT_FALSE(console.images.empty());
   bool found = false;
   const auto& image = console.images.back();
@@ -114,7 +114,7 @@ TEST_F(NetConnectionTest, LoginErrorShowsTheCodeInHex) {
   EXPECT_TRUE(found);
   net.script.login = netware::kNoConnection;
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.MakeNetConnection(set));
+  EXPECT_TRUE(menu().MakeNetConnection(set));
   EXPECT_EQ(Shown({"Login Error:880F"}), (std::vector<std::string>{"Login Error:880F"}));
 }
 
@@ -128,8 +128,8 @@ TEST_F(NetConnectionTest, LongNamesAndPasswordsAreCut) {
   set.ObjectName = user;
   set.Password = password;
   net.script.servers = {server};
-  menu.lrOptions = lrQuickMode;
-  EXPECT_TRUE(menu.MakeNetConnection(set));
+  Options(lrQuickMode);
+  EXPECT_TRUE(menu().MakeNetConnection(set));
   EXPECT_EQ(net.CallsOf("AutoLogin"),
             (std::vector<std::string>{"AutoLogin(" + std::string(48, 'U') + ",1," +
                                       std::string(128, 'P') + "," + std::string(48, 'S') + ",0)"}));
@@ -142,7 +142,7 @@ TEST_F(NetConnectionTest, LongNamesAndPasswordsAreCut) {
 // A server the network does not list: nothing shown, nothing changed, the client gone.
 TEST_F(NetConnectionTest, UnlistedServerChangesNothing) {
   net.script.servers.clear();
-  EXPECT_FALSE(menu.MakeNetConnection(set));
+  EXPECT_FALSE(menu().MakeNetConnection(set));
   EXPECT_EQ(net.calls, (std::vector<std::string>{"Init(1)", "UseVLMCalls(0)",
                                                  "FileServerExists(FS1)", "Done", "destroyed"}));
   EXPECT_EQ(Shown(kNotices), std::vector<std::string>{});
@@ -152,12 +152,12 @@ TEST_F(NetConnectionTest, UnlistedServerChangesNothing) {
 
 // Each connection has a client of its own, which goes with it.
 TEST_F(NetConnectionTest, EachConnectionMakesItsClient) {
-  menu.lrOptions = lrQuickMode;
-  std::optional<SetConnection> first = menu.MakeNetConnection(set);
+  Options(lrQuickMode);
+  std::optional<SetConnection> first = menu().MakeNetConnection(set);
   EXPECT_TRUE(first);
   EXPECT_EQ(net.clientsAlive, 1);
   net.script.map = netware::kNoSuchVolume;
-  EXPECT_FALSE(menu.MakeNetConnection(set));
+  EXPECT_FALSE(menu().MakeNetConnection(set));
   EXPECT_EQ(net.clientsMade, 2);
   EXPECT_EQ(net.clientsAlive, 1);
   first.reset();
@@ -171,7 +171,7 @@ TEST_F(NetConnectionTest, EachConnectionMakesItsClient) {
 // A client that cannot start connects nothing.
 TEST_F(NetConnectionTest, ClientThatCannotStart) {
   net.script.init = false;
-  EXPECT_FALSE(menu.MakeNetConnection(set));
+  EXPECT_FALSE(menu().MakeNetConnection(set));
   EXPECT_EQ(net.calls, (std::vector<std::string>{"Init(1)", "destroyed"}));
   EXPECT_EQ(net.clientsAlive, 0);
 }

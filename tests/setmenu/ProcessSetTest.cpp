@@ -40,7 +40,7 @@ class ProcessSetTest : public ::testing::Test, public testsupport::SetMenuWorld 
   // Runs ProcessSet until the script runs out while a popup waits, and gives the screen shown
   // then: the popup's text is on it.
   std::string ScreenWhenScriptRunsOut(const std::string& fn) {
-    EXPECT_THROW(menu.ProcessSet(fn), crt::ScriptExhausted);
+    EXPECT_THROW(menu().ProcessSet(fn), crt::ScriptExhausted);
     std::string rows;
     for (int row = 1; row <= 25; ++row) rows += console.ShownRow(row) + "\n";
     return rows;
@@ -48,8 +48,8 @@ class ProcessSetTest : public ::testing::Test, public testsupport::SetMenuWorld 
 };
 
 TEST_F(ProcessSetTest, MissingSetFileChangesNothing) {
-  menu.lrOptionsOn(lrExitAfterRun);
-  const SetOutcome outcome = menu.ProcessSet("C:\\SETS\\NONE.SET");
+  Options(lrExitAfterRun);
+  const SetOutcome outcome = menu().ProcessSet("C:\\SETS\\NONE.SET");
   EXPECT_FALSE(outcome.processed);
   EXPECT_FALSE(outcome.ran);
   EXPECT_EQ(outcome.reason, "set file not found");
@@ -62,14 +62,14 @@ TEST_F(ProcessSetTest, MissingSetFileChangesNothing) {
 TEST_F(ProcessSetTest, UnreadableOrOversizedSetFileRunsNothing) {
   const std::string big =
       WriteSet("BIG.SET", "PROGPASS=X\n" + std::string(config::TIni::kMaxStoredText + 1, '\n'));
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
-  EXPECT_FALSE(menu.ProcessSet(big).processed);
+  Options(lrSuppressTit | lrQuickMode);
+  EXPECT_FALSE(menu().ProcessSet(big).processed);
   EXPECT_TRUE(launches.empty());
 
   const std::string locked = WriteSet("LOCKED.SET", "PROGPASS=X\n");
   fs::permissions(drives.C().Path() / "SETS" / "LOCKED.SET", fs::perms::none);
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
-    const bool processed = menu.ProcessSet(locked).processed;
+    const bool processed = menu().ProcessSet(locked).processed;
     return std::vector<std::string>{processed ? "processed" : "refused",
                                     std::to_string(launches.size())};
   });
@@ -85,8 +85,8 @@ TEST_F(ProcessSetTest, AFileWithoutASetupSectionRunsNothing) {
        {std::string("[SETPU]\nNAME=Typo\n"), std::string("NAME=No Section\n"),
         std::string("\x01\xfe\0\x7f\x1a", 5)}) {
     drives.MakeFile("SETS/NOSET.SET", content);
-    menu.lrOptions = lrQuickMode;
-    EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NOSET.SET").processed) << content;
+    Options(lrQuickMode);
+    EXPECT_FALSE(menu().ProcessSet("C:\\SETS\\NOSET.SET").processed) << content;
     EXPECT_TRUE(launches.empty()) << content;
     EXPECT_EQ(console.Bells(), 0) << content;
     EXPECT_EQ(console.ScriptLeft(), 0u);
@@ -111,14 +111,14 @@ TEST_F(ProcessSetTest, ProgramPassword) {
   for (const Case& c : cases) {
     const std::string fn =
         WriteSet("PASS.SET", std::string("PROGPASS=") + c.progpass + "\nPROGRAM=C:\\LANROVER\n");
-    menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
+    Options(lrSuppressTit | lrQuickMode | lrExitAfterConn);
     if (c.typed != nullptr) {
       console.PushKeys(c.typed);
       console.PushKey(c.esc ? crt::kKeyEsc : crt::kKeyEnter);
     }
     bool result = false;
     try {
-      result = menu.ProcessSet(fn).processed;
+      result = menu().ProcessSet(fn).processed;
     } catch (const Halt& halt) {
       EXPECT_EQ(halt.code, 10);
       result = true;
@@ -130,7 +130,7 @@ TEST_F(ProcessSetTest, ProgramPassword) {
 
 TEST_F(ProcessSetTest, PromptShowsPasswordLabel) {
   const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
-  menu.lrOptions = lrSuppressTit;
+  Options(lrSuppressTit);
   console.PushKeys("AB");
   const std::string shown = ScreenWhenScriptRunsOut(fn);
   EXPECT_NE(shown.find("PASSWORD:"), std::string::npos) << shown;
@@ -143,7 +143,7 @@ TEST_F(ProcessSetTest, PromptIsTheSameForEveryPasswordLength) {
   std::vector<std::string> screens;
   for (const std::string& pass : {std::string("A"), std::string(40, 'B')}) {
     const std::string fn = WriteSet("PASS.SET", "PROGPASS=" + pass + "\n");
-    menu.lrOptions = lrSuppressTit;
+    Options(lrSuppressTit);
     console.PushKeys("xyz");
     screens.push_back(ScreenWhenScriptRunsOut(fn));
   }
@@ -152,9 +152,9 @@ TEST_F(ProcessSetTest, PromptIsTheSameForEveryPasswordLength) {
 
 TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopWhateverTheOutcome) {
   const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
-  menu.lrOptions = lrExitAfterRun | lrSuppressTit;
+  Options(lrExitAfterRun | lrSuppressTit);
   console.PushKey(crt::kKeyEsc);
-  const SetOutcome outcome = menu.ProcessSet(fn);
+  const SetOutcome outcome = menu().ProcessSet(fn);
   EXPECT_FALSE(outcome.processed);
   EXPECT_EQ(outcome.reason, "program password not given");
   EXPECT_TRUE(outcome.endLoop);
@@ -168,10 +168,10 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
                                   "PROGRAM=DEMO\nCMDLINE=one two\n");
   fs::create_directories(net.VolumeDir("SYS:APPS"));
   std::ofstream(net.VolumeDir("SYS:APPS") / "DEMO") << "";
-  menu.lrOptions = lrSuppressTit;
+  Options(lrSuppressTit);
   drives.Dos().SelectDrive('D');
 
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "DEMO one two");
   EXPECT_EQ(launches[0].directory, "Y:\\");
@@ -194,8 +194,8 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
 TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.script.connection = 3;
-  menu.lrOptions = lrSuppressTit;
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  Options(lrSuppressTit);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("AutoLogin"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_EQ(net.CallsOf("DeleteDriveMapping"),
@@ -211,13 +211,13 @@ TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
 // whose server the workstation was attached to before is not logged out.
 TEST_F(ProcessSetTest, OnlyTheSetThatAttachedLogsOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  Options(lrSuppressTit | lrQuickMode);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_EQ(net.CallsOf("LogoutAndDetachFromFileServer").size(), 1u);
 
   net.calls.clear();
   net.script.connection = 2;
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("AutoLogin"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
@@ -252,7 +252,7 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
     if (!c.listed) world.net.script.servers.clear();
     world.net.script.login = c.login;
     world.net.script.map = c.map;
-    world.menu.lrOptions = lrSuppressTit | lrExitAfterRun;
+    world.Options(lrSuppressTit | lrExitAfterRun);
     world.drives.Dos().SelectDrive('D');
     // Each key comes after the timed notice before its popup is over.
     for (int popup = c.login != 0 ? 2 : 1; popup > 0; --popup) {
@@ -260,7 +260,7 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
       world.console.PushKey(crt::kKeyEnter);
     }
 
-    const SetOutcome outcome = world.menu.ProcessSet(fn);
+    const SetOutcome outcome = world.menu().ProcessSet(fn);
     EXPECT_FALSE(outcome.processed) << c.what;
     EXPECT_EQ(outcome.reason, "could not attach to file server FS1") << c.what;
     EXPECT_EQ(world.Shown(messages), c.shown) << c.what;
@@ -303,8 +303,8 @@ TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopAfterEverySet) {
     const std::string fn =
         c.body == nullptr ? "C:\\SETS\\NONE.SET" : world.WriteSet("X.SET", c.body);
     for (const crt::KeyWord key : c.keys) world.console.PushKey(key);
-    world.menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterRun;
-    const SetOutcome outcome = world.menu.ProcessSet(fn);
+    world.Options(lrSuppressTit | lrQuickMode | lrExitAfterRun);
+    const SetOutcome outcome = world.menu().ProcessSet(fn);
     EXPECT_FALSE(outcome.processed) << c.what;
     EXPECT_TRUE(outcome.endLoop) << c.what;
     EXPECT_EQ(outcome.exitCode, kSetNotRunCode) << c.what;
@@ -317,9 +317,9 @@ TEST_F(ProcessSetTest, FailedMappingLeavesAConnectionThatWasThere) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:NOPE\n");
   net.script.connection = 3;
   net.script.map = netware::kInvalidPath;
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_FALSE(menu.ProcessSet(fn).processed);
+  EXPECT_FALSE(menu().ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_EQ(net.calls.back(), "destroyed");
 }
@@ -329,11 +329,11 @@ TEST_F(ProcessSetTest, FailedMappingLeavesAConnectionThatWasThere) {
 TEST_F(ProcessSetTest, AnExceptionAfterTheMappingStillUndoesTheSet) {
   const std::string fn =
       WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   exec.onRun = [](const exec::ExecCallback&, std::string&) -> int {
     throw std::runtime_error("the start directory went");
   };
-  EXPECT_THROW(menu.ProcessSet(fn), std::runtime_error);
+  EXPECT_THROW(menu().ProcessSet(fn), std::runtime_error);
   EXPECT_EQ(
       std::vector<std::string>(net.calls.end() - 4, net.calls.end()),
       (std::vector<std::string>{"DeleteDriveMapping(0,Y)", "LogoutAndDetachFromFileServer(FS1,0)",
@@ -346,9 +346,9 @@ TEST_F(ProcessSetTest, AnExceptionAfterTheMappingStillUndoesTheSet) {
 TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.PreMap('Y');
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   crt.FastWrite("OLD TEXT", {1, 1}, 0x1E);
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "SH ");
   EXPECT_EQ(exec.calls.back().lineBefore, "Server Drive: X");
@@ -356,7 +356,7 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
   EXPECT_TRUE(net.Called("MapDrive(X,"));
   // The line was for that run only.
   const std::string local = WriteSet("LOCAL.SET", "");
-  EXPECT_TRUE(menu.ProcessSet(local).processed);
+  EXPECT_TRUE(menu().ProcessSet(local).processed);
   EXPECT_EQ(exec.calls.back().lineBefore, "");
 }
 
@@ -364,9 +364,9 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
 TEST_F(ProcessSetTest, WaitWithDriveNamesTheMappedDrive) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.PreMap('Y');
-  menu.lrOptions = lrSuppressTit | lrQuickMode | lrWaitWithDrive;
+  Options(lrSuppressTit | lrQuickMode | lrWaitWithDrive);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_EQ(Shown({"Mapped Drive: X"}), (std::vector<std::string>{"Mapped Drive: X"}));
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
@@ -375,9 +375,9 @@ TEST_F(ProcessSetTest, WaitWithDriveNamesTheMappedDrive) {
 TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
   const std::string fn =
       WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=Y:\\GONE\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(Shown({"Y:\\GONE - NOT FOUND!"}), (std::vector<std::string>{"Y:\\GONE - NOT FOUND!"}));
   EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
@@ -390,9 +390,9 @@ TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
 TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
   const std::string fn =
       WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
+  Options(lrSuppressTit | lrQuickMode | lrExitAfterConn);
   try {
-    menu.ProcessSet(fn);
+    menu().ProcessSet(fn);
     FAIL() << "no halt";
   } catch (const Halt& halt) {
     EXPECT_EQ(halt.code, 10);
@@ -409,11 +409,11 @@ TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
 
 TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=D:\\BIN\\SH\n");
-  menu.lrOptions = lrSuppressTit | lrExitAfterConn;
+  Options(lrSuppressTit | lrExitAfterConn);
   crt.TextAttr = 0x1E;
   crt.FastWrite("OLD", {5, 5}, 0x1E);
   try {
-    menu.ProcessSet(fn);
+    menu().ProcessSet(fn);
     FAIL() << "no halt";
   } catch (const Halt& halt) {
     EXPECT_EQ(halt.code, 10);
@@ -428,34 +428,34 @@ TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
 
 TEST_F(ProcessSetTest, QuickModeShowsNoRunningNotice) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\LANROVER\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
-  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  Options(lrSuppressTit | lrQuickMode | lrExitAfterConn);
+  EXPECT_THROW(menu().ProcessSet(fn), Halt);
   EXPECT_EQ(console.Bells(), 0);
 }
 
 TEST_F(ProcessSetTest, WaitWithDriveShowsTheMessage) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\LANROVER\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode | lrWaitWithDrive | lrExitAfterConn;
+  Options(lrSuppressTit | lrQuickMode | lrWaitWithDrive | lrExitAfterConn);
   const std::string shown = ScreenWhenScriptRunsOut(fn);
   EXPECT_NE(shown.find("Message"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Mapped Drive: "), std::string::npos) << shown;
 
   console.PushKey(crt::kKeyEnter);
-  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  EXPECT_THROW(menu().ProcessSet(fn), Halt);
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
 TEST_F(ProcessSetTest, TitleScreenUnlessSuppressed) {
   const std::string fn = WriteSet("RUN.SET", "NAME=Word Processor\nPROGRAM=C:\\LANROVER\n");
-  menu.lrOptions = lrExitAfterConn;
-  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  Options(lrExitAfterConn);
+  EXPECT_THROW(menu().ProcessSet(fn), Halt);
   EXPECT_NE(console.ShownRow(7).find("WORD PROCESSOR"), std::string::npos) << console.ShownRow(7);
   EXPECT_EQ(console.Bells(), 2) << "the title screen and the Running Program... notice";
 
-  menu.lrOptions = lrExitAfterConn | lrSuppressTit;
+  Options(lrExitAfterConn | lrSuppressTit);
   crt.ClrScr();
   crt.Flush();
-  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  EXPECT_THROW(menu().ProcessSet(fn), Halt);
   EXPECT_EQ(console.ShownRow(7).find("WORD PROCESSOR"), std::string::npos) << console.ShownRow(7);
 }
 
@@ -464,9 +464,9 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
   const std::string fn = WriteSet("RUN.SET",
                                   "USER=GUEST\nPASSWORD=PW\nROOT=SYS:APPS\n"
                                   "PROGRAM=C:\\APPS\\PROG.EXE\nCMDLINE=/X Y\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   drives.Dos().SelectDrive('D');
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
   EXPECT_EQ(launches[0].directory, "C:\\APPS");
@@ -479,9 +479,9 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
 // PROGRAM written with "/" runs as written with "\\": in its directory, as its bare name.
 TEST_F(ProcessSetTest, ProgramPathWithSlashesRuns) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:/APPS/PROG.EXE\nCMDLINE=/X Y\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   drives.Dos().SelectDrive('D');
-  EXPECT_TRUE(menu.ProcessSet(fn).processed);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
   EXPECT_EQ(launches[0].directory, "C:\\APPS");
@@ -500,8 +500,8 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
     ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\"), dos::kNoError);
     launches.clear();
     const std::string fn = WriteSet("SHELL.SET", std::string("ROOT=") + c.root + "\nCMDLINE=-i\n");
-    menu.lrOptions = lrSuppressTit | lrQuickMode;
-    EXPECT_TRUE(menu.ProcessSet(fn).processed) << c.root;
+    Options(lrSuppressTit | lrQuickMode);
+    EXPECT_TRUE(menu().ProcessSet(fn).processed) << c.root;
     ASSERT_EQ(launches.size(), 1u) << c.root;
     EXPECT_EQ(launches[0].command, "SH -i") << c.root;
     EXPECT_EQ(launches[0].directory, "D:\\BIN") << c.root;
@@ -515,9 +515,9 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
 // but its outcome says the program was not run.
 TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string missing = WriteSet("GONE.SET", "PROGRAM=C:\\APPS\\GONE.EXE\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   console.PushKey(crt::kKeyEnter);
-  SetOutcome outcome = menu.ProcessSet(missing);
+  SetOutcome outcome = menu().ProcessSet(missing);
   EXPECT_TRUE(outcome.processed);
   EXPECT_FALSE(outcome.ran);
   EXPECT_EQ(outcome.reason, "program could not be started");
@@ -527,20 +527,20 @@ TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   launchCode = -5;
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\n");
   console.PushKey(crt::kKeyEnter);
-  outcome = menu.ProcessSet(fn);
+  outcome = menu().ProcessSet(fn);
   EXPECT_TRUE(outcome.processed);
   EXPECT_FALSE(outcome.ran);
   EXPECT_EQ(launches.size(), 1u);
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
   launchCode = 0;
-  outcome = menu.ProcessSet(fn);
+  outcome = menu().ProcessSet(fn);
   EXPECT_TRUE(outcome.processed);
   EXPECT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.reason, "");
   EXPECT_FALSE(outcome.endLoop) << "without exit after run the menu comes back";
   // A set refused before its launch is not run either.
-  outcome = menu.ProcessSet("C:\\SETS\\NONE.SET");
+  outcome = menu().ProcessSet("C:\\SETS\\NONE.SET");
   EXPECT_FALSE(outcome.processed);
   EXPECT_FALSE(outcome.ran);
 }

@@ -36,14 +36,20 @@ struct MenuWorld {
         swap(
             world.platform, world.dialog, setup.State().SwapFile, "",
             [this] { setup.SystemInitMouse(); }, false),
-        menuer(world.platform, setup, world.dialog, swap) {}
+        menuer(std::in_place, world.platform, setup, world.dialog, swap) {}
+
+  // The menu made anew with these option bits of the command line.
+  void Options(std::uint32_t options) {
+    menuer.reset();
+    menuer.emplace(world.platform, setup, world.dialog, swap, options);
+  }
 
   void AddSets(int count) {
     std::vector<mItemData> items;
     for (int i = 1; i <= count; ++i) {
       items.push_back({"SET" + std::to_string(i) + ".SET", "PROGRAM " + std::to_string(i)});
     }
-    menuer.TakeSetList(SetList("C:\\SETS\\", std::move(items)));
+    menuer->TakeSetList(SetList("C:\\SETS\\", std::move(items)));
   }
   std::string Row(int row, int col1, int col2) const { return world.Row(row, col1, col2); }
   std::vector<crt::Attr> Attrs(int row, int col1, int col2) const {
@@ -55,7 +61,7 @@ struct MenuWorld {
   PopupWorld world;
   config::SetupDef setup;
   runner::SwapUnit swap;
-  SetMenuerType menuer;
+  std::optional<SetMenuerType> menuer;
   // The set whose title and information screens are shown.
   setfile::SetIniRecord set;
 };
@@ -79,7 +85,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
   for (const auto& tc : cases) {
     MenuWorld m({80, 25}, tc.colorScreen);
     m.world.crt.DefColorChoice = tc.choice;
-    m.menuer.DisplayMainScreen();
+    m.menuer->DisplayMainScreen();
     const std::string title = "L A N R O V E R - " LANROVER_VERSION;
     const std::string keys = "[ENTER] = Run / [ESC] = Exit";
     EXPECT_EQ(m.Row(1, 1, 80), Fill(29) + title + Fill(29)) << tc.name;
@@ -97,7 +103,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
 
 TEST(DisplayMainScreen, SmallScreenStaysCentred) {
   MenuWorld m({30, 10});
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   EXPECT_EQ(m.Row(1, 1, 30), Fill(4) + "L A N R O V E R - " LANROVER_VERSION + Fill(4));
   EXPECT_EQ(m.Row(10, 2, 29), "[ENTER] = Run / [ESC] = Exit");
 }
@@ -105,13 +111,13 @@ TEST(DisplayMainScreen, SmallScreenStaysCentred) {
 TEST(LauncherScreens, ShowNoTextCursor) {
   MenuWorld m;
   m.set.ProgName = "CURSOR";
-  m.menuer.lrOptionsOn(lrQuickMode);
+  m.Options(lrQuickMode);
   const struct {
     const char* name;
     std::function<void()> draw;
-  } screens[] = {{"main", [&m] { m.menuer.DisplayMainScreen(); }},
-                 {"title", [&m] { m.menuer.ProgramTitleDisplay(m.set); }},
-                 {"information", [&m] { m.menuer.DisplayInfo(m.set); }}};
+  } screens[] = {{"main", [&m] { m.menuer->DisplayMainScreen(); }},
+                 {"title", [&m] { m.menuer->ProgramTitleDisplay(m.set); }},
+                 {"information", [&m] { m.menuer->DisplayInfo(m.set); }}};
   for (const auto& screen : screens) {
     m.world.crt.NormalCursor();
     screen.draw();
@@ -122,11 +128,11 @@ TEST(LauncherScreens, ShowNoTextCursor) {
 TEST(SelectSet, ThreeSetsWindowAndEnter) {
   MenuWorld m;
   m.AddSets(3);
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   const std::vector<crt::Cell> mainScreen = m.world.Cells();
   m.world.console.PushKey(crt::kKeyEnter);
 
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET") << "a set chosen, the menu goes on";
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET1.SET") << "a set chosen, the menu goes on";
   EXPECT_EQ(m.world.Cells(), mainScreen) << "the main screen is put back";
   EXPECT_GE(m.world.Elapsed(), milliseconds(10)) << "the window opens in stages 10 ms apart";
 
@@ -176,7 +182,7 @@ TEST(SelectSet, KeysChooseTheLine) {
   for (const auto& tc : cases) {
     MenuWorld m;
     m.AddSets(3);
-    m.menuer.DisplayMainScreen();
+    m.menuer->DisplayMainScreen();
     for (crt::KeyWord key : tc.keys) {
       if (key == crt::kKeyCtrlBreak) {
         m.world.console.PushBreak();
@@ -184,7 +190,7 @@ TEST(SelectSet, KeysChooseTheLine) {
         m.world.console.PushKey(key);
       }
     }
-    const std::optional<std::string> chosen = m.menuer.SelectSet();
+    const std::optional<std::string> chosen = m.menuer->SelectSet();
     EXPECT_EQ(chosen.value_or(""), tc.result) << tc.name;
     EXPECT_EQ(!chosen.has_value(), tc.abort) << tc.name;
     EXPECT_EQ(m.world.console.ScriptLeft(), 0u) << tc.name;
@@ -197,7 +203,7 @@ TEST(SelectSet, BarMovesWithTheArrows) {
   m.AddSets(3);
   m.world.console.PushKey(crt::kKeyDown);
   m.world.console.PushKey(crt::kKeyEnter);
-  m.menuer.SelectSet();
+  m.menuer->SelectSet();
   const Image& moved = m.world.console.images.back();
   EXPECT_EQ(moved.Attrs(5, 10, 69), Repeat(m.Stat().TextColor, 60));
   EXPECT_EQ(moved.Attrs(6, 10, 69), Repeat(m.Stat().SelItemColor, 60));
@@ -209,7 +215,7 @@ TEST(SelectSet, MousePicksALine) {
   // The first press moves the bar to the second line, the second press on the bar selects.
   m.world.console.PushClick(20, 6);
   m.world.console.PushClick(20, 6);
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET2.SET");
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET2.SET");
 }
 
 TEST(SelectSet, ThirtySetsScroll) {
@@ -217,7 +223,7 @@ TEST(SelectSet, ThirtySetsScroll) {
   m.AddSets(30);
   m.world.console.PushKey(crt::kKeyEnd);
   m.world.console.PushKey(crt::kKeyEnter);
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET30.SET");
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET30.SET");
   const Image& first = m.world.console.images.front();
   // Rows 5 to 21: seventeen lines, the frame at rows 4 and 22.
   EXPECT_EQ(first.At(9, 4).ch, 0xD5);
@@ -239,7 +245,7 @@ TEST(SelectSet, ListsLongerThanTheWindowAlwaysWork) {
     m.world.console.PushKey(crt::kKeyEnd);
     m.world.console.PushKey(crt::kKeyUp);
     m.world.console.PushKey(crt::kKeyEnter);
-    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET" + std::to_string(count - 1) + ".SET") << count;
+    EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET" + std::to_string(count - 1) + ".SET") << count;
     const Image& first = m.world.console.images.front();
     EXPECT_EQ(first.At(9, 22).ch, 0xD4) << count << ": the window stops at row 21";
   }
@@ -259,7 +265,7 @@ TEST(SelectSet, WindowFollowsTheScreenSize) {
     MenuWorld m(tc.size);
     m.AddSets(tc.count);
     m.world.console.PushKey(crt::kKeyEnter);
-    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET");
+    EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET1.SET");
     const Image& open = m.world.console.images.back();
     EXPECT_EQ(open.At(9, 4).ch, 0xD5) << tc.size.cols << "x" << tc.size.rows;
     EXPECT_EQ(open.At(tc.right + 1, tc.bottom + 1).ch, 0xBE) << tc.size.cols << "x" << tc.size.rows;
@@ -283,10 +289,10 @@ TEST(SelectSet, TheBarStartsOnTheSetProcessedLast) {
   for (const Case& c : cases) {
     MenuWorld m;
     m.AddSets(30);
-    m.menuer.LastSetName = c.last;
-    m.menuer.DisplayMainScreen();
+    m.menuer->LastSetName = c.last;
+    m.menuer->DisplayMainScreen();
     m.world.console.PushKey(crt::kKeyEnter);
-    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET" + std::to_string(c.expected) + ".SET")
+    EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET" + std::to_string(c.expected) + ".SET")
         << c.name;
   }
 }
@@ -296,7 +302,7 @@ TEST(SelectSet, ScreenTooSmallForTheListEndsTheMenu) {
   m.AddSets(3);
   m.world.Pattern();
   const std::vector<crt::Cell> before = m.world.Cells();
-  EXPECT_EQ(m.menuer.SelectSet(), std::nullopt) << "the menu ends";
+  EXPECT_EQ(m.menuer->SelectSet(), std::nullopt) << "the menu ends";
   EXPECT_EQ(m.world.console.Bells(), 1);
   EXPECT_EQ(m.world.Cells(), before);
 }
@@ -341,11 +347,11 @@ TEST(SelectSet, ANewScreenSizeLaysTheMenuOutForIt) {
   };
   MenuWorld m;
   m.AddSets(30);
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   for (int i = 0; i < 20; ++i) m.world.console.PushKey(crt::kKeyDown);
   for (const Step& step : steps) m.world.console.PushResize(step.size);
   m.world.console.PushKey(crt::kKeyEnter);
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET21.SET");
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET21.SET");
 
   const std::string title = "L A N R O V E R - 2.11";
   const std::string footer = "[ENTER] = Run / [ESC] = Exit";
@@ -390,7 +396,7 @@ std::string Words(const Image& image) {
 TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
   MenuWorld m;
   m.AddSets(10);
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   m.world.console.PushKey(crt::kKeyDown);
   m.world.console.PushResize({15, 6});
   m.world.console.PushKey(crt::kKeyEnter);
@@ -399,7 +405,7 @@ TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
   m.world.console.PushResize({80, 19});
   m.world.console.PushResize({80, 25});
   m.world.console.PushKey(crt::kKeyEnter);
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET2.SET");
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET2.SET");
   const auto message = [](const std::string& found) {
     return "The screen needs a terminal of at least 80 x 20 (columns x rows), and this one is " +
            found + ". [ESC] = Exit";
@@ -421,7 +427,7 @@ TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
   for (const bool useBreak : {false, true}) {
     MenuWorld m;
     m.AddSets(3);
-    m.menuer.DisplayMainScreen();
+    m.menuer->DisplayMainScreen();
     m.world.console.PushResize({12, 5});
     if (useBreak) {
       m.world.console.PushBreak();
@@ -429,7 +435,7 @@ TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
       m.world.console.PushKey(crt::kKeyEsc);
     }
     try {
-      m.menuer.SelectSet();
+      m.menuer->SelectSet();
       ADD_FAILURE() << "the menu went on";
     } catch (const crt::ScreenTooSmall& error) {
       EXPECT_EQ(error.Found(), (crt::ScreenSize{12, 5}));
@@ -444,9 +450,9 @@ TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
 TEST(LauncherScreens, ANewSizeUnderAPopupPaintsTheScreensForIt) {
   MenuWorld m;
   m.set = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   m.world.console.PushKey(crt::kKeyEsc);  // ends the information screen's wait
-  m.menuer.DisplayInfo(m.set);
+  m.menuer->DisplayInfo(m.set);
   m.world.console.PushResize({100, 30});
   m.world.console.PushKeys("x\r");
   std::string typed;
@@ -466,8 +472,8 @@ TEST(LauncherScreens, ANewSizeUnderAPopupPaintsTheScreensForIt) {
 TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
   MenuWorld m;
   m.set.ProgName = "WORD";
-  m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay(m.set);
+  m.Options(lrQuickMode);
+  m.menuer->ProgramTitleDisplay(m.set);
   m.world.console.PushResize({132, 43});
   m.world.console.PushKey(crt::kKeyEnter);
   m.world.dialog.PopupErrorMessage("Error executing WORD.SET");
@@ -479,8 +485,8 @@ TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
 TEST(ProgramTitleDisplay, RowsAndAttributes) {
   MenuWorld m;
   m.set.ProgName = "WORD PROCESSOR";
-  m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay(m.set);
+  m.Options(lrQuickMode);
+  m.menuer->ProgramTitleDisplay(m.set);
   const std::vector<std::string> lines = TitleLines("WORD PROCESSOR");
   for (int i = 0; i < 10; ++i) {
     const int row = 7 + i;
@@ -501,8 +507,8 @@ TEST(ProgramTitleDisplay, LongNameWidensOnlyItsRow) {
   MenuWorld m;
   const std::string name(40, 'N');
   m.set.ProgName = name;
-  m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay(m.set);
+  m.Options(lrQuickMode);
+  m.menuer->ProgramTitleDisplay(m.set);
   EXPECT_EQ(m.Row(7, 1, 80), Fill(19) + "=" + name + "=" + Fill(19));
   EXPECT_EQ(m.Row(8, 21, 59), "=        - - - - - - - - - - -        =");
   EXPECT_EQ(m.Row(8, 20, 20), std::string(1, kFill));
@@ -511,8 +517,8 @@ TEST(ProgramTitleDisplay, LongNameWidensOnlyItsRow) {
 TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
   MenuWorld m({80, 25}, true);
   m.world.crt.DefColorChoice = crt::ColorChoice::ForceMono;
-  m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay(m.set);
+  m.Options(lrQuickMode);
+  m.menuer->ProgramTitleDisplay(m.set);
   EXPECT_EQ(m.Attrs(12, 1, 20), Repeat(0x07, 20));
   EXPECT_EQ(m.Attrs(12, 21, 59), Repeat(0x0F, 39));
 }
@@ -520,7 +526,7 @@ TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
 TEST(ProgramTitleDisplay, WaitsTwoSecondsOrForAKey) {
   {
     MenuWorld m;
-    m.menuer.ProgramTitleDisplay(m.set);
+    m.menuer->ProgramTitleDisplay(m.set);
     EXPECT_EQ(m.world.console.Bells(), 1);
     EXPECT_EQ(m.world.Elapsed(), milliseconds(2100));
   }
@@ -528,7 +534,7 @@ TEST(ProgramTitleDisplay, WaitsTwoSecondsOrForAKey) {
     MenuWorld m;
     m.world.console.PushPause(milliseconds(500));
     m.world.console.PushKeys("q");
-    m.menuer.ProgramTitleDisplay(m.set);
+    m.menuer->ProgramTitleDisplay(m.set);
     EXPECT_LT(m.world.Elapsed(), milliseconds(2100));
     EXPECT_FALSE(m.world.crt.KeyPressed()) << "the key is consumed";
   }
@@ -540,7 +546,7 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
   const std::vector<crt::Cell> before = m.world.Cells();
   m.set = {"C:\\SETS\\WORD.SET", "FS1",    "GUEST", "SECRET", "WORD PROCESSOR",
            "SYS:APPS\\WORD",     "WP.EXE", "",      "/X"};
-  m.menuer.DisplayInfo(m.set);
+  m.menuer->DisplayInfo(m.set);
   const struct {
     int row;
     std::string line;
@@ -580,7 +586,7 @@ TEST(DisplayInfo, Utf8ValuesAreShownInTheCodePage) {
   m.set = {"C:\\SETS\\CAFE.SET",    "FS1",     "JOS\xC3\x89",
            "\xC3\xA9\xC3\xA9",      "CAF\x90", "SYS:CAF\xC3\xA9",
            "C:\\BIN\\\xE2\x82\xAC", "",        "-t \xC3\xA9t\xC3\xA9"};
-  m.menuer.DisplayInfo(m.set);
+  m.menuer->DisplayInfo(m.set);
   const struct {
     int row;
     std::string line;
@@ -598,7 +604,7 @@ TEST(DisplayInfo, LongValuesStopAtTheScreenEdge) {
   MenuWorld m({40, 25});
   m.set.ProgCmd = std::string(300, 'c');
   m.world.console.PushKeys(" ");
-  m.menuer.DisplayInfo(m.set);
+  m.menuer->DisplayInfo(m.set);
   EXPECT_EQ(m.Row(19, 17, 40), std::string(24, 'c'));
 }
 

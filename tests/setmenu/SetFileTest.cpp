@@ -319,10 +319,11 @@ TEST_F(SetFileTest, ItemStringRecordsTheEntryItLookedUp) {
   }
 }
 
-TEST_F(SetFileTest, OptionBitsAreAddedAndTestedTogether) {
-  EXPECT_EQ(menu.lrOptions, 0u);
+// The command line's option bits are the menu's for its life, tested together.
+TEST_F(SetFileTest, OptionBitsAreGivenAtConstructionAndTestedTogether) {
   EXPECT_TRUE(menu.lrOptionsAreOn(0));
-  menu.lrOptionsOn(lrQuickMode | lrWaitWithDrive);
+  EXPECT_FALSE(menu.lrOptionsAreOn(lrQuickMode));
+  const SetMenuerType quick(platform, setup, dialog, swap, lrQuickMode | lrWaitWithDrive);
   struct Case {
     std::uint32_t Option;
     bool on;
@@ -336,12 +337,7 @@ TEST_F(SetFileTest, OptionBitsAreAddedAndTestedTogether) {
       {lrQuickMode | lrSuppressTit, false},
       {0, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(menu.lrOptionsAreOn(c.Option), c.on) << c.Option;
-  menu.lrOptionsOn(lrExitAfterConn);
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrWaitWithDrive | lrExitAfterConn));
-  EXPECT_EQ(menu.lrOptions & (lrQuickMode | lrWaitWithDrive), lrQuickMode | lrWaitWithDrive);
-  menu.lrOptionsOn(0);
-  EXPECT_EQ(menu.lrOptions, lrQuickMode | lrWaitWithDrive | lrExitAfterConn);
+  for (const Case& c : cases) EXPECT_EQ(quick.lrOptionsAreOn(c.Option), c.on) << c.Option;
 }
 
 }  // namespace
