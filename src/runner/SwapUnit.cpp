@@ -86,9 +86,8 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, s
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 
-bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
+bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, std::string LineBefore) {
   dos::DosFiles& dos = platform_.dos;
-  const std::string line = std::exchange(nextLine_, {});
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
     LogNotRun(platform_.log, FileName, "not found");
@@ -103,7 +102,7 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   bool ran = false;
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
-    ran = RunWithScreenSaved(FileName, CmdLine, line);
+    ran = RunWithScreenSaved(FileName, CmdLine, LineBefore);
   }
   platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
@@ -131,14 +130,13 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   std::vector<crt::Cell>().swap(SavePtr.cells);
   // A run that never reached the pause point (no child ran) pauses after its message.
   bool pausePointReached = false;
-  platform_.exec.WriteBeforeNextChild(line);
   const int Code = platform_.exec.ExecDosSwap(
       command, true,
       [this, &pausePointReached](exec::ActionCodeType action, std::uint16_t param) {
         if (action == exec::ActionCodeType::ExecPauseAfterRun) pausePointReached = true;
         MyExecDosProc(action, param);
       },
-      swapFile_, swapped);
+      swapFile_, swapped, line);
   crt::SavedCellsFromBytes(swapped, SavePtr);
   // The terminal may have been resized while the child had it: the screen takes its size
   // afresh, so that what is drawn from now on fills it.

@@ -33,11 +33,9 @@ class SwapUnit {
   // command interpreter; every failure is shown in a popup. Unless the file was not found, the
   // start directory is current afterwards; a directory change that fails is fatal
   // (dos::RunTimeError). True when the program was run (whatever it returned), false after a
-  // failure, so that a script can be told.
-  bool ExecDosProgram(std::string FileName, std::string CmdLine);
-  // A line the next ExecDosProgram writes on the child's screen before the child starts; that
-  // run takes it, whether or not it launches.
-  void WriteBeforeNextRun(std::string line) { nextLine_ = std::move(line); }
+  // failure, so that a script can be told. LineBefore goes on the child's screen just before
+  // the child starts ("Server Drive: Y"); empty, nothing does.
+  bool ExecDosProgram(std::string FileName, std::string CmdLine, std::string LineBefore = {});
 
   // The exec service's callback. The launcher saves and restores its screen itself; the pause
   // after the run is made here, while the child's screen is still the terminal's, so that the
@@ -58,7 +56,6 @@ class SwapUnit {
   const std::string defDir_;
   std::function<void()> systemInitMouse_;
   const bool pauseAfterExecute_;
-  std::string nextLine_;
 };
 
 }  // namespace lanrover::runner

@@ -73,11 +73,12 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
   }
   const char MappedDrive = connection ? connection->Drive() : 0;
 
+  std::string lineBefore;
   if (set.ExecProg.empty()) {
     set.ExecProg = dos.GetEnvironmentString("COMSPEC");
     if (ServerMode) {
       // For the user of the interpreter, on its own screen.
-      swap_.WriteBeforeNextRun("Server Drive: " + std::string(1, MappedDrive));
+      lineBefore = "Server Drive: " + std::string(1, MappedDrive);
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
       dos.EnterDirectory(set.RootPath);
     }
@@ -103,7 +104,7 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
 
   LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
   outcome.processed = true;
-  outcome.ran = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+  outcome.ran = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, lineBefore);
   if (outcome.ran) {
     outcome.exitCode = 0;
   } else {

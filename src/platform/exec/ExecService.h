@@ -31,13 +31,12 @@ class ExecService {
   // launcher's swappable state (its saved screen, as bytes): when it does not fit the expanded
   // memory it goes to the swap file named by the DOS name `swapFile` for the run, the launcher's
   // copy released, and comes back before the pause after the child (empty when what was read
-  // back is not what was written). Gives 0, -1, -5 or a DOS error code.
+  // back is not what was written). `lineBefore` is a line for the child's screen ("Server
+  // Drive: Y"): written on a line of its own once the terminal is the child's, just before the
+  // child starts; an empty line writes nothing. Gives 0, -1, -5 or a DOS error code.
   virtual int ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
-                          const std::string& swapFile, std::string& swapped) = 0;
-  // A line for the child's screen ("Server Drive: Y"): written on a line of its own once the
-  // terminal is the child's, just before the child starts. The next ExecDosSwap takes it,
-  // whether or not its child starts; an empty line writes nothing.
-  virtual void WriteBeforeNextChild(std::string line) = 0;
+                          const std::string& swapFile, std::string& swapped,
+                          const std::string& lineBefore) = 0;
 };
 
 }  // namespace lanrover::exec

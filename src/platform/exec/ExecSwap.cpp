@@ -153,14 +153,14 @@ std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, std::string& state
 ExecSwap::ExecSwap(dos::DosFiles& dos, crt::ConsoleDevice& device) : dos_(dos), device_(device) {}
 
 int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
-                          const std::string& swapFile, std::string& swapped) {
+                          const std::string& swapFile, std::string& swapped,
+                          const std::string& lineBefore) {
   const auto notify = [&](ActionCodeType code, std::uint16_t param) {
     if (callback) {
       callback(code, param);
     }
   };
   const bool emptyCommand = command.find_first_not_of(' ') == std::string::npos;
-  const std::string line = std::exchange(nextLine_, {});
 
   std::optional<ChildCommand> child;
   int loadError = dos::kNoError;
@@ -195,9 +195,9 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
     } else if (directoryError != dos::kNoError) {
       code = directoryError;
     } else {
-      if (!line.empty()) {
+      if (!lineBefore.empty()) {
         device_.StartConsoleLine();
-        device_.WriteConsole(line + "\r\n");
+        device_.WriteConsole(lineBefore + "\r\n");
       }
       code = RunChild(*child, directory.Fd());
     }
