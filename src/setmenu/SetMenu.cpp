@@ -29,11 +29,6 @@ SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
                              std::uint32_t options)
     : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap), lrOptions(options) {}
 
-SetMenuerType::~SetMenuerType() {
-  // The screens painted for a new size are this object's.
-  platform().win.SetBackdrop(nullptr);
-}
-
 bool SetMenuerType::lrOptionsAreOn(std::uint32_t Option) const {
   return (lrOptions & Option) == Option;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/Platform.h"
 #include "platform/netware/MiscFuncOBJ.h"
+#include "platform/win/Backdrop.h"
 #include "setfile/SetIniRecord.h"
 #include "setmenu/SetConnection.h"
 #include "setmenu/SetList.h"
@@ -43,7 +45,6 @@ class SetMenuerType {
                 runner::SwapUnit& swap, std::uint32_t options = 0);
   SetMenuerType(const SetMenuerType&) = delete;
   SetMenuerType& operator=(const SetMenuerType&) = delete;
-  ~SetMenuerType();
 
   // True when every bit of Option is on (so true for 0).
   bool lrOptionsAreOn(std::uint32_t Option) const;
@@ -103,6 +104,7 @@ class SetMenuerType {
   config::SetupDef& setup() { return setup_; }
   dialogs::KvDialog& dialogs() { return dialogs_; }
   // The screens as they are painted, for their first showing and again for a new screen size.
+  void ShowScreen(std::function<void()> paint);
   void PaintMainScreen();
   void PaintTitleScreen(const setfile::SetIniRecord& set);
   void PaintInfo(const setfile::SetIniRecord& set);
@@ -118,6 +120,9 @@ class SetMenuerType {
   // The set ProcessSet works on, kept after it: its title and information screens are painted
   // from it again when the screen changes size under a later popup.
   setfile::SetIniRecord set_;
+  // What a new screen size paints again: the screen shown, and the information lines over it.
+  std::optional<win::Backdrop> screen_;
+  std::optional<win::Backdrop> infoLines_;
 };
 
 }  // namespace lanrover::setmenu

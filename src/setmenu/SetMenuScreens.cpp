@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "buildinfo/BuildInfo.h"
@@ -73,8 +75,15 @@ win::WindowRect ListWindow(int count, int cols, int rows) {
 
 }  // namespace
 
+void SetMenuerType::ShowScreen(std::function<void()> paint) {
+  // A new screen replaces the one before and the lines written over it.
+  infoLines_.reset();
+  screen_.reset();
+  screen_.emplace(platform().win, std::move(paint));
+}
+
 void SetMenuerType::DisplayMainScreen() {
-  platform().win.SetBackdrop([this] { PaintMainScreen(); });
+  ShowScreen([this] { PaintMainScreen(); });
   PaintMainScreen();
 }
 
@@ -125,7 +134,7 @@ std::optional<std::string> SetMenuerType::SelectSet() {
 }
 
 void SetMenuerType::ProgramTitleDisplay(const setfile::SetIniRecord& set) {
-  platform().win.SetBackdrop([this, &set] { PaintTitleScreen(set); });
+  ShowScreen([this, &set] { PaintTitleScreen(set); });
   PaintTitleScreen(set);
   if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().crt, 2000);
 }
@@ -153,11 +162,8 @@ void SetMenuerType::PaintTitleScreen(const setfile::SetIniRecord& set) {
 
 void SetMenuerType::DisplayInfo(const setfile::SetIniRecord& set) {
   // Written over the screen as it is: a new size paints that screen, then the lines again.
-  win::Toolkit& kit = platform().win;
-  kit.SetBackdrop([this, &set, below = kit.Backdrop()] {
-    if (below) below();
-    PaintInfo(set);
-  });
+  infoLines_.reset();
+  infoLines_.emplace(platform().win, [this, &set] { PaintInfo(set); });
   PaintInfo(set);
   dialogs::DelayedWait(platform().crt, 6000);
 }

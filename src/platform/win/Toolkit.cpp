@@ -154,8 +154,8 @@ void Toolkit::FollowScreenSize() {
     crt_.ReInitCrt();
   }
   if (cursor.shape == crt::CursorShape::Normal) crt_.NormalCursor();
-  if (backdrop_) {
-    backdrop_();
+  if (!backdrops_.empty()) {
+    for (const BackdropLayer& layer : backdrops_) layer.paint();
   } else if (kept) {
     // Cut or padded, as the screen itself keeps cells when it changes size.
     ClearScreen(crt_);
