@@ -62,9 +62,8 @@ std::string Masked(std::string_view secret) {
 // The launcher's own screens show no text cursor: nothing on them is typed into.
 void FillScreen(crt::Crt& crt, const crt::ColorSet& menu) {
   crt.HiddenCursor();
-  crt.TextChar = kFillChar;
   crt.TextAttr = crt.ColorMono(menu.TextColor, menu.TextMono);
-  crt.ClrScr();
+  crt.ClrScr(crt::Cell{kFillChar, crt.TextAttr});
 }
 
 // The pick list's window on a screen of `cols` x `rows`: it grows with the list up to four rows
@@ -94,7 +93,6 @@ void SetMenuerType::PaintMainScreen() {
   const crt::Attr header = crt.ColorMono(menu.HeaderColor, menu.HeaderMono);
   crt.FastCenter(Joined("L A N R O V E R - ", buildinfo::RevLevel), 1, header);
   crt.FastCenter("[ENTER] = Run / [ESC] = Exit", crt.ScreenHeight(), header);
-  crt.TextChar = ' ';
 }
 
 std::optional<std::string> SetMenuerType::SelectSet() {
@@ -157,7 +155,6 @@ void SetMenuerType::PaintTitleScreen(const setfile::SetIniRecord& set) {
   };
   int row = 7;
   for (const std::string& line : lines) crt.FastCenter(line, row++, kTitleAttr);
-  crt.TextChar = ' ';
 }
 
 void SetMenuerType::DisplayInfo(const setfile::SetIniRecord& set) {

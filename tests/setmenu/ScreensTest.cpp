@@ -97,7 +97,6 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
       EXPECT_EQ(m.Row(row, 1, 80), Fill(80)) << tc.name << " row " << row;
       EXPECT_EQ(m.Attrs(row, 1, 80), Repeat(tc.text, 80)) << tc.name << " row " << row;
     }
-    EXPECT_EQ(m.world.crt.TextChar, ' ') << tc.name;
   }
 }
 
@@ -498,7 +497,6 @@ TEST(ProgramTitleDisplay, RowsAndAttributes) {
   EXPECT_EQ(m.Row(6, 1, 80), Fill(80));
   EXPECT_EQ(m.Row(17, 1, 80), Fill(80));
   EXPECT_EQ(m.Row(11, 21, 59), "=         By: Ashgrove                =");
-  EXPECT_EQ(m.world.crt.TextChar, ' ');
   EXPECT_EQ(m.world.console.Bells(), 0) << "quick mode: no bell and no wait";
   EXPECT_EQ(m.world.Elapsed(), milliseconds(0));
 }

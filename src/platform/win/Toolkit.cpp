@@ -127,15 +127,9 @@ std::vector<std::string> Wrapped(const std::string& text, int width) {
   return lines;
 }
 
-// Blanks in the plain attribute over the whole screen, the fill settings left as they were.
+// Blanks in the plain attribute over the whole screen.
 void ClearScreen(crt::Crt& crt) {
-  const crt::Attr attr = crt.TextAttr;
-  const std::uint8_t ch = crt.TextChar;
-  crt.TextAttr = 0x07;
-  crt.TextChar = ' ';
-  crt.ClrScr();
-  crt.TextAttr = attr;
-  crt.TextChar = ch;
+  crt.ClrScr(crt::Cell{' ', 0x07});
 }
 
 }  // namespace
