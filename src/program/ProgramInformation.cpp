@@ -56,6 +56,7 @@ std::string HelpText() {
          "  --help     this text\n"
          "  --version  the version\n"
          "Switches start with / or -, in either letter case; each letter needs its own (/Q/X).\n"
+         "The setting LANROVER holds default switches, read before the command line's.\n"
          "\n"
          "Exit codes: 0 normal end (with /X: the set's program was run); 1 the wait window\n"
          "could not be built; 2 no terminal, one smaller than " +

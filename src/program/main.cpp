@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <utility>
@@ -47,8 +48,12 @@ int main(int argc, char** argv) {
   // The launcher holds set and program passwords: no core of it and no reading of its memory by
   // other processes of the user. A program it starts is dumpable again (execve resets it).
   ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  // Default switches from the environment, as DOS programs read theirs (a login shell is given
+  // no arguments); the command line's own come after them.
+  const char* defaults = std::getenv("LANROVER");
   lanrover::program::CommandLine commandLine =
-      lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc));
+      lanrover::program::ReadCmdLine(lanrover::program::WithDefaultSwitches(
+          defaults != nullptr ? defaults : "", std::vector<std::string>(argv + 1, argv + argc)));
   // Answered before anything else is set up: no terminal, drive or network is needed.
   if (commandLine.HelpRequested || commandLine.VersionRequested) {
     const std::string text = commandLine.HelpRequested

@@ -86,7 +86,8 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, s
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 
-bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, std::string LineBefore) {
+bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, StartIn where,
+                              std::string LineBefore) {
   dos::DosFiles& dos = platform_.dos;
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
@@ -95,14 +96,26 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, std::st
     dialog_.PopupErrorMessage(crt::Cp437Text(FileName) + " - NOT FOUND!");
     return false;
   }
+  // The launcher as its own interpreter would read the command as its switches and a set name,
+  // and start a launcher inside the launcher.
+  if (const std::string comspec = dos.GetEnvironmentString("COMSPEC");
+      !comspec.empty() && dos.IsOwnProgram(comspec)) {
+    LogNotRun(platform_.log, FileName, "COMSPEC " + comspec + " is the launcher itself");
+    dialog_.PopupErrorMessage("COMSPEC names this launcher, not a command interpreter");
+    return false;
+  }
 
   InfoWindow IWin(dialog_);
   if (IWin.Init("", 20)) IWin.UpdateMessage(" Please Wait... ");
-  if (!dir.empty()) platform_.dos.EnterDirectory(dir);
+  const bool inProgramDirectory = where == StartIn::ProgramDirectory;
+  if (inProgramDirectory && !dir.empty()) platform_.dos.EnterDirectory(dir);
+  // From its own directory the program is named by its file name; from another, by its path.
+  const std::string command =
+      (inProgramDirectory ? text::JustFilename(FileName) : FileName) + " " + CmdLine;
   bool ran = false;
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
-    ran = RunWithScreenSaved(FileName, CmdLine, LineBefore);
+    ran = RunWithScreenSaved(FileName, command, LineBefore);
   }
   platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
@@ -110,7 +123,7 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, std::st
   return ran;
 }
 
-bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& command,
                                   const std::string& line) {
   crt::Crt& crt = platform_.crt;
   crt::SavedCells SavePtr;
@@ -124,12 +137,13 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   // The wait window is on the terminal before the terminal goes to the child.
   crt.Flush();
 
-  const std::string command = text::JustFilename(FileName) + " " + CmdLine;
   // The saved screen leaves the launcher as bytes; the exec service may swap them out.
   std::string swapped = crt::SavedCellBytes(SavePtr);
   std::vector<crt::Cell>().swap(SavePtr.cells);
   // A run that never reached the pause point (no child ran) pauses after its message.
   bool pausePointReached = false;
+  // Keys typed ahead (a second Enter on "Running Program...") are not the menu's next choice.
+  crt.DropQueuedKeys();
   const int Code = platform_.exec.ExecDosSwap(
       command, true,
       [this, &pausePointReached](exec::ActionCodeType action, std::uint16_t param) {
@@ -172,6 +186,8 @@ void SwapUnit::ReportCode(int Code) {
 
 void SwapUnit::PauseForKey() {
   crt::Crt& crt = platform_.crt;
+  // Keys typed while the child ran were meant for it: only a key typed at the prompt ends it.
+  crt.FlushKeys();
   crt.GotoXYAbs(1, crt.ScreenHeight());
   // On a line of its own, whether or not the child's output ended with a line end.
   crt.StartConsoleLine();

@@ -30,12 +30,16 @@ class SwapUnit {
            std::function<void()> SystemInitMouse, bool PauseAfterExecute);
 
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
-  // command interpreter; every failure is shown in a popup. Unless the file was not found, the
-  // start directory is current afterwards; a directory change that fails is fatal
-  // (dos::RunTimeError). True when the program was run (whatever it returned), false after a
-  // failure, so that a script can be told. LineBefore goes on the child's screen just before
-  // the child starts ("Server Drive: Y"); empty, nothing does.
-  bool ExecDosProgram(std::string FileName, std::string CmdLine, std::string LineBefore = {});
+  // command interpreter, in FileName's own directory, or with `StartIn::CurrentDirectory` in
+  // the current one; every failure is shown in a popup. A COMSPEC that names the launcher
+  // itself is refused. Unless the file was not found, the start directory is current
+  // afterwards; a directory change that fails is fatal (dos::RunTimeError). True when the
+  // program was run (whatever it returned), false after a failure, so that a script can be told.
+  // LineBefore goes on the child's screen just before the child starts ("Server Drive: Y");
+  // empty, nothing does.
+  enum class StartIn { ProgramDirectory, CurrentDirectory };
+  bool ExecDosProgram(std::string FileName, std::string CmdLine,
+                      StartIn where = StartIn::ProgramDirectory, std::string LineBefore = {});
 
   // The exec service's callback. The launcher saves and restores its screen itself; the pause
   // after the run is made here, while the child's screen is still the terminal's, so that the
@@ -45,7 +49,7 @@ class SwapUnit {
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
-  bool RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+  bool RunWithScreenSaved(const std::string& FileName, const std::string& command,
                           const std::string& line);
   void ReportCode(int Code);
   void PauseForKey();

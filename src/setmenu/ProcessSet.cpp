@@ -74,16 +74,23 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
   const char MappedDrive = connection ? connection->Drive() : 0;
 
   std::string lineBefore;
+  // A local set's ROOT is where its interpreter starts; any other program starts in its own
+  // directory.
+  auto startIn = runner::SwapUnit::StartIn::ProgramDirectory;
   if (set.ExecProg.empty()) {
-    set.ExecProg = dos.GetEnvironmentString("COMSPEC");
+    set.ExecProg = dos.InteractiveShell();
     if (ServerMode) {
       // For the user of the interpreter, on its own screen.
       lineBefore = "Server Drive: " + std::string(1, MappedDrive);
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
       dos.EnterDirectory(set.RootPath);
+      startIn = runner::SwapUnit::StartIn::CurrentDirectory;
     }
   }
-  if (set.ExecProg.size() >= 2 && set.ExecProg[1] == ':') dos.SelectDrive(set.ExecProg[0]);
+  if (startIn == runner::SwapUnit::StartIn::ProgramDirectory && set.ExecProg.size() >= 2 &&
+      set.ExecProg[1] == ':') {
+    dos.SelectDrive(set.ExecProg[0]);
+  }
 
   if (!lrOptionsAreOn(lrQuickMode)) {
     dialogs().PopupDelayMessage("Running Program...", kNoticeMs, false);
@@ -104,7 +111,7 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
 
   LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
   outcome.processed = true;
-  outcome.ran = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, lineBefore);
+  outcome.ran = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, startIn, lineBefore);
   if (outcome.ran) {
     outcome.exitCode = 0;
   } else {

@@ -51,8 +51,9 @@ class ExecSwapTest : public ::testing::Test {
     return [this](ActionCodeType code, std::uint16_t param) { calls.emplace_back(code, param); };
   }
 
-  std::string Read(const fs::path& relative) {
-    std::ifstream in(drives.C().Path() / relative);
+  std::string Read(const fs::path& relative) { return Read(drives, relative); }
+  static std::string Read(TempDrives& on, const fs::path& relative) {
+    std::ifstream in(on.C().Path() / relative);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
@@ -98,6 +99,30 @@ TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {
   EXPECT_FALSE(console.Suspended());
 }
 
+// Without COMSPEC a command line goes to /bin/sh, never to the user's login shell (which may be
+// no POSIX shell, or the launcher); a first word with a directory is run by its host path.
+TEST_F(ExecSwapTest, WithoutComspecBinShRunsTheCommand) {
+  const fs::path login = drives.MakeFile("BIN/login", "#!/bin/sh\necho login > used.txt\n");
+  fs::permissions(login, fs::perms::owner_all);
+  const fs::path script = drives.MakeFile("BIN/tool", "#!/bin/sh\necho \"$0:$*\" > out.txt\n");
+  fs::permissions(script, fs::perms::owner_all);
+  for (const std::string comspec : {"", "absent"}) {
+    TempDrivesOptions options;
+    options.environment = {{"SHELL", login.string()}};
+    if (comspec.empty()) options.environment["COMSPEC"] = "";
+    TempDrives other(options);
+    fs::create_symlink(script, other.C().Path() / "tool");
+    ExecSwap binSh(other.Dos(), console);
+    ASSERT_EQ(other.Dos().ChangeDriveAndDirectory("C:\\"), dos::kNoError);
+    EXPECT_EQ(binSh.ExecDosSwap("TOOL a *.none $((1+2))", true, Recorder(), "", state, ""),
+              kExecDone);
+    EXPECT_EQ(Read(other, "out.txt"), "./tool:a *.none 3\n") << comspec;
+    EXPECT_EQ(binSh.ExecDosSwap("C:\\TOOL b", true, Recorder(), "", state, ""), kExecDone);
+    EXPECT_EQ(Read(other, "out.txt"), (other.C().Path() / "tool").string() + ":b\n") << comspec;
+    EXPECT_FALSE(fs::exists(other.C().Path() / "used.txt")) << comspec;
+  }
+}
+
 TEST_F(ExecSwapTest, WithoutTheInterpreterTheFirstWordIsTheProgram) {
   const fs::path script = drives.MakeFile("WORK/tool", "#!/bin/sh\necho \"$#:$1:$2\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
@@ -133,7 +158,6 @@ TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
     int error;
   };
   const Case cases[] = {{"C:\\NOSHELL", dos::kFileNotFound},
-                        {"", dos::kFileNotFound},
                         {"C:/NODIR/SH", dos::kPathNotFound},
                         {"C:\\NODIR\\SH", dos::kPathNotFound},
                         {"Q:\\SH", dos::kInvalidDrive}};

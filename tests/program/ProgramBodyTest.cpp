@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -271,7 +272,9 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   world.MakeSet("ALPHA.SET", "Alpha");
   world.drives.MakeFile("APPS/WORD.EXE", "");
   world.drives.MakeFile("WORD.SET", "[SETUP]\nNAME=Word\nPROGRAM=C:\\APPS\\WORD.EXE\nCMDLINE=/n\n");
-  world.console.PushKey(crt::kKeySpace);  // the pause after the run (/P)
+  // The pause after the run (/P), typed once its prompt is up.
+  world.console.PushPause(std::chrono::milliseconds(1));
+  world.console.PushKey(crt::kKeySpace);
   int result = -1;
   EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "/P", "WORD.TXT"}));
   EXPECT_EQ(result, 0);
@@ -307,14 +310,32 @@ TEST(ProgramBody, TheMenuComesBackWithTheBarOnTheSetThatRan) {
     world.drives.MakeFile(std::string(name) + ".SET", std::string("[SETUP]\nNAME=") + name +
                                                           "\nPROGRAM=C:\\APPS\\" + name + ".EXE\n");
   }
+  // Each key after a run is typed once the menu is back: keys typed ahead of a run are dropped.
   for (const crt::KeyWord key : {crt::kKeyDown, crt::kKeyDown, crt::kKeyEnter, crt::kKeyEnter,
                                  crt::kKeyUp, crt::kKeyEnter, crt::kKeyEsc}) {
     world.console.PushKey(key);
+    if (key == crt::kKeyEnter) world.console.PushPause(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(world.Run({"/Q", "/S"}), 0);
   std::vector<std::string> commands;
   for (const auto& launch : world.launches) commands.push_back(launch.command);
   EXPECT_EQ(commands, (std::vector<std::string>{"GAMMA.EXE ", "GAMMA.EXE ", "BETA.EXE "}));
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
+}
+
+// Two keys typed while "Running Program..." is up: the first ends the notice, the second was read
+// with it and is dropped at the hand-over, so the menu does not run the set again unasked.
+TEST(ProgramBody, KeysTypedAheadOfARunAreNotReplayedOnTheMenu) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  for (const crt::KeyWord key : {crt::kKeyEnter, crt::kKeyEnter, crt::kKeyEnter}) {
+    world.console.PushKey(key);
+  }
+  world.console.PushPause(std::chrono::milliseconds(1));
+  world.console.PushKey(crt::kKeyEsc);
+  EXPECT_EQ(world.Run({"/S"}), 0);
+  EXPECT_TRUE(world.Showed("Running Program..."));
+  EXPECT_EQ(world.launches.size(), 1u);
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 

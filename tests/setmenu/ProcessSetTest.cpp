@@ -488,14 +488,20 @@ TEST_F(ProcessSetTest, ProgramPathWithSlashesRuns) {
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
 }
 
-// Without PROGRAM the command interpreter runs, with the set's command line; a local set's ROOT
-// is made current first.
+// Without PROGRAM the command interpreter runs, with the set's command line. A local set's ROOT,
+// when it is a directory, is where it starts (named by its path from there); otherwise it starts
+// in its own directory.
 TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
   struct Case {
     const char* root;
-    const char* onC;  // drive C's directory when the program runs
+    const char* command;
+    const char* directory;  // where the interpreter runs
+    const char* onC;        // drive C's directory when it runs
+    char drive;             // the current drive afterwards
   };
-  const Case cases[] = {{"C:\\DATA", "C:\\DATA"}, {"C:\\NODIR", "C:\\"}, {"", "C:\\"}};
+  const Case cases[] = {{"C:\\DATA", "D:\\BIN\\SH -i", "C:\\DATA", "C:\\DATA", 'C'},
+                        {"C:\\NODIR", "SH -i", "D:\\BIN", "C:\\", 'C'},
+                        {"", "SH -i", "D:\\BIN", "C:\\", 'C'}};
   for (const Case& c : cases) {
     ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\"), dos::kNoError);
     launches.clear();
@@ -503,10 +509,10 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
     Options(lrSuppressTit | lrQuickMode);
     EXPECT_TRUE(menu().ProcessSet(fn).processed) << c.root;
     ASSERT_EQ(launches.size(), 1u) << c.root;
-    EXPECT_EQ(launches[0].command, "SH -i") << c.root;
-    EXPECT_EQ(launches[0].directory, "D:\\BIN") << c.root;
+    EXPECT_EQ(launches[0].command, c.command) << c.root;
+    EXPECT_EQ(launches[0].directory, c.directory) << c.root;
     EXPECT_EQ(launches[0].onC, c.onC) << c.root;
-    EXPECT_EQ(drives.Dos().DefaultDrive(), 'C') << c.root;
+    EXPECT_EQ(drives.Dos().DefaultDrive(), c.drive) << c.root;
     EXPECT_EQ(console.ScriptLeft(), 0u);
   }
 }

@@ -141,5 +141,34 @@ TEST_F(LrsetCheckTest, WithoutAFileItIsWrongUsage) {
   EXPECT_NE(outcome.err.find("lrset check FILE.SET..."), std::string::npos) << outcome.err;
 }
 
+// A CMDLINE the shell changes is a warning, not a fault: each kind once, on the CMDLINE line, and
+// the file is still OK. Quoted as the warnings say, the line gives none.
+TEST_F(LrsetCheckTest, CommandLinesTheShellChangesAreWarnedOf) {
+  const std::string head = "[SETUP]\nNAME=Data\nPROGRAM=C:\\BIN\\SH\n";
+  const std::string file = File("W.SET", head + "CMDLINE=C:\\DATA\\A.TXT *.SET $HOME C:\\X\n");
+  const Outcome warned = Check({file});
+  EXPECT_EQ(warned.code, 0) << warned.out;
+  const std::string at = file + ":4: warning: CMDLINE has ";
+  const std::string backslash =
+      "a backslash: the shell takes it as quoting the next character (C:\\DATA becomes C:DATA); "
+      "double it or put the word in single quotes to pass it\n";
+  const std::string dollar =
+      "$ or `: the shell puts a variable or a command's output in its place; put the word in "
+      "single quotes to pass it as written\n";
+  const std::string glob =
+      "*, ? or [: the shell puts the names of matching files in its place; put the word in "
+      "single quotes to pass it as written\n";
+  EXPECT_EQ(warned.out, at + backslash + at + dollar + at + glob + file + ": OK\n");
+  const std::string quoted = File("Q.SET", head + "CMDLINE='C:\\DATA\\A.TXT' '*.SET' '$HOME'\n");
+  const Outcome clean = Check({quoted});
+  EXPECT_EQ(clean.code, 0) << clean.out;
+  EXPECT_EQ(clean.out, quoted + ": OK\n");
+  // A warning does not make a faulty file clean.
+  const std::string both = File("B.SET", "[SETUP]\nPROGRAM=C:\\BIN\\SH\nCMDLINE=*\n");
+  const Outcome faulty = Check({both});
+  EXPECT_EQ(faulty.code, 1) << faulty.out;
+  EXPECT_EQ(faulty.out.find(both + ": OK"), std::string::npos) << faulty.out;
+}
+
 }  // namespace
 }  // namespace lanrover::lrset

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "CommandLineCheck.h"
 #include "SetPath.h"
 #include "config/IniTools.h"
 #include "platform/crt/Cp437.h"
@@ -116,6 +117,9 @@ class Checker {
  private:
   void Add(std::size_t line, std::string message) {
     problems_.push_back({line, std::move(message)});
+  }
+  void Warn(std::size_t line, std::string message) {
+    problems_.push_back({line, std::move(message), true});
   }
 
   // The line of a key as given, else the [SETUP] line.
@@ -228,6 +232,9 @@ class Checker {
       }
     }
     CheckProgram(set, server);
+    for (std::string& warning : CommandLineWarnings(set.ProgCmd)) {
+      Warn(LineOf("CMDLINE"), std::move(warning));
+    }
   }
 
   // A server set's program without a drive of its own is on the drive mapped for it, which
@@ -270,11 +277,14 @@ int CheckSets(dos::DosFiles& dos, const std::vector<std::string>& files, std::os
       continue;
     }
     const std::vector<SetProblem> problems = CheckSetFile(dos, *dosPath);
+    bool clean = true;
     for (const SetProblem& problem : problems) {
-      out << file << ':' << problem.line << ": " << problem.message << '\n';
+      out << file << ':' << problem.line << ": " << (problem.warning ? "warning: " : "")
+          << problem.message << '\n';
+      clean = clean && problem.warning;
     }
-    if (problems.empty()) out << file << ": OK\n";
-    if (!problems.empty()) code = 1;
+    if (clean) out << file << ": OK\n";
+    if (!clean) code = 1;
   }
   return code;
 }

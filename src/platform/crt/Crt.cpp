@@ -282,7 +282,11 @@ char Crt::ReadKey() {
 }
 
 void Crt::FlushKeys() {
-  Drain();
+  device_.DropInput();
+  DropQueuedKeys();
+}
+
+void Crt::DropQueuedKeys() {
   keys_.clear();
   pendingScan_.reset();
 }

@@ -81,8 +81,11 @@ class Crt {
   char ReadKey();
   // The next key word whole; a scan code that ReadKey still owes stays for ReadKey.
   KeyWord ReadKeyWord();
-  // Drops every waiting key.
+  // Drops every waiting key, with the input the device holds (typed so far, read or not).
   void FlushKeys();
+  // Drops the keys taken from the device but not read yet, and leaves what the device has not
+  // read: before a hand-over to a child, keys typed ahead are never replayed afterwards.
+  void DropQueuedKeys();
 
   // Mouse events, queued apart from the keys.
   bool MouseEventPending();

@@ -531,11 +531,17 @@ std::string DosFiles::ProgramPath() {
 
 std::string DosFiles::GetEnvironmentString(const std::string& name) {
   if (const auto it = environment_.find(name); it != environment_.end()) return it->second;
-  if (name != "COMSPEC") return {};
-  for (const fs::path& shell : DefaultInterpreters(environment_)) {
-    if (auto dos = DosPathOf(shell)) return *dos;
-  }
   return {};
+}
+
+std::string DosFiles::InteractiveShell() {
+  if (std::string comspec = GetEnvironmentString("COMSPEC"); !comspec.empty()) return comspec;
+  return DosPathOf(dos::InteractiveShell(environment_, programHostPath_)).value_or("");
+}
+
+bool DosFiles::IsOwnProgram(const std::string& path) {
+  const std::optional<fs::path> host = HostPath(path);
+  return host && SameFile(*host, programHostPath_);
 }
 
 int DosFiles::StartSearch(const std::string& pattern, std::uint8_t attr,

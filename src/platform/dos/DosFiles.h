@@ -86,9 +86,13 @@ class DosFiles {
   // The DOS path of a host path, through the drive with the longest matching root.
   std::optional<std::string> DosPathOf(const std::filesystem::path& host);
 
-  // The host environment; COMSPEC, when the host has none, is the DOS path of the user's shell
-  // (SHELL when it names a file, else /bin/sh). Empty when absent.
+  // The host environment. Empty when absent.
   std::string GetEnvironmentString(const std::string& name);
+  // What a set without a program starts, as a DOS path: COMSPEC when it is set, else the user's
+  // shell (see InteractiveShell in Environment.h). Empty when no drive reaches it.
+  std::string InteractiveShell();
+  // True when the DOS path names the launcher's own program file.
+  bool IsOwnProgram(const std::string& path);
 
   // Resolves case-insensitively through the 8.3 names. The last component may be absent (for a
   // file to be created); every directory before it must exist. Returns a DOS error code.

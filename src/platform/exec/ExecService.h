@@ -26,8 +26,9 @@ class ExecService {
  public:
   virtual ~ExecService() = default;
 
-  // With `useShell`, the command goes to the interpreter named by COMSPEC; otherwise its first
-  // word is the program, a DOS path, and the other words are its arguments. `swapped` is the
+  // With `useShell`, the command goes to the interpreter named by COMSPEC, or /bin/sh when
+  // COMSPEC is not set; otherwise its first word is the program, a DOS path, and the other
+  // words are its arguments. `swapped` is the
   // launcher's swappable state (its saved screen, as bytes): when it does not fit the expanded
   // memory it goes to the swap file named by the DOS name `swapFile` for the run, the launcher's
   // copy released, and comes back before the pause after the child (empty when what was read

@@ -15,6 +15,7 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/Environment.h"
 #include "platform/dos/HeldDirectory.h"
 #include "platform/exec/SwapFile.h"
 #include "platform/exec/detail/ChildProcess.h"
@@ -66,16 +67,17 @@ bool IsBareName(const std::string& word) {
   return !word.empty() && word.find_first_of("\\/:") == std::string::npos;
 }
 
-// The host name of a file that `word` names in the current DOS directory.
-std::optional<std::string> LocalHostName(dos::DosFiles& dos, const std::string& word) {
-  if (!IsBareName(word) || !dos.ExistFile(word)) {
+// The host name of a file that `word` names in the current DOS directory, or its whole host path
+// when `word` is a path with a directory.
+std::optional<std::string> FirstWordHostName(dos::DosFiles& dos, const std::string& word) {
+  if (word.empty() || !dos.ExistFile(word)) {
     return std::nullopt;
   }
   const std::optional<std::filesystem::path> host = dos.HostPath(word);
   if (!host) {
     return std::nullopt;
   }
-  return host->filename().string();
+  return IsBareName(word) ? host->filename().string() : host->string();
 }
 
 // The host file of the program that the DOS path names, or the error of a load that cannot find
@@ -165,11 +167,13 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
   std::optional<ChildCommand> child;
   int loadError = dos::kNoError;
   if (useShell) {
-    std::filesystem::path interpreter;
-    loadError = ProgramHostPath(dos_, dos_.GetEnvironmentString("COMSPEC"), interpreter);
+    std::filesystem::path interpreter = dos::kPosixShell;
+    if (const std::string comspec = dos_.GetEnvironmentString("COMSPEC"); !comspec.empty()) {
+      loadError = ProgramHostPath(dos_, comspec, interpreter);
+    }
     if (loadError == dos::kNoError) {
       child = InterpreterCommand(interpreter, command,
-                                 LocalHostName(dos_, SplitFirstWord(command).first));
+                                 FirstWordHostName(dos_, SplitFirstWord(command).first));
     }
   } else {
     child = DirectCommand(dos_, command, loadError);

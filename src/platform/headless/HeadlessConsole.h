@@ -52,6 +52,8 @@ class HeadlessConsole : public ConsoleDevice {
   int Suspends() const { return suspends_; }
   int Resumes() const { return resumes_; }
   bool Suspended() const { return suspended_; }
+  // Scripted entries DropInput took away unread.
+  int Dropped() const { return dropped_; }
   bool Released() const { return released_; }
   const std::string& ConsoleOutput() const { return console_; }
   // The last image shown (with the soft mouse cursor), its size and cursor.
@@ -71,6 +73,7 @@ class HeadlessConsole : public ConsoleDevice {
   bool Taken() const override { return taken_ && !suspended_; }
   void Suspend() override;
   void Resume() override;
+  void DropInput() override;
   void Release() override;
 
  private:
@@ -95,6 +98,7 @@ class HeadlessConsole : public ConsoleDevice {
   int presents_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;
+  int dropped_ = 0;
   bool taken_ = false;
   bool suspended_ = false;
   bool released_ = false;
