@@ -49,12 +49,18 @@ class LauncherHandlersOut {
 };
 
 // Why a launch failed, in words, for the system log.
-std::string LaunchFailure(int Code) {
-  switch (Code) {
-    case exec::kExecNoFreeList:
+std::string LaunchFailure(const exec::ExecOutcome& outcome) {
+  switch (outcome.result) {
+    case exec::ExecResult::Done:
+      return {};
+    case exec::ExecResult::NoFreeList:
       return "insufficient memory to store free list";
-    case exec::kExecNoSwap:
+    case exec::ExecResult::NoSwap:
       return "unable to allocate EMS or open swap file";
+    case exec::ExecResult::LoadFailed:
+      break;
+  }
+  switch (outcome.dosError) {
     case dos::kFileNotFound:
       return "DOS error 2 (file not found)";
     case dos::kPathNotFound:
@@ -66,7 +72,7 @@ std::string LaunchFailure(int Code) {
     case dos::kInvalidFormat:
       return "DOS error 11 (invalid format)";
     default:
-      return "DOS error " + text::Long2Str(Code);
+      return "DOS error " + text::Long2Str(outcome.dosError);
   }
 }
 
@@ -144,7 +150,7 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   bool pausePointReached = false;
   // Keys typed ahead (a second Enter on "Running Program...") are not the menu's next choice.
   crt.DropQueuedKeys();
-  const int Code = platform_.exec.ExecDosSwap(
+  const exec::ExecOutcome outcome = platform_.exec.ExecDosSwap(
       command, true,
       [this, &pausePointReached](exec::ActionCodeType action, std::uint16_t param) {
         if (action == exec::ActionCodeType::ExecPauseAfterRun) pausePointReached = true;
@@ -155,11 +161,11 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   // The terminal may have been resized while the child had it: the screen takes its size
   // afresh, so that what is drawn from now on fills it.
   crt.ReInitCrt();
-  if (Code != exec::kExecDone) LogNotRun(platform_.log, FileName, LaunchFailure(Code));
-  ReportCode(Code);
+  if (!outcome.Ran()) LogNotRun(platform_.log, FileName, LaunchFailure(outcome));
+  ReportCode(outcome);
   if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
   crt.RestoreWindow(SavePtr);
-  return Code == exec::kExecDone;
+  return outcome.Ran();
 }
 
 void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {
@@ -168,18 +174,18 @@ void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Pa
   }
 }
 
-void SwapUnit::ReportCode(int Code) {
-  switch (Code) {
-    case exec::kExecDone:
+void SwapUnit::ReportCode(const exec::ExecOutcome& outcome) {
+  switch (outcome.result) {
+    case exec::ExecResult::Done:
       return;
-    case exec::kExecNoFreeList:
+    case exec::ExecResult::NoFreeList:
       dialog_.PopupErrorMessage("*** ERROR - Insufficient memory to store free list.");
       return;
-    case exec::kExecNoSwap:
+    case exec::ExecResult::NoSwap:
       dialog_.PopupErrorMessage("*** ERROR - Unable to allocate EMS or open swap file.");
       return;
-    default:
-      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(Code));
+    case exec::ExecResult::LoadFailed:
+      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(outcome.dosError));
       return;
   }
 }

@@ -51,7 +51,7 @@ class SwapUnit {
  private:
   bool RunWithScreenSaved(const std::string& FileName, const std::string& command,
                           const std::string& line);
-  void ReportCode(int Code);
+  void ReportCode(const exec::ExecOutcome& outcome);
   void PauseForKey();
 
   Platform& platform_;

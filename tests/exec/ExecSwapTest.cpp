@@ -77,7 +77,7 @@ TEST_F(ExecSwapTest, TheLineForTheChildGoesWithItsLaunchOnly) {
   EXPECT_EQ(service.ExecDosSwap("true", true, Recorder(), "", state, ""), kExecDone);
   EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
   EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE", false, Recorder(), "", state, "Server Drive: X"),
-            dos::kFileNotFound);
+            ExecOutcome::LoadFailedWith(dos::kFileNotFound));
   EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
 }
 
@@ -131,10 +131,11 @@ TEST_F(ExecSwapTest, WithoutTheInterpreterTheFirstWordIsTheProgram) {
             kExecDone);
   EXPECT_EQ(Read("WORK/out.txt"), "2:one:two\n");
   EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE one", false, Recorder(), "", state, ""),
-            dos::kFileNotFound);
+            ExecOutcome::LoadFailedWith(dos::kFileNotFound));
   EXPECT_EQ(service.ExecDosSwap("C:\\NODIR\\TOOL", false, Recorder(), "", state, ""),
-            dos::kPathNotFound);
-  EXPECT_EQ(service.ExecDosSwap("Q:\\TOOL", false, Recorder(), "", state, ""), dos::kInvalidDrive);
+            ExecOutcome::LoadFailedWith(dos::kPathNotFound));
+  EXPECT_EQ(service.ExecDosSwap("Q:\\TOOL", false, Recorder(), "", state, ""),
+            ExecOutcome::LoadFailedWith(dos::kInvalidDrive));
 }
 
 TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
@@ -165,7 +166,9 @@ TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
     calls.clear();
     TempDrives other(WithComspec(c.comspec));
     ExecSwap lost(other.Dos(), console);
-    EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), "", state, ""), c.error) << c.comspec;
+    EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), "", state, ""),
+              ExecOutcome::LoadFailedWith(c.error))
+        << c.comspec;
     EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
                             {ActionCodeType::ExecPauseAfterRun, 0},
                             {ActionCodeType::ExecRestoreScreen, 0}}))
@@ -209,10 +212,10 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
   int started = 0;
   int refused = 0;
   for (int i = 0; i < kLaunches; ++i) {
-    const int code =
+    const ExecOutcome outcome =
         launcher.ExecDosSwap("pwd -P >> '" + log.string() + "'", true, {}, "", state, "");
-    if (code == kExecDone) ++started;
-    if (code == dos::kPathNotFound) ++refused;
+    if (outcome == kExecDone) ++started;
+    if (outcome == ExecOutcome::LoadFailedWith(dos::kPathNotFound)) ++refused;
   }
   done = true;
   renamer.join();

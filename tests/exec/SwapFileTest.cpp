@@ -48,7 +48,7 @@ class SwapFileTest : public ::testing::Test {
     return dos::DosFiles(table, dir.Path(), dir.Path() / "lanrover", environment);
   }
 
-  int Run(const World& world, const std::string& command, const std::string& swapName) {
+  ExecOutcome Run(const World& world, const std::string& command, const std::string& swapName) {
     dos::DosFiles dos = MakeDos(world);
     ExecSwap service(dos, console);
     return service.ExecDosSwap(command, true, {}, swapName, state, "");

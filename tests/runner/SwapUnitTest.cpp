@@ -232,7 +232,7 @@ TEST_F(SwapUnitTest, ThePauseDoesNotTakeAKeyTypedWhileTheChildRan) {
     console.PushPause(std::chrono::milliseconds(1));
     console.PushKeys("x");
     callback(exec::ActionCodeType::ExecPauseAfterRun, 0);
-    return exec::kExecDone;
+    return exec::kExecDone.Code();
   };
   EXPECT_TRUE(paused.ExecDosProgram("C:\\APPS\\PROG.EXE", ""));
   EXPECT_EQ(console.Dropped(), 1);

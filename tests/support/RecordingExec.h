@@ -21,15 +21,16 @@ struct ExecCall {
 // what `onRun` (the child's stand-in, which may call back and change the swapped bytes) gives.
 class RecordingExec : public exec::ExecService {
  public:
-  int ExecDosSwap(const std::string& command, bool useShell, const exec::ExecCallback& callback,
-                  const std::string& swapFile, std::string& swapped,
-                  const std::string& lineBefore) override {
+  exec::ExecOutcome ExecDosSwap(const std::string& command, bool useShell,
+                                const exec::ExecCallback& callback, const std::string& swapFile,
+                                std::string& swapped, const std::string& lineBefore) override {
     calls.push_back({command, useShell, swapFile, lineBefore});
-    return onRun ? onRun(callback, swapped) : code;
+    return exec::ExecOutcome::FromCode(onRun ? onRun(callback, swapped) : code);
   }
 
   std::vector<ExecCall> calls;
-  int code = exec::kExecDone;
+  // The launch's result as its number: 0, -1, -5 or a DOS error code.
+  int code = 0;
   std::function<int(const exec::ExecCallback&, std::string&)> onRun;
 };
 

@@ -26,9 +26,9 @@ class ExecSwap : public ExecService {
 
   // A swap file that cannot be made (no name, a removable drive, no room, a file of that name
   // already there) gives kExecNoSwap and the child does not run.
-  int ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
-                  const std::string& swapFile, std::string& swapped,
-                  const std::string& lineBefore) override;
+  ExecOutcome ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
+                          const std::string& swapFile, std::string& swapped,
+                          const std::string& lineBefore) override;
 
  private:
   std::uint64_t ExpandedMemoryBytes();
