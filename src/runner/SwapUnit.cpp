@@ -50,15 +50,19 @@ class LauncherHandlersOut {
 };
 
 // Why a launch failed, in words, for the system log.
-std::string LaunchFailure(int Code) {
-  switch (Code) {
-    case exec::kExecNoFreeList:
+std::string LaunchFailure(const exec::ExecOutcome& outcome) {
+  switch (outcome.result) {
+    case exec::ExecResult::Done:
+      return {};
+    case exec::ExecResult::NoFreeList:
       return "insufficient memory to store free list";
-    case exec::kExecNoSwap:
+    case exec::ExecResult::NoSwap:
       return "unable to allocate EMS or open swap file";
-    default:
-      return "DOS error " + text::Long2Str(Code) + " (" + dos::DosErrorMeaning(Code) + ")";
+    case exec::ExecResult::LoadFailed:
+      break;
   }
+  return "DOS error " + text::Long2Str(outcome.dosError) + " (" +
+         dos::DosErrorMeaning(outcome.dosError) + ")";
 }
 
 }  // namespace
@@ -73,9 +77,8 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, s
       pauseAfterExecute_(PauseAfterExecute) {}
 
 bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, StartIn where,
-                              const std::function<void()>& starting) {
+                              std::string LineBefore, const std::function<void()>& starting) {
   dos::DosFiles& dos = platform_.dos;
-  const std::string line = std::exchange(nextLine_, {});
   lastFailure_.clear();
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
@@ -105,7 +108,7 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, StartIn
   bool ran = false;
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
-    ran = RunWithScreenSaved(FileName, command, line);
+    ran = RunWithScreenSaved(FileName, command, LineBefore);
   }
   platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
@@ -132,29 +135,28 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   std::vector<crt::Cell>().swap(SavePtr.cells);
   // A run that never reached the pause point (no child ran) pauses after its message.
   bool pausePointReached = false;
-  platform_.exec.WriteBeforeNextChild(line);
   // Keys typed ahead (a second Enter on "Running Program...") are not the menu's next choice.
   crt.DropQueuedKeys();
-  const int Code = platform_.exec.ExecDosSwap(
+  const exec::ExecOutcome outcome = platform_.exec.ExecDosSwap(
       command, true,
       [this, &pausePointReached](exec::ActionCodeType action, std::uint16_t param) {
         if (action == exec::ActionCodeType::ExecPauseAfterRun) pausePointReached = true;
         MyExecDosProc(action, param);
       },
-      swapFile_, swapped);
+      swapFile_, swapped, line);
   crt::SavedCellsFromBytes(swapped, SavePtr);
   // The terminal may have been resized while the child had it: the screen under the wait window
   // is laid out again for the new size (the saved copy is of the old one), and what is drawn
   // from now on fills it.
   const bool resized = platform_.win.FollowPendingResize();
   if (!resized) crt.ReInitCrt();
-  if (Code != exec::kExecDone) {
-    lastFailure_ = "program " + FileName + " not started: " + LaunchFailure(Code);
+  if (!outcome.Ran()) {
+    lastFailure_ = "program " + FileName + " not started: " + LaunchFailure(outcome);
   }
-  ReportCode(Code);
+  ReportCode(outcome);
   if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
   if (!resized) crt.RestoreWindow(SavePtr);
-  return Code == exec::kExecDone;
+  return outcome.Ran();
 }
 
 void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {
@@ -163,18 +165,18 @@ void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Pa
   }
 }
 
-void SwapUnit::ReportCode(int Code) {
-  switch (Code) {
-    case exec::kExecDone:
+void SwapUnit::ReportCode(const exec::ExecOutcome& outcome) {
+  switch (outcome.result) {
+    case exec::ExecResult::Done:
       return;
-    case exec::kExecNoFreeList:
+    case exec::ExecResult::NoFreeList:
       dialog_.PopupErrorMessage("*** ERROR - Insufficient memory to store free list.");
       return;
-    case exec::kExecNoSwap:
+    case exec::ExecResult::NoSwap:
       dialog_.PopupErrorMessage("*** ERROR - Unable to allocate EMS or open swap file.");
       return;
-    default:
-      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(Code));
+    case exec::ExecResult::LoadFailed:
+      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(outcome.dosError));
       return;
   }
 }

@@ -90,11 +90,21 @@ TEST_F(HeldDirectoryTest, OnAVolumeOnlyLinksThatStayInsideAreFollowed) {
 // A link swapped in after the check is met by the kernel inside the volume, not followed.
 TEST_F(HeldDirectoryTest, ALinkOutInPlaceOfTheCheckedDirectoryIsRefused) {
   HeldDirectory held;
-  EXPECT_EQ(OpenBeneath(volume, "OUT", held), kPathNotFound);
-  EXPECT_EQ(OpenBeneath(volume, "WORK/../../outside", held), kPathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, ".", "OUT", held), kPathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, ".", "WORK/../../outside", held), kPathNotFound);
   EXPECT_EQ(held.Fd(), -1);
-  EXPECT_EQ(OpenBeneath(volume, "IN", held), kNoError);
+  EXPECT_EQ(OpenBeneath(volume, ".", "IN", held), kNoError);
   EXPECT_TRUE(Holds(held, volume / "WORK/DEEP"));
+}
+
+// The confine was canonical when checked: a link in it now, even one inside the volume, is
+// refused; below it a link is followed only while it stays inside the confine.
+TEST_F(HeldDirectoryTest, TheConfineIsOpenedWithoutFollowingAnyLink) {
+  HeldDirectory held;
+  EXPECT_EQ(OpenBeneath(volume, "IN", ".", held), kPathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, "WORK", "DEEP", held), kNoError);
+  EXPECT_TRUE(Holds(held, volume / "WORK/DEEP"));
+  EXPECT_EQ(OpenBeneath(volume, "WORK/DEEP", "../../IN", held), kPathNotFound);
 }
 
 // Where the kernel has no openat2 (here: a filter answers ENOSYS for it), a volume's directory

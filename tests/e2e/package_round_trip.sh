@@ -22,13 +22,16 @@ e2e_require_tmux
 
 user="lrtest$$"
 admin_set=/etc/lanrover/sets/ADMIN.SET
+# The package makes the servers' group; the test removes it again when it was not there before.
+group_made=""
+getent group lanrover >/dev/null || group_made=yes
 round_trip_cleanup() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
   dpkg --purge lanrover >/dev/null 2>&1 || true
+  [ -z "$group_made" ] || groupdel lanrover >/dev/null 2>&1 || true
   rm -f "$admin_set"
   rmdir /etc/lanrover/sets /etc/lanrover 2>/dev/null || true
   if id "$user" >/dev/null 2>&1; then
-    rm -rf "/tmp/lanrover-$(id -u "$user")"
     userdel "$user" >/dev/null 2>&1 || true
   fi
   e2e_cleanup
@@ -44,6 +47,9 @@ for doc in README.md copyright changelog.gz examples/NET.CFG examples/network/NE
   examples/sets/SHELL.SET; do
   [ -f "/usr/share/doc/lanrover/$doc" ] || e2e_fail "no $doc in /usr/share/doc/lanrover"
 done
+# lrnet is the servers' files' only writer: set-group-id to the group the package made.
+getent group lanrover >/dev/null || e2e_fail "the package made no group lanrover"
+e2e_expect_eq "$(stat -c '%a %U %G' /usr/lib/lanrover/lrnet)" "2755 root lanrover" "lrnet's mode"
 # The administrator's own set, made after the install: the purge must leave it.
 printf '[SETUP]\nNAME=Administrator Set\n' >"$admin_set"
 
@@ -98,7 +104,7 @@ done <"$E2E_DIR/contents"
 left=$(find /etc/lanrover -mindepth 1 | sort | tr '\n' ' ')
 e2e_expect_eq "$left" "/etc/lanrover/sets /etc/lanrover/sets/ADMIN.SET " "/etc/lanrover after the purge"
 
-rm -rf "/tmp/lanrover-$(id -u "$user")"
+dpkg-statoverride --list /usr/lib/lanrover/lrnet >/dev/null && e2e_fail "lrnet's override stayed"
 userdel "$user"
 ! id "$user" >/dev/null 2>&1 || e2e_fail "the test user is still there"
 echo "PASS"

@@ -38,10 +38,9 @@ TEST(ShellTextTest, ChangesOfACommandLine) {
 }
 
 TEST(ShellTextTest, EveryChangeIsDescribed) {
-  for (const ShellChange change : {ShellChange::Backslash, ShellChange::Quotes,
-                                   ShellChange::Expansion, ShellChange::Glob,
-                                   ShellChange::Operators, ShellChange::Tilde,
-                                   ShellChange::Comment}) {
+  for (const ShellChange change :
+       {ShellChange::Backslash, ShellChange::Quotes, ShellChange::Expansion, ShellChange::Glob,
+        ShellChange::Operators, ShellChange::Tilde, ShellChange::Comment}) {
     EXPECT_FALSE(Describe(change).empty());
   }
   EXPECT_EQ(Describe(ShellChange::Backslash),

@@ -217,9 +217,9 @@ TEST(SystemLogTest, EachRunAndFailureLeavesItsLines) {
     world.net.script.login = c.net.login;
     world.net.script.map = c.net.map;
     world.launchCode = c.launchCode;
-    world.menu.lrOptions = setmenu::lrQuickMode | setmenu::lrSuppressTit;
+    world.Options(setmenu::lrQuickMode | setmenu::lrSuppressTit);
     world.console.PushKeys(c.keys);
-    EXPECT_NO_THROW(world.menu.ProcessSet(kSet));
+    EXPECT_NO_THROW(world.menu().ProcessSet(kSet));
 
     std::vector<std::pair<Facility, std::string>> logged;
     for (const auto& entry : world.log.entries) logged.emplace_back(entry.facility, entry.line);

@@ -1,3 +1,4 @@
+#include "platform/win/Backdrop.h"
 #include "runner/SwapUnit.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,7 @@ TEST_F(SwapUnitTest, ThePauseDoesNotTakeAKeyTypedWhileTheChildRan) {
     console.PushPause(std::chrono::milliseconds(1));
     console.PushKeys("x");
     callback(exec::ActionCodeType::ExecPauseAfterRun, 0);
-    return exec::kExecDone;
+    return exec::kExecDone.Code();
   };
   EXPECT_TRUE(paused.ExecDosProgram("C:\\APPS\\PROG.EXE", ""));
   EXPECT_EQ(console.Dropped(), 1);
@@ -326,7 +327,7 @@ TEST_F(SwapUnitTest, AComspecThatIsTheLauncherIsRefused) {
 // A terminal resized while the child had it: the screen under the wait window is the backdrop
 // painted for the new size, whole, not the copy of the old size put back cut or padded.
 TEST_F(SwapUnitTest, ANewSizeDuringTheChildPaintsTheScreenForIt) {
-  platform.win.SetBackdrop([this] {
+  const win::Backdrop dots(platform.win, [this] {
     for (int row = 1; row <= crt.ScreenHeight(); ++row) {
       crt.FastWrite(std::string(static_cast<std::size_t>(crt.ScreenWidth()), '.'), {1, row}, 0x07);
     }
@@ -342,7 +343,6 @@ TEST_F(SwapUnitTest, ANewSizeDuringTheChildPaintsTheScreenForIt) {
   for (int row = 1; row <= 30; ++row) {
     EXPECT_EQ(console.ShownRow(row), std::string(100, '.')) << row;
   }
-  platform.win.SetBackdrop(nullptr);
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ void Crt::FastCenter(std::string_view text, int row, Attr attr) {
   FastWrite(text, {CenteredColumn(text.size(), size_.cols), row}, attr);
 }
 
-void Crt::ClrScr() {
-  std::fill(cells_.begin(), cells_.end(), Cell{TextChar, TextAttr});
+void Crt::ClrScr(Cell fill) {
+  std::fill(cells_.begin(), cells_.end(), fill);
   cursor_.col = 1;
   cursor_.row = 1;
   dirty_ = true;

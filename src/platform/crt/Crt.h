@@ -39,15 +39,17 @@ class Crt {
   int ScreenWidth() const;
   int ScreenHeight() const;
 
+  // The attribute of console text and of the console's own clear.
   Attr TextAttr = 0x07;
-  std::uint8_t TextChar = ' ';
   ColorChoice DefColorChoice = ColorChoice::UseDefault;
 
   // Direct writes; they leave the cursor where it is.
   void FastWrite(std::string_view text, Position at, Attr attr);
   void FastCenter(std::string_view text, int row, Attr attr);
-  // Fills the screen with TextChar in TextAttr and homes the cursor.
-  void ClrScr();
+  // Fills the screen with `fill` and homes the cursor.
+  void ClrScr(Cell fill);
+  // The console's clear: blanks in TextAttr.
+  void ClrScr() { ClrScr(Cell{' ', TextAttr}); }
 
   // The colour value when UseColor (DefColorChoice 1 colour, 2 mono, 0 the display's own).
   Attr ColorMono(Attr color, Attr mono) const;

@@ -101,10 +101,10 @@ class DosFiles {
   // file to be created); every directory before it must exist. Returns a DOS error code.
   int Resolve(const std::string& path, ResolvedPath& out);
   std::optional<std::filesystem::path> HostPath(const std::string& path);
-  // The directory a DOS path names, opened for a child to start in. On a network volume it is
-  // opened inside the volume (see OpenBeneath), so a link swapped in after the check leads
-  // nowhere outside; a local drive's links are followed as the host follows them. Returns a DOS
-  // error code: kPathNotFound for a path that names no directory.
+  // The directory a DOS path names, opened for a child to start in. On a network drive it is
+  // opened inside the directory the drive is confined to (see OpenBeneath), so a link swapped
+  // in after the check leads nowhere outside; a local drive's links are followed as the host
+  // follows them. Returns a DOS error code: kPathNotFound for a path that names no directory.
   int OpenDirectory(const std::string& path, HeldDirectory& out);
   // The host spelling Resolve tries first, found without a lookup: the drive's root joined with
   // the components as written. When it names an entry, Resolve answers with it. Empty for a
@@ -134,7 +134,8 @@ class DosFiles {
     std::filesystem::path root;
     std::vector<std::string> dir;  // DOS names below the root
     bool removable = false;
-    std::filesystem::path volume;  // a network drive's volume, which no link leads out of
+    std::filesystem::path volume;   // a network drive's volume
+    std::filesystem::path confine;  // where no path or link of a network drive leads out of
   };
   struct Location {
     char drive = 0;
@@ -151,6 +152,7 @@ class DosFiles {
     bool statted = false;
     struct stat info {};
     std::filesystem::path volume;
+    std::filesystem::path confine;
   };
   struct Found {
     std::string name;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -46,13 +47,13 @@ int OpenHostDirectory(const std::filesystem::path& host, HeldDirectory& out) {
   return kNoError;
 }
 
-int OpenBeneath(const std::filesystem::path& volume, const std::filesystem::path& below,
-                HeldDirectory& out) {
-  HeldDirectory root;
-  if (const int error = OpenHostDirectory(volume, root); error != kNoError) return error;
+namespace {
+
+int OpenInside(const HeldDirectory& root, const std::filesystem::path& below, std::uint64_t resolve,
+               HeldDirectory& out) {
   open_how how{};
   how.flags = kDirectoryFlags;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
   const std::string path = below.empty() ? "." : below.string();
   for (int attempt = 0; attempt < kBeneathAttempts; ++attempt) {
     const long fd = OpenAt2(root.Fd(), path.c_str(), how);
@@ -64,6 +65,18 @@ int OpenBeneath(const std::filesystem::path& volume, const std::filesystem::path
     if (errno != EAGAIN && errno != EINTR) return OpenError(errno);
   }
   return kAccessDenied;
+}
+
+}  // namespace
+
+int OpenBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
+                const std::filesystem::path& below, HeldDirectory& out) {
+  HeldDirectory root;
+  if (const int error = OpenHostDirectory(volume, root); error != kNoError) return error;
+  HeldDirectory inner;
+  if (const int error = OpenInside(root, confine, RESOLVE_NO_SYMLINKS, inner); error != kNoError)
+    return error;
+  return OpenInside(inner, below, 0, out);
 }
 
 }  // namespace lanrover::dos

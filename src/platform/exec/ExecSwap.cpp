@@ -154,15 +154,15 @@ std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, std::string& state
 
 ExecSwap::ExecSwap(dos::DosFiles& dos, crt::ConsoleDevice& device) : dos_(dos), device_(device) {}
 
-int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
-                          const std::string& swapFile, std::string& swapped) {
+ExecOutcome ExecSwap::ExecDosSwap(const std::string& command, bool useShell,
+                                  const ExecCallback& callback, const std::string& swapFile,
+                                  std::string& swapped, const std::string& lineBefore) {
   const auto notify = [&](ActionCodeType code, std::uint16_t param) {
     if (callback) {
       callback(code, param);
     }
   };
   const bool emptyCommand = command.find_first_not_of(' ') == std::string::npos;
-  const std::string line = std::exchange(nextLine_, {});
 
   std::optional<ChildCommand> child;
   int loadError = dos::kNoError;
@@ -191,30 +191,30 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
   if (emptyCommand) {
     notify(ActionCodeType::ExecShowMemory, FreeKilobytes());
   }
-  int code = kExecDone;
+  ExecOutcome outcome = kExecDone;
   {
     TerminalHandedOver handover(device_);
     if (!child) {
-      code = loadError;
+      outcome = ExecOutcome::LoadFailedWith(loadError);
     } else if (directoryError != dos::kNoError) {
-      code = directoryError;
+      outcome = ExecOutcome::LoadFailedWith(directoryError);
     } else {
-      if (!line.empty()) {
+      if (!lineBefore.empty()) {
         device_.StartConsoleLine();
-        device_.WriteConsole(line + "\r\n");
+        device_.WriteConsole(lineBefore + "\r\n");
       }
-      code = RunChild(*child, directory.Fd());
+      outcome = ExecOutcome::FromCode(RunChild(*child, directory.Fd()));
     }
     // The state comes back and the swap file goes as soon as the child has ended: the file
     // exists only while a child runs, not during the pause after it.
     inFile.reset();
-    if (code != kExecNoFreeList && (!emptyCommand || code != kExecDone)) {
+    if (outcome != kExecNoFreeList && (!emptyCommand || !outcome.Ran())) {
       notify(ActionCodeType::ExecPauseAfterRun, 0);
     }
     handover.TakeBack();
   }
   notify(ActionCodeType::ExecRestoreScreen, 0);
-  return code;
+  return outcome;
 }
 
 std::uint64_t ExecSwap::ExpandedMemoryBytes() {

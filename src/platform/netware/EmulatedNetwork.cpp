@@ -37,15 +37,28 @@ const std::string kStateLock = "STATE.lock";
 constexpr int kLoginAttempts = 5;
 
 // Files made beside a server's bindery take its bits, so a group that shares the bindery
-// shares them too.
+// shares them too; never wider than that group, whatever the bindery's own bits say.
 mode_t ServerBits(const ServerConfig& server) {
   struct stat info {};
   if (::stat(server.bindery.c_str(), &info) != 0) return 0600;
-  return info.st_mode & 0666;
+  return (info.st_mode & 0660) | 0600;
+}
+
+// The lock file holds nothing, but every writer must open it for writing to lock it: whoever
+// may read the server's files may write it. In a folder its group may write, that group could
+// replace the file anyway, so it is the group's to write from the start (a lock made while the
+// bindery was still one user's keeps working once the bindery is given to the folder's group).
+mode_t LockBits(const ServerConfig& server) {
+  mode_t bits = ServerBits(server);
+  if ((bits & 0040) != 0) bits |= 0020;
+  struct stat folder {};
+  if (::stat(server.LockFile().parent_path().c_str(), &folder) == 0 && (folder.st_mode & 0020) != 0)
+    bits |= 0060;
+  return bits;
 }
 
 std::optional<BinderyUser> LockedUser(const ServerConfig& server, const std::string& userName) {
-  const FileLock lock(server.LockFile(), ServerBits(server));
+  const FileLock lock(server.LockFile(), LockBits(server));
   const std::vector<BinderyUser> users = ReadBindery(server);
   const BinderyUser* user = FindUser(users, userName);
   if (user == nullptr) return std::nullopt;
@@ -86,24 +99,18 @@ fs::path EmulatedNetwork::StateFile() const {
   return options_.stateDir / kStateFile;
 }
 
-FileLock EmulatedNetwork::LockState() const {
-  return FileLock(*OpenStateDirectory(options_.stateDir, true), kStateLock);
+EmulatedNetwork::HeldState::HeldState(NetDirectory held, const fs::path& stateFile)
+    : dir(std::move(held)), lock(dir, kStateLock), file(stateFile) {
+  ReadNetRecords(dir, kStateFile,
+                 [&](const std::string& text) { state = ParseWorkstationState(text, file); });
 }
 
-WorkstationState EmulatedNetwork::ReadState() const {
-  // No directory yet: nothing was ever written, so no connections and no mappings.
-  const auto dir = OpenStateDirectory(options_.stateDir, false);
-  if (!dir) return {};
-  WorkstationState state;
-  ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
-    state = ParseWorkstationState(text, StateFile());
-  });
-  return state;
+void EmulatedNetwork::HeldState::Write() const {
+  ReplaceNetFile(dir, kStateFile, FormatWorkstationState(state));
 }
 
-void EmulatedNetwork::WriteState(const WorkstationState& state) const {
-  ReplaceNetFile(*OpenStateDirectory(options_.stateDir, true), kStateFile,
-                 FormatWorkstationState(state));
+void EmulatedNetwork::LockState(std::optional<HeldState>& held) const {
+  held.emplace(*OpenStateDirectory(options_.stateDir, true), StateFile());
 }
 
 ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
@@ -118,29 +125,64 @@ std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
   return kNetworkFailure;
 }
 
-bool EmulatedNetwork::HoldsSlot(const StateConnection& connection) const {
+std::optional<ConnectionSlot> EmulatedNetwork::OwnSlot(const ServerConfig& server,
+                                                       const StateConnection& connection) const {
+  const ConnectionTable table = ReadTable(server);
+  const ConnectionSlot* slot = table.Find(connection.slot);
+  if (slot == nullptr || !(slot->holder == options_.self)) return std::nullopt;
+  return *slot;
+}
+
+EmulatedNetwork::SlotCheck EmulatedNetwork::CheckSlot(StateConnection& connection) const {
   const ServerConfig* server = options_.config.Server(connection.server);
-  if (server == nullptr) return true;
   try {
-    const ConnectionTable table = ReadTable(*server);
-    const ConnectionSlot* slot = table.Find(connection.slot);
-    return slot != nullptr && slot->holder == options_.self;
+    if (server == nullptr) throw NetFileError("not configured");
+    const auto slot = OwnSlot(*server, connection);
+    if (!slot) return SlotCheck::kGone;
+    connection.user = slot->user;
+    connection.loginTime = slot->loginTime;
+    return SlotCheck::kHeld;
   } catch (const NetFileError&) {
-    return true;
+    // Kept until the table can be read again, but nobody is logged in on a guess.
+    connection.user.clear();
+    return SlotCheck::kUnknown;
   }
 }
 
-void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
+bool EmulatedNetwork::Unused(const ConnectionSlot& slot) const {
+  if (slot.holder.host != options_.self.host) return false;
+  if (!slot.boot.empty() && !options_.boot.empty() && slot.boot != options_.boot) return true;
+  return slot.byLauncher && std::none_of(slot.users.begin(), slot.users.end(),
+                                         [&](const ProcessId& p) { return Alive(p); });
+}
+
+void EmulatedNetwork::RecordUse(const StateConnection& connection) const {
+  const ServerConfig* server = options_.config.Server(connection.server);
+  if (server == nullptr) return;
+  const FileLock lock(server->LockFile(), LockBits(*server));
+  ConnectionTable table = ReadTable(*server);
+  ConnectionSlot* slot = table.Find(connection.slot);
+  if (slot == nullptr || !(slot->holder == options_.self) ||
+      (slot->byLauncher == connection.byLauncher && slot->users == connection.users)) {
+    return;
+  }
+  slot->byLauncher = connection.byLauncher;
+  slot->users = connection.users;
+  ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
+}
+
+void EmulatedNetwork::FreeStraySlots(const WorkstationState* state) const {
   for (const ServerConfig& server : options_.config.servers) {
-    const StateConnection* connection = state.Connection(server.name);
+    const StateConnection* connection = state != nullptr ? state->Connection(server.name) : nullptr;
     const int kept = connection != nullptr ? connection->slot : 0;
     const auto stray = [&](const ConnectionSlot& slot) {
-      return slot.holder == options_.self && slot.number != kept;
+      if (slot.holder == options_.self) return state != nullptr && slot.number != kept;
+      return Unused(slot);
     };
     try {
       const ConnectionTable seen = ReadTable(server);
       if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
-      const FileLock lock(server.LockFile(), ServerBits(server));
+      const FileLock lock(server.LockFile(), LockBits(server));
       ConnectionTable table = ReadTable(server);
       if (std::erase_if(table.slots, stray) > 0) {
         ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
@@ -151,7 +193,9 @@ void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
   }
 }
 
-void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
+void EmulatedNetwork::TakeBackStale(HeldState& held) {
+  WorkstationState& state = held.state;
+  const WorkstationState before = state;
   bool changed = std::erase_if(state.mappings, [&](const StateMapping& m) {
                    return m.owner && !Alive(*m.owner);
                  }) > 0;
@@ -159,7 +203,8 @@ void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
   for (StateConnection& connection : state.connections) {
     changed = std::erase_if(connection.users, [&](const ProcessId& p) { return !Alive(p); }) > 0 ||
               changed;
-    if ((connection.byLauncher && connection.users.empty()) || !HoldsSlot(connection)) {
+    if ((connection.byLauncher && connection.users.empty()) ||
+        CheckSlot(connection) == SlotCheck::kGone) {
       ended.push_back(connection.server);
     }
   }
@@ -167,25 +212,28 @@ void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
     std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
   }
-  if (changed || !ended.empty()) WriteState(state);
-  FreeStraySlots(state);
+  // The logins the table gave are the state's notes from now on.
+  changed = changed || FormatWorkstationState(before) != FormatWorkstationState(state);
+  if (changed || !ended.empty()) held.Write();
+  FreeStraySlots(&state);
 }
 
-void EmulatedNetwork::EndConnection(WorkstationState& state, const std::string& server) {
+void EmulatedNetwork::EndConnection(HeldState& held, const std::string& server) {
+  WorkstationState& state = held.state;
   std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
   std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
-  WriteState(state);
-  FreeStraySlots(state);
+  held.Write();
+  FreeStraySlots(&state);
 }
 
-void EmulatedNetwork::LetGo(WorkstationState& state, const std::string& server) {
-  StateConnection* connection = state.Connection(server);
+void EmulatedNetwork::LetGo(HeldState& held, const std::string& server) {
+  StateConnection* connection = held.state.Connection(server);
   if (connection == nullptr || !options_.launcher) return;
   std::erase(connection->users, *options_.launcher);
   if (connection->byLauncher && connection->users.empty()) {
-    EndConnection(state, server);
+    EndConnection(held, server);
   } else {
-    WriteState(state);
+    held.Write();
   }
 }
 
@@ -194,26 +242,32 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   return server != nullptr && server->Up();
 }
 
-void EmulatedNetwork::WithExistingState(const std::function<void(WorkstationState&)>& use) {
-  const auto dir = OpenStateDirectory(options_.stateDir, false);
-  if (!dir) return;
-  const FileLock stateLock(*dir, kStateLock);
-  WorkstationState state = ReadState();
-  TakeBackStale(state);
-  use(state);
+void EmulatedNetwork::WithExistingState(const std::function<void(HeldState&)>& use) {
+  auto dir = OpenStateDirectory(options_.stateDir, false);
+  if (!dir) {
+    // No state to tell this workstation's slots by (it may be a folder moved away just now):
+    // they stay, but the host's unused slots are freed all the same.
+    FreeStraySlots(nullptr);
+    return;
+  }
+  std::optional<HeldState> held;
+  held.emplace(std::move(*dir), StateFile());
+  TakeBackStale(*held);
+  use(*held);
 }
 
 std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
   try {
     std::uint16_t slot = 0;
-    WithExistingState([&](WorkstationState& state) {
-      StateConnection* connection = state.Connection(NetName(serverName));
+    WithExistingState([&](HeldState& held) {
+      StateConnection* connection = held.state.Connection(NetName(serverName));
       if (connection == nullptr) return;
       // A launcher that finds the connection uses it from now on, so that it is not ended
       // under the set by another launcher's end.
       if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
         connection->users.push_back(*options_.launcher);
-        WriteState(state);
+        held.Write();
+        RecordUse(*connection);
       }
       slot = static_cast<std::uint16_t>(connection->slot);
     });
@@ -224,8 +278,9 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
   }
 }
 
-std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationState& state) {
-  const FileLock lock(server.LockFile(), ServerBits(server));
+std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, HeldState& held) {
+  WorkstationState& state = held.state;
+  const FileLock lock(server.LockFile(), LockBits(server));
   ConnectionTable table = ReadTable(server);
   // This workstation holds no connection here, so every slot the table gives it is stale.
   std::erase_if(table.slots,
@@ -235,7 +290,10 @@ std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationSta
     ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
     return kNoFreeConnection;
   }
-  ConnectionSlot slot{number, options_.self, "", options_.clock()};
+  ConnectionSlot slot{
+      number, options_.self, "", options_.clock(), options_.boot, options_.launcher.has_value(),
+      {}};
+  if (options_.launcher) slot.users.push_back(*options_.launcher);
   table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), slot,
                                       [](const ConnectionSlot& a, const ConnectionSlot& b) {
                                         return a.number < b.number;
@@ -246,7 +304,7 @@ std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationSta
                              {}};
   if (options_.launcher) connection.users.push_back(*options_.launcher);
   state.connections.push_back(std::move(connection));
-  WriteState(state);
+  held.Write();
   return 0;
 }
 
@@ -258,27 +316,35 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
     if (state.Connection(server->name) == nullptr) {
-      if (const std::uint16_t code = Attach(*server, state); code != 0) return code;
+      if (const std::uint16_t code = Attach(*server, *held); code != 0) return code;
     } else {
       // A launcher that logs in uses the connection; a user who logs in makes it the user's.
       StateConnection& found = *state.Connection(server->name);
       if (options_.launcher && !found.UsedBy(*options_.launcher)) {
         found.users.push_back(*options_.launcher);
-        WriteState(state);
+        held->Write();
+        RecordUse(found);
       } else if (!options_.launcher && found.byLauncher) {
         found.byLauncher = false;
-        WriteState(state);
+        held->Write();
+        RecordUse(found);
       }
     }
     StateConnection& connection = *state.Connection(server->name);
     connectionId = static_cast<std::uint16_t>(connection.slot);
-    if (!connection.user.empty() && !force) {
-      loggedInAs = connection.user;
-      return 0;
+    // Logged in already is what the server's table says of the slot, never the state.
+    if (!force) {
+      const auto slot = OwnSlot(*server, connection);
+      if (!slot) return kNoConnection;
+      if (!slot->user.empty()) {
+        loggedInAs = slot->user;
+        return 0;
+      }
     }
     // A failed login leaves the attachment as it is.
     std::optional<BinderyUser> user;
@@ -295,7 +361,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       // workstation of the server waits for that lock. The slot is then taken under the lock
       // only while the user's record is still the one checked.
       if (!PasswordMatches(*user, password)) return kBadPassword;
-      serverLock.emplace(server->LockFile(), ServerBits(*server));
+      serverLock.emplace(server->LockFile(), LockBits(*server));
       const std::vector<BinderyUser> users = ReadBindery(*server);
       const BinderyUser* now = FindUser(users, userName);
       if (now == nullptr || now->hash != user->hash) serverLock.reset();
@@ -308,7 +374,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
     ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
     connection.user = user->name;
     connection.loginTime = slot->loginTime;
-    WriteState(state);
+    held->Write();
     loggedInAs = user->name;
     return 0;
   } catch (const NetFileError& error) {
@@ -316,8 +382,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   }
 }
 
-std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
-                                              const StateConnection& connection,
+std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool loggedIn,
                                               const std::string& serverPath,
                                               StateMapping& mapping) {
   std::string path = serverPath;
@@ -351,7 +416,7 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
   const std::string dosPath = resolved.dos.substr(3);
   // Not logged in, only SYS:LOGIN is reached: checked where the path leads, so that a link
   // inside LOGIN does not lead further.
-  if (connection.user.empty()) {
+  if (!loggedIn) {
     dos::ResolvedPath login;
     if (volume->name != "SYS" || files.Resolve("C:\\LOGIN", login) != dos::kNoError ||
         !login.exists || !login.directory) {
@@ -359,6 +424,9 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
     }
     const fs::path loginDir = fs::canonical(login.host, error);
     if (error || !Inside(loginDir, directory)) return kInvalidPath;
+    mapping.confine = loginDir;
+  } else {
+    mapping.confine = volumeRoot;
   }
   mapping.server = server.name;
   mapping.volume = volume->name;
@@ -374,31 +442,37 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
     StateConnection* connection =
         server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
     if (connection == nullptr) return kNoConnection;
     if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
+    // Whether the connection is logged in is the server's word.
+    const auto slot = OwnSlot(*server, *connection);
+    if (!slot) return kNoConnection;
     StateMapping mapping;
-    if (const std::uint16_t code = ResolveMapping(*server, *connection, serverPath, mapping);
+    if (const std::uint16_t code =
+            ResolveMapping(*server, !slot->user.empty(), serverPath, mapping);
         code != 0) {
       return code;
     }
     mapping.letter = letter;
     mapping.rooted = rooted;
+    if (rooted) mapping.confine = mapping.directory;
     mapping.owner = options_.launcher;
-    if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
-      connection->users.push_back(*options_.launcher);
-    }
+    const bool newUse = options_.launcher && !connection->UsedBy(*options_.launcher);
+    if (newUse) connection->users.push_back(*options_.launcher);
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
     state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
                                            [](const StateMapping& a, const StateMapping& b) {
                                              return a.letter < b.letter;
                                            }),
                           mapping);
-    WriteState(state);
+    held->Write();
+    if (newUse) RecordUse(*connection);
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -408,14 +482,15 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
 std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
     if (state.Mapping(letter) == nullptr) {
       return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
     }
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
-    WriteState(state);
+    held->Write();
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -425,16 +500,16 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
 void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
                                                     std::uint16_t connectionId) {
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
+    std::optional<HeldState> held;
+    LockState(held);
+    TakeBackStale(*held);
     const std::string name = NetName(serverName);
-    const StateConnection* connection = state.Connection(name);
+    const StateConnection* connection = held->state.Connection(name);
     if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
     if (options_.launcher) {
-      LetGo(state, name);
+      LetGo(*held, name);
     } else {
-      EndConnection(state, name);
+      EndConnection(*held, name);
     }
   } catch (const NetFileError& error) {
     Failed(error);
@@ -444,12 +519,12 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
 void EmulatedNetwork::Done() {
   if (!options_.launcher) return;
   try {
-    WithExistingState([&](WorkstationState& state) {
+    WithExistingState([&](HeldState& held) {
       std::vector<std::string> used;
-      for (const StateConnection& c : state.connections) {
+      for (const StateConnection& c : held.state.connections) {
         if (c.UsedBy(*options_.launcher)) used.push_back(c.server);
       }
-      for (const std::string& server : used) LetGo(state, server);
+      for (const std::string& server : used) LetGo(held, server);
     });
   } catch (const NetFileError& error) {
     Failed(error);
@@ -459,14 +534,15 @@ void EmulatedNetwork::Done() {
 void EmulatedNetwork::KeepForUser() {
   if (!options_.launcher) return;
   try {
-    WithExistingState([&](WorkstationState& state) {
-      for (StateConnection& c : state.connections) {
+    WithExistingState([&](HeldState& held) {
+      for (StateConnection& c : held.state.connections) {
         if (std::erase(c.users, *options_.launcher) > 0) c.byLauncher = false;
       }
-      for (StateMapping& m : state.mappings) {
+      for (StateMapping& m : held.state.mappings) {
         if (m.owner == options_.launcher) m.owner.reset();
       }
-      WriteState(state);
+      held.Write();
+      for (const StateConnection& c : held.state.connections) RecordUse(c);
     });
   } catch (const NetFileError& error) {
     Failed(error);
@@ -476,7 +552,7 @@ void EmulatedNetwork::KeepForUser() {
 std::optional<WorkstationState> EmulatedNetwork::State() {
   try {
     WorkstationState found;
-    WithExistingState([&](WorkstationState& state) { found = std::move(state); });
+    WithExistingState([&](HeldState& held) { found = std::move(held.state); });
     return found;
   } catch (const NetFileError& error) {
     Failed(error);
@@ -502,6 +578,31 @@ std::optional<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server
   }
 }
 
+std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, int number,
+                                               const std::string& supervisorPassword) {
+  const ServerConfig* server = options_.config.Server(serverName);
+  if (server == nullptr || !server->Up()) return kUnknownFileServer;
+  try {
+    // Checked outside the server's lock, as a login's password is.
+    const auto supervisor = LockedUser(*server, "SUPERVISOR");
+    if (!supervisor) return kNoSuchObject;
+    if (!PasswordMatches(*supervisor, supervisorPassword)) return kBadPassword;
+    const FileLock lock(server->LockFile(), LockBits(*server));
+    const std::vector<BinderyUser> users = ReadBindery(*server);
+    const BinderyUser* now = FindUser(users, "SUPERVISOR");
+    if (now == nullptr || now->hash != supervisor->hash) return kBadPassword;
+    ConnectionTable table = ReadTable(*server);
+    if (std::erase_if(table.slots, [&](const ConnectionSlot& s) { return s.number == number; }) ==
+        0) {
+      return kNoConnection;
+    }
+    ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
+    return 0;
+  } catch (const NetFileError& error) {
+    return Failed(error);
+  }
+}
+
 std::optional<bool> EmulatedNetwork::UserHasPassword(const std::string& serverName,
                                                      const std::string& userName) {
   const ServerConfig* server = options_.config.Server(serverName);
@@ -524,7 +625,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock serverLock(server->LockFile(), ServerBits(*server));
+    const FileLock serverLock(server->LockFile(), LockBits(*server));
     std::string text;
     std::vector<BinderyUser> users;
     ReadNetRecords(server->bindery, [&](const std::string& read) {
@@ -538,7 +639,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
     // hashes are never left for others to read: a bindery others could read loses their rights
     // with its first change.
     ReplaceNetFile(server->bindery, WithHash(text, user->name, HashPassword(newPassword)),
-                   ServerBits(*server) & 0660);
+                   ServerBits(*server));
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -562,11 +663,19 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     if (drivesStamp_ && *drivesStamp_ == stamp) return drives_;
     drivesStamp_.reset();
     drives_.clear();
-    for (const StateMapping& mapping : ReadState().mappings) {
+    WorkstationState state;
+    ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
+      state = ParseWorkstationState(text, StateFile());
+    });
+    for (const StateMapping& mapping : state.mappings) {
       dos::NetworkDrive drive;
       drive.letter = mapping.letter;
       drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
       drive.volume = mapping.volumeRoot;
+      // A state written before drives had a confine: a rooted drive keeps to its root.
+      drive.confine = !mapping.confine.empty() ? mapping.confine
+                      : mapping.rooted         ? mapping.directory
+                                               : mapping.volumeRoot;
       if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
       drives_.push_back(std::move(drive));
     }

@@ -42,6 +42,7 @@ class EmulatedNetwork {
     std::function<std::int64_t()> clock;  // seconds since the epoch
     std::optional<ProcessId> launcher;    // the launcher this is the network of; none: lrnet
     std::function<bool(const ProcessId&)> alive;  // whether a process still runs (IsAlive)
+    std::string boot;  // this host's boot id (BootId); empty: slots are not told apart by boot
   };
   explicit EmulatedNetwork(Options options);
 
@@ -71,6 +72,11 @@ class EmulatedNetwork {
   // 0, 252 (no such server or user), 255 (old password wrong) or kNetworkFailure.
   std::uint16_t SetPassword(const std::string& serverName, const std::string& userName,
                             const std::string& oldPassword, const std::string& newPassword);
+  // Frees slot number of the server for SUPERVISOR, whose password is checked: 0, 252 (no
+  // such server or no SUPERVISOR), 255 (wrong password), kNoConnection (the slot is free) or
+  // kNetworkFailure.
+  std::uint16_t ClearConnection(const std::string& serverName, int number,
+                                const std::string& supervisorPassword);
   // Whether the user has a password (so that its old one must be given); none when unknown.
   std::optional<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
   // The drives mapped now, for the DOS layer; none when the state cannot be read. Read afresh
@@ -84,33 +90,57 @@ class EmulatedNetwork {
   std::string StateProblem() const;
 
  private:
+  // The state directory held open and locked, with the state read through that descriptor:
+  // every later read and write of this operation goes through the directory that was checked,
+  // never through its name again.
+  struct HeldState {
+    HeldState(NetDirectory held, const std::filesystem::path& file);
+    NetDirectory dir;
+    FileLock lock;
+    std::filesystem::path file;  // names it in messages
+    WorkstationState state;
+    void Write() const;
+  };
+
   std::filesystem::path StateFile() const;
   // Makes the state directory when it is missing, as every lock is taken to write.
-  FileLock LockState() const;
-  WorkstationState ReadState() const;
-  void WriteState(const WorkstationState& state) const;
+  void LockState(std::optional<HeldState>& held) const;
   ConnectionTable ReadTable(const ServerConfig& server) const;
   std::uint16_t Failed(const std::exception& error);
   // Under the state's lock: removes the mappings and uses of dead processes, ends the
-  // launcher-made connections nobody uses and the connections whose slot is gone, writes the
-  // state when anything changed, then frees this workstation's slots the state does not hold.
-  void TakeBackStale(WorkstationState& state);
+  // launcher-made connections nobody uses and the connections whose slot is gone, takes each
+  // connection's login from the server's table, writes the state when anything changed, then
+  // frees this workstation's slots the state does not hold.
+  void TakeBackStale(HeldState& held);
   // Hands use the state under its lock, leftovers taken back first; use is not called when the
   // state directory was never made (no connections, no mappings).
-  void WithExistingState(const std::function<void(WorkstationState&)>& use);
-  // Whether the server's table still gives this workstation the connection's slot; true when
-  // that cannot be told now.
-  bool HoldsSlot(const StateConnection& connection) const;
-  void FreeStraySlots(const WorkstationState& state) const;
+  void WithExistingState(const std::function<void(HeldState&)>& use);
+  // What the server's table says of the connection's slot: this workstation's (the login
+  // copied into the connection), gone, or unknown now (the login then unknown too).
+  enum class SlotCheck { kHeld, kGone, kUnknown };
+  SlotCheck CheckSlot(StateConnection& connection) const;
+  // The connection's slot as the server's table gives it now; none when it is not this
+  // workstation's. Throws NetFileError when the table cannot be read.
+  std::optional<ConnectionSlot> OwnSlot(const ServerConfig& server,
+                                        const StateConnection& connection) const;
+  // Frees this workstation's slots the state does not hold (none without a state), and the
+  // slots of this host, whoever's, that nothing uses any more: taken before the host's latest
+  // boot, or a launcher's whose launchers all ended.
+  void FreeStraySlots(const WorkstationState* state) const;
+  bool Unused(const ConnectionSlot& slot) const;
+  // The slot records who uses the connection now (a launcher's, with its launchers, or the
+  // user's), so that any workstation of this host can tell when nothing does.
+  void RecordUse(const StateConnection& connection) const;
   // Ends the connection: the state is written without it first, then its slot is freed, so
   // a crash in between leaves only a slot that the next attach takes back.
-  void EndConnection(WorkstationState& state, const std::string& server);
+  void EndConnection(HeldState& held, const std::string& server);
   // Removes the launcher's use of a connection and ends a launcher-made one nobody uses.
-  void LetGo(WorkstationState& state, const std::string& server);
+  void LetGo(HeldState& held, const std::string& server);
   bool Alive(const ProcessId& process) const { return options_.alive(process); }
   // Takes the lowest free slot for this workstation, after taking back its stale ones.
-  std::uint16_t Attach(const ServerConfig& server, WorkstationState& state);
-  std::uint16_t ResolveMapping(const ServerConfig& server, const StateConnection& connection,
+  std::uint16_t Attach(const ServerConfig& server, HeldState& held);
+  // loggedIn: what the server's table says, never the state.
+  std::uint16_t ResolveMapping(const ServerConfig& server, bool loggedIn,
                                const std::string& serverPath, StateMapping& mapping);
 
   // What identifies one written state file: a write never keeps the file it replaces.
