@@ -88,7 +88,7 @@ list and runs the set the user picks: a program with its command line, an
 optional program password and, for a set on a file server, a login on that
 server and a drive mapped to the server path the set names.
 
-It runs in any POSIX terminal through ncursesw, on colour or monochrome
+It runs in any POSIX terminal that terminfo describes, on colour or monochrome
 displays, with an optional mouse. File servers are emulated on the host from
 a NET.CFG (lrnet works them by hand), and every set that was run, or could
 not be run and why, goes to the system log. lrset and lrcolor write set

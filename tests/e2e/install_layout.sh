@@ -30,7 +30,7 @@ fi
 [ -f "$root/etc/lanrover/sets/SHELL.SET" ] || e2e_fail "no sample set in etc/lanrover/sets"
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx "/etc/lanrover/sets/SHELL.SET" ||
   e2e_fail "the sample set is not a conffile"
-dpkg-deb -f "$deb" Depends | grep -q libncursesw || e2e_fail "no dependency on ncursesw"
+dpkg-deb -f "$deb" Depends | grep -q libtinfo || e2e_fail "no dependency on terminfo (libtinfo)"
 
 set +e
 usage=$("$root/usr/bin/lanrover" '/?')

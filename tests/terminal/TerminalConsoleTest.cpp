@@ -26,6 +26,7 @@
 #include "platform/posix/UniqueFd.h"
 #include "support/OpenDescriptors.h"
 #include "support/PseudoTerminal.h"
+#include "support/SavedEnvironment.h"
 
 namespace lanrover::terminal {
 namespace {
@@ -137,26 +138,14 @@ TEST_F(TerminalConsoleTest, EveryByteReachesTheTerminalAsItsGlyphAndNoControlByt
 // The locale variables of the environment set for one test and put back after it.
 class LocaleSetting {
  public:
-  explicit LocaleSetting(const char* all) {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(name);
-      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-    }
-    setenv("LC_ALL", all, 1);
-  }
+  explicit LocaleSetting(const char* all) { setenv("LC_ALL", all, 1); }
   ~LocaleSetting() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    saved_.Restore();
     std::setlocale(LC_CTYPE, "");
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  testsupport::SavedEnvironment saved_{"LC_ALL", "LC_CTYPE", "LANG"};
 };
 
 // In a locale whose character set is not UTF-8 only ASCII goes out: lines and blocks in the

@@ -9,12 +9,10 @@ namespace lanrover::terminal {
 
 using crt::ClampedScreenSize;
 using crt::ScreenSize;
-using detail::Capability;
 using detail::kMouseOff;
 using detail::KnownMouseTerminal;
 using detail::NoColorAsked;
 using detail::TermName;
-using detail::WithTerminfo;
 
 std::optional<ScreenSize> TerminalConsole::TtySize() const {
   winsize ws{};
@@ -27,21 +25,13 @@ std::optional<ScreenSize> TerminalConsole::TtySize() const {
 }
 
 ScreenSize TerminalConsole::Size() {
-  if (taken_ != nullptr && !suspended_) {
-    return ClampedScreenSize({COLS, LINES});
-  }
+  if (taken_ != nullptr && !suspended_) return shown_;
   return TtySize().value_or(ScreenSize{});
 }
 
-const TerminalConsole::TerminfoFacts& TerminalConsole::Facts() {
-  if (!facts_) {
-    facts_ = WithTerminfo(TermName(options_), options_.outFd, [] {
-      return TerminfoFacts{true, !Capability("cup").empty(),
-                           tigetnum(const_cast<char*>("colors")) >= 8,
-                           !Capability("kmous").empty()};
-    });
-  }
-  return *facts_;
+const TerminalControls& TerminalConsole::Controls() {
+  if (!controls_) controls_ = TerminalControls::Load(TermName(options_), options_.outFd);
+  return *controls_;
 }
 
 bool TerminalConsole::HasColor() {
@@ -49,7 +39,7 @@ bool TerminalConsole::HasColor() {
     if (NoColorAsked()) {
       color_ = false;
     } else {
-      color_ = Facts().colors;
+      color_ = Controls().colors >= 8;
     }
   }
   return *color_;
@@ -59,31 +49,17 @@ bool TerminalConsole::HasMouse() {
   if (!mouse_) {
     const std::string term = TermName(options_);
     mouse_ = isatty(options_.inFd) && isatty(options_.outFd) &&
-             (KnownMouseTerminal(term) || Facts().mouseKey);
+             (KnownMouseTerminal(term) || !Controls().mouseKey.empty());
   }
   return *mouse_;
 }
 
-std::string TerminalConsole::RestoreSequence() const {
-  std::string bytes(kMouseOff);
-  bytes += Capability("sgr0");
-  bytes += Capability("cnorm");
-  bytes += Capability("rmcup");
-  return bytes;
+std::string TerminalConsole::NormalScreenSequence() const {
+  return controls_->normal + controls_->showCursor + controls_->exitScreen;
 }
 
-std::string TerminalConsole::NormalReset() const {
-  // The normal rendition as ncurses puts it back in colour: attributes off, the original pair,
-  // then pair 0 (white on black) by its colours.
-  if (kind_ == DisplayKind::Mono) return {};
-  const std::string foreground = Capability("setaf");
-  const std::string background = Capability("setab");
-  if (foreground.empty() || background.empty()) return {};
-  // tiparm answers in one buffer of its own: each answer is copied before the next call.
-  std::string reset = Capability("sgr0") + Capability("op");
-  reset += tiparm(foreground.c_str(), COLOR_WHITE);
-  reset += tiparm(background.c_str(), COLOR_BLACK);
-  return reset;
+std::string TerminalConsole::RestoreSequence() const {
+  return std::string(kMouseOff) + NormalScreenSequence();
 }
 
 }  // namespace lanrover::terminal

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/crt/ConsoleDevice.h"
+#include "platform/terminal/ScreenWriter.h"
+#include "platform/terminal/TerminalControls.h"
 #include "platform/terminal/TerminalStyle.h"
 
 namespace lanrover::terminal {
@@ -22,11 +22,12 @@ struct TerminalOptions {
   std::string term;
 };
 
-// The ncursesw back end. The terminal is taken at the first Present (alternate screen, raw
+// The terminal back end. The terminal is taken at the first Present (alternate screen, raw
 // keys, mouse reports) and given back by Suspend, Release and the destructor, and by the
-// signal guard on a fatal signal. Input is read from the descriptor and decoded by
-// DecodeInput; ncurses only draws. Ctrl+C arrives as a byte (no SIGINT in raw mode) and is
-// delivered as a Break event.
+// signal guard on a fatal signal. Each update goes out in one write, in the sequences of the
+// terminal's terminfo entry (ScreenWriter). Input is read from the descriptor and decoded by
+// DecodeInput. Ctrl+C arrives as a byte (no SIGINT in raw mode) and is delivered as a Break
+// event.
 class TerminalConsole : public crt::ConsoleDevice {
  public:
   explicit TerminalConsole(TerminalOptions options = {});
@@ -54,12 +55,15 @@ class TerminalConsole : public crt::ConsoleDevice {
   struct TakenTerminal;
   void Take();
   void TakeBack();
-  // Leaves ncurses' screen for the terminal's normal one, unless a suspend left it already.
+  // Leaves the screen for the terminal's normal one, unless a suspend left it already.
   void LeaveScreen(TakenTerminal& taken) noexcept;
-  void Draw();
-  // The next Draw hands ncurses the whole image: its screen is new or no longer the one drawn.
+  // Sends the image (what changed of it), then `after`, in one write.
+  void Draw(std::string_view after = {});
+  // The next Draw clears the terminal and sends every cell: what it shows is new or no longer
+  // known.
   void ForgetDrawn();
-  void Update();
+  // What the screen is entered with: the alternate screen, the line-drawing set enabled.
+  std::string EnterSequence() const;
   std::optional<crt::ScreenSize> TtySize() const;
   void ResizeNow();
   void QueueResize(crt::ScreenSize size);
@@ -76,22 +80,17 @@ class TerminalConsole : public crt::ConsoleDevice {
   void NoteStatusAnswers(int answers);
   bool ReadInput(std::chrono::milliseconds timeout);
   void Decode(bool final);
+  // What gives the terminal back: the normal rendition, the cursor shown, the normal screen;
+  // with mouse reports off before it for the signal guard.
+  std::string NormalScreenSequence() const;
   std::string RestoreSequence() const;
-  std::string NormalReset() const;
-  int PairFor(const TerminalStyle& style);
   // True when the user's locale gives the terminal UTF-8; decided once, before the first output.
   bool Utf8();
 
   TerminalOptions options_;
   // What the terminfo entry says, loaded once: each load reads and parses the entry again.
-  struct TerminfoFacts {
-    bool known = false;       // the entry was found
-    bool addressing = false;  // it can put the cursor at a place
-    bool colors = false;      // at least 8 colours
-    bool mouseKey = false;    // it names a mouse report (kmous)
-  };
-  const TerminfoFacts& Facts();
-  std::optional<TerminfoFacts> facts_;
+  const TerminalControls& Controls();
+  std::optional<TerminalControls> controls_;
   std::optional<bool> color_;
   std::optional<bool> mouse_;
   std::optional<bool> utf8_;
@@ -104,13 +103,6 @@ class TerminalConsole : public crt::ConsoleDevice {
   // When the last mouse report was read.
   std::optional<std::chrono::steady_clock::time_point> lastMouseReport_;
   DisplayKind kind_ = DisplayKind::Mono;
-  int colors_ = 8;
-  std::vector<bool> pairReady_;
-  struct StreamCloser {
-    void operator()(std::FILE* stream) const noexcept { std::fclose(stream); }
-  };
-  using Stream = std::unique_ptr<std::FILE, StreamCloser>;
-  static Stream OwnStream(int fd, const char* mode);
   // The terminal while it is taken (suspended or not); none before the first Present and after
   // Release.
   std::unique_ptr<TakenTerminal> taken_;
@@ -119,9 +111,10 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::vector<crt::Cell> image_;
   crt::ScreenSize imageSize_{0, 0};
   crt::CursorState cursor_{};
-  // What the last Draw left in ncurses' screen, cell for cell, at the size it was drawn.
-  std::vector<crt::Cell> drawn_;
-  crt::ScreenSize drawnSize_{0, 0};
+  // The terminal's size while it is taken.
+  crt::ScreenSize shown_{0, 0};
+  // What the terminal shows, and the bytes of the update being made; made at the take.
+  std::optional<ScreenWriter> writer_;
   std::string input_;
   std::optional<std::chrono::steady_clock::time_point> inputSince_;
   std::deque<crt::InputEvent> events_;

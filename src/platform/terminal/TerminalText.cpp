@@ -7,14 +7,10 @@
 #include "platform/crt/Cp437.h"
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/terminal/detail/GlyphChoice.h"
-#include "platform/terminal/detail/Terminfo.h"
 
 namespace lanrover::terminal {
 
-using detail::Capability;
 using detail::GlyphChoice;
-using detail::TermName;
-using detail::WithTerminfo;
 
 void TerminalConsole::WriteRaw(std::string_view bytes) const {
   std::size_t done = 0;
@@ -51,21 +47,17 @@ void TerminalConsole::WriteConsole(std::string_view text) {
 
 void TerminalConsole::StartConsoleLine() {
   std::fflush(stdout);
-  const std::string term = TermName(options_);
-  const std::string bytes = WithTerminfo(term, options_.outFd, [this]() -> std::string {
-    // A line of blanks as wide as the terminal wraps onto a new line unless it began at the
-    // start of one, where it ends at the last column awaiting the wrap; the carriage return
-    // then stands at the start of a line that is free either way. That needs a terminal that
-    // wraps late (xenl); any other gets a plain line end.
-    const std::string clear = Capability("el");
-    const auto size = TtySize();
-    if (!size || clear.empty() || tigetflag(const_cast<char*>("am")) <= 0 ||
-        tigetflag(const_cast<char*>("xenl")) <= 0) {
-      return "\r\n";
-    }
-    return std::string(static_cast<std::size_t>(size->cols), ' ') + "\r" + clear;
-  });
-  WriteRaw(bytes.empty() ? std::string_view("\r\n") : std::string_view(bytes));
+  // A line of blanks as wide as the terminal wraps onto a new line unless it began at the start
+  // of one, where it ends at the last column awaiting the wrap; the carriage return then stands
+  // at the start of a line that is free either way. That needs a terminal that wraps late
+  // (xenl); any other gets a plain line end.
+  const TerminalControls& controls = Controls();
+  const auto size = TtySize();
+  if (!size || controls.clearToLineEnd.empty() || !controls.autoMargins || !controls.lateWrap) {
+    WriteRaw("\r\n");
+    return;
+  }
+  WriteRaw(std::string(static_cast<std::size_t>(size->cols), ' ') + "\r" + controls.clearToLineEnd);
 }
 
 }  // namespace lanrover::terminal

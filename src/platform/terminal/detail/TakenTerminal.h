@@ -2,24 +2,14 @@
 
 #include <termios.h>
 
-#include <memory>
 #include <optional>
 
-#include "platform/terminal/OutputBatch.h"
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/terminal/TerminalSignals.h"
-
-struct screen;
 
 namespace lanrover::terminal {
 
 namespace detail {
-
-struct ScreenDeleter {
-  void operator()(screen* made) const noexcept;
-};
-// An ncurses screen (newterm), deleted with delscreen.
-using ScreenPtr = std::unique_ptr<screen, ScreenDeleter>;
 
 // The tty modes as they were before the take; put back when the owner goes.
 class SavedModes {
@@ -31,6 +21,9 @@ class SavedModes {
 
   bool Have() const { return have_; }
   const termios& Modes() const { return modes_; }
+  // Keys one by one, unechoed, with no signal keys and no flow control: the screen's modes.
+  void MakeRaw() const;
+  void Restore() const;
 
  private:
   int fd_;
@@ -42,17 +35,13 @@ class SavedModes {
 
 // Everything one take of the terminal holds, each step in an owner of its own. The members are
 // taken in this order and given back in the reverse one when the take goes, whichever way it
-// goes (a take that fails half-way included): the screen is left (endwin), the batcher, the
-// screen and ncurses' streams go, the modes come back, and the signal guard goes last.
+// goes (a take that fails half-way included): the screen is left, the modes come back, and the
+// signal guard goes last.
 struct TerminalConsole::TakenTerminal {
   explicit TakenTerminal(int ttyFd) : modes(ttyFd) {}
 
   TerminalSignals signals;
   detail::SavedModes modes;
-  Stream out;
-  Stream in;
-  detail::ScreenPtr screen;
-  std::unique_ptr<OutputBatcher> batcher;
   // Leaves the screen when it goes, unless a suspend left it already.
   struct Shown {
     Shown(TerminalConsole& console, TakenTerminal& taken) : console_(console), taken_(taken) {}

@@ -1,0 +1,167 @@
+#include "platform/terminal/ScreenWriter.h"
+
+#include <algorithm>
+
+#include "platform/crt/Cp437.h"
+#include "platform/crt/NarrowGlyphs.h"
+
+namespace lanrover::terminal {
+
+using crt::Cell;
+using crt::CursorShape;
+using crt::CursorState;
+using crt::ScreenSize;
+
+namespace {
+
+// White on black: the terminal's own colours, as the first colour pair is.
+constexpr int kDefaultFg = 7;
+constexpr int kDefaultBg = 0;
+
+}  // namespace
+
+ScreenWriter::ScreenWriter(const TerminalControls& controls, DisplayKind kind, bool utf8)
+    : controls_(controls), kind_(kind), utf8_(utf8) {
+  if (kind_ == DisplayKind::Mono) return;
+  for (int color = 0; color < 16; ++color) {
+    foregrounds_[static_cast<std::size_t>(color)] = controls_.Foreground(color);
+  }
+  for (int color = 0; color < 8; ++color) {
+    backgrounds_[static_cast<std::size_t>(color)] = controls_.Background(color);
+  }
+}
+
+void ScreenWriter::ForgetDrawn() {
+  drawn_.clear();
+  drawnSize_ = ScreenSize{0, 0};
+}
+
+void ScreenWriter::Clear() {
+  // The normal rendition first: a screen cleared in colours would keep them.
+  out_ += controls_.normal;
+  if (kind_ != DisplayKind::Mono) out_ += controls_.originalColors;
+  rendition_ = Rendition{};
+  fg_ = -1;
+  bg_ = -1;
+  if (!controls_.exitLineDrawing.empty()) out_ += controls_.exitLineDrawing;
+  out_ += controls_.clearScreen;
+  // clear leaves the cursor at the top left corner; without it the place is not known.
+  row_ = controls_.clearScreen.empty() ? std::nullopt : std::optional(0);
+  col_ = row_;
+  cursorShown_.reset();
+}
+
+void ScreenWriter::MoveTo(int row, int col) {
+  if (row_ == row && col_ == col) return;
+  out_ += controls_.MoveTo(row, col);
+  row_ = row;
+  col_ = col;
+}
+
+void ScreenWriter::SetColors(int fg, int bg) {
+  if (fg == kDefaultFg && bg == kDefaultBg && !controls_.originalColors.empty()) {
+    if (fg_ != -1 || bg_ != -1) out_ += controls_.originalColors;
+    fg_ = -1;
+    bg_ = -1;
+    return;
+  }
+  if (fg_ != fg) out_ += foregrounds_[static_cast<std::size_t>(fg)];
+  if (bg_ != bg) out_ += backgrounds_[static_cast<std::size_t>(bg)];
+  fg_ = fg;
+  bg_ = bg;
+}
+
+void ScreenWriter::SetRendition(const Rendition& wanted) {
+  if (rendition_ == wanted) return;
+  const TerminalStyle& style = wanted.style;
+  // Attributes go off only all at once, and the colours with them on some terminals.
+  if (!rendition_ || (rendition_->style.bold && !style.bold) ||
+      (rendition_->style.underline && !style.underline) ||
+      (rendition_->style.reverse && !style.reverse) || (rendition_->style.blink && !style.blink)) {
+    const bool lineDrawing = rendition_ && rendition_->lineDrawing;
+    out_ += controls_.normal;
+    Rendition normal;
+    // A terminal whose normal rendition leaves the line-drawing set keeps to it otherwise.
+    normal.lineDrawing =
+        lineDrawing && (controls_.exitLineDrawing.empty() ||
+                        controls_.normal.find(controls_.exitLineDrawing) == std::string::npos);
+    rendition_ = normal;
+    fg_.reset();
+    bg_.reset();
+  }
+  if (style.bold && !rendition_->style.bold) out_ += controls_.bold;
+  if (style.underline && !rendition_->style.underline) out_ += controls_.underline;
+  if (style.reverse && !rendition_->style.reverse) out_ += controls_.reverse;
+  if (style.blink && !rendition_->style.blink) out_ += controls_.blink;
+  if (kind_ != DisplayKind::Mono) SetColors(style.fg, style.bg);
+  if (wanted.lineDrawing != rendition_->lineDrawing) {
+    out_ += wanted.lineDrawing ? controls_.enterLineDrawing : controls_.exitLineDrawing;
+  }
+  rendition_ = wanted;
+}
+
+void ScreenWriter::Put(Cell cell) {
+  Rendition wanted;
+  wanted.style = StyleFor(cell.attr, kind_);
+  if (wanted.style.invisible) {
+    cell.ch = ' ';
+    wanted.style.invisible = false;
+  }
+  if (utf8_) {
+    SetRendition(wanted);
+    crt::AppendGlyphUtf8(out_, cell.ch);
+  } else {
+    // Lines and blocks in the terminal's line-drawing set where it has the letter; the nearest
+    // ASCII otherwise.
+    const crt::NarrowGlyph narrow = crt::Cp437Narrow(cell.ch);
+    const char drawn = narrow.lineDrawing != 0 && !controls_.enterLineDrawing.empty()
+                           ? controls_.LineDrawing(narrow.lineDrawing)
+                           : '\0';
+    wanted.lineDrawing = drawn != '\0';
+    SetRendition(wanted);
+    out_.push_back(wanted.lineDrawing ? drawn : narrow.ascii);
+  }
+  ++*col_;
+}
+
+void ScreenWriter::Draw(const std::vector<Cell>& image, ScreenSize imageSize, ScreenSize shown,
+                        CursorState cursor) {
+  const int rows = std::min(shown.rows, crt::kMaxScreenSide);
+  const int cols = std::min(shown.cols, crt::kMaxScreenSide);
+  const bool whole = drawnSize_ != ScreenSize{cols, rows};
+  if (whole) {
+    drawn_.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), Cell{});
+    drawnSize_ = ScreenSize{cols, rows};
+    Clear();
+  }
+  // The bottom right cell of a terminal that wraps at once would scroll the screen: it is left.
+  const bool lastCellScrolls = controls_.autoMargins && !controls_.lateWrap;
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
+      const Cell wanted = row < imageSize.rows && col < imageSize.cols
+                              ? image[static_cast<std::size_t>(row) * imageSize.cols + col]
+                              : Cell{};
+      Cell& drawn = drawn_[static_cast<std::size_t>(row) * cols + col];
+      if (!whole && wanted == drawn) continue;
+      if (lastCellScrolls && row == rows - 1 && col == cols - 1) continue;
+      MoveTo(row, col);
+      Put(wanted);
+      drawn = wanted;
+      // At the last column the cursor waits to wrap, or has wrapped: its place is not known.
+      if (*col_ >= cols) {
+        row_.reset();
+        col_.reset();
+      }
+    }
+  }
+  const bool visible =
+      cursor.shape != CursorShape::Hidden && cursor.col <= cols && cursor.row <= rows;
+  if (cursorShown_ != visible) {
+    out_ += visible ? controls_.showCursor : controls_.hideCursor;
+    cursorShown_ = visible;
+  }
+  // A hidden cursor is left where the last change was drawn: moving it costs bytes every update.
+  if (visible) MoveTo(std::clamp(cursor.row, 1, rows) - 1, std::clamp(cursor.col, 1, cols) - 1);
+}
+
+}  // namespace lanrover::terminal
