@@ -158,6 +158,21 @@ void TerminalScreenModel::ControlSequence(std::string_view parameters, char fina
         return;
       }
       break;
+    case 'X':
+      // Erased in the background colour; the cursor stays.
+      for (int col = col_; col < std::min(size_.cols, col_ + at(0, 1)); ++col) {
+        Cell& cell = cells_[static_cast<std::size_t>(row_) * size_.cols + col];
+        cell.glyph = U' ';
+        cell.lineDrawing = false;
+        cell.rendition = Rendition{};
+        cell.rendition.bg = rendition_.bg;
+        ++cell.writes;
+      }
+      return;
+    case 'C':
+      col_ = std::min(size_.cols - 1, col_ + at(0, 1));
+      wrapPending_ = false;
+      return;
     case 'm':
       SelectRendition(numbers);
       return;

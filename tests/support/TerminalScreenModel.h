@@ -27,6 +27,7 @@ class TerminalScreenModel {
     // Shown from the line-drawing set (glyph is then its VT100 letter).
     bool lineDrawing = false;
     Rendition rendition;
+    // Printed or erased since the last ForgetWrites.
     int writes = 0;
   };
 

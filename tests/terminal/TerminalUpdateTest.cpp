@@ -115,7 +115,11 @@ std::string Differences(const TerminalScreenModel& model, const std::vector<Cell
     for (int col = 0; col < kSize.cols; ++col) {
       const TerminalScreenModel::Cell wanted =
           Expected(image[static_cast<std::size_t>(row) * kSize.cols + col], display, controls);
-      const TerminalScreenModel::Cell& shown = model.At(row, col);
+      TerminalScreenModel::Cell shown = model.At(row, col);
+      // A blank shows no foreground: an erase that made it need not have set one.
+      if (shown.glyph == U' ' && !shown.rendition.underline && !shown.rendition.reverse) {
+        shown.rendition.fg = wanted.rendition.fg;
+      }
       if (shown.glyph != wanted.glyph || shown.lineDrawing != wanted.lineDrawing ||
           shown.rendition != wanted.rendition) {
         differences += std::to_string(row + 1) + "," + std::to_string(col + 1) + " ";
@@ -126,7 +130,7 @@ std::string Differences(const TerminalScreenModel& model, const std::vector<Cell
 }
 
 // Images that change by runs: each step rewrites a few runs of cells with random bytes and
-// attributes, some of them with what the cells held already.
+// attributes or with one blank, some of them with what the cells held already.
 class ImageStream {
  public:
   explicit ImageStream(unsigned seed) : random_(seed), image_(kSize.cols * kSize.rows) {}
@@ -140,11 +144,15 @@ class ImageStream {
     for (int run = runs(random_); run > 0; --run) {
       const int start = place(random_);
       const int end = std::min(start + length(random_), static_cast<int>(image_.size()));
-      const bool same = byte(random_) < 32;
+      const int kind = byte(random_);
+      // Some runs keep what they held, some become one blank (which may go out as an erase).
+      if (kind < 32) continue;
+      const Cell blank{' ', static_cast<crt::Attr>(byte(random_))};
       for (int at = start; at < end; ++at) {
-        if (same) continue;
-        image_[static_cast<std::size_t>(at)] =
-            Cell{static_cast<std::uint8_t>(byte(random_)), static_cast<crt::Attr>(byte(random_))};
+        image_[static_cast<std::size_t>(at)] = kind < 96
+                                                   ? blank
+                                                   : Cell{static_cast<std::uint8_t>(byte(random_)),
+                                                          static_cast<crt::Attr>(byte(random_))};
       }
     }
   }

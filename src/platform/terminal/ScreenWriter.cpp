@@ -17,6 +17,8 @@ namespace {
 // White on black: the terminal's own colours, as the first colour pair is.
 constexpr int kDefaultFg = 7;
 constexpr int kDefaultBg = 0;
+// A run of blanks this long or longer goes out as one erase: fewer bytes than the blanks.
+constexpr int kFewestErased = 6;
 
 }  // namespace
 
@@ -53,7 +55,12 @@ void ScreenWriter::Clear() {
 
 void ScreenWriter::MoveTo(int row, int col) {
   if (row_ == row && col_ == col) return;
-  out_ += controls_.MoveTo(row, col);
+  // Along the row (past an erase) a move right is shorter than an address.
+  if (row_ == row && col_ && col > *col_ && !controls_.cursorRight.empty()) {
+    out_ += controls_.Right(col - *col_);
+  } else {
+    out_ += controls_.MoveTo(row, col);
+  }
   row_ = row;
   col_ = col;
 }
@@ -100,28 +107,53 @@ void ScreenWriter::SetRendition(const Rendition& wanted) {
   rendition_ = wanted;
 }
 
-void ScreenWriter::Put(Cell cell) {
-  Rendition wanted;
-  wanted.style = StyleFor(cell.attr, kind_);
-  if (wanted.style.invisible) {
+ScreenWriter::Rendition ScreenWriter::RenditionOf(Cell& cell, char& glyph) const {
+  Rendition rendition;
+  rendition.style = StyleFor(cell.attr, kind_);
+  if (rendition.style.invisible) {
     cell.ch = ' ';
-    wanted.style.invisible = false;
+    rendition.style.invisible = false;
   }
-  if (utf8_) {
-    SetRendition(wanted);
-    crt::AppendGlyphUtf8(out_, cell.ch);
-  } else {
+  if (!utf8_) {
     // Lines and blocks in the terminal's line-drawing set where it has the letter; the nearest
     // ASCII otherwise.
     const crt::NarrowGlyph narrow = crt::Cp437Narrow(cell.ch);
     const char drawn = narrow.lineDrawing != 0 && !controls_.enterLineDrawing.empty()
                            ? controls_.LineDrawing(narrow.lineDrawing)
                            : '\0';
-    wanted.lineDrawing = drawn != '\0';
-    SetRendition(wanted);
-    out_.push_back(wanted.lineDrawing ? drawn : narrow.ascii);
+    rendition.lineDrawing = drawn != '\0';
+    glyph = rendition.lineDrawing ? drawn : narrow.ascii;
+  }
+  return rendition;
+}
+
+void ScreenWriter::Put(Cell cell) {
+  char glyph = ' ';
+  SetRendition(RenditionOf(cell, glyph));
+  if (utf8_) {
+    crt::AppendGlyphUtf8(out_, cell.ch);
+  } else {
+    out_.push_back(glyph);
   }
   ++*col_;
+}
+
+int ScreenWriter::ErasableBlanks(const Cell& blank, int changed) const {
+  if (changed < kFewestErased || controls_.eraseChars.empty()) return 0;
+  Cell shown = blank;
+  char glyph = ' ';
+  const Rendition rendition = RenditionOf(shown, glyph);
+  const TerminalStyle& style = rendition.style;
+  // An erase leaves blanks in the background colour (where the terminal erases in colour) and
+  // nothing else: no attribute, no other character set.
+  if (shown.ch != ' ' || rendition.lineDrawing || style.bold || style.underline || style.reverse ||
+      style.blink) {
+    return 0;
+  }
+  const bool ownBackground =
+      kind_ == DisplayKind::Mono || (style.fg == kDefaultFg && style.bg == kDefaultBg);
+  if (!ownBackground && !controls_.eraseInColor) return 0;
+  return changed;
 }
 
 void ScreenWriter::Draw(const std::vector<Cell>& image, ScreenSize imageSize, ScreenSize shown,
@@ -136,17 +168,37 @@ void ScreenWriter::Draw(const std::vector<Cell>& image, ScreenSize imageSize, Sc
   }
   // The bottom right cell of a terminal that wraps at once would scroll the screen: it is left.
   const bool lastCellScrolls = controls_.autoMargins && !controls_.lateWrap;
+  const auto wantedAt = [&](int row, int col) {
+    return row < imageSize.rows && col < imageSize.cols
+               ? image[static_cast<std::size_t>(row) * imageSize.cols + col]
+               : Cell{};
+  };
   for (int row = 0; row < rows; ++row) {
+    Cell* drawnRow = drawn_.data() + static_cast<std::ptrdiff_t>(row) * cols;
     for (int col = 0; col < cols; ++col) {
-      const Cell wanted = row < imageSize.rows && col < imageSize.cols
-                              ? image[static_cast<std::size_t>(row) * imageSize.cols + col]
-                              : Cell{};
-      Cell& drawn = drawn_[static_cast<std::size_t>(row) * cols + col];
-      if (!whole && wanted == drawn) continue;
+      const Cell wanted = wantedAt(row, col);
+      if (!whole && wanted == drawnRow[col]) continue;
       if (lastCellScrolls && row == rows - 1 && col == cols - 1) continue;
+      // The same blank changed in the cells that follow: one erase may send them all.
+      int same = 1;
+      while (col + same < cols && wantedAt(row, col + same) == wanted &&
+             (whole || drawnRow[col + same] != wanted)) {
+        ++same;
+      }
+      if (const int erased = ErasableBlanks(wanted, same); erased > 0) {
+        MoveTo(row, col);
+        char glyph = ' ';
+        Cell blank = wanted;
+        SetRendition(RenditionOf(blank, glyph));
+        out_ += controls_.Erase(erased);
+        std::fill(drawnRow + col, drawnRow + col + erased, wanted);
+        // The cursor stays where the erase began.
+        col += erased - 1;
+        continue;
+      }
       MoveTo(row, col);
       Put(wanted);
-      drawn = wanted;
+      drawnRow[col] = wanted;
       // At the last column the cursor waits to wrap, or has wrapped: its place is not known.
       if (*col_ >= cols) {
         row_.reset();

@@ -41,8 +41,13 @@ class ScreenWriter {
   void MoveTo(int row, int col);
   void SetRendition(const Rendition& wanted);
   void SetColors(int fg, int bg);
+  // What `cell` is sent as; `glyph` its character where the locale is not UTF-8.
+  Rendition RenditionOf(crt::Cell& cell, char& glyph) const;
   // Sends one cell at the cursor.
   void Put(crt::Cell cell);
+  // How many of the changed cells from `col` on are blanks in colours alone that one erase can
+  // send (0 when the terminal cannot erase them so); at most `changed`.
+  int ErasableBlanks(const crt::Cell& blank, int changed) const;
 
   const TerminalControls& controls_;
   DisplayKind kind_;

@@ -58,9 +58,12 @@ TerminalControls TerminalControls::Load(const std::string& term, int fd) {
     controls.showCursor = Text("cnorm");
     controls.clearScreen = Text("clear");
     controls.clearToLineEnd = Text("el");
+    controls.eraseChars = Text("ech");
+    controls.cursorRight = Text("cuf");
     controls.mouseKey = Text("kmous");
     controls.autoMargins = Flag("am");
     controls.lateWrap = Flag("xenl");
+    controls.eraseInColor = Flag("bce");
     controls.colors = Number("colors");
     controls.pairs = Number("pairs");
     const std::string pairs = Text("acsc");
@@ -74,6 +77,14 @@ TerminalControls TerminalControls::Load(const std::string& term, int fd) {
 
 std::string TerminalControls::MoveTo(int row, int col) const {
   return WithNumbers(cursorAddress, row, col);
+}
+
+std::string TerminalControls::Erase(int count) const {
+  return WithNumbers(eraseChars, count);
+}
+
+std::string TerminalControls::Right(int count) const {
+  return WithNumbers(cursorRight, count);
 }
 
 std::string TerminalControls::Foreground(int color) const {

@@ -28,9 +28,12 @@ struct TerminalControls {
   std::string showCursor;      // cnorm
   std::string clearScreen;     // clear
   std::string clearToLineEnd;  // el
+  std::string eraseChars;      // ech
+  std::string cursorRight;     // cuf
   std::string mouseKey;        // kmous
   bool autoMargins = false;    // am
   bool lateWrap = false;       // xenl
+  bool eraseInColor = false;   // bce: an erase takes the background colour set
   int colors = 0;
   int pairs = 0;
   // The terminal's character for each VT100 line-drawing letter (acsc), 0 where it has none.
@@ -40,6 +43,8 @@ struct TerminalControls {
   static TerminalControls Load(const std::string& term, int fd);
 
   std::string MoveTo(int row, int col) const;  // from 0
+  std::string Erase(int count) const;
+  std::string Right(int count) const;
   std::string Foreground(int color) const;
   std::string Background(int color) const;
   // The terminal's line-drawing character for a VT100 letter, 0 when it has none.

@@ -12,7 +12,6 @@ class GlyphChoice {
  public:
   explicit GlyphChoice(bool utf8) : utf8_(utf8) {}
 
-  bool Utf8() const { return utf8_; }
   // Appends what plain console output shows for `ch`: its glyph, or its nearest ASCII (plain
   // output has no line-drawing set).
   void AppendText(std::string& out, std::uint8_t ch) const;
