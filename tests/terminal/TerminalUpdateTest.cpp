@@ -109,7 +109,7 @@ TerminalScreenModel::Cell Expected(Cell cell, const Display& display,
 // The cells where the model differs from the image, as "row,col" (from 1) with what it shows.
 std::string Differences(const TerminalScreenModel& model, const std::vector<Cell>& image,
                         const Display& display) {
-  const TerminalControls controls = TerminalControls::Load(display.term, -1);
+  const TerminalControls controls = TerminalControls::Load(display.term);
   std::string differences;
   for (int row = 0; row < kSize.rows; ++row) {
     for (int col = 0; col < kSize.cols; ++col) {

@@ -14,6 +14,11 @@ using detail::KnownMouseTerminal;
 using detail::NoColorAsked;
 using detail::TermName;
 
+bool TerminalConsole::OnTerminal() {
+  if (!onTerminal_) onTerminal_ = isatty(options_.inFd) && isatty(options_.outFd);
+  return *onTerminal_;
+}
+
 std::optional<ScreenSize> TerminalConsole::TtySize() const {
   winsize ws{};
   for (const int fd : {options_.outFd, options_.inFd}) {
@@ -30,7 +35,7 @@ ScreenSize TerminalConsole::Size() {
 }
 
 const TerminalControls& TerminalConsole::Controls() {
-  if (!controls_) controls_ = TerminalControls::Load(TermName(options_), options_.outFd);
+  if (!controls_) controls_ = TerminalControls::Load(TermName(options_));
   return *controls_;
 }
 
@@ -48,8 +53,7 @@ bool TerminalConsole::HasColor() {
 bool TerminalConsole::HasMouse() {
   if (!mouse_) {
     const std::string term = TermName(options_);
-    mouse_ = isatty(options_.inFd) && isatty(options_.outFd) &&
-             (KnownMouseTerminal(term) || !Controls().mouseKey.empty());
+    mouse_ = OnTerminal() && (KnownMouseTerminal(term) || !Controls().mouseKey.empty());
   }
   return *mouse_;
 }

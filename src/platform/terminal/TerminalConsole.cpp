@@ -42,7 +42,7 @@ bool TerminalConsole::Utf8() {
 }
 
 void TerminalConsole::Take() {
-  if (!isatty(options_.inFd) || !isatty(options_.outFd)) {
+  if (!OnTerminal()) {
     throw NoTerminal("the screen needs a terminal, and standard input or output is not one");
   }
   const std::string term = TermName(options_);

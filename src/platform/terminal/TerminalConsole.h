@@ -84,6 +84,8 @@ class TerminalConsole : public crt::ConsoleDevice {
   // with mouse reports off before it for the signal guard.
   std::string NormalScreenSequence() const;
   std::string RestoreSequence() const;
+  // Whether input and output are both a terminal; asked once.
+  bool OnTerminal();
   // True when the user's locale gives the terminal UTF-8; decided once, before the first output.
   bool Utf8();
 
@@ -94,6 +96,7 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::optional<bool> color_;
   std::optional<bool> mouse_;
   std::optional<bool> utf8_;
+  std::optional<bool> onTerminal_;
   // Whether the terminal has answered a status query in this run, and the queries it has not
   // answered yet. One that has not answered by a hand-over is not asked again.
   bool statusAnswered_ = false;

@@ -36,8 +36,10 @@ std::string WithNumbers(const std::string& pattern, int first, int second = 0) {
 
 }  // namespace
 
-TerminalControls TerminalControls::Load(const std::string& term, int fd) {
-  return detail::WithTerminfo(term, fd, [] {
+TerminalControls TerminalControls::Load(const std::string& term) {
+  // No descriptor: terminfo would ask the terminal for its modes and size, which the back end
+  // takes itself.
+  return detail::WithTerminfo(term, -1, [] {
     TerminalControls controls;
     controls.known = true;
     controls.cursorAddress = Text("cup");

@@ -39,8 +39,8 @@ struct TerminalControls {
   // The terminal's character for each VT100 line-drawing letter (acsc), 0 where it has none.
   std::array<char, 128> lineDrawing{};
 
-  // The entry of `term` (empty: none is known); fd is the terminal it describes.
-  static TerminalControls Load(const std::string& term, int fd);
+  // The entry of `term` (not known: empty, or none of that name).
+  static TerminalControls Load(const std::string& term);
 
   std::string MoveTo(int row, int col) const;  // from 0
   std::string Erase(int count) const;
