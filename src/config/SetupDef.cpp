@@ -67,7 +67,7 @@ const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedCo
   SaveFont = crt.Font8x8Selected();
 
   LibName = FindIniFile(state.RunDir + ";" + state.DefDir, kColorLibraryName);
-  if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, Status, showError_);
+  if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, showError_);
 
   SystemInitMouse();
 

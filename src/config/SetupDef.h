@@ -52,7 +52,6 @@ class SetupDef {
   std::string LibName;
   std::uint8_t MouseX = 5;
   std::uint8_t MouseY = 10;
-  std::uint16_t Status = 0;
   // The sets the set-up starts from: the built-in ones; the colour library's go over a copy.
   ColorSets Colors;
 

@@ -45,7 +45,7 @@ bool InfoWindow::InitCustom(std::string_view Header, int XL, int YL, int XH, int
   if (!WaitWin.InitCustom(XL, YL, XH, YH, colors, WinOpts)) throw Halt{kNoWaitWindowCode};
   if (!Header.empty()) {
     WaitWin.AddHeader(Header, win::heTC);
-    if (WaitWin.RawError() != win::erNone) {
+    if (WaitWin.RawError() != win::WindowError::None) {
       WaitWin.Done();
       return false;
     }
@@ -53,13 +53,13 @@ bool InfoWindow::InitCustom(std::string_view Header, int XL, int YL, int XH, int
   if ((WinOpts & win::wBordered) != 0) {
     WaitWin.SetFrameType(dialog_.SldWindowFrame);
     WaitWin.AddShadow(win::shBR, win::shSeeThru);
-    if (WaitWin.RawError() != win::erNone) {
+    if (WaitWin.RawError() != win::WindowError::None) {
       WaitWin.Done();
       return false;
     }
   }
   WaitWin.Draw();
-  if (WaitWin.RawError() != win::erNone) {
+  if (WaitWin.RawError() != win::WindowError::None) {
     WaitWin.Done();
     return false;
   }

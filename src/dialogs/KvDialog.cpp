@@ -58,10 +58,10 @@ crt::Attr KvDialog::GetTextAttr() const {
 bool KvDialog::Decorate(win::RawWindow& window, const std::string& header) {
   if (!header.empty()) {
     window.AddHeader(header, win::heTC);
-    if (window.RawError() != win::erNone) return false;
+    if (window.RawError() != win::WindowError::None) return false;
   }
   window.AddShadow(win::shBR, win::shSeeThru);
-  if (window.RawError() != win::erNone) return false;
+  if (window.RawError() != win::WindowError::None) return false;
   window.AddCustomHeader("[ ]", 2, DialogColors.HeaderColor, DialogColors.HeaderMono);
   window.AddCustomHeader("\xFE", 3, DialogColors.HighlightColor, DialogColors.HighlightMono);
   window.AddHotRegion(win::hsRegion3, win::frTL, 3, 0);
@@ -83,7 +83,7 @@ bool KvDialog::InitDialog(std::string_view Header, int Wid) {
   Dialog->SetPlacement(CentredPlacement(w, 4));
   if (built) {
     Dialog->AddHotRegion(win::hsRegion1, win::frBR);
-    built = Dialog->RawError() == win::erNone;
+    built = Dialog->RawError() == win::WindowError::None;
   }
   if (!built) Dialog.reset();
   return built;
@@ -101,7 +101,7 @@ bool KvDialog::InitPopup(std::string_view Header, int Wid) {
   Popup->SetPlacement(CentredPlacement(w, 1));
   if (built) {
     Popup->Draw();
-    built = Popup->RawError() == win::erNone;
+    built = Popup->RawError() == win::WindowError::None;
   }
   if (!built) Popup.reset();
   return built;
@@ -139,14 +139,14 @@ void KvDialog::PopupMessagePrim(std::string_view Header, std::string_view Msg) {
   const int w = Dialog->Width();
   Dialog->AddTextField(Msg, {(w - Length(Msg)) / 2 + 1, 1});
   Dialog->AddPushButton("O&k", {(w - 8) / 2 + 1, 3}, 8, 0, win::ccQuit, true);
-  if (Dialog->RawError() != win::erNone) {
+  if (Dialog->RawError() != win::WindowError::None) {
     CloseDialog();
     crt.RingBell();
     return;
   }
   if (Bell) crt.RingBell();
   Dialog->Draw();
-  if (Dialog->RawError() != win::erNone) {
+  if (Dialog->RawError() != win::WindowError::None) {
     CloseDialog();
     crt.RingBell();
     return;

@@ -26,7 +26,7 @@ void BuildDialogWindow(RawWindow& window) {
   window.AddHotRegion(hsRegion3, frTL, 3, 0);
   window.AddHotBar(hsRegion0);
   window.AddHotRegion(hsRegion1, frBR);
-  ASSERT_EQ(window.RawError(), 0);
+  ASSERT_EQ(window.RawError(), WindowError::None);
 }
 
 TEST(WindowTest, FrameHeaderCloseBoxAndSeeThroughShadowStandWhereTheDialogNeedsThem) {
@@ -128,7 +128,7 @@ TEST(WindowTest, AWindowThatWouldLeaveTheScreenFailsAndWritesNothing) {
     RawWindow window(world.win);
     EXPECT_EQ(window.InitCustom(c.x1, c.y1, c.x2, c.y2, DistinctColors(), c.options), c.fits)
         << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
-    EXPECT_EQ(window.RawError() == 0, c.fits);
+    EXPECT_EQ(window.RawError() == WindowError::None, c.fits);
     if (c.fits) continue;
     window.AddShadow(shBR, shSeeThru);
     window.Draw();
@@ -164,13 +164,13 @@ TEST(WindowTest, DecorationTheFrameCannotHoldIsAnError) {
     RawWindow window(world.win);
     ASSERT_TRUE(window.InitCustom(10, 5, 19, 8, DistinctColors(), c.options));
     c.add(window);
-    EXPECT_EQ(window.RawError(), erFrameBad) << c.name;
+    EXPECT_EQ(window.RawError(), WindowError::FrameBad) << c.name;
   }
   RawWindow fits(world.win);
   ASSERT_TRUE(fits.InitCustom(10, 5, 19, 8, DistinctColors(), wBordered));
   fits.AddHeader(std::string(10, 'h'), heTC);
   fits.AddCustomHeader("[ ]", 9, 0x1C, 0x70);
-  EXPECT_EQ(fits.RawError(), 0);
+  EXPECT_EQ(fits.RawError(), WindowError::None);
 }
 
 TEST(WindowTest, WritesAreWindowRelativeAndCutAtTheInterior) {
@@ -549,7 +549,7 @@ TEST(WindowTest, AShadowBeyondTheScreenIsCutOff) {
   ASSERT_TRUE(window.InitCustom(2, 2, 79, 24, DistinctColors(), kDialogOpts));
   window.AddShadow(shBR, shSeeThru);
   window.Draw();
-  EXPECT_EQ(window.RawError(), 0);
+  EXPECT_EQ(window.RawError(), WindowError::None);
   EXPECT_EQ(world.Row(25, 1, 80), "\xD4" + std::string(78, '\xCD') + "\xBE");
   window.Erase();
   EXPECT_EQ(world.Cells(), before);
