@@ -42,7 +42,7 @@ bool InfoWindow::InitCustom(std::string_view Header, int XL, int YL, int XH, int
                             std::uint32_t WinOpts) {
   const crt::ColorSet& colors = dialog_.InformationColors;
   // Without its window the launch it stands for cannot go on: the program ends.
-  if (!WaitWin.InitCustom(XL, YL, XH, YH, colors, WinOpts)) throw Halt{kNoWaitWindowCode};
+  if (!WaitWin.InitCustom(XL, YL, XH, YH, colors, WinOpts)) throw Halt(kNoWaitWindowCode);
   if (!Header.empty()) {
     WaitWin.AddHeader(Header, win::heTC);
     if (WaitWin.RawError() != win::WindowError::None) {

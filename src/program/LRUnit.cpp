@@ -81,7 +81,7 @@ void LRUnit::DisplayProgramInformation() {
     crt.WriteConsole(BannerText(buildinfo::kContactAddress));
   }
   crt.WriteConsole(UsageText());
-  throw Halt{kUsageExitCode};
+  throw Halt(kUsageExitCode);
 }
 
 }  // namespace lanrover::program

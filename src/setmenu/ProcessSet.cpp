@@ -106,7 +106,7 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
     crt.TextAttr = 0x07;
     crt.NormalCursor();
     crt.ClrScr();
-    throw Halt{kExitAfterConnCode};
+    throw Halt(kExitAfterConnCode);
   }
 
   const char drive = ServerMode ? MappedDrive : dos.DefaultDrive();

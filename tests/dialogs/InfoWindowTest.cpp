@@ -145,7 +145,7 @@ TEST(InfoWindow, AWindowThatCannotBeBuiltEndsTheProgramWithCode1) {
       wait.Init("", tc.wid);
       ADD_FAILURE() << tc.name << ": no halt";
     } catch (const Halt& halt) {
-      EXPECT_EQ(halt.code, 1) << tc.name;
+      EXPECT_EQ(halt.Code(), 1) << tc.name;
     }
     EXPECT_TRUE(world.win.WindowStack().empty()) << tc.name;
   }
