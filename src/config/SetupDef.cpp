@@ -41,8 +41,8 @@ void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
 }  // namespace
 
 SetupDef::SetupDef(Platform& platform, PopupErrorFn ShowError)
-    : SaveColor(platform.crt.TextAttr),
-      LibName(kColorLibraryName),
+    : LibName(kColorLibraryName),
+      saveColor_(platform.crt.TextAttr),
       platform_(platform),
       showError_(std::move(ShowError)) {
   state_.SwapFile = "C:" + SwapFileName(platform.clock);
@@ -59,17 +59,14 @@ const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedCo
   state.RunDir = CleanPath(text::JustPathname(dos.FullPathName(dos.ProgramPath())));
   state.MainDir = state.RunDir;
   state.Colors = Colors;
-
-  MouseX = 5;
-  MouseY = 10;
+  state.SaveFont = crt.Font8x8Selected();
 
   platform_.win.DefWindowOptions |= win::wBordered;
-  SaveFont = crt.Font8x8Selected();
 
   LibName = FindIniFile(state.RunDir + ";" + state.DefDir, kColorLibraryName);
   if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, showError_);
 
-  SystemInitMouse();
+  InitMouse(state.Mouse);
 
   crt.DefColorChoice = ForcedColorChoice.value_or(crt.UseColor() ? crt::ColorChoice::ForceColor
                                                                  : crt::ColorChoice::ForceMono);
@@ -84,22 +81,26 @@ const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedCo
 
 void SetupDef::UnInitSystem() {
   ChangeToDirectory(platform_.dos, state_.DefDir);
-  platform_.crt.SelectFont8x8(SaveFont);
+  platform_.crt.SelectFont8x8(state_.SaveFont);
   platform_.crt.ReInitCrt();
   platform_.mouse.HideMouse();
 }
 
 void SetupDef::ResetScreen() {
-  platform_.crt.TextAttr = SaveColor;
+  platform_.crt.TextAttr = saveColor_;
   platform_.crt.ClrScr();
 }
 
 void SetupDef::SystemInitMouse() {
+  InitMouse(state_.Mouse);
+}
+
+void SetupDef::InitMouse(const MouseSettings& settings) {
   crt::Mouse& mouse = platform_.mouse;
   if (!mouse.MouseInstalled()) {
     return;
   }
-  mouse.SetMickeyToPixelRatio(MouseX, MouseY);
+  mouse.SetMickeyToPixelRatio(settings.MouseX, settings.MouseY);
   mouse.SoftMouseCursor(0x0000, 0x1F04);
 }
 

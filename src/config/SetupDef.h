@@ -39,7 +39,7 @@ class SetupDef {
   void UnInitSystem();
   // Restores the start-up text attribute and clears the screen.
   void ResetScreen();
-  // Applies the mouse settings; does nothing without a mouse.
+  // Applies the mouse settings of the state; does nothing without a mouse.
   void SystemInitMouse();
 
   // The first existing file FN in the ";"-separated directories of PS; empty when none.
@@ -47,15 +47,14 @@ class SetupDef {
   // The path in canonical form, with a drive and a trailing backslash (C:\LAUNCH\, C:DATA\).
   std::string CleanPath(std::string_view S) const;
 
-  crt::Attr SaveColor = 0x07;
-  bool SaveFont = false;
   std::string LibName;
-  std::uint8_t MouseX = 5;
-  std::uint8_t MouseY = 10;
   // The sets the set-up starts from: the built-in ones; the colour library's go over a copy.
   ColorSets Colors;
 
  private:
+  void InitMouse(const MouseSettings& settings);
+
+  crt::Attr saveColor_;
   SystemState state_;
   Platform& platform_;
   PopupErrorFn showError_;

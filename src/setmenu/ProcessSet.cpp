@@ -8,7 +8,6 @@
 #include "platform/dos/DosFiles.h"
 #include "platform/log/SystemLog.h"
 #include "platform/netware/NetworkFactory.h"
-#include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
 #include "runner/SwapUnit.h"
 #include "setmenu/SetConnection.h"
@@ -28,7 +27,6 @@ constexpr int kMaxProgPass = 255;
 }  // namespace
 
 SetOutcome SetMenuerType::ProcessSet(std::string FN) {
-  LastSetName = text::JustFilename(FN);
   dos::DosFiles& dos = platform().dos;
   log::SystemLog& log = platform().log;
   // A script that runs one set learns whether it ran, and never waits in the menu: with exit

@@ -171,13 +171,11 @@ TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
 TEST(SetupDefTest, ToolkitSettings) {
   SetupWorld world;
   world.win.DefWindowOptions = win::wClear;
-  world.setup.InitSystem();
+  EXPECT_FALSE(world.setup.InitSystem().SaveFont);
   EXPECT_EQ(world.win.DefWindowOptions, win::wClear | win::wBordered);
-  EXPECT_FALSE(world.setup.SaveFont);
 
   SetupWorld tall({.size = {80, 50}});
-  tall.setup.InitSystem();
-  EXPECT_TRUE(tall.setup.SaveFont);
+  EXPECT_TRUE(tall.setup.InitSystem().SaveFont);
 }
 
 TEST(SetupDefTest, MouseSettingsOnlyWithAMouse) {
