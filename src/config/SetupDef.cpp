@@ -50,6 +50,13 @@ SetupDef::SetupDef(Platform& platform, PopupErrorFn ShowError)
 }
 
 const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice) {
+  SystemState state = FindSystemState(ForcedColorChoice);
+  TakeSystemState(state);
+  state_ = std::move(state);
+  return state_;
+}
+
+SystemState SetupDef::FindSystemState(std::optional<crt::ColorChoice> ForcedColorChoice) {
   dos::DosFiles& dos = platform_.dos;
   crt::Crt& crt = platform_.crt;
 
@@ -60,23 +67,24 @@ const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedCo
   state.MainDir = state.RunDir;
   state.Colors = Colors;
   state.SaveFont = crt.Font8x8Selected();
-
-  platform_.win.DefWindowOptions |= win::wBordered;
+  state.WindowOptions = platform_.win.DefWindowOptions | win::wBordered;
 
   LibName = FindIniFile(state.RunDir + ";" + state.DefDir, kColorLibraryName);
   if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, showError_);
 
+  state.ColorChoice = ForcedColorChoice.value_or(crt.UseColor() ? crt::ColorChoice::ForceColor
+                                                                : crt::ColorChoice::ForceMono);
+  return state;
+}
+
+void SetupDef::TakeSystemState(const SystemState& state) {
+  platform_.win.DefWindowOptions = state.WindowOptions;
   InitMouse(state.Mouse);
-
-  crt.DefColorChoice = ForcedColorChoice.value_or(crt.UseColor() ? crt::ColorChoice::ForceColor
-                                                                 : crt::ColorChoice::ForceMono);
-  crt.ReInitCrt();
-
-  if (dos.IsDirectory(state.MainDir + ".")) {
-    ChangeToDirectory(dos, state.MainDir);
+  platform_.crt.DefColorChoice = state.ColorChoice;
+  platform_.crt.ReInitCrt();
+  if (platform_.dos.IsDirectory(state.MainDir + ".")) {
+    ChangeToDirectory(platform_.dos, state.MainDir);
   }
-  state_ = std::move(state);
-  return state_;
 }
 
 void SetupDef::UnInitSystem() {

@@ -29,8 +29,9 @@ class SetupDef {
 
   // Fixes the directories, loads the colour library when there is one, sets up the mouse and the
   // colour choice (the forced one when given, else the display's own, fixed), and leaves the
-  // program's own directory current. Gives what it found, for the units built after it. Run
-  // again, it gives the same state.
+  // program's own directory current. Gives what it found and decided, for the units built after
+  // it; every decision is made before the screen, the toolkit and the mouse take it, and the
+  // colour library's popups come before that. Run again, it gives the same state.
   const SystemState& InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice = {});
   // What the last InitSystem gave (before it: the swap file name and the built-in sets).
   const SystemState& State() const { return state_; }
@@ -53,6 +54,10 @@ class SetupDef {
   ColorSets Colors;
 
  private:
+  // What InitSystem finds and decides (the colour library's popups on the way), and how the
+  // screen, the toolkit, the mouse and the current directory then take it.
+  SystemState FindSystemState(std::optional<crt::ColorChoice> ForcedColorChoice);
+  void TakeSystemState(const SystemState& state);
   void InitMouse(const MouseSettings& settings);
 
   crt::Attr saveColor_;

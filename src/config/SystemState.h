@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/ColorSets.h"
+#include "platform/crt/Crt.h"
 
 namespace lanrover::config {
 
@@ -22,6 +23,10 @@ struct SystemState {
   ColorSets Colors;       // the built-in sets, with the colour library's over them
   bool SaveFont = false;  // the 8x8 font was on at the start: put back at the end
   MouseSettings Mouse;    // applied whenever the mouse is set up again
+  // The toolkit's window options and the screen's colour choice, taken once the colour
+  // library's popups are over: those still show as the screen started.
+  std::uint32_t WindowOptions = 0;
+  crt::ColorChoice ColorChoice = crt::ColorChoice::UseDefault;
 };
 
 }  // namespace lanrover::config

@@ -40,7 +40,7 @@ bool InfoWindow::Init(std::string_view Header, int Wid) {
 
 bool InfoWindow::InitCustom(std::string_view Header, int XL, int YL, int XH, int YH,
                             std::uint32_t WinOpts) {
-  const crt::ColorSet& colors = dialog_.InformationColors;
+  const crt::ColorSet& colors = dialog_.InformationColors();
   // Without its window the launch it stands for cannot go on: the program ends.
   if (!WaitWin.InitCustom(XL, YL, XH, YH, colors, WinOpts)) throw Halt(kNoWaitWindowCode);
   if (!Header.empty()) {
@@ -72,7 +72,7 @@ void InfoWindow::UpdateMessageCustom(std::string_view Message, int YPos, bool CW
   if (CWin) WaitWin.Clear();
   crt.HiddenCursor();
   const int w = WaitWin.Width();
-  const crt::ColorSet& colors = dialog_.InformationColors;
+  const crt::ColorSet& colors = dialog_.InformationColors();
   WaitWin.wFastWrite(Message.substr(0, static_cast<std::size_t>(std::max(w, 0))),
                      {crt::CenteredColumn(Message.size(), w), YPos},
                      crt.ColorMono(colors.TextColor, colors.TextMono));

@@ -159,7 +159,7 @@ TEST(SetupDefTest, InitSystemTwiceGivesTheSameState) {
 
 TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
   SetupWorld mono({.color = false});
-  mono.setup.InitSystem();
+  EXPECT_EQ(mono.setup.InitSystem().ColorChoice, crt::ColorChoice::ForceMono);
   EXPECT_EQ(mono.crt.DefColorChoice, crt::ColorChoice::ForceMono);
   EXPECT_EQ(mono.crt.ColorMono(0x1E, 0x07), 0x07);
 
@@ -171,7 +171,9 @@ TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
 TEST(SetupDefTest, ToolkitSettings) {
   SetupWorld world;
   world.win.DefWindowOptions = win::wClear;
-  EXPECT_FALSE(world.setup.InitSystem().SaveFont);
+  const SystemState& state = world.setup.InitSystem();
+  EXPECT_FALSE(state.SaveFont);
+  EXPECT_EQ(state.WindowOptions, win::wClear | win::wBordered);
   EXPECT_EQ(world.win.DefWindowOptions, win::wClear | win::wBordered);
 
   SetupWorld tall({.size = {80, 50}});

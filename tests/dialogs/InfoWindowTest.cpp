@@ -34,7 +34,7 @@ TEST(InfoWindow, PleaseWaitOn80x25) {
     EXPECT_EQ(world.Row(11, 31, 50), std::string(20, ' '));
     EXPECT_EQ(world.Row(12, 31, 50), "   Please Wait...   ");
     EXPECT_EQ(world.Row(13, 31, 50), std::string(20, ' '));
-    const crt::ColorSet& info = world.dialog.InformationColors;
+    const crt::ColorSet& info = world.dialog.InformationColors();
     EXPECT_EQ(world.Attrs(12, 31, 50), Repeat(info.TextColor, 20));
     EXPECT_EQ(world.crt.CellAt(30, 12).attr, info.FrameColor);
     // No close box, no hot spots.
