@@ -2,11 +2,17 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -147,6 +153,55 @@ TEST(EmulatedNetwork, AFailedLoginLeavesTheAttachment) {
   std::string as;
   EXPECT_EQ(station->AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), 0);
   EXPECT_EQ(slot, 1);
+}
+
+// Another holder keeps the server's lock past the wait NET.CFG allows: the server is busy, told
+// apart from a file that failed, and nothing is changed.
+TEST(EmulatedNetwork, AServerLockHeldPastItsWaitIsServerBusy) {
+  TempNetwork network;
+  const std::string config = ReadAll(network.NetCfg());
+  network.Dir().MakeFile("NET.CFG", config.substr(0, config.find("\n\n[SERVER FS2]")) +
+                                        "\nLOCK WAIT = 1\n" +
+                                        config.substr(config.find("\n\n[SERVER FS2]")));
+  const auto station = network.Workstation(1);
+  ASSERT_EQ(station->Config().Server("FS1")->lockWait, std::chrono::seconds(1));
+  {
+    const FileLock held(network.Bindery().string() + ".lock");
+    EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kServerBusy);
+    EXPECT_EQ(CompletionMeaning(kServerBusy), "server busy");
+    EXPECT_EQ(station->Problem(),
+              network.Bindery().string() + ".lock: busy: others held the lock for 1 s");
+  }
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 0);
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+}
+
+// A password the workstation has too little memory to check (its address space bounded just above
+// what it uses) is "could not check": neither a wrong password nor a login.
+TEST(EmulatedNetwork, APasswordThatCannotBeCheckedIsNoLoginAndNoWrongPassword) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  ASSERT_EQ(Login(*station, "GUEST", ""), 0);
+  ASSERT_EQ(station->State()->Connection("FS1")->user, "GUEST");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::ifstream status("/proc/self/statm");
+    unsigned long pages = 0;
+    status >> pages;
+    const unsigned long bytes = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE));
+    const rlimit bound{bytes + (6ul << 20), bytes + (6ul << 20)};
+    ::setrlimit(RLIMIT_AS, &bound);
+    const std::uint16_t code = Login(*station, "ADMIN", "Secret", "FS1", true);
+    const bool told = station->Problem() == "could not check the password of ADMIN: " +
+                                                std::string(std::strerror(ENOMEM));
+    ::_exit(code == kOutOfMemory && told ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(CompletionMeaning(kOutOfMemory), "could not check: not enough memory");
+  // The connection is as it was: still GUEST's.
+  EXPECT_EQ(station->State()->Connection("FS1")->user, "GUEST");
 }
 
 TEST(EmulatedNetwork, LogoutFreesTheSlotAndRemovesTheServersMappings) {

@@ -322,10 +322,10 @@ TEST(FatalSignals, RunFatalCleanupsRunsEachOnceWithoutEndingTheProcess) {
 
 TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
   const testsupport::CaseTable<int, bool> table = {
-      {SIGTERM, true},  {SIGUSR1, true},  {SIGUSR2, true},   {SIGPIPE, true},  {SIGVTALRM, true},
-      {SIGSEGV, true},  {SIGABRT, true},  {SIGRTMIN, true},  {SIGRTMAX, true}, {SIGKILL, false},
-      {SIGSTOP, false}, {SIGCHLD, false}, {SIGWINCH, false}, {SIGCONT, false}, {SIGTSTP, false},
-      {SIGURG, false},  {0, false},
+      {SIGTERM, true},  {SIGUSR1, true},  {SIGUSR2, true},  {SIGPIPE, true},      {SIGVTALRM, true},
+      {SIGSEGV, true},  {SIGABRT, true},  {SIGRTMIN, true}, {SIGRTMAX - 1, true}, {SIGRTMAX, false},
+      {SIGKILL, false}, {SIGSTOP, false}, {SIGCHLD, false}, {SIGWINCH, false},    {SIGCONT, false},
+      {SIGTSTP, false}, {SIGURG, false},  {0, false},
   };
   testsupport::ExpectEachCase(table, IsFatalSignal);
 }

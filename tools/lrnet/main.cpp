@@ -2,6 +2,7 @@
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     }
   }
   lrnet::SecretReader secrets(std::cerr);
-  lrnet::Commands commands(network->Network(), local, secrets, std::cout, std::cerr);
+  lrnet::Commands commands(network->Network(), local, secrets, std::cout, std::cerr,
+                           ::isatty(STDOUT_FILENO) == 1);
   const int code = commands.Run(args);
   if (code == lrnet::kUsage) std::cerr << kUsage;
   return code;

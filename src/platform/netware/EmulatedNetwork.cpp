@@ -23,15 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kStateFile = "STATE";
+const std::string kStateLock = "STATE.lock";
+
 std::vector<BinderyUser> ReadBindery(const ServerConfig& server) {
   std::vector<BinderyUser> users;
   ReadNetRecords(server.bindery,
                  [&](const std::string& text) { users = ParseBindery(text, server.bindery); });
   return users;
 }
-
-const std::string kStateFile = "STATE";
-const std::string kStateLock = "STATE.lock";
 
 // A login whose user's record changes between its check and its slot starts over this often.
 constexpr int kLoginAttempts = 5;
@@ -44,8 +44,21 @@ mode_t ServerBits(const ServerConfig& server) {
   return info.st_mode & 0666;
 }
 
+FileLock StateLock(const NetDirectory& dir) {
+  try {
+    return FileLock(dir, kStateLock);
+  } catch (const NetLockBusy& busy) {
+    // The workstation's own lock, held by a process of this workstation: not the server busy.
+    throw NetFileError(busy.what());
+  }
+}
+
+FileLock ServerLock(const ServerConfig& server) {
+  return FileLock(server.LockFile(), ServerBits(server), server.lockWait);
+}
+
 std::optional<BinderyUser> LockedUser(const ServerConfig& server, const std::string& userName) {
-  const FileLock lock(server.LockFile(), ServerBits(server));
+  const FileLock lock = ServerLock(server);
   const std::vector<BinderyUser> users = ReadBindery(server);
   const BinderyUser* user = FindUser(users, userName);
   if (user == nullptr) return std::nullopt;
@@ -87,7 +100,7 @@ fs::path EmulatedNetwork::StateFile() const {
 }
 
 FileLock EmulatedNetwork::LockState() const {
-  return FileLock(*OpenStateDirectory(options_.stateDir, true), kStateLock);
+  return StateLock(*OpenStateDirectory(options_.stateDir, true));
 }
 
 WorkstationState EmulatedNetwork::ReadState() const {
@@ -115,7 +128,12 @@ ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
 
 std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
   problem_ = error.what();
-  return kNetworkFailure;
+  return dynamic_cast<const NetLockBusy*>(&error) != nullptr ? kServerBusy : kNetworkFailure;
+}
+
+std::uint16_t EmulatedNetwork::NotChecked(const BinderyUser& user, const PasswordVerdict& verdict) {
+  problem_ = "could not check the password of " + user.name + ": " + std::strerror(verdict.error);
+  return verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure;
 }
 
 bool EmulatedNetwork::HoldsSlot(const StateConnection& connection) const {
@@ -140,7 +158,7 @@ void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
     try {
       const ConnectionTable seen = ReadTable(server);
       if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
-      const FileLock lock(server.LockFile(), ServerBits(server));
+      const FileLock lock = ServerLock(server);
       ConnectionTable table = ReadTable(server);
       if (std::erase_if(table.slots, stray) > 0) {
         ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
@@ -197,7 +215,7 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
 void EmulatedNetwork::WithExistingState(const std::function<void(WorkstationState&)>& use) {
   const auto dir = OpenStateDirectory(options_.stateDir, false);
   if (!dir) return;
-  const FileLock stateLock(*dir, kStateLock);
+  const FileLock stateLock = StateLock(*dir);
   WorkstationState state = ReadState();
   TakeBackStale(state);
   use(state);
@@ -225,7 +243,7 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
 }
 
 std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationState& state) {
-  const FileLock lock(server.LockFile(), ServerBits(server));
+  const FileLock lock = ServerLock(server);
   ConnectionTable table = ReadTable(server);
   // This workstation holds no connection here, so every slot the table gives it is stale.
   std::erase_if(table.slots,
@@ -294,8 +312,10 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
       // workstation of the server waits for that lock. The slot is then taken under the lock
       // only while the user's record is still the one checked.
-      if (!PasswordMatches(*user, password)) return kBadPassword;
-      serverLock.emplace(server->LockFile(), ServerBits(*server));
+      const PasswordVerdict verdict = CheckPassword(*user, password);
+      if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
+      if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
+      serverLock.emplace(server->LockFile(), ServerBits(*server), server->lockWait);
       const std::vector<BinderyUser> users = ReadBindery(*server);
       const BinderyUser* now = FindUser(users, userName);
       if (now == nullptr || now->hash != user->hash) serverLock.reset();
@@ -524,7 +544,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock serverLock(server->LockFile(), ServerBits(*server));
+    const FileLock serverLock = ServerLock(*server);
     std::string text;
     std::vector<BinderyUser> users;
     ReadNetRecords(server->bindery, [&](const std::string& read) {
@@ -533,7 +553,9 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
     });
     const BinderyUser* user = FindUser(users, userName);
     if (user == nullptr) return kNoSuchObject;
-    if (!PasswordMatches(*user, oldPassword)) return kBadPassword;
+    const PasswordVerdict verdict = CheckPassword(*user, oldPassword);
+    if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
+    if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
     // Only the user's hash changes: the administrator's comments and blank lines stay. The
     // hashes are never left for others to read: a bindery others could read loses their rights
     // with its first change.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/DriveTable.h"
+#include "platform/netware/Bindery.h"
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/LiveProcess.h"
 #include "platform/netware/NetCfg.h"
@@ -91,6 +92,8 @@ class EmulatedNetwork {
   void WriteState(const WorkstationState& state) const;
   ConnectionTable ReadTable(const ServerConfig& server) const;
   std::uint16_t Failed(const std::exception& error);
+  // A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
+  std::uint16_t NotChecked(const BinderyUser& user, const PasswordVerdict& verdict);
   // Under the state's lock: removes the mappings and uses of dead processes, ends the
   // launcher-made connections nobody uses and the connections whose slot is gone, writes the
   // state when anything changed, then frees this workstation's slots the state does not hold.

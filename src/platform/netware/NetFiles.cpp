@@ -9,11 +9,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
 #include <utility>
+
+#include "platform/signals/WakeSignal.h"
 
 namespace lanrover::netware {
 
@@ -21,8 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A holder keeps the lock only for one read-modify-write; this is far beyond that.
-constexpr auto kLockPatience = std::chrono::seconds(20);
 // Another host's rename reaches this one's caches within a second or two (a FUSE mount keeps
 // entries and attributes for a second by default); past that a read that is still cut is a
 // file that really is.
@@ -32,6 +33,12 @@ constexpr std::size_t kTempSuffix = 6;
 
 std::string Why(const fs::path& file, const std::string& what) {
   return file.string() + ": " + what + ": " + std::strerror(errno);
+}
+
+std::string Seconds(std::chrono::milliseconds span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", static_cast<double>(span.count()) / 1000.0);
+  return text;
 }
 
 // ESTALE, or ENOENT from a descriptor that was open: the name or descriptor led to a file
@@ -129,13 +136,14 @@ NetDirectory::NetDirectory(const fs::path& dir, bool noFollow)
   if (!fd_) throw NetFileError(Why(dir, "cannot open the directory"));
 }
 
-FileLock::FileLock(const fs::path& lockFile, mode_t mode)
+FileLock::FileLock(const fs::path& lockFile, mode_t mode, std::chrono::milliseconds wait)
     : FileLock(
           NetDirectory(lockFile.parent_path().empty() ? fs::path(".") : lockFile.parent_path()),
-          lockFile.filename().string(), mode) {}
+          lockFile.filename().string(), mode, wait) {}
 
-FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode) {
-  const fs::path lockFile = dir.Path() / name;
+FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode,
+                   std::chrono::milliseconds wait)
+    : file_(dir.Path() / name), asked_(std::chrono::steady_clock::now()) {
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   // The bits are set by whoever makes the lock file, and mended by its owner (a file made
   // before they were kept); another user's file stays as it is.
@@ -152,24 +160,50 @@ FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode
     if (errno != ENOENT) break;
     fd_.Reset(::openat(dir.Fd(), name.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
     if (fd_ && ::fchmod(fd_.Get(), mode) != 0) {
-      throw NetFileError(Why(lockFile, "cannot set the lock file's permissions"));
+      throw NetFileError(Why(file_, "cannot set the lock file's permissions"));
     }
     if (!fd_ && errno != EEXIST) break;
   }
-  if (!fd_) throw NetFileError(Why(lockFile, "cannot open the lock file"));
+  if (!fd_) throw NetFileError(Why(file_, "cannot open the lock file"));
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-  auto pause = std::chrono::microseconds(200);
-  while (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) != 0) {
-    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) ||
-        std::chrono::steady_clock::now() > deadline) {
-      throw NetFileError(Why(lockFile, "cannot take the lock"));
+  // A free lock is taken without a timer.
+  if (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) != 0) {
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+      throw NetFileError(Why(file_, "cannot take the lock"));
     }
-    std::this_thread::sleep_for(pause);
-    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+    // The kernel queues the waiters and wakes them when the holder lets go; the alarm ends the
+    // wait at its bound. Another signal's interruption waits on.
+    const signals::WakeAlarm alarm(wait);
+    while (::fcntl(fd_.Get(), F_OFD_SETLKW, &lock) != 0) {
+      if (errno != EINTR) throw NetFileError(Why(file_, "cannot take the lock"));
+      if (alarm.Expired()) {
+        throw NetLockBusy(file_.string() + ": busy: others held the lock for " + Seconds(wait));
+      }
+    }
   }
+  taken_ = std::chrono::steady_clock::now();
+}
+
+namespace {
+
+std::function<void(const LockUse&)>& Watcher() {
+  static std::function<void(const LockUse&)> watcher;
+  return watcher;
+}
+
+}  // namespace
+
+FileLock::~FileLock() {
+  if (!Watcher()) return;
+  const auto released = std::chrono::steady_clock::now();
+  fd_.Reset();
+  Watcher()({file_, asked_, taken_, released});
+}
+
+void WatchLocks(std::function<void(const LockUse&)> watcher) {
+  Watcher() = std::move(watcher);
 }
 
 bool ReadNetRecords(const NetDirectory& dir, const std::string& name,

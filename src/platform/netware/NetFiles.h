@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,6 +24,12 @@ class NetFileError : public std::runtime_error {
 // A read that caught the file while another host replaced it: its handle went stale, or the
 // text came back cut (its END line or size do not match). Opening it again gives the new file.
 class NetFileChanging : public NetFileError {
+ public:
+  using NetFileError::NetFileError;
+};
+
+// A lock that others held for the whole of the wait: the server is busy, no file failed.
+class NetLockBusy : public NetFileError {
  public:
   using NetFileError::NetFileError;
 };
@@ -50,19 +57,39 @@ class NetDirectory {
 
 // An exclusive fcntl lock on a lock file that is never renamed, held for the object's life.
 // Open file description locks, so that two holders in one process exclude each other too; they
-// hold over NFS and GlusterFS. A holder that dies releases it. Waits at most a bounded time,
-// then throws. A lock file made here gets exactly the permission bits mode, whatever the umask;
-// one made before with other bits is mended by its owner.
+// hold over NFS and GlusterFS. A holder that dies releases it. The wait is in the kernel's queue
+// of the lock, bounded by a timer: past the bound it throws NetLockBusy. A lock file made here
+// gets exactly the permission bits mode, whatever the umask; one made before with other bits is
+// mended by its owner.
 class FileLock {
  public:
-  explicit FileLock(const std::filesystem::path& lockFile, mode_t mode = 0600);
-  FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600);
+  static constexpr std::chrono::seconds kDefaultWait{20};
+
+  explicit FileLock(const std::filesystem::path& lockFile, mode_t mode = 0600,
+                    std::chrono::milliseconds wait = kDefaultWait);
+  FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600,
+           std::chrono::milliseconds wait = kDefaultWait);
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
 
  private:
   posix::UniqueFd fd_;
+  std::filesystem::path file_;
+  std::chrono::steady_clock::time_point asked_;
+  std::chrono::steady_clock::time_point taken_;
 };
+
+// One hold of a lock of this process, told to the lock watcher when the lock is let go: when it
+// was asked for, taken and let go (steady clock, which every process of the host shares).
+struct LockUse {
+  std::filesystem::path file;
+  std::chrono::steady_clock::time_point asked;
+  std::chrono::steady_clock::time_point taken;
+  std::chrono::steady_clock::time_point released;
+};
+// For the bench and for tests that count the holds: one watcher a process, none by default.
+void WatchLocks(std::function<void(const LockUse&)> watcher);
 
 // Reads the file afresh and hands its whole text to use, which parses it and throws
 // NetFileChanging for a cut text. While the read comes back stale or cut it is made again from

@@ -66,7 +66,8 @@ constexpr std::array kClassic = {SIGHUP,
 template <class Visit>
 void ForEachFatalSignal(Visit visit) {
   for (const int sig : kClassic) visit(sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
+  // SIGRTMAX is the wake signal (WakeSignal.h), which ends only a blocking call.
+  for (int sig = SIGRTMIN; sig < SIGRTMAX; ++sig) visit(sig);
 }
 
 // C++ linkage keeps the handler inside this file: a C name would clash with any other one.

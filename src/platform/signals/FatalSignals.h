@@ -9,12 +9,12 @@ namespace lanrover::signals {
 using FatalCleanup = void (*)(int sig, void* context) noexcept;
 
 // The one owner of the signals whose default action ends the process (the catchable ones, the
-// real-time signals included). Its handlers go in when the first clean-up registers, one call a
-// signal, and the ones they replaced are put back when the last is withdrawn, unless someone
-// replaced ours since. A signal that was ignored stays ignored. On a signal, the clean-ups run in
-// the reverse order of their registration, each at most once; then the handler that ours
-// replaced runs (plain or with its siginfo), or the signal's default action is taken when there
-// was none.
+// real-time signals included, but for the wake signal). Its handlers go in when the first clean-up
+// registers, one call a signal, and the ones they replaced are put back when the last is withdrawn,
+// unless someone replaced ours since. A signal that was ignored stays ignored. On a signal, the
+// clean-ups run in the reverse order of their registration, each at most once; then the handler
+// that ours replaced runs (plain or with its siginfo), or the signal's default action is taken when
+// there was none.
 class FatalCleanupRegistration {
  public:
   FatalCleanupRegistration(FatalCleanup cleanup, void* context);
