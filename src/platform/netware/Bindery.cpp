@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/netware/NetCfg.h"
 #include "platform/netware/NetFiles.h"
@@ -61,6 +63,9 @@ bool ValidHash(std::string_view hash) {
 
 std::vector<BinderyUser> ParseBindery(std::string_view text, const std::filesystem::path& file) {
   std::vector<BinderyUser> users;
+  // A set beside the list, so that the check for a name given twice costs the same at every
+  // line however large the bindery.
+  std::unordered_set<std::string> names;
   int line = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -83,8 +88,9 @@ std::vector<BinderyUser> ParseBindery(std::string_view text, const std::filesyst
       fail("the user name is empty, too long or holds blanks");
     }
     if (!ValidHash(hash)) fail("the password hash is not a crypt(3) hash");
-    if (FindUser(users, name) != nullptr) fail("user " + NetName(name) + " is given twice");
-    users.push_back({NetName(name), std::string(hash)});
+    std::string key = NetName(name);
+    if (!names.insert(key).second) fail("user " + key + " is given twice");
+    users.push_back({std::move(key), std::string(hash)});
   }
   return users;
 }

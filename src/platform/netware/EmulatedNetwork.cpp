@@ -26,10 +26,13 @@ namespace {
 const std::string kStateFile = "STATE";
 const std::string kStateLock = "STATE.lock";
 
-std::vector<BinderyUser> ReadBindery(const ServerConfig& server) {
+// Read without the server's lock: the bindery is only ever replaced whole, so any read gives
+// one whole version, and stamp (when given) says which.
+std::vector<BinderyUser> ReadBindery(const ServerConfig& server, FileStamp* stamp = nullptr) {
   std::vector<BinderyUser> users;
-  ReadNetRecords(server.bindery,
-                 [&](const std::string& text) { users = ParseBindery(text, server.bindery); });
+  ReadNetRecords(
+      server.bindery, [&](const std::string& text) { users = ParseBindery(text, server.bindery); },
+      stamp);
   return users;
 }
 
@@ -55,14 +58,6 @@ FileLock StateLock(const NetDirectory& dir) {
 
 FileLock ServerLock(const ServerConfig& server) {
   return FileLock(server.LockFile(), ServerBits(server), server.lockWait);
-}
-
-std::optional<BinderyUser> LockedUser(const ServerConfig& server, const std::string& userName) {
-  const FileLock lock = ServerLock(server);
-  const std::vector<BinderyUser> users = ReadBindery(server);
-  const BinderyUser* user = FindUser(users, userName);
-  if (user == nullptr) return std::nullopt;
-  return *user;
 }
 
 // Whether inner is dir itself or below it; both canonical.
@@ -119,6 +114,10 @@ void EmulatedNetwork::WriteState(const WorkstationState& state) const {
                  FormatWorkstationState(state));
 }
 
+void EmulatedNetwork::WriteTable(const ServerConfig& server, const ConnectionTable& table) const {
+  ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
+}
+
 ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
   const fs::path file = server.ConnectionTable();
   ConnectionTable table;
@@ -161,7 +160,7 @@ void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
       const FileLock lock = ServerLock(server);
       ConnectionTable table = ReadTable(server);
       if (std::erase_if(table.slots, stray) > 0) {
-        ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
+        WriteTable(server, table);
       }
     } catch (const NetFileError&) {
       // A server whose files fail now keeps the slot until a later operation frees it.
@@ -242,30 +241,26 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
   }
 }
 
-std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, WorkstationState& state) {
-  const FileLock lock = ServerLock(server);
-  ConnectionTable table = ReadTable(server);
-  // This workstation holds no connection here, so every slot the table gives it is stale.
-  std::erase_if(table.slots,
-                [&](const ConnectionSlot& slot) { return slot.holder == options_.self; });
-  const int number = table.LowestFree(server.connections);
-  if (number == 0) {
-    ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
-    return kNoFreeConnection;
+bool EmulatedNetwork::Use(StateConnection& connection) const {
+  // A launcher that logs in uses the connection; a user who logs in makes it the user's.
+  if (options_.launcher && !connection.UsedBy(*options_.launcher)) {
+    connection.users.push_back(*options_.launcher);
+    return true;
   }
-  ConnectionSlot slot{number, options_.self, "", options_.clock()};
-  table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), slot,
-                                      [](const ConnectionSlot& a, const ConnectionSlot& b) {
-                                        return a.number < b.number;
-                                      }),
-                     slot);
-  ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
-  StateConnection connection{server.name, number, "", slot.loginTime, options_.launcher.has_value(),
-                             {}};
-  if (options_.launcher) connection.users.push_back(*options_.launcher);
-  state.connections.push_back(std::move(connection));
-  WriteState(state);
-  return 0;
+  if (!options_.launcher && connection.byLauncher) {
+    connection.byLauncher = false;
+    return true;
+  }
+  return false;
+}
+
+std::uint16_t EmulatedNetwork::Verdict(const std::vector<BinderyUser>& users,
+                                       const std::string& userName, const std::string& password) {
+  const BinderyUser* user = FindUser(users, userName);
+  if (user == nullptr) return kNoSuchObject;
+  const PasswordVerdict verdict = CheckPassword(*user, password);
+  if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
+  return verdict.check == PasswordCheck::kMatch ? 0 : kBadPassword;
 }
 
 std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std::string& password,
@@ -279,58 +274,79 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
     const FileLock stateLock = LockState();
     WorkstationState state = ReadState();
     TakeBackStale(state);
-    if (state.Connection(server->name) == nullptr) {
-      if (const std::uint16_t code = Attach(*server, state); code != 0) return code;
-    } else {
-      // A launcher that logs in uses the connection; a user who logs in makes it the user's.
-      StateConnection& found = *state.Connection(server->name);
-      if (options_.launcher && !found.UsedBy(*options_.launcher)) {
-        found.users.push_back(*options_.launcher);
-        WriteState(state);
-      } else if (!options_.launcher && found.byLauncher) {
-        found.byLauncher = false;
-        WriteState(state);
-      }
-    }
-    StateConnection& connection = *state.Connection(server->name);
-    connectionId = static_cast<std::uint16_t>(connection.slot);
-    if (!connection.user.empty() && !force) {
-      loggedInAs = connection.user;
+    if (StateConnection* found = state.Connection(server->name);
+        found != nullptr && !found->user.empty() && !force) {
+      if (Use(*found)) WriteState(state);
+      connectionId = static_cast<std::uint16_t>(found->slot);
+      loggedInAs = found->user;
       return 0;
     }
-    // A failed login leaves the attachment as it is.
-    std::optional<BinderyUser> user;
-    std::optional<FileLock> serverLock;
-    for (int attempt = 1; !serverLock; ++attempt) {
-      if (attempt > kLoginAttempts) {
-        problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
-                   " changed at every login attempt";
-        return kNetworkFailure;
-      }
-      user = LockedUser(*server, userName);
-      if (!user) return kNoSuchObject;
+    const bool attached = state.Connection(server->name) != nullptr;
+    for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
       // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
-      // workstation of the server waits for that lock. The slot is then taken under the lock
-      // only while the user's record is still the one checked.
-      const PasswordVerdict verdict = CheckPassword(*user, password);
-      if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
-      if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
-      serverLock.emplace(server->LockFile(), ServerBits(*server), server->lockWait);
-      const std::vector<BinderyUser> users = ReadBindery(*server);
-      const BinderyUser* now = FindUser(users, userName);
-      if (now == nullptr || now->hash != user->hash) serverLock.reset();
+      // workstation of the server waits for that lock. Under the lock the slot is taken (when
+      // not attached yet: a failed login leaves the attachment) and logged in only while the
+      // bindery is still the version checked.
+      FileStamp checked;
+      const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
+      const std::uint16_t verdict = Verdict(users, userName, password);
+      const BinderyUser* user = FindUser(users, userName);
+      ConnectionSlot taken;
+      {
+        const FileLock serverLock = ServerLock(*server);
+        if (verdict == 0 && StampOf(server->bindery) != checked) continue;
+        ConnectionTable table = ReadTable(*server);
+        bool changed = false;
+        int number = attached ? state.Connection(server->name)->slot : 0;
+        if (!attached) {
+          // This workstation holds no connection here, so every slot the table gives it is
+          // stale.
+          changed = std::erase_if(table.slots, [&](const ConnectionSlot& slot) {
+                      return slot.holder == options_.self;
+                    }) > 0;
+          number = table.LowestFree(server->connections);
+          if (number == 0) {
+            if (changed) WriteTable(*server, table);
+            return kNoFreeConnection;
+          }
+          const ConnectionSlot fresh{number, options_.self, "", options_.clock()};
+          table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), fresh,
+                                              [](const ConnectionSlot& a, const ConnectionSlot& b) {
+                                                return a.number < b.number;
+                                              }),
+                             fresh);
+          changed = true;
+        }
+        ConnectionSlot* slot = table.Find(number);
+        if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
+        if (verdict == 0) {
+          slot->user = user->name;
+          slot->loginTime = options_.clock();
+          changed = true;
+        }
+        if (changed) WriteTable(*server, table);
+        taken = *slot;
+      }
+      // The state is written once the server's lock is let go: a crash in between leaves a slot
+      // the state does not hold, which this workstation's next attach takes back.
+      if (!attached) {
+        state.connections.push_back(
+            {server->name, taken.number, "", taken.loginTime, options_.launcher.has_value(), {}});
+      }
+      StateConnection& connection = *state.Connection(server->name);
+      Use(connection);
+      if (verdict == 0) {
+        connection.user = taken.user;
+        connection.loginTime = taken.loginTime;
+        loggedInAs = taken.user;
+      }
+      WriteState(state);
+      connectionId = static_cast<std::uint16_t>(connection.slot);
+      return verdict;
     }
-    ConnectionTable table = ReadTable(*server);
-    ConnectionSlot* slot = table.Find(connection.slot);
-    if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
-    slot->user = user->name;
-    slot->loginTime = options_.clock();
-    ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
-    connection.user = user->name;
-    connection.loginTime = slot->loginTime;
-    WriteState(state);
-    loggedInAs = user->name;
-    return 0;
+    problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
+               " changed at every login attempt";
+    return kNetworkFailure;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -574,14 +590,9 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     // The workstation's own state, which no other host replaces: every write renames a new file
     // in, so an unchanged stamp is an unchanged state; stamped before the read, a state
     // replaced meanwhile is read again at the next ask.
-    struct stat info {};
-    if (::fstatat(dir->Fd(), kStateFile.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) return {};
-      throw NetFileError(StateFile().string() + ": " + std::strerror(errno));
-    }
-    const StateStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
-                           info.st_mtim.tv_nsec};
-    if (drivesStamp_ && *drivesStamp_ == stamp) return drives_;
+    const std::optional<FileStamp> stamp = StampOf(*dir, kStateFile);
+    if (!stamp) return {};
+    if (drivesStamp_ && *drivesStamp_ == *stamp) return drives_;
     drivesStamp_.reset();
     drives_.clear();
     for (const StateMapping& mapping : ReadState().mappings) {
@@ -592,7 +603,7 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
       if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
       drives_.push_back(std::move(drive));
     }
-    drivesStamp_ = stamp;
+    drivesStamp_ = *stamp;
     return drives_;
   } catch (const NetFileError& error) {
     Failed(error);

@@ -91,6 +91,7 @@ class EmulatedNetwork {
   WorkstationState ReadState() const;
   void WriteState(const WorkstationState& state) const;
   ConnectionTable ReadTable(const ServerConfig& server) const;
+  void WriteTable(const ServerConfig& server, const ConnectionTable& table) const;
   std::uint16_t Failed(const std::exception& error);
   // A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
   std::uint16_t NotChecked(const BinderyUser& user, const PasswordVerdict& verdict);
@@ -111,25 +112,18 @@ class EmulatedNetwork {
   // Removes the launcher's use of a connection and ends a launcher-made one nobody uses.
   void LetGo(WorkstationState& state, const std::string& server);
   bool Alive(const ProcessId& process) const { return options_.alive(process); }
-  // Takes the lowest free slot for this workstation, after taking back its stale ones.
-  std::uint16_t Attach(const ServerConfig& server, WorkstationState& state);
+  // This process uses the connection from now on; whether that changed it.
+  bool Use(StateConnection& connection) const;
+  // 0 when the user is in the bindery read and the password is theirs, else the code.
+  std::uint16_t Verdict(const std::vector<BinderyUser>& users, const std::string& userName,
+                        const std::string& password);
   std::uint16_t ResolveMapping(const ServerConfig& server, const StateConnection& connection,
                                const std::string& serverPath, StateMapping& mapping);
-
-  // What identifies one written state file: a write never keeps the file it replaces.
-  struct StateStamp {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    time_t seconds;
-    long nanoseconds;
-    bool operator==(const StateStamp&) const = default;
-  };
 
   Options options_;
   std::string problem_;
   // The DOS layer asks for the drives at every drive query: parsed again only when replaced.
-  std::optional<StateStamp> drivesStamp_;
+  std::optional<FileStamp> drivesStamp_;
   std::vector<dos::NetworkDrive> drives_;
 };
 

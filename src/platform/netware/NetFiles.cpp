@@ -59,7 +59,12 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& name) {
+FileStamp StampFrom(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& name,
+                                    FileStamp* stamp) {
   const fs::path file = dir.Path() / name;
   const posix::UniqueFd fd(
       ::openat(dir.Fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -70,7 +75,9 @@ std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& 
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) Fail(file, "cannot read");
   if (!S_ISREG(info.st_mode)) throw NetFileError(file.string() + ": not a regular file");
+  if (stamp != nullptr) *stamp = StampFrom(info);
   std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[8192];
   for (;;) {
     const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
@@ -206,12 +213,24 @@ void WatchLocks(std::function<void(const LockUse&)> watcher) {
   Watcher() = std::move(watcher);
 }
 
+std::optional<FileStamp> StampOf(const NetDirectory& dir, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(dir.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return StampFrom(info);
+  if (errno == ENOENT) return std::nullopt;
+  throw NetFileError(Why(dir.Path() / name, "cannot look at"));
+}
+
+std::optional<FileStamp> StampOf(const fs::path& file) {
+  const NetDirectory dir(file.parent_path().empty() ? fs::path(".") : file.parent_path());
+  return StampOf(dir, file.filename().string());
+}
+
 bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
-                    const std::function<void(const std::string&)>& use) {
+                    const std::function<void(const std::string&)>& use, FileStamp* stamp) {
   auto pause = std::chrono::milliseconds(1);
   for (int attempt = 1;; ++attempt) {
     try {
-      const auto text = ReadOnce(dir, name);
+      const auto text = ReadOnce(dir, name, stamp);
       if (!text) return false;
       use(*text);
       return true;
@@ -226,9 +245,10 @@ bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
   }
 }
 
-bool ReadNetRecords(const fs::path& file, const std::function<void(const std::string&)>& use) {
+bool ReadNetRecords(const fs::path& file, const std::function<void(const std::string&)>& use,
+                    FileStamp* stamp) {
   const NetDirectory dir(file.parent_path().empty() ? fs::path(".") : file.parent_path());
-  return ReadNetRecords(dir, file.filename().string(), use);
+  return ReadNetRecords(dir, file.filename().string(), use, stamp);
 }
 
 std::optional<std::string> ReadNetFile(const fs::path& file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -91,14 +92,30 @@ struct LockUse {
 // For the bench and for tests that count the holds: one watcher a process, none by default.
 void WatchLocks(std::function<void(const LockUse&)> watcher);
 
+// What identifies one version of a file that is only ever replaced whole (renamed in): a write
+// never keeps the inode it replaces, and an edit in place changes the size or the time.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  time_t seconds = 0;
+  long nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file now, read afresh without following a link; none when it does not exist.
+// Throws NetFileError when it cannot be looked at.
+std::optional<FileStamp> StampOf(const NetDirectory& dir, const std::string& name);
+std::optional<FileStamp> StampOf(const std::filesystem::path& file);
+
 // Reads the file afresh and hands its whole text to use, which parses it and throws
 // NetFileChanging for a cut text. While the read comes back stale or cut it is made again from
 // the open, a bounded number of times; then the file is reported unreadable. False when the file
 // does not exist. Only a regular file is read, without following a link and without blocking.
+// stamp, when given, gets the stamp of the version read.
 bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
-                    const std::function<void(const std::string&)>& use);
+                    const std::function<void(const std::string&)>& use, FileStamp* stamp = nullptr);
 bool ReadNetRecords(const std::filesystem::path& file,
-                    const std::function<void(const std::string&)>& use);
+                    const std::function<void(const std::string&)>& use, FileStamp* stamp = nullptr);
 
 // The whole file, read as ReadNetRecords reads it; none when it does not exist.
 std::optional<std::string> ReadNetFile(const std::filesystem::path& file);
