@@ -110,7 +110,7 @@ bool OwnsForeground() {
 }
 
 // In the child after fork: only async-signal-safe calls until exec.
-[[noreturn]] void StartChild(char* const* argv, const char* program, int directory, bool foreground,
+[[noreturn]] void StartChild(char* const* argv, int program, int directory, bool foreground,
                              int errorFd) {
   if (foreground) {
     setpgid(0, 0);
@@ -128,7 +128,12 @@ bool OwnsForeground() {
   if (fchdir(directory) != 0) {
     error = -errno;
   } else {
-    execve(program, argv, environ);
+    execveat(program, "", argv, environ, AT_EMPTY_PATH);
+    // A script: its interpreter opens it again as /dev/fd/N, which a descriptor closed at the
+    // exec would not let it.
+    if (errno == ENOENT && fcntl(program, F_SETFD, 0) == 0) {
+      execveat(program, "", argv, environ, AT_EMPTY_PATH);
+    }
     error = errno;
   }
   [[maybe_unused]] ssize_t written = write(errorFd, &error, sizeof error);
@@ -178,14 +183,19 @@ int ReadStartError(int fd) {
 
 }  // namespace
 
-int RunChild(const ChildCommand& command, int directory) {
+int RunChild(const ChildCommand& command, int directory, int program) {
   std::vector<char*> argv;
   argv.reserve(command.args.size() + 1);
   for (const std::string& arg : command.args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  const std::string program = command.program.string();
+  posix::UniqueFd opened;
+  if (program < 0) {
+    opened.Reset(open(command.program.c_str(), O_PATH | O_CLOEXEC));
+    if (!opened) return dos::DosErrorFromErrno(errno);
+    program = opened.Get();
+  }
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -205,7 +215,7 @@ int RunChild(const ChildCommand& command, int directory) {
     return errno == ENOMEM || errno == EAGAIN ? kNoMemoryForChild : dos::DosErrorFromErrno(errno);
   }
   if (child == 0) {
-    StartChild(argv.data(), program.c_str(), directory, foreground, writeEnd.Get());
+    StartChild(argv.data(), program, directory, foreground, writeEnd.Get());
   }
   endedWithLauncher.Watch(child);
   writeEnd.Reset();
