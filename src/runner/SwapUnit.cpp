@@ -12,6 +12,7 @@
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/log/SystemLog.h"
+#include "platform/signals/FatalSignals.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
 
@@ -173,6 +174,8 @@ void SwapUnit::ReportCode(int Code) {
 }
 
 void SwapUnit::PauseForKey() {
+  // A launcher told to end (a hang-up, a termination) while its program ran waits for no key.
+  if (signals::EndRequested() != 0) return;
   crt::Crt& crt = platform_.crt;
   crt.GotoXYAbs(1, crt.ScreenHeight());
   // On a line of its own, whether or not the child's output ended with a line end.

@@ -7,6 +7,7 @@
 #include "platform/dos/DosFiles.h"
 #include "platform/log/SystemLog.h"
 #include "platform/netware/NetworkFactory.h"
+#include "platform/signals/FatalSignals.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
 #include "runner/SwapUnit.h"
@@ -57,6 +58,11 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   const bool ServerMode = !set.ServerName.empty();
   if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay();
 
+  // A hang-up or a termination from here on ends the program first, then the set's own clean-up
+  // runs (its mapping and login go), and then the launcher ends by that signal.
+  std::optional<signals::DeferredEnd> deferred;
+  if (ServerMode) deferred.emplace();
+  const auto endRequested = [&] { return deferred && signals::EndRequested() != 0; };
   // From here on a server set's connection is undone on every way out of the set.
   std::optional<SetConnection> connection;
   if (ServerMode) {
@@ -97,8 +103,10 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
-  LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
-  ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+  if (!endRequested()) {
+    LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
+    ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+  }
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
   // this set's connection made it.
@@ -108,6 +116,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     connection->Logout();
     connection->Finish();
   }
+  if (endRequested()) throw Halt{0};
   return true;
 }
 

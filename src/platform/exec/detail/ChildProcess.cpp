@@ -80,6 +80,8 @@ void EndChildOnFatalSignal(int sig, void*) noexcept {
   // The group may hold the child's own children still; a lone child is killed only unreaped.
   if (child.group || !reaped) kill(target, SIGKILL);
   if (!reaped) waitpid(pid, nullptr, 0);
+  // Reaped: its number may be another process's from now on.
+  gChild.pid.store(0);
   if (child.group) GiveForeground(getpgrp());
   if (child.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &child.modes);
   errno = saved;
@@ -90,7 +92,7 @@ void EndChildOnFatalSignal(int sig, void*) noexcept {
 class ChildEndedWithLauncher {
  public:
   ChildEndedWithLauncher(bool group, bool haveModes, const termios& modes)
-      : fatal_(EndChildOnFatalSignal, nullptr) {
+      : fatal_(EndChildOnFatalSignal, nullptr, true) {
     gChild.modes = modes;
     gChild.haveModes = haveModes;
     gChild.group = group;
@@ -223,6 +225,18 @@ int RunChild(const ChildCommand& command, int directory, int program) {
     // Both sides set the group, so that it exists whichever runs first.
     setpgid(child, child);
     GiveForeground(child);
+  }
+  // A hang-up or a termination deferred before the child was watched ends it now, as the
+  // handler would have; the handler is held off meanwhile, so it is ended once.
+  if (const int sig = signals::EndRequested(); sig != 0) {
+    sigset_t ends;
+    sigset_t saved;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGHUP);
+    sigaddset(&ends, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ends, &saved);
+    EndChildOnFatalSignal(sig, nullptr);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
   }
   const int startError = ReadStartError(readEnd.Get());
   WaitForChild(child, foreground);
