@@ -27,63 +27,27 @@ constexpr std::string_view kStatusReady = "\x1B[0n";
 // No figure of the table takes this long; a program that does is stuck.
 constexpr std::chrono::seconds kGiveUp(20);
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
 }  // namespace
 
-PtySession::PtySession(const Launch& launch) : answers_(launch.answers) {
-  master_.Reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!master_ || grantpt(master_.Get()) != 0 || unlockpt(master_.Get()) != 0) Fail("posix_openpt");
-  const winsize size{25, 80, 0, 0};
-  ioctl(master_.Get(), TIOCSWINSZ, &size);
-  const std::string slave = ptsname(master_.Get());
-  std::vector<std::string> argv = launch.argv;
-  std::vector<std::string> env = launch.env;
-  std::vector<char*> argvp = Pointers(argv);
-  std::vector<char*> envp = Pointers(env);
-  started_ = Clock::now();
-  lastRead_ = started_;
-  pid_ = fork();
-  if (pid_ < 0) Fail("fork");
-  if (pid_ == 0) {
-    setsid();
-    const int fd = open(slave.c_str(), O_RDWR);
-    if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0) _exit(126);
-    dup2(fd, 0);
-    dup2(fd, 1);
-    dup2(fd, 2);
-    if (fd > 2) close(fd);
-    if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
-    execve(argvp[0], argvp.data(), envp.data());
-    _exit(127);
-  }
-  pidfd_.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
+PtySession::PtySession(const Launch& launch)
+    : started_(Clock::now()),
+      lastRead_(started_),
+      child_(testsupport::PtyChild::Exec({launch.argv, launch.env, launch.cwd})),
+      answers_(launch.answers) {
+  pidfd_.Reset(static_cast<int>(syscall(SYS_pidfd_open, child_.Pid(), 0)));
   if (!pidfd_) Fail("pidfd_open");
 }
 
-PtySession::~PtySession() {
-  if (!reaped_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-    }
-  }
-}
-
 bool PtySession::ReadSome(std::chrono::milliseconds timeout) {
-  pollfd fd{master_.Get(), POLLIN, 0};
+  pollfd fd{child_.Master(), POLLIN, 0};
   const int ready = poll(&fd, 1, static_cast<int>(timeout.count()));
   if (ready <= 0 || (fd.revents & POLLIN) == 0) return false;
   char buffer[65536];
-  const ssize_t n = read(master_.Get(), buffer, sizeof buffer);
+  const ssize_t n = read(child_.Master(), buffer, sizeof buffer);
   if (n <= 0) return false;
   lastRead_ = Clock::now();
   output_.append(buffer, static_cast<std::size_t>(n));
@@ -95,7 +59,7 @@ void PtySession::Answer() {
   if (!answers_) return;
   for (std::size_t at; (at = output_.find(kStatusQuery, answered_)) != std::string::npos;) {
     answered_ = at + kStatusQuery.size();
-    if (write(master_.Get(), kStatusReady.data(), kStatusReady.size()) < 0)
+    if (write(child_.Master(), kStatusReady.data(), kStatusReady.size()) < 0)
       Fail("answer on the pty");
   }
   if (output_.size() > answered_ + kStatusQuery.size()) {
@@ -107,7 +71,8 @@ Clock::time_point PtySession::WaitFor(std::string_view marker, std::size_t from)
   const auto deadline = Clock::now() + kGiveUp;
   while (output_.find(marker, from) == std::string::npos) {
     if (Clock::now() > deadline) {
-      throw std::runtime_error("no \"" + std::string(marker) + "\" from " + std::to_string(pid_));
+      throw std::runtime_error("no \"" + std::string(marker) + "\" from " +
+                               std::to_string(child_.Pid()));
     }
     ReadSome(std::chrono::milliseconds(100));
   }
@@ -116,7 +81,7 @@ Clock::time_point PtySession::WaitFor(std::string_view marker, std::size_t from)
 
 // Blocked in a read of standard input, or in a poll or select with no timeout: it waits for a key.
 bool PtySession::BlockedForKey() const {
-  std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+  std::ifstream file("/proc/" + std::to_string(child_.Pid()) + "/syscall");
   std::string word;
   if (!(file >> word) || word == "running") return false;
   const long nr = std::stol(word);
@@ -145,12 +110,12 @@ Clock::time_point PtySession::WaitIdle() {
   const auto deadline = Clock::now() + kGiveUp;
   for (;;) {
     if (Clock::now() > deadline) {
-      std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+      std::ifstream file("/proc/" + std::to_string(child_.Pid()) + "/syscall");
       std::string syscallLine;
       std::getline(file, syscallLine);
       throw std::runtime_error(
-          "program " + std::to_string(pid_) + " never waited for a key; last in: " + syscallLine +
-          "; its last output: " +
+          "program " + std::to_string(child_.Pid()) +
+          " never waited for a key; last in: " + syscallLine + "; its last output: " +
           output_.substr(output_.size() - std::min<std::size_t>(output_.size(), 200)));
     }
     if (ReadSome(std::chrono::milliseconds(1))) continue;
@@ -162,14 +127,12 @@ Clock::time_point PtySession::WaitIdle() {
 Clock::time_point PtySession::WaitExit() {
   const auto deadline = Clock::now() + kGiveUp;
   for (;;) {
-    pollfd fds[2] = {{master_.Get(), POLLIN, 0}, {pidfd_.Get(), POLLIN, 0}};
+    pollfd fds[2] = {{child_.Master(), POLLIN, 0}, {pidfd_.Get(), POLLIN, 0}};
     if (poll(fds, 2, 100) < 0 && errno != EINTR) Fail("poll");
     const auto now = Clock::now();
     if ((fds[0].revents & POLLIN) != 0) ReadSome(std::chrono::milliseconds(0));
     if (fds[1].revents != 0) {
-      while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-      }
-      reaped_ = true;
+      status_ = child_.Wait();
       while (ReadSome(std::chrono::milliseconds(0))) {
       }
       return now;
@@ -185,14 +148,14 @@ void PtySession::WaitQuiet(std::chrono::milliseconds quiet) {
 
 Clock::time_point PtySession::Type(std::string_view bytes) {
   const auto now = Clock::now();
-  if (write(master_.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+  if (write(child_.Master(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     Fail("write to the pty");
   }
   return now;
 }
 
 long PtySession::ResidentBytes() const {
-  std::ifstream file("/proc/" + std::to_string(pid_) + "/status");
+  std::ifstream file("/proc/" + std::to_string(child_.Pid()) + "/status");
   std::string line;
   while (std::getline(file, line)) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6)) * 1024;
@@ -201,7 +164,7 @@ long PtySession::ResidentBytes() const {
 }
 
 double PtySession::CpuMs() const {
-  std::ifstream file("/proc/" + std::to_string(pid_) + "/schedstat");
+  std::ifstream file("/proc/" + std::to_string(child_.Pid()) + "/schedstat");
   unsigned long long ns = 0;
   if (!(file >> ns)) return -1;
   return static_cast<double>(ns) / 1e6;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/posix/UniqueFd.h"
+#include "support/PtyChild.h"
 
 namespace lanrover::bench {
 
@@ -26,17 +27,15 @@ struct Launch {
 // with the pty as its controlling terminal. Everything it sends is kept with the time it was read,
 // so a figure can be taken at the byte that made it. Like a terminal, it answers a status report
 // (ESC [ 5 n) with "ready", unless the launch says it is a terminal that does not. The child is
-// killed and reaped if the
-// session ends before the program did.
+// killed and reaped if the session ends before the program did.
 class PtySession {
  public:
   explicit PtySession(const Launch& launch);
-  ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
   Clock::time_point Started() const { return started_; }
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return child_.Pid(); }
   const std::string& Output() const { return output_; }
 
   // The time of the read that completed `marker` at or after output offset `from`.
@@ -63,13 +62,11 @@ class PtySession {
   // Answers the status reports asked since the last call, as a terminal does.
   void Answer();
 
-  lanrover::posix::UniqueFd master_;
-  lanrover::posix::UniqueFd pidfd_;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  int status_ = -1;
   Clock::time_point started_;
   Clock::time_point lastRead_;
+  testsupport::PtyChild child_;
+  lanrover::posix::UniqueFd pidfd_;
+  int status_ = -1;
   std::string output_;
   std::size_t answered_ = 0;
   bool answers_ = true;

@@ -60,13 +60,11 @@ const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedCo
   state.MainDir = state.RunDir;
   state.Colors = Colors;
 
-  UseEMS = true;
   MouseX = 5;
   MouseY = 10;
 
   platform_.win.DefWindowOptions |= win::wBordered;
   SaveFont = crt.Font8x8Selected();
-  crt.DetectMultitasking = true;
 
   LibName = FindIniFile(state.RunDir + ";" + state.DefDir, kColorLibraryName);
   if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, Status, showError_);

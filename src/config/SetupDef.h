@@ -50,9 +50,6 @@ class SetupDef {
   crt::Attr SaveColor = 0x07;
   bool SaveFont = false;
   std::string LibName;
-  // Kept as the set-up sets it; the exec service always takes its expanded memory first, so
-  // nothing here reads it.
-  bool UseEMS = true;
   std::uint8_t MouseX = 5;
   std::uint8_t MouseY = 10;
   std::uint16_t Status = 0;

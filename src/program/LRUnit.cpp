@@ -1,5 +1,6 @@
 #include "program/LRUnit.h"
 
+#include "buildinfo/BuildInfo.h"
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
 #include "platform/Halt.h"
@@ -10,7 +11,6 @@
 #include "program/Program.h"
 #include "program/ProgramInformation.h"
 #include "runner/SwapUnit.h"
-#include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
 
@@ -21,7 +21,7 @@ LRUnit::LRUnit(ProgramUnits& units, const config::SystemState& state, runner::Sw
 
 int LRUnit::Main() {
   const CommandLine& settings = units_.settings;
-  units_.platform.crt.WriteConsole(BannerText(setmenu::kContactAddress));
+  units_.platform.crt.WriteConsole(BannerText(buildinfo::kContactAddress));
   if (settings.UsageRequested) DisplayProgramInformation();
   lrOptions |= settings.lrOptions;
   clExecSet = settings.clExecSet;
@@ -74,7 +74,7 @@ void LRUnit::DisplayProgramInformation() {
     // Popups before the command line (a colour library that failed) took the terminal, and the
     // banner went into its image: the terminal is given back and both go out as plain text.
     crt.Device().Release();
-    crt.WriteConsole(BannerText(setmenu::kContactAddress));
+    crt.WriteConsole(BannerText(buildinfo::kContactAddress));
   }
   crt.WriteConsole(UsageText());
   throw Halt{kUsageExitCode};

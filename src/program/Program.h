@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "setmenu/Version.h"
+#include "buildinfo/BuildInfo.h"
 
 namespace lanrover::program {
 
 inline constexpr std::string_view ProgramNameStr = "Lanrover System";
-using setmenu::RevLevel;
+using buildinfo::RevLevel;
 
 // The exit code after the usage text: the launcher ends without the shut-down and without the
 // fatal popup (as after setmenu::kExitAfterConnCode).

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "buildinfo/BuildInfo.h"
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/host/HostPlatform.h"
@@ -20,7 +21,6 @@
 #include "program/ProgramBody.h"
 #include "program/ProgramInformation.h"
 #include "program/ProgramUnits.h"
-#include "setmenu/Version.h"
 
 namespace {
 
@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
       lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc));
   // Answered before anything else is set up: no terminal, drive or network is needed.
   if (commandLine.HelpRequested || commandLine.VersionRequested) {
-    const std::string text = commandLine.HelpRequested ? lanrover::program::HelpText()
-                                                       : lanrover::setmenu::VersionLine("lanrover");
+    const std::string text = commandLine.HelpRequested
+                                 ? lanrover::program::HelpText()
+                                 : lanrover::buildinfo::VersionLine("lanrover");
     std::fputs(text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }

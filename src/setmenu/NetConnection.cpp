@@ -21,7 +21,7 @@ constexpr unsigned kNoticeMs = 1000;
 }  // namespace
 
 bool SetMenuerType::MakeNetConnection() {
-  const SetIniRecord& set = SetFileData;
+  const setfile::SetIniRecord& set = SetFileData;
   const bool quiet = lrOptionsAreOn(lrQuickMode);
   std::uint16_t Error = 0;
   bool attachedHere = false;
@@ -80,7 +80,7 @@ bool SetMenuerType::MakeNetConnection() {
 }
 
 bool SetMenuerType::AttachtoFileServer() {
-  const SetIniRecord& set = SetFileData;
+  const setfile::SetIniRecord& set = SetFileData;
   const std::string SN = set.ServerName.substr(0, netware::kMaxObjectName);
   const std::string UN = set.ObjectName.substr(0, netware::kMaxObjectName);
   const std::string PW = set.Password.substr(0, netware::kMaxPassword);

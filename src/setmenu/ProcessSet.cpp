@@ -37,7 +37,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     return false;
   }
   crt::Crt& crt = platform().crt;
-  SetIniRecord& set = SetFileData;
+  setfile::SetIniRecord& set = SetFileData;
 
   const char CurDrive = dos.DefaultDrive();
   if (lrOptionsAreOn(lrExitAfterRun)) lrOptionsOn(lrAbortProcess);

@@ -1,65 +1,29 @@
 #include "setmenu/SetMenu.h"
 
 #include "config/IniTools.h"
-#include "platform/crt/Cp437.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/FileSearch.h"
-#include "platform/dos/HostMemory.h"
 #include "platform/dos/TextFile.h"
-#include "platform/text/Strings.h"
 #include "platform/win/Toolkit.h"
-#include "setmenu/Encrypt.h"
-#include "setmenu/KvString.h"
+#include "setfile/SetFile.h"
+#include "setmenu/detail/HostMemory.h"
 
 namespace lanrover::setmenu {
 
 namespace {
 
-constexpr std::string_view kSection = "[SETUP]";
 constexpr std::string_view kSetMask = "*.SET";
 
-// A value of section [SETUP] as the launcher uses it: unscrambled, upper-cased, no marker.
-std::string SetValue(const config::TIni& ini, std::string_view key) {
-  return KillEx(text::StUpcase(DecodeString(ini.GetProfileString(key, kSection, ""))));
-}
-
-// The set's display name, only ever shown: a name written in UTF-8 is taken into the code page
-// before it is upper-cased, so that its letters get their capitals.
-std::string DisplayName(const config::TIni& ini) {
-  return KillEx(
-      text::StUpcase(crt::Cp437Text(DecodeString(ini.GetProfileString("NAME", kSection, "")))));
-}
-
-// The command line keeps its letter case: the host's programs and files tell case apart.
-std::string CommandLineValue(const config::TIni& ini) {
-  return KillEx(DecodeString(ini.GetProfileString("CMDLINE", kSection, "")));
+// True when a directory search for S (which may hold wildcards) finds a file: read-only,
+// hidden, system and archive entries count, directories and volume labels do not.
+bool ExistFileWild(dos::DosFiles& dos, const std::string& S) {
+  constexpr std::uint8_t kFilesOnly = dos::ReadOnly | dos::Hidden | dos::SysFile | dos::Archive;
+  dos::SearchRec rec;
+  return dos.FindFirst(S, kFilesOnly, rec) == dos::kNoError;
 }
 
 }  // namespace
-
-std::string KillEx(std::string_view S) {
-  if (S.size() > 1 && S.front() == '!') S.remove_prefix(1);
-  return std::string(S);
-}
-
-bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record) {
-  if (!dos.ExistFile(FN)) return false;
-  const config::TIni ini(dos, FN);
-  // Empty values would run the command interpreter without the set's program password: a set
-  // file that cannot be read to its end, or that has no [SETUP] section, is not read at all.
-  if (!ini.Loaded() || !ini.HasGroup(kSection)) return false;
-  record.SetName = FN;
-  record.ServerName = SetValue(ini, "SERVER");
-  record.ObjectName = SetValue(ini, "USER");
-  record.Password = SetValue(ini, "PASSWORD");
-  record.ProgName = DisplayName(ini);
-  record.RootPath = SetValue(ini, "ROOT");
-  record.ExecProg = SetValue(ini, "PROGRAM");
-  record.ProgPass = SetValue(ini, "PROGPASS");
-  record.ProgCmd = CommandLineValue(ini);
-  return true;
-}
 
 SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
                              dialogs::KvDialog& dialogs, runner::SwapUnit& swap)
@@ -83,7 +47,7 @@ bool SetMenuerType::AvailableSetFiles(std::string_view PS) {
 }
 
 bool SetMenuerType::ReadSetFile(const std::string& FN) {
-  return ReadSetRecord(platform().dos, FN, SetFileData);
+  return setfile::ReadSetRecord(platform().dos, FN, SetFileData);
 }
 
 void SetMenuerType::BuildItemList(std::string_view SetDir) {
@@ -99,12 +63,12 @@ void SetMenuerType::BuildItemList(std::string_view SetDir) {
       // A file removed since the search is passed over; one that cannot be read is an empty set.
       if (file.Open(files, i) == dos::kFileNotFound && !files.StillListed(i)) continue;
       const config::TIni ini(file, SetDirectory + files.Name(i));
-      mItemList.push_back(mItemData{files.Name(i), DisplayName(ini)});
+      mItemList.push_back(mItemData{files.Name(i), setfile::ReadSetName(ini)});
     }
   }
   mItemList.shrink_to_fit();
   // The listing and the reads are gone: what they used does not stay with the menu.
-  dos::ReturnFreedMemory();
+  ReturnFreedMemory();
   lrOptionsOn(lrMadeItems);
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/netware/MiscFuncOBJ.h"
-#include "setmenu/SetIniRecord.h"
+#include "setfile/SetIniRecord.h"
 #include "setmenu/SetOptions.h"
 
 namespace lanrover {
@@ -33,13 +33,6 @@ struct mItemData {
   std::string SetName;   // the set file's name as the directory search gave it (WORD.SET)
   std::string ProgName;  // its NAME, decoded and upper-cased
 };
-
-// S without its first character when S is longer than one character and begins with "!".
-std::string KillEx(std::string_view S);
-
-// Reads the set file FN as the launcher reads it: false, with `record` untouched, when there is
-// no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
-bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record);
 
 // The set menu: the option bits, the set list of the set directory, the set being processed,
 // and the screens, selection and processing that work on them. One object per run.
@@ -98,7 +91,7 @@ class SetMenuerType {
 
   std::uint32_t lrOptions = 0;
   std::string SetDirectory;
-  SetIniRecord SetFileData;
+  setfile::SetIniRecord SetFileData;
   char MappedDrive = 0;
   // True when the last ProcessSet ran the set's program, whatever the program returned; false
   // when it could not (the set not read, the password refused, no connection, a failed launch).

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "buildinfo/BuildInfo.h"
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
 #include "platform/crt/Cp437.h"
@@ -12,9 +13,7 @@
 #include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/WindowOptions.h"
-#include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
-#include "setmenu/Version.h"
 #include "setmenu/detail/ProgPickList.h"
 
 namespace lanrover::setmenu {
@@ -93,7 +92,7 @@ void SetMenuerType::PaintMainScreen() {
   const crt::ColorSet& menu = setup().State().Colors.CSMenu;
   FillScreen(crt, menu);
   const crt::Attr header = crt.ColorMono(menu.HeaderColor, menu.HeaderMono);
-  crt.FastCenter(Joined("L A N R O V E R - ", RevLevel), 1, header);
+  crt.FastCenter(Joined("L A N R O V E R - ", buildinfo::RevLevel), 1, header);
   crt.FastCenter("[ENTER] = Run / [ESC] = Exit", crt.ScreenHeight(), header);
   crt.TextChar = ' ';
 }
@@ -150,14 +149,14 @@ void SetMenuerType::PaintTitleScreen() {
   const std::array<std::string, 10> lines = {
       BoxLine(SetFileData.ProgName),
       "=        - - - - - - - - - - -        =",
-      BoxLine(Joined("Lanrover Loader - ", RevLevel)),
+      BoxLine(Joined("Lanrover Loader - ", buildinfo::RevLevel)),
       blank,
       ByLine(),
       blank,
       "=            Loading.....             =",
       blank,
       blank,
-      BoxLine(Joined("Internet: ", kContactAddress)),
+      BoxLine(Joined("Internet: ", buildinfo::kContactAddress)),
   };
   int row = 7;
   for (const std::string& line : lines) crt.FastCenter(line, row++, kTitleAttr);
@@ -179,7 +178,7 @@ void SetMenuerType::PaintInfo() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& menu = setup().State().Colors.CSMenu;
   const crt::Attr attr = crt.ColorMono(menu.TextColor, menu.TextMono);
-  const SetIniRecord& set = SetFileData;
+  const setfile::SetIniRecord& set = SetFileData;
   const struct {
     int row;
     std::string_view label;

@@ -2,89 +2,50 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "config/ColorLibrary.h"
+#include "lib/LibraryFixture.h"
+#include "support/TempDrives.h"
 
 namespace lanrover::config {
 namespace {
 
-template <typename Set>
-std::string Hex(const Set& set) {
-  std::string hex;
-  for (std::uint8_t byte : crt::ToBytes(set)) {
-    char two[3];
-    std::snprintf(two, sizeof two, "%02X", byte);
-    hex += two;
-  }
-  return hex;
+// What the menu's screens rely on, in colour and in mono: the title and the footer (CSMenu's
+// header) stand out from the backdrop (its text), and the pick list's bar (CSStat's selected
+// item) and its shadow from the list's lines; in colour, the popups' default button from a
+// plain one.
+TEST(ColorSets, TheTitleTheBarAndTheDefaultButtonStandOutInBothModes) {
+  const ColorSets sets;
+  EXPECT_NE(sets.CSMenu.HeaderColor, sets.CSMenu.TextColor);
+  EXPECT_NE(sets.CSMenu.HeaderMono, sets.CSMenu.TextMono);
+  EXPECT_NE(sets.CSStat.SelItemColor, sets.CSStat.TextColor);
+  EXPECT_NE(sets.CSStat.SelItemMono, sets.CSStat.TextMono);
+  EXPECT_NE(sets.CSStat.ShadowColor, sets.CSStat.TextColor);
+  EXPECT_NE(sets.CSDBut.DefButtonColor, sets.CSDBut.ButtonColor);
 }
 
-// The byte images in field order, colour then mono of each pair, as the colour library has them.
-TEST(ColorSets, BuiltInValues) {
-  const ColorSets sets;
-  EXPECT_EQ(Hex(sets.CSMenu),
-            "70071E0F7007"
-            "1A70070F6070"
-            "300730073007"
-            "1E07310F1007"
-            "1307130F3070"
-            "3E0F5F70310F"
-            "310F310F0F70"
-            "7007740F1F0F"
-            "3F70600F600F"
-            "1B701E095F70"
-            "4F70");
-  EXPECT_EQ(Hex(sets.CSStat),
-            "1F0F4E701A07"
-            "1A70080F4F70"
-            "300730073007"
-            "1E07310F1707"
-            "1307130F3070"
-            "3E0F5F70310F"
-            "310F310F3E70"
-            "17071F0F1F0F"
-            "3F701F0F1F0F"
-            "1B701E095F70"
-            "4F70");
-  EXPECT_EQ(Hex(sets.CSView),
-            "1A071E0F1A07"
-            "1A70080F4F70"
-            "300730073007"
-            "1E07310F1707"
-            "1307130F3070"
-            "3E0F5F70310F"
-            "310F310F3E70"
-            "17071F0F1F0F"
-            "3F701F0F1F0F"
-            "1B701E095F70"
-            "4F70");
-  EXPECT_EQ(Hex(sets.CSWind),
-            "30071E0F3070"
-            "4A70080F4F70"
-            "300730073007"
-            "1E07310F1707"
-            "1307130F3070"
-            "3E0F5F70310F"
-            "310F310F3E70"
-            "17071F0F1F0F"
-            "3F701F0F1F0F"
-            "1B701E095F70"
-            "4F70");
-  EXPECT_EQ(Hex(sets.CSDial),
-            "70703A087F70"
-            "7F7008004F70"
-            "70707F707070"
-            "1E071F0F7070"
-            "1707170F170F"
-            "1E0F1F707E0F"
-            "110F7E0F2F70"
-            "77077F0F3E0F"
-            "2F707F0F7F0F"
-            "7B707E099F70"
-            "4F70");
-  EXPECT_EQ(Hex(sets.CSDBut),
-            "7E0F20072B072E0F2F0F7070"
-            "7070300770073E0F3F0F");
+// A colour library holding the built-in sets gives them back byte for byte over any others:
+// the records are read in the field order they are kept in.
+TEST(ColorSets, ALibraryOfTheBuiltInSetsGivesThemBack) {
+  const ColorSets builtIn;
+  lib::LibraryWriter writer;
+  testsupport::RegisterColorTypes(writer);
+  testsupport::AddColorSets(writer, builtIn);
+  testsupport::TempDrives drives;
+  drives.MakeFile("COLOR.OPL", writer.Bytes());
+
+  ColorSets sets = testsupport::ChangedSets();
+  ASSERT_NE(sets, builtIn);
+  std::uint16_t status = 4242;
+  std::vector<std::string> popups;
+  LoadColorLibrary(drives.Dos(), "C:\\COLOR.OPL", sets, status,
+                   [&](const std::string& text) { popups.push_back(text); });
+  EXPECT_EQ(popups, std::vector<std::string>{});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(sets, builtIn);
 }
 
 TEST(ColorSets, FieldOrderOfTheRecords) {

@@ -125,9 +125,14 @@ TEST_F(IniToolsTest, ALineOfTenMegabytesKeepsItsFirst255Characters) {
 TEST_F(IniToolsTest, BinaryFilesGiveDefaultsWithoutFailing) {
   std::string noise;
   for (int i = 0; i < 64 * 1024; ++i) noise.push_back(static_cast<char>((i * 7919) % 251));
-  const std::string files[] = {std::string(100000, '\0'), noise, std::string(5000, '\x1a')};
-  for (const std::string& content : files) {
-    EXPECT_EQ(Lookup(content, "NAME", "SETUP"), "<default>");
+  const struct {
+    const char* name;
+    std::string content;
+  } files[] = {{"NULs", std::string(100000, '\0')},
+               {"noise", noise},
+               {"end-of-file marks", std::string(5000, '\x1a')}};
+  for (const auto& file : files) {
+    EXPECT_EQ(Lookup(file.content, "NAME", "SETUP"), "<default>") << file.name;
   }
 }
 

@@ -173,9 +173,7 @@ TEST(SetupDefTest, ToolkitSettings) {
   world.win.DefWindowOptions = win::wClear;
   world.setup.InitSystem();
   EXPECT_EQ(world.win.DefWindowOptions, win::wClear | win::wBordered);
-  EXPECT_TRUE(world.crt.DetectMultitasking);
   EXPECT_FALSE(world.setup.SaveFont);
-  EXPECT_TRUE(world.setup.UseEMS);
 
   SetupWorld tall({.size = {80, 50}});
   tall.setup.InitSystem();

@@ -11,14 +11,13 @@ lib="$(dirname "$0")/lib.sh"
 source "$lib"
 e2e_require_launcher_and_lrnet
 
+source "$E2E_SOURCE_DIR/examples/demo/demo-network"
+
 # A fresh copy of the demo sets and network in this case's scratch directory, and the settings
 # that make the launcher, lrnet and the demo program use them.
-demo_network() {
-  cp -R "$E2E_SOURCE_DIR/examples/demo/sets" "$E2E_SOURCE_DIR/examples/demo/network" "$E2E_DIR/"
-  mkdir -m 700 "$E2E_DIR/state"
-  tools="$(cd "$(dirname "$LRNET_BIN")" && pwd -P)"
-  settings=("LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "LANROVER_NET=$E2E_DIR/network/NET.CFG"
-            "LANROVER_STATE=$E2E_DIR/state" "PATH=$tools:$PATH")
+use_demo_network() {
+  demo_network "$E2E_DIR" "$(dirname "$LRNET_BIN")"
+  settings=("${demo_settings[@]}")
   apps="$(cd "$E2E_DIR/network/fs1/sys/APPS" && pwd -P)"
 }
 lrnet() { env "${settings[@]}" "$LRNET_BIN" "$@"; }
@@ -26,7 +25,7 @@ launcher() { e2e_start env "${settings[@]}" "$LANROVER_BIN" '/DD:\' "$@"; }
 
 pick_server_set() (
   source "$lib"
-  demo_network
+  use_demo_network
   launcher /P
   e2e_wait_for "│ SERVER PROGRAM ON FS1"
   e2e_keys Down Enter
@@ -47,7 +46,7 @@ pick_server_set() (
 
 exit_after_connection() (
   source "$lib"
-  demo_network
+  use_demo_network
   launcher /E /S FS1APP
   e2e_expect_eq "$(e2e_wait_exit)" 10 "exit code of /E"
   lrnet map | grep -Eq "^Y: +FS1/SYS:" || e2e_fail "no Y: on FS1 after /E: $(lrnet map)"
@@ -57,7 +56,7 @@ exit_after_connection() (
 
 already_logged_in() (
   source "$lib"
-  demo_network
+  use_demo_network
   printf 'welcome\n' | lrnet login FS1 DEMO >/dev/null || e2e_fail "lrnet login refused"
   launcher /P /X /S FS1APP
   e2e_wait_for "Already Attached to Server: FS1"
@@ -72,7 +71,7 @@ already_logged_in() (
 
 letters_taken() (
   source "$lib"
-  demo_network
+  use_demo_network
   printf 'welcome\n' | lrnet login FS1 DEMO >/dev/null || e2e_fail "lrnet login refused"
   lrnet map Y: FS1/SYS:PUBLIC >/dev/null || e2e_fail "lrnet map Y: refused"
   lrnet map X: FS1/SYS:LOGIN >/dev/null || e2e_fail "lrnet map X: refused"
@@ -87,7 +86,7 @@ letters_taken() (
 
 wrong_password() (
   source "$lib"
-  demo_network
+  use_demo_network
   launcher /S FS1BAD
   e2e_wait_for "Login Error:00FF"
   e2e_keys Enter
@@ -104,7 +103,7 @@ wrong_password() (
 
 faulty_network() (
   source "$lib"
-  demo_network
+  use_demo_network
   printf '[NETWORK]\nDEFAULT SERVER = FS1\nno key here\n' >"$E2E_DIR/network/NET.CFG"
   set +e
   env "${settings[@]}" "$LANROVER_BIN" '/?' >/dev/null 2>"$E2E_DIR/stderr"
@@ -123,7 +122,7 @@ faulty_network() (
 
 state_directory() (
   source "$lib"
-  demo_network
+  use_demo_network
   rmdir "$E2E_DIR/state"
   set +e
   env "${settings[@]}" "$LANROVER_BIN" '/?' >/dev/null 2>"$E2E_DIR/stderr"

@@ -8,12 +8,11 @@ lib="$(dirname "$0")/lib.sh"
 source "$lib"
 e2e_require_launcher_and_lrnet
 
-demo_network() {
-  cp -R "$E2E_SOURCE_DIR/examples/demo/sets" "$E2E_SOURCE_DIR/examples/demo/network" "$E2E_DIR/"
-  mkdir -m 700 "$E2E_DIR/state"
-  tools="$(cd "$(dirname "$LRNET_BIN")" && pwd -P)"
-  settings=("LANROVER_DRIVES=C=/;D=$E2E_DIR/sets" "LANROVER_NET=$E2E_DIR/network/NET.CFG"
-            "LANROVER_STATE=$E2E_DIR/state" "PATH=$tools:$PATH" 'COMSPEC=C:\BIN\SH')
+source "$E2E_SOURCE_DIR/examples/demo/demo-network"
+
+use_demo_network() {
+  demo_network "$E2E_DIR" "$(dirname "$LRNET_BIN")"
+  settings=("${demo_settings[@]}" 'COMSPEC=C:\BIN\SH')
   # A server set that runs the interpreter on FS1, as DEMO; and one whose root is missing.
   printf '[SETUP]\nNAME=Server Shell\nSERVER=FS1\nUSER=DEMO\nPASSWORD=!tbi`ljb\nROOT=SYS:APPS\n' \
     >"$E2E_DIR/sets/FS1SH.SET"
@@ -31,7 +30,7 @@ launcher_pid() { pgrep -P "$(e2e_tmux display-message -p -t "$1" '#{pane_pid}')"
 
 failed_sets_leave_nothing() (
   source "$lib"
-  demo_network
+  use_demo_network
   launcher /Q /S FS1BAD
   e2e_wait_for "Login Error:00FF"
   e2e_keys Enter
@@ -67,7 +66,7 @@ failed_sets_leave_nothing() (
 
 two_launchers_share_the_server() (
   source "$lib"
-  demo_network
+  use_demo_network
   launcher /Q /X /S FS1SH
   e2e_wait_for "Server Drive: Y"
   e2e_raw 'echo first-shell'
@@ -100,7 +99,7 @@ two_launchers_share_the_server() (
 
 killed_launcher_leaves_nothing() (
   source "$lib"
-  demo_network
+  use_demo_network
   for sig in KILL TERM; do
     launcher /Q /S FS1SH
     e2e_wait_for "Server Drive: Y"

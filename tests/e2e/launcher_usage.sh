@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# /? prints the usage text after the banner and ends with 9: into a pipe, into a file without a
-# terminal, and in a terminal without taking the screen. Switches after it are not read.
+# /? prints the usage text after the banner and ends with 9: into a pipe and into a file without a
+# terminal (in a terminal: the case launcher_usage_terminal). Switches after it are not read.
 source "$(dirname "$0")/lib.sh"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
 
@@ -38,10 +38,4 @@ e2e_expect_eq "$(cat "$E2E_DIR/file"; echo .)" "$expected
 ." "usage text into a file"
 [ ! -s "$E2E_DIR/err" ] || e2e_fail "standard error: $(cat "$E2E_DIR/err")"
 grep -q "[[:cntrl:]]" <(tr -d '\n' <"$E2E_DIR/pipe") && e2e_fail "control bytes in the usage text"
-
-e2e_start "$LANROVER_BIN" '/?'
-e2e_expect_eq "$(e2e_wait_exit)" 9 "exit code in a terminal"
-e2e_wait_for "        /M           - Force Mono"
-e2e_expect_eq "$(e2e_pane alternate_on)" 0 "the screen was not taken"
-e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
 echo "PASS"

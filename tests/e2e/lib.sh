@@ -1,16 +1,17 @@
 # Shared helpers of the end-to-end tests: run a command in a detached tmux pane of 80 x 25 (or
 # E2E_COLS x E2E_ROWS) on a private server, type into it, wait for text, capture the pane and get the exit code.
 # Source it, then: e2e_start CMD...; e2e_wait_for TEXT; e2e_keys KEY...; e2e_wait_exit.
-# The server and the scratch directory go away when the script ends, however it ends.
+# The server's socket lives in the scratch directory, so both go away when the script ends,
+# however it ends.
 
 set -euo pipefail
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lanrover-e2e.XXXXXX")
-E2E_SOCKET="lanrover-e2e-$$-${RANDOM}"
+E2E_SOCKET="$E2E_DIR/tmux.socket"
 export LC_ALL=C.UTF-8
 
-e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+e2e_tmux() { tmux -S "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
@@ -48,11 +49,13 @@ e2e_require_launcher_and_lrnet() {
 # Runs the command (its arguments are quoted as given) in the pane, in the scratch directory's
 # parent shell. Before it, `stty -a` goes to $E2E_DIR/stty.before; after it, its exit code to
 # $E2E_DIR/exit and `stty -a` to $E2E_DIR/stty.after. The pane then stays as the command left
-# it (the shell waits without touching the terminal) until the script ends.
+# it (the shell waits without touching the terminal) until the script ends. With E2E_STDERR set
+# to a file, the command's standard error goes there instead of to the pane.
 e2e_start() {
   e2e_require_tmux
   local quoted
   quoted=$(printf '%q ' "$@")
+  [ -z "${E2E_STDERR:-}" ] || quoted+="2>$(printf '%q' "$E2E_STDERR")"
   mkfifo "$E2E_DIR/go" "$E2E_DIR/end"
   cat >"$E2E_DIR/run.sh" <<SCRIPT
 read -r _ < "$E2E_DIR/go"

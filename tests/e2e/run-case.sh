@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case kept as data: tests/e2e/run-case.sh tests/e2e/cases/<name>.
 # The folder holds (see cases/README.md): sets/ (optional), args, env (optional), command
-# (optional), keys, expect (optional) and exit. The launcher runs in a tmux pane on a copy of
-# the sets; the steps of keys are taken in order, the exit code is compared, the terminal must be
-# as it was, then the checks of expect are made on the screen it left.
+# (optional), size (optional), keys, expect (optional) and exit. The launcher runs in a tmux pane
+# on a copy of the sets; the steps of keys are taken in order, the exit code is compared, the
+# terminal must be as it was, then the checks of expect are made on the screen it left and, when
+# a step of expect looks at it, on its standard error (which then goes to a file, not the pane).
 source "$(dirname "$0")/lib.sh"
 
 case_dir=${1:?usage: run-case.sh CASE_DIR}
@@ -84,6 +85,9 @@ pane_is() {
   [ "$found" = "$2" ]
 }
 
+# Standard error as the command wrote it, read once it has ended.
+stderr_text() { cat "$E2E_STDERR"; }
+
 # One step: a word, then its argument (the rest of the line).
 step() {
   local word=${1%% *} arg='' row col text keys files format value glob count
@@ -127,6 +131,18 @@ step() {
     raw) e2e_raw "$(printf '%b' "$arg")" ;;
     sleep) sleep "$arg" ;;
     running) [ ! -f "$E2E_DIR/exit" ] || e2e_fail "the command has ended" ;;
+    stderr)
+      text=$(unquote "$arg")
+      grep -qxF -- "$text" <(stderr_text) ||
+        e2e_fail "no line of standard error is: \"$text\"
+  standard error: $(stderr_text)" ;;
+    stderr-has)
+      text=$(unquote "$arg")
+      grep -qF -- "$text" <(stderr_text) ||
+        e2e_fail "standard error does not show: \"$text\"
+  standard error: $(stderr_text)" ;;
+    stderr-lines)
+      e2e_expect_eq "$(stderr_text | wc -l)" "$arg" "lines on standard error" ;;
     files)
       read -r glob count <<<"$arg"
       mapfile -t files < <(compgen -G "$glob" || true)
@@ -162,6 +178,14 @@ settings+=("${lines[@]}")
 load exit
 code=${lines[0]:-}
 [ -n "$code" ] || e2e_fail "case $case_name has no exit code"
+# The pane's size at the start, COLSxROWS; 80x25 without it.
+load size
+if [ -n "${lines[0]:-}" ]; then
+  [[ ${lines[0]} =~ ^([0-9]+)x([0-9]+)$ ]] || e2e_fail "case $case_name: size is not COLSxROWS"
+  E2E_COLS=${BASH_REMATCH[1]} E2E_ROWS=${BASH_REMATCH[2]}
+fi
+load expect
+if printf '%s\n' "${lines[@]}" | grep -q '^stderr'; then E2E_STDERR="$E2E_DIR/stderr"; fi
 
 e2e_start env "${settings[@]}" "${command[@]}" "${args[@]}"
 run_steps keys

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "platform/dos/DosError.h"
 #include "platform/dos/HeldDirectory.h"
 #include "platform/posix/UniqueFd.h"
+#include "support/PtyChild.h"
 
 namespace lanrover::exec {
 namespace {
@@ -104,20 +104,14 @@ TEST_F(ChildProcessTest, ChildGetsDefaultSignalsAndTheLauncherItsOwnBack) {
 
 // Runs `body` in a process of its own on a pseudo-terminal whose foreground it is, with an alarm
 // as a guard against a child stopped by the terminal; `body`'s result is the exit code. The
-// process's wait status, or -1 when it could not be run.
+// process's wait status.
 template <typename Body>
 int InOwnTerminal(Body body) {
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    alarm(10);
-    _exit(body());
-  }
-  const posix::UniqueFd held(master);
-  int status = 0;
-  const pid_t got = waitpid(pid, &status, 0);
-  return got == pid ? status : -1;
+  return testsupport::PtyChild::Run([&] {
+           alarm(10);
+           return body();
+         })
+      .Wait();
 }
 
 // On a terminal the child is the foreground process group while it runs, and the launcher is

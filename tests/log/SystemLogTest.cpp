@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/log/SystemLog.h"
-#include "setmenu/Encrypt.h"
+#include "setfile/Encrypt.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
 #include "support/SetMenuWorld.h"
@@ -60,8 +60,8 @@ const std::string kSet = "C:\\SETS\\THE.SET";
 const std::string kServer = "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=C:\\APPS\\PROG.EXE\n";
 
 std::vector<Case> Cases() {
-  const std::string password = "PASSWORD=" + *setmenu::EncodeString(kPassword) + "\n";
-  const std::string progpass = "PROGPASS=" + *setmenu::EncodeString(kProgPass) + "\n";
+  const std::string password = "PASSWORD=" + *setfile::EncodeString(kPassword) + "\n";
+  const std::string progpass = "PROGPASS=" + *setfile::EncodeString(kProgPass) + "\n";
   return {
       {"a local set runs",
        "PROGRAM=C:\\APPS\\PROG.EXE\n",
@@ -252,7 +252,7 @@ TEST(SystemLogTest, EachRunAndFailureLeavesItsLines) {
     for (const std::string& line : world.log.Lines()) {
       for (const std::string& secret :
            {std::string(kPassword), std::string(kProgPass), std::string("WRONGWORD"),
-            *setmenu::EncodeString(kPassword), *setmenu::EncodeString(kProgPass)}) {
+            *setfile::EncodeString(kPassword), *setfile::EncodeString(kProgPass)}) {
         EXPECT_EQ(line.find(secret), std::string::npos) << line;
       }
     }

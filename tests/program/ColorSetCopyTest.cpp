@@ -24,15 +24,16 @@ TEST(ColorSetCopy, PopupsTakeWindDialAndDBut) {
 
 TEST(ColorSetCopy, PopupsAfterStartUpUseCSDial) {
   const struct {
+    const char* name;
     bool copied;
     crt::Attr text;
-  } cases[] = {{false, 0x1A}, {true, 0x70}};
+  } cases[] = {{"the toolkit's own colours", false, 0x1A}, {"CSDial copied", true, 0x70}};
   for (const auto& tc : cases) {
     testsupport::PopupWorld world;
     if (tc.copied) CopyPopupColors(ColorSets{}, world.dialog);
     world.console.PushKey(crt::kKeyEnter);
     world.dialog.PopupErrorMessage("Could Not Attach to File Server");
-    EXPECT_EQ(world.Open().At(30, 12).attr, tc.text);
+    EXPECT_EQ(world.Open().At(30, 12).attr, tc.text) << tc.name;
   }
 }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "buildinfo/BuildInfo.h"
 #include "config/IniTools.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosFiles.h"
 #include "program/CommandLine.h"
 #include "program/ProgramInformation.h"
 #include "runner/SwapUnit.h"
-#include "setmenu/Contact.h"
 #include "support/SnapshotConsole.h"
 #include "support/TestWorld.h"
 
@@ -94,7 +94,7 @@ TEST(ProgramBody, EscOnTheMenuEndsWithZeroAfterTheShutDown) {
   world.console.PushKey(crt::kKeyEsc);
 
   EXPECT_EQ(world.Run({}), 0);
-  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(setmenu::kContactAddress));
+  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(buildinfo::kContactAddress));
   EXPECT_TRUE(world.Showed(kMainTitle));
   EXPECT_TRUE(world.Showed(" ALPHA"));
   EXPECT_TRUE(world.Showed(" BETA"));
@@ -322,7 +322,7 @@ TEST(ProgramBody, UsageEndsWithNineBeforeAnythingIsDrawn) {
   ProgramWorld world;
   world.MakeSet("ALPHA.SET", "Alpha");
   EXPECT_EQ(world.Run({"/Q", "/DC:\\NOWHERE", "/?", "WORD", "/X"}), 9);
-  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(setmenu::kContactAddress) + UsageText());
+  EXPECT_EQ(world.console.ConsoleOutput(), BannerText(buildinfo::kContactAddress) + UsageText());
   EXPECT_EQ(world.console.Presents(), 0);
   // The shut-down is skipped: the program's directory is still current.
   EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\");
@@ -354,17 +354,19 @@ TEST(ProgramBody, RunTimeErrorShowsTheFatalPopup) {
 
 TEST(ProgramBody, ColourSwitchesOverrideTheDisplay) {
   struct Case {
+    const char* name;
     bool color;
     std::vector<std::string> args;
     crt::ColorChoice choice;
   };
   const std::vector<Case> cases = {
-      {true, {}, crt::ColorChoice::ForceColor},
-      {false, {}, crt::ColorChoice::ForceMono},
-      {true, {"/M"}, crt::ColorChoice::ForceMono},
-      {false, {"-c"}, crt::ColorChoice::ForceColor},
+      {"colour screen", true, {}, crt::ColorChoice::ForceColor},
+      {"mono screen", false, {}, crt::ColorChoice::ForceMono},
+      {"/M on a colour screen", true, {"/M"}, crt::ColorChoice::ForceMono},
+      {"-c on a mono screen", false, {"-c"}, crt::ColorChoice::ForceColor},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ProgramWorld world(c.color);
     world.MakeSet("ALPHA.SET", "Alpha");
     world.console.PushKey(crt::kKeyEsc);

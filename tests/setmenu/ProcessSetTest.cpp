@@ -11,11 +11,11 @@
 
 #include "config/IniTools.h"
 #include "platform/Halt.h"
-#include "platform/headless/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/exec/ExecSwap.h"
+#include "platform/headless/HeadlessConsole.h"
 #include "platform/netware/MiscFuncOBJ.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "buildinfo/BuildInfo.h"
 #include "config/SetupDef.h"
 #include "dialogs/DelayedWait.h"
 #include "platform/crt/Keys.h"
 #include "platform/crt/MinScreen.h"
 #include "platform/text/Strings.h"
 #include "runner/SwapUnit.h"
-#include "setmenu/Contact.h"
 #include "setmenu/SetMenu.h"
 #include "support/PopupWorld.h"
 
@@ -309,7 +309,7 @@ std::vector<std::string> TitleLines(const std::string& name) {
       "=            Loading.....             =",
       "=                                     =",
       "=                                     =",
-      "=" + text::Center("Internet: " + std::string(kContactAddress), 37) + "=",
+      "=" + text::Center("Internet: " + std::string(buildinfo::kContactAddress), 37) + "=",
   };
 }
 
@@ -535,7 +535,7 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
   MenuWorld m;
   m.world.Pattern();
   const std::vector<crt::Cell> before = m.world.Cells();
-  SetIniRecord& set = m.menuer.SetFileData;
+  setfile::SetIniRecord& set = m.menuer.SetFileData;
   set = {"C:\\SETS\\WORD.SET", "FS1",    "GUEST", "SECRET", "WORD PROCESSOR",
          "SYS:APPS\\WORD",     "WP.EXE", "",      "/X"};
   m.menuer.DisplayInfo();
@@ -575,7 +575,7 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
 // Values written in UTF-8 are shown through the code page; the display name is in it already.
 TEST(DisplayInfo, Utf8ValuesAreShownInTheCodePage) {
   MenuWorld m;
-  SetIniRecord& set = m.menuer.SetFileData;
+  setfile::SetIniRecord& set = m.menuer.SetFileData;
   set = {"C:\\SETS\\CAFE.SET",    "FS1",     "JOS\xC3\x89",
          "\xC3\xA9\xC3\xA9",      "CAF\x90", "SYS:CAF\xC3\xA9",
          "C:\\BIN\\\xE2\x82\xAC", "",        "-t \xC3\xA9t\xC3\xA9"};

@@ -10,7 +10,8 @@
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/text/Strings.h"
-#include "setmenu/Encrypt.h"
+#include "setfile/Encrypt.h"
+#include "setfile/SetFile.h"
 #include "setmenu/SetMenu.h"
 #include "support/LauncherWorld.h"
 #include "support/Unprivileged.h"
@@ -20,6 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using setfile::DecodeString;
+using setfile::EncodeString;
+using setfile::KillEx;
 
 // A headless world with temporary drives and the set-menu object on it. The set directory is
 // C:\SETS\.
@@ -46,7 +50,7 @@ TEST_F(SetFileTest, EveryFieldButTheCommandLineIsDecodedAndUpperCased) {
                       "\nName=Word Processor\nRoot=sys:apps\\word\nProgram=wp.exe\n"
                       "ProgPass=open sesame\nCmdLine=/n letter.doc\n[Other]\nNAME=ignored\n");
   ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\WORD.SET"));
-  const SetIniRecord& r = menu.SetFileData;
+  const setfile::SetIniRecord& r = menu.SetFileData;
   EXPECT_EQ(r.SetName, "C:\\SETS\\WORD.SET");
   EXPECT_EQ(r.ServerName, "FS1");
   EXPECT_EQ(r.ObjectName, "GUEST");

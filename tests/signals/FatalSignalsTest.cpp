@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -20,6 +19,7 @@
 #include "platform/posix/UniqueFd.h"
 #include "platform/terminal/TerminalSignals.h"
 #include "support/CaseTable.h"
+#include "support/PtyChild.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::signals {
@@ -375,15 +375,9 @@ TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
 TEST(FatalSignals, TerminalGuardAndSwapFileBothCleanUp) {
   constexpr std::string_view kRestore = "\x1B[?1049l<restored>";
   for (const int sig : {SIGTERM, SIGUSR1}) {
-    int masterFd = -1;
-    int slaveFd = -1;
-    ASSERT_EQ(openpty(&masterFd, &slaveFd, nullptr, nullptr, nullptr), 0);
-    const posix::UniqueFd masterOwner(masterFd);
-    const posix::UniqueFd slaveOwner(slaveFd);
-    const int master = masterOwner.Get();
-    const int slave = slaveOwner.Get();
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    const testsupport::PtyPair pty = testsupport::OpenPty();
+    const int master = pty.master.Get();
+    const int slave = pty.slave.Get();
     termios saved{};
     ASSERT_EQ(tcgetattr(slave, &saved), 0);
     ASSERT_NE(saved.c_lflag & ICANON, 0u);

@@ -22,20 +22,7 @@ constexpr std::string_view kStatusReady = "\x1B[0n";
 }  // namespace
 
 PseudoTerminal::PseudoTerminal(crt::ScreenSize size, StatusReports reports)
-    : answers_(reports == StatusReports::Answered) {
-  winsize ws{};
-  ws.ws_col = static_cast<unsigned short>(size.cols);
-  ws.ws_row = static_cast<unsigned short>(size.rows);
-  master_.Reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-  char name[64];
-  if (master_.Get() < 0 || grantpt(master_.Get()) != 0 || unlockpt(master_.Get()) != 0 ||
-      ptsname_r(master_.Get(), name, sizeof name) != 0) {
-    throw std::runtime_error("cannot open a pseudo-terminal");
-  }
-  slave_.Reset(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (slave_.Get() < 0 || ioctl(slave_.Get(), TIOCSWINSZ, &ws) != 0) {
-    throw std::runtime_error("cannot open the program side of a pseudo-terminal");
-  }
+    : pty_(OpenPty(size)), answers_(reports == StatusReports::Answered) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
   stopRead_.Reset(fds[0]);
@@ -53,14 +40,14 @@ void PseudoTerminal::Read() {
   // The end of the output read so far, so that a query split over two reads is seen.
   std::string tail;
   for (;;) {
-    pollfd fds[2] = {{master_.Get(), POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
+    pollfd fds[2] = {{pty_.master.Get(), POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
     char buffer[4096];
-    const ssize_t n = read(master_.Get(), buffer, sizeof buffer);
+    const ssize_t n = read(pty_.master.Get(), buffer, sizeof buffer);
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
       return;
@@ -83,7 +70,7 @@ void PseudoTerminal::Read() {
 void PseudoTerminal::Type(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(master_.Get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t n = write(pty_.master.Get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw std::runtime_error("cannot type into the pseudo-terminal");
     done += static_cast<std::size_t>(n);
@@ -94,7 +81,7 @@ void PseudoTerminal::Resize(crt::ScreenSize size) {
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(size.cols);
   ws.ws_row = static_cast<unsigned short>(size.rows);
-  ioctl(master_.Get(), TIOCSWINSZ, &ws);
+  ioctl(pty_.master.Get(), TIOCSWINSZ, &ws);
 }
 
 std::string PseudoTerminal::Take() {

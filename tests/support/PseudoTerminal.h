@@ -9,6 +9,7 @@
 
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/posix/UniqueFd.h"
+#include "support/PtyChild.h"
 
 namespace lanrover::testsupport {
 
@@ -27,7 +28,7 @@ class PseudoTerminal {
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-  int SlaveFd() const { return slave_.Get(); }
+  int SlaveFd() const { return pty_.slave.Get(); }
   void Type(std::string_view bytes);
   void Resize(crt::ScreenSize size);
 
@@ -39,8 +40,7 @@ class PseudoTerminal {
   void Read();
 
   // Close-on-exec, all of them: a child the back end starts inherits none of the test's side.
-  posix::UniqueFd master_;
-  posix::UniqueFd slave_;
+  PtyPair pty_;
   posix::UniqueFd stopRead_;
   posix::UniqueFd stopWrite_;
   std::mutex mutex_;

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <chrono>
 #include <csignal>
@@ -14,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/UniqueFd.h"
+#include "support/PtyChild.h"
 
 namespace lanrover::setmenu {
 namespace {
@@ -28,40 +25,18 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // keeps both sides open, so the modes left on the terminal can be read after the tool ended.
 class LrsetOnTerminal {
  public:
-  LrsetOnTerminal() {
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-      ADD_FAILURE() << "cannot open a pseudo-terminal";
-      return;
-    }
-    master_.Reset(master);
-    slave_.Reset(slave);
-    const std::string tool = (fs::path(LANROVER_BINARY_DIR) / "tools" / "lrset").string();
-    char* const argv[] = {const_cast<char*>("lrset"), const_cast<char*>("scramble"), nullptr};
-    pid_ = fork();
-    if (pid_ == 0) {
-      master_.Reset();
-      if (login_tty(slave_.Get()) == 0) execv(tool.c_str(), argv);
-      _exit(127);
-    }
+  LrsetOnTerminal()
+      : child_(testsupport::PtyChild::Exec(
+            {.argv = {(fs::path(LANROVER_BINARY_DIR) / "tools" / "lrset").string(), "scramble"}})) {
   }
-  ~LrsetOnTerminal() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  LrsetOnTerminal(const LrsetOnTerminal&) = delete;
-  LrsetOnTerminal& operator=(const LrsetOnTerminal&) = delete;
 
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return child_.Pid(); }
   bool Echo() const {
     termios modes{};
-    return tcgetattr(slave_.Get(), &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+    return tcgetattr(child_.Slave(), &modes) == 0 && (modes.c_lflag & ECHO) != 0;
   }
   void Type(const std::string& bytes) const {
-    ASSERT_EQ(::write(master_.Get(), bytes.data(), bytes.size()),
+    ASSERT_EQ(::write(child_.Master(), bytes.data(), bytes.size()),
               static_cast<ssize_t>(bytes.size()));
   }
 
@@ -70,30 +45,21 @@ class LrsetOnTerminal {
     const auto deadline = Clock::now() + kPatience;
     while (!done()) {
       if (Clock::now() >= deadline) return false;
-      pollfd fd{master_.Get(), POLLIN, 0};
+      pollfd fd{child_.Master(), POLLIN, 0};
       if (poll(&fd, 1, 10) > 0) {
         char buffer[256];
-        const ssize_t n = ::read(master_.Get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(child_.Master(), buffer, sizeof buffer);
         if (n > 0) shown_.append(buffer, static_cast<std::size_t>(n));
       }
     }
     return true;
   }
   // The wait status once the tool has ended.
-  std::optional<int> Ended() {
-    if (!status_) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    }
-    return status_;
-  }
+  std::optional<int> Ended() { return child_.Ended(); }
   const std::string& Shown() const { return shown_; }
 
  private:
-  posix::UniqueFd master_;
-  posix::UniqueFd slave_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
+  testsupport::PtyChild child_;
   std::string shown_;
 };
 

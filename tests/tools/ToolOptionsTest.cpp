@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "setmenu/Version.h"
+#include "buildinfo/BuildInfo.h"
 #include "support/TempDrives.h"
 #include "support/ToolRun.h"
 
@@ -21,7 +21,7 @@ TEST(ToolOptions, HelpAndVersionOnStandardOutput) {
     std::string outStart;  // what standard output begins with
     std::string errStart;  // what standard error begins with
   };
-  const std::string version = std::string(setmenu::RevLevel);
+  const std::string version = std::string(buildinfo::RevLevel);
   const std::vector<Case> cases = {
       {"lanrover", {"--help"}, 0, "Usage: lanrover [options] [Execute Set]\n", ""},
       {"lanrover", {"/Q", "--version", "/X"}, 0, "lanrover (Lanrover) " + version + "\n", ""},
@@ -58,7 +58,7 @@ TEST(ToolOptions, TheLauncherUsageSwitchKeepsItsTextAndCode) {
   TempDir scratch;
   const ToolOutcome outcome = RunTool("lanrover", {"/?"}, "", scratch);
   EXPECT_EQ(outcome.code, 9);
-  EXPECT_NE(outcome.out.find("Lanrover System - Version: " + std::string(setmenu::RevLevel) +
+  EXPECT_NE(outcome.out.find("Lanrover System - Version: " + std::string(buildinfo::RevLevel) +
                              "\nBy: Ashgrove\nUsage:\n   Lanrover [options] [Execute Set]\n"),
             std::string::npos)
       << outcome.out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ColorDescription.h"
+#include "buildinfo/BuildInfo.h"
 #include "config/LoadDiag.h"
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
@@ -19,7 +20,6 @@
 #include "platform/lib/OpLibrary.h"
 #include "platform/lib/StreamStatus.h"
 #include "platform/text/Strings.h"
-#include "setmenu/Version.h"
 
 namespace lanrover::lrcolor {
 namespace {
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     return Usage(std::cout, kExitOk);
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << lanrover::setmenu::VersionLine("lrcolor");
+    std::cout << lanrover::buildinfo::VersionLine("lrcolor");
     return kExitOk;
   }
   return Usage(std::cerr, kExitUsage);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "Commands.h"
+#include "buildinfo/BuildInfo.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/Environment.h"
 #include "platform/netware/HostNetwork.h"
 #include "platform/text/Strings.h"
-#include "setmenu/Version.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     return args.empty() ? lrnet::kUsage : lrnet::kDone;
   }
   if (args[0] == "--version") {
-    std::cout << setmenu::VersionLine("lrnet");
+    std::cout << buildinfo::VersionLine("lrnet");
     return lrnet::kDone;
   }
   const std::map<std::string, std::string> environment = dos::HostEnvironment();

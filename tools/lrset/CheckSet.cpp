@@ -1,7 +1,6 @@
 #include "CheckSet.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -16,17 +15,16 @@
 #include "platform/dos/TextFile.h"
 #include "platform/netware/MiscFuncOBJ.h"
 #include "platform/text/Strings.h"
-#include "setmenu/Encrypt.h"
-#include "setmenu/SetIniRecord.h"
-#include "setmenu/SetMenu.h"
+#include "setfile/Encrypt.h"
+#include "setfile/SetFile.h"
+#include "setfile/SetIniRecord.h"
+#include "setfile/SetKeys.h"
 
 namespace lanrover::lrset {
 
 namespace {
 
-constexpr std::string_view kSection = "[SETUP]";
-constexpr std::array<std::string_view, 8> kKeys = {"SERVER", "USER",    "PASSWORD", "NAME",
-                                                   "ROOT",   "PROGRAM", "PROGPASS", "CMDLINE"};
+using setfile::kSetSection;
 // A section name this close to SETUP is taken for a misspelt one.
 constexpr std::size_t kNearSection = 2;
 
@@ -58,14 +56,11 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 }
 
 std::string_view NearestKey(std::string_view key) {
-  return *std::min_element(kKeys.begin(), kKeys.end(),
-                           [key](std::string_view a, std::string_view b) {
-                             return Distance(key, a) < Distance(key, b);
-                           });
-}
-
-bool IsKnownKey(std::string_view key) {
-  return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
+  return std::min_element(setfile::kSetKeys.begin(), setfile::kSetKeys.end(),
+                          [key](const setfile::SetKey& a, const setfile::SetKey& b) {
+                            return Distance(key, a.key) < Distance(key, b.key);
+                          })
+      ->key;
 }
 
 // Text from the file as the terminal can show it: control codes as their PC pictures.
@@ -88,7 +83,7 @@ std::optional<std::vector<Line>> ReadLines(dos::DosFiles& dos, const std::string
 // Scrambled text decodes to printable ASCII, as lrset scramble writes it.
 bool Decodes(std::string_view value) {
   if (value.size() < 2 || value.front() != '!') return true;
-  const std::string plain = setmenu::DecodeString(value).substr(1);
+  const std::string plain = setfile::DecodeString(value).substr(1);
   return std::all_of(plain.begin(), plain.end(), [](char c) {
     const auto code = static_cast<unsigned char>(c);
     return code >= 32 && code <= 126;
@@ -111,8 +106,8 @@ class Checker {
       NoSetupSection(*lines);
       return problems_;
     }
-    setmenu::SetIniRecord set;
-    if (setmenu::ReadSetRecord(dos_, dosPath_, set)) CheckValues(set);
+    setfile::SetIniRecord set;
+    if (setfile::ReadSetRecord(dos_, dosPath_, set)) CheckValues(set);
     std::stable_sort(problems_.begin(), problems_.end(),
                      [](const SetProblem& a, const SetProblem& b) { return a.line < b.line; });
     return problems_;
@@ -136,7 +131,7 @@ class Checker {
       const std::size_t number = i + 1;
       const std::string& text = lines[i].text;
       if (text.starts_with('[')) {
-        const bool setup = text::StUpcase(text) == kSection;
+        const bool setup = text::StUpcase(text) == kSetSection;
         if (setup && setupLine_ == 0) {
           setupLine_ = number;
           inSetup = true;
@@ -161,7 +156,7 @@ class Checker {
       return;
     }
     const std::string key = text::StUpcase(text::Trim(std::string_view(text).substr(0, eq)));
-    if (!IsKnownKey(key)) {
+    if (setfile::FindSetKey(key) == nullptr) {
       Add(number, "unknown key " + Shown(key) +
                       ": the launcher ignores it (the nearest known key "
                       "is " +
@@ -186,7 +181,7 @@ class Checker {
       const std::string& text = lines[i].text;
       if (!text.starts_with('[')) continue;
       const std::string upper = text::StUpcase(text);
-      if (Distance(upper, kSection) <= kNearSection) {
+      if (Distance(upper, kSetSection) <= kNearSection) {
         Add(i + 1, "no [SETUP] section (is " + Shown(text) +
                        " meant to be [SETUP]?): the launcher runs nothing from this file");
         return;
@@ -202,7 +197,7 @@ class Checker {
                          std::to_string(most));
   }
 
-  void CheckValues(const setmenu::SetIniRecord& set) {
+  void CheckValues(const setfile::SetIniRecord& set) {
     for (const auto& [key, given] : keys_) {
       if (!Decodes(given.value)) {
         Add(given.line, key + ": the scrambled value does not decode to printable text");
@@ -237,7 +232,7 @@ class Checker {
 
   // A server set's program without a drive of its own is on the drive mapped for it, which
   // exists only while the set runs: only a program on a drive of its own can be looked for.
-  void CheckProgram(const setmenu::SetIniRecord& set, bool server) {
+  void CheckProgram(const setfile::SetIniRecord& set, bool server) {
     const std::string& program = set.ExecProg;
     if (program.empty()) return;
     const bool onDrive = program.size() >= 2 && program[1] == ':';

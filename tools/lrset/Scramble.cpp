@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "common/NoEcho.h"
-#include "setmenu/Encrypt.h"
+#include "setfile/Encrypt.h"
 
 namespace lanrover::lrset {
 
@@ -29,7 +29,7 @@ int Scramble(const std::string& text, std::ostream& out, std::ostream& err) {
       return 1;
     }
   }
-  const auto scrambled = setmenu::EncodeString(text);
+  const auto scrambled = setfile::EncodeString(text);
   if (!scrambled) {
     err << "lrset: cannot scramble this text safely\n";
     return 1;

@@ -8,8 +8,8 @@
 #include "config/IniTools.h"
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
-#include "setmenu/SetIniRecord.h"
-#include "setmenu/SetMenu.h"
+#include "setfile/SetFile.h"
+#include "setfile/SetIniRecord.h"
 
 namespace lanrover::lrset {
 
@@ -28,8 +28,8 @@ int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std:
   const std::optional<std::string> mapped = SetFileDosPath(dos, file, err);
   if (!mapped) return 1;
   const std::string& dosPath = *mapped;
-  setmenu::SetIniRecord r;
-  if (!setmenu::ReadSetRecord(dos, dosPath, r)) {
+  setfile::SetIniRecord r;
+  if (!setfile::ReadSetRecord(dos, dosPath, r)) {
     if (!dos.ExistFile(dosPath)) {
       err << "lrset: no set file " << file << '\n';
     } else if (const config::TIni ini(dos, dosPath); ini.Loaded()) {

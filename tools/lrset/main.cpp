@@ -9,8 +9,8 @@
 #include "CheckSet.h"
 #include "Scramble.h"
 #include "ShowSet.h"
+#include "buildinfo/BuildInfo.h"
 #include "platform/dos/DosFiles.h"
-#include "setmenu/Version.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "-h" || command == "--help" || command == "help") return Usage(std::cout, 0);
   if (command == "--version") {
-    std::cout << setmenu::VersionLine("lrset");
+    std::cout << buildinfo::VersionLine("lrset");
     return 0;
   }
   if (command == "scramble" && argc <= 3) {

@@ -42,9 +42,6 @@ class Crt {
   Attr TextAttr = 0x07;
   std::uint8_t TextChar = ' ';
   ColorChoice DefColorChoice = ColorChoice::UseDefault;
-  // Kept for the set-up that switches it on; a terminal program shares the processor with
-  // the host's others anyway, so there is nothing to detect.
-  bool DetectMultitasking = false;
 
   // Direct writes; they leave the cursor where it is.
   void FastWrite(std::string_view text, Position at, Attr attr);
@@ -122,7 +119,6 @@ class Crt {
   void SetSoftCursor(std::uint16_t screenMask, std::uint16_t cursorMask);
   // Mouse events are queued only while this is on (event handling and handlers installed).
   void SetMouseQueueing(bool on);
-  bool MouseQueueing() const { return mouseQueueing_; }
   // True while the button is held down, as the last mouse events say.
   bool ButtonDown(MouseButton button) const;
 

@@ -42,7 +42,6 @@ class LineEditor {
   void leEditOptionsOn(std::uint32_t options) { options_ |= options; }
   void leEditOptionsOff(std::uint32_t options) { options_ &= ~options; }
   void leSecEditOptionsOn(std::uint32_t options) { secOptions_ |= options; }
-  void leSecEditOptionsOff(std::uint32_t options) { secOptions_ &= ~options; }
 
   // Edits `s` at `at` (of the screen, or of the front window with sefWindowRelative): the
   // prompt, then a field `width` columns wide taking at most `maxLen` characters (at most

@@ -5,7 +5,7 @@
 
 namespace lanrover::setmenu {
 
-void LogSetStarted(log::SystemLog& log, const std::string& FN, const SetIniRecord& set,
+void LogSetStarted(log::SystemLog& log, const std::string& FN, const setfile::SetIniRecord& set,
                    char drive) {
   std::string line = "set started: user " + log.UserName() + ", set " + FN + ", program " +
                      set.ExecProg + ", drive " + std::string(1, drive) + ":";

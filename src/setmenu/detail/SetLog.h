@@ -5,14 +5,15 @@
 #include <string_view>
 
 #include "platform/log/SystemLog.h"
-#include "setmenu/SetIniRecord.h"
+#include "setfile/SetIniRecord.h"
 
 namespace lanrover::setmenu {
 
 // The system log's lines of one set: started (who, which set file, which program, which drive:
 // the mapped one for a server set, with the server and the login) or not run, with the reason in
 // words. Never a password.
-void LogSetStarted(log::SystemLog& log, const std::string& FN, const SetIniRecord& set, char drive);
+void LogSetStarted(log::SystemLog& log, const std::string& FN, const setfile::SetIniRecord& set,
+                   char drive);
 void LogSetNotRun(log::SystemLog& log, const std::string& FN, std::string_view reason,
                   log::Facility facility = log::Facility::User);
 

@@ -54,7 +54,6 @@ class DirCache {
   // Lets go of the listing of a directory of this stat, when one is held.
   void Forget(const struct stat& info) { entries_.erase(KeyOf(info)); }
   const DosStats& Stats() const { return stats_; }
-  std::chrono::nanoseconds RacyWindow() const { return racyWindow_; }
 
  private:
   struct Entry {

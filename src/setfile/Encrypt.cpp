@@ -1,10 +1,10 @@
-#include "setmenu/Encrypt.h"
+#include "setfile/Encrypt.h"
 
 #include <cstdint>
 
 #include "platform/text/Strings.h"
 
-namespace lanrover::setmenu {
+namespace lanrover::setfile {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::optional<std::string> EncodeString(std::string_view S) {
   return out;
 }
 
-}  // namespace lanrover::setmenu
+}  // namespace lanrover::setfile

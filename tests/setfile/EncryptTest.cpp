@@ -1,4 +1,4 @@
-#include "setmenu/Encrypt.h"
+#include "setfile/Encrypt.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/text/Strings.h"
-#include "setmenu/SetMenu.h"
+#include "setfile/SetFile.h"
 
-namespace lanrover::setmenu {
+namespace lanrover::setfile {
 namespace {
 
 using namespace std::string_literals;
@@ -102,4 +102,4 @@ TEST(EncryptTest, CodesThatDropBelowZeroWrapAround) {
 }
 
 }  // namespace
-}  // namespace lanrover::setmenu
+}  // namespace lanrover::setfile

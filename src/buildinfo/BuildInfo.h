@@ -3,10 +3,13 @@
 #include <string>
 #include <string_view>
 
-namespace lanrover::setmenu {
+namespace lanrover::buildinfo {
 
 // The version shown on the screens and in the banner: the build's project version.
 inline constexpr std::string_view RevLevel = LANROVER_VERSION;
+
+// The contact address of the banner and the title screen: the build setting LANROVER_CONTACT.
+inline constexpr std::string_view kContactAddress = LANROVER_CONTACT;
 
 // What --version prints for `program` (the launcher or one of its tools), ended by "\n".
 inline std::string VersionLine(std::string_view program) {
@@ -17,4 +20,4 @@ inline std::string VersionLine(std::string_view program) {
   return line;
 }
 
-}  // namespace lanrover::setmenu
+}  // namespace lanrover::buildinfo

@@ -2,9 +2,10 @@
 
 #include <string>
 
-namespace lanrover::setmenu {
+namespace lanrover::setfile {
 
-// One set file as ReadSetFile fills it: every value decoded, and all but CMDLINE upper-cased.
+// One set file as ReadSetRecord fills it: every value decoded, and all but CMDLINE upper-cased
+// (the keys and their rules: SetKeys.h).
 struct SetIniRecord {
   std::string SetName;     // the path passed to ReadSetFile, not read from the file
   std::string ServerName;  // SERVER; empty: no server connection
@@ -17,4 +18,4 @@ struct SetIniRecord {
   std::string ProgCmd;     // CMDLINE, in the letter case it was written in
 };
 
-}  // namespace lanrover::setmenu
+}  // namespace lanrover::setfile

@@ -1,10 +1,10 @@
-#include "platform/dos/HostMemory.h"
+#include "setmenu/detail/HostMemory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-namespace lanrover::dos {
+namespace lanrover::setmenu {
 
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
@@ -12,4 +12,4 @@ void ReturnFreedMemory() {
 #endif
 }
 
-}  // namespace lanrover::dos
+}  // namespace lanrover::setmenu

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace lanrover::setmenu {
+namespace lanrover::setfile {
 
 // Set-file values written with a leading "!" are scrambled. This is obfuscation that keeps a
 // password from being read over a shoulder, not encryption: anyone with this code reads it.
@@ -19,4 +19,4 @@ std::string DecodeString(std::string_view S);
 // empty S (a lone "!" reads as "!") and for an S holding a code below 32 or above 126.
 std::optional<std::string> EncodeString(std::string_view S);
 
-}  // namespace lanrover::setmenu
+}  // namespace lanrover::setfile

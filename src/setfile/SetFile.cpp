@@ -1,0 +1,37 @@
+#include "setfile/SetFile.h"
+
+#include "config/IniTools.h"
+#include "platform/dos/DosFiles.h"
+#include "setfile/SetKeys.h"
+
+namespace lanrover::setfile {
+
+namespace {
+
+std::string ReadValue(const config::TIni& ini, const SetKey& key) {
+  return DecodeSetValue(key, ini.GetProfileString(key.key, kSetSection, ""));
+}
+
+}  // namespace
+
+std::string KillEx(std::string_view S) {
+  if (S.size() > 1 && S.front() == '!') S.remove_prefix(1);
+  return std::string(S);
+}
+
+bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record) {
+  if (!dos.ExistFile(FN)) return false;
+  const config::TIni ini(dos, FN);
+  // Empty values would run the command interpreter without the set's program password: a set
+  // file that cannot be read to its end, or that has no [SETUP] section, is not read at all.
+  if (!ini.Loaded() || !ini.HasGroup(kSetSection)) return false;
+  record.SetName = FN;
+  for (const SetKey& key : kSetKeys) record.*key.field = ReadValue(ini, key);
+  return true;
+}
+
+std::string ReadSetName(const config::TIni& ini) {
+  return ReadValue(ini, *FindSetKey("NAME"));
+}
+
+}  // namespace lanrover::setfile

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/IniTools.h"
+#include "setfile/SetIniRecord.h"
+
+namespace lanrover::dos {
+class DosFiles;
+}  // namespace lanrover::dos
+
+namespace lanrover::setfile {
+
+// The [SETUP] section, the one a set file is read from.
+inline constexpr std::string_view kSetSection = "[SETUP]";
+
+// S without its first character when S is longer than one character and begins with "!".
+std::string KillEx(std::string_view S);
+
+// Reads the set file FN as the launcher reads it: false, with `record` untouched, when there is
+// no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
+bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record);
+
+// The NAME of the set file read into `ini`, decoded as the menu line shows it.
+std::string ReadSetName(const config::TIni& ini);
+
+}  // namespace lanrover::setfile

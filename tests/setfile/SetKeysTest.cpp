@@ -1,0 +1,50 @@
+#include "setfile/SetKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "setfile/Encrypt.h"
+
+namespace lanrover::setfile {
+namespace {
+
+// The launcher, lrset show and lrset check all know a key by this table: each key once, each
+// field of the record but the path once.
+TEST(SetKeys, EachKeyAndEachFieldOnce) {
+  std::set<std::string_view> keys;
+  for (const SetKey& key : kSetKeys) {
+    EXPECT_TRUE(keys.insert(key.key).second) << key.key;
+    const auto sameField = [&key](const SetKey& other) { return other.field == key.field; };
+    EXPECT_EQ(std::count_if(kSetKeys.begin(), kSetKeys.end(), sameField), 1) << key.key;
+    EXPECT_NE(key.field, &SetIniRecord::SetName) << key.key;
+  }
+  EXPECT_EQ(FindSetKey("CMDLINE")->field, &SetIniRecord::ProgCmd);
+  EXPECT_EQ(FindSetKey("PROGPAS"), nullptr);
+  EXPECT_EQ(FindSetKey("cmdline"), nullptr) << "the caller upper-cases the key it read";
+}
+
+TEST(SetKeys, EachKeyDecodesByItsRule) {
+  const struct {
+    std::string_view key;
+    std::string written;
+    std::string value;
+  } cases[] = {
+      {"PROGRAM", "c:\\bin\\sh", "C:\\BIN\\SH"},
+      {"PASSWORD", *EncodeString("secret"), "SECRET"},
+      {"CMDLINE", "-h /Tmp", "-h /Tmp"},
+      {"CMDLINE", "!", "!"},
+      // A name written in UTF-8 gets the code page's capital of its letter (0x8E: A diaeresis).
+      {"NAME", "b\xC3\xA4r", "B\x8ER"},
+      // Any other value stays bytes of the code page, upper-cased there (0xA4 is its n tilde).
+      {"USER", "\xC3\xA4", "\xC3\xA5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeSetValue(*FindSetKey(c.key), c.written), c.value) << c.key << " " << c.written;
+  }
+}
+
+}  // namespace
+}  // namespace lanrover::setfile
