@@ -94,34 +94,47 @@ fs::path EmulatedNetwork::StateFile() const {
   return options_.stateDir / kStateFile;
 }
 
-FileLock EmulatedNetwork::LockState() const {
-  return StateLock(*OpenStateDirectory(options_.stateDir, true));
-}
-
 WorkstationState EmulatedNetwork::ReadState() const {
   // No directory yet: nothing was ever written, so no connections and no mappings.
   const auto dir = OpenStateDirectory(options_.stateDir, false);
   if (!dir) return {};
+  return ReadState(*dir, nullptr);
+}
+
+WorkstationState EmulatedNetwork::ReadState(const NetDirectory& dir,
+                                            std::optional<FileStamp>* stamp) const {
   WorkstationState state;
-  ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
-    state = ParseWorkstationState(text, StateFile());
-  });
+  FileStamp read;
+  const bool there = ReadNetRecords(
+      dir, kStateFile,
+      [&](const std::string& text) { state = ParseWorkstationState(text, StateFile()); }, &read);
+  if (stamp != nullptr) *stamp = there ? std::optional<FileStamp>(read) : std::nullopt;
   return state;
 }
 
-void EmulatedNetwork::WriteState(const WorkstationState& state) const {
-  ReplaceNetFile(*OpenStateDirectory(options_.stateDir, true), kStateFile,
-                 FormatWorkstationState(state));
+void EmulatedNetwork::WriteState(const WorkstationState& state) {
+  // Only what changed is written: the same text as the file holds is left as it is.
+  std::string text = FormatWorkstationState(state);
+  if (text == stateText_) return;
+  const auto dir = OpenStateDirectory(options_.stateDir, true);
+  ReplaceNetFile(*dir, kStateFile, text);
+  stateText_ = std::move(text);
+  looked_[StateFile().string()] = StampOf(*dir, kStateFile);
 }
 
-void EmulatedNetwork::WriteTable(const ServerConfig& server, const ConnectionTable& table) const {
+void EmulatedNetwork::WriteTable(const ServerConfig& server, const ConnectionTable& table) {
   ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
+  looked_[server.ConnectionTable().string()] = StampOf(server.ConnectionTable());
 }
 
-ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
+ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server,
+                                           std::optional<FileStamp>* stamp) const {
   const fs::path file = server.ConnectionTable();
   ConnectionTable table;
-  ReadNetRecords(file, [&](const std::string& text) { table = ParseConnectionTable(text, file); });
+  FileStamp read;
+  const bool there = ReadNetRecords(
+      file, [&](const std::string& text) { table = ParseConnectionTable(text, file); }, &read);
+  if (stamp != nullptr) *stamp = there ? std::optional<FileStamp>(read) : std::nullopt;
   return table;
 }
 
@@ -135,48 +148,72 @@ std::uint16_t EmulatedNetwork::NotChecked(const BinderyUser& user, const Passwor
   return verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure;
 }
 
-bool EmulatedNetwork::HoldsSlot(const StateConnection& connection) const {
-  const ServerConfig* server = options_.config.Server(connection.server);
-  if (server == nullptr) return true;
-  try {
-    const ConnectionTable table = ReadTable(*server);
-    const ConnectionSlot* slot = table.Find(connection.slot);
-    return slot != nullptr && slot->holder == options_.self;
-  } catch (const NetFileError&) {
-    return true;
-  }
+bool EmulatedNetwork::Unchanged(const fs::path& file, const std::optional<FileStamp>& now) const {
+  const auto seen = reconciled_.find(file.string());
+  return seen != reconciled_.end() && seen->second == now;
 }
 
-void EmulatedNetwork::FreeStraySlots(const WorkstationState& state) const {
+void EmulatedNetwork::FreeStraySlots(const WorkstationState& state, const std::string& only) {
   for (const ServerConfig& server : options_.config.servers) {
+    if (!only.empty() && server.name != only) continue;
     const StateConnection* connection = state.Connection(server.name);
     const int kept = connection != nullptr ? connection->slot : 0;
     const auto stray = [&](const ConnectionSlot& slot) {
       return slot.holder == options_.self && slot.number != kept;
     };
     try {
-      const ConnectionTable seen = ReadTable(server);
+      std::optional<FileStamp> stamp;
+      const ConnectionTable seen = ReadTable(server, &stamp);
+      looked_[server.ConnectionTable().string()] = stamp;
       if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
       const FileLock lock = ServerLock(server);
       ConnectionTable table = ReadTable(server);
-      if (std::erase_if(table.slots, stray) > 0) {
-        WriteTable(server, table);
-      }
+      if (std::erase_if(table.slots, stray) > 0) WriteTable(server, table);
     } catch (const NetFileError&) {
       // A server whose files fail now keeps the slot until a later operation frees it.
+      looked_.erase(server.ConnectionTable().string());
     }
   }
 }
 
-void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
+void EmulatedNetwork::TakeBackStale(WorkstationState& state,
+                                    const std::optional<FileStamp>& stateStamp) {
   bool changed = std::erase_if(state.mappings, [&](const StateMapping& m) {
                    return m.owner && !Alive(*m.owner);
                  }) > 0;
+  // The servers' tables are looked at only when a file changed since this network last made
+  // the state and the tables agree: the state (another process of the workstation wrote it) or a
+  // table (another workstation took or freed a slot). Which processes still live is asked
+  // every time; it costs no file.
+  bool look = !Unchanged(StateFile(), stateStamp);
+  for (const ServerConfig& server : options_.config.servers) {
+    if (look) break;
+    try {
+      look = !Unchanged(server.ConnectionTable(), StampOf(server.ConnectionTable()));
+    } catch (const NetFileError&) {
+      look = true;
+    }
+  }
+  std::map<std::string, std::optional<ConnectionTable>> tables;
+  const auto holdsSlot = [&](const StateConnection& connection) {
+    const ServerConfig* server = options_.config.Server(connection.server);
+    if (server == nullptr) return true;
+    auto [found, fresh] = tables.try_emplace(server->name);
+    if (fresh) {
+      try {
+        found->second = ReadTable(*server);
+      } catch (const NetFileError&) {
+        // Cannot be told now: the connection stays.
+      }
+    }
+    const ConnectionSlot* slot = found->second ? found->second->Find(connection.slot) : nullptr;
+    return !found->second || (slot != nullptr && slot->holder == options_.self);
+  };
   std::vector<std::string> ended;
   for (StateConnection& connection : state.connections) {
     changed = std::erase_if(connection.users, [&](const ProcessId& p) { return !Alive(p); }) > 0 ||
               changed;
-    if ((connection.byLauncher && connection.users.empty()) || !HoldsSlot(connection)) {
+    if ((connection.byLauncher && connection.users.empty()) || (look && !holdsSlot(connection))) {
       ended.push_back(connection.server);
     }
   }
@@ -185,14 +222,22 @@ void EmulatedNetwork::TakeBackStale(WorkstationState& state) {
     std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
   }
   if (changed || !ended.empty()) WriteState(state);
-  FreeStraySlots(state);
+  if (look) {
+    FreeStraySlots(state);
+  } else {
+    for (const std::string& server : ended) FreeStraySlots(state, server);
+  }
+  // Written here, the state's stamp is the one written; else the one read.
+  if (look) looked_.try_emplace(StateFile().string(), stateStamp);
 }
 
 void EmulatedNetwork::EndConnection(WorkstationState& state, const std::string& server) {
   std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
   std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
+  // Here the order holds the state write before the server's lock: a crash between the two
+  // leaves only a slot that this workstation's next attach takes back.
   WriteState(state);
-  FreeStraySlots(state);
+  FreeStraySlots(state, server);
 }
 
 void EmulatedNetwork::LetGo(WorkstationState& state, const std::string& server) {
@@ -211,19 +256,39 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   return server != nullptr && server->Up();
 }
 
-void EmulatedNetwork::WithExistingState(const std::function<void(WorkstationState&)>& use) {
-  const auto dir = OpenStateDirectory(options_.stateDir, false);
+std::uint16_t EmulatedNetwork::TransactCode(
+    bool make, const std::function<std::uint16_t(WorkstationState&)>& change) {
+  std::uint16_t code = 0;
+  Transact(make, [&](WorkstationState& state) { code = change(state); });
+  return code;
+}
+
+void EmulatedNetwork::Transact(bool make, const std::function<void(WorkstationState&)>& change) {
+  const auto dir = OpenStateDirectory(options_.stateDir, make);
   if (!dir) return;
   const FileLock stateLock = StateLock(*dir);
-  WorkstationState state = ReadState();
-  TakeBackStale(state);
-  use(state);
+  try {
+    std::optional<FileStamp> stamp;
+    WorkstationState state = ReadState(*dir, &stamp);
+    stateText_ = FormatWorkstationState(state);
+    looked_.clear();
+    TakeBackStale(state, stamp);
+    change(state);
+    WriteState(state);
+    // What was looked at or written under the locks now agrees; the next operation looks again
+    // only at what changes meanwhile.
+    for (const auto& [file, seen] : looked_) reconciled_[file] = seen;
+  } catch (...) {
+    // What this operation saw is not known to agree: the next one looks at everything again.
+    reconciled_.clear();
+    throw;
+  }
 }
 
 std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
   try {
     std::uint16_t slot = 0;
-    WithExistingState([&](WorkstationState& state) {
+    Transact(false, [&](WorkstationState& state) {
       StateConnection* connection = state.Connection(NetName(serverName));
       if (connection == nullptr) return;
       // A launcher that finds the connection uses it from now on, so that it is not ended
@@ -271,82 +336,82 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
-    if (StateConnection* found = state.Connection(server->name);
-        found != nullptr && !found->user.empty() && !force) {
-      if (Use(*found)) WriteState(state);
-      connectionId = static_cast<std::uint16_t>(found->slot);
-      loggedInAs = found->user;
-      return 0;
-    }
-    const bool attached = state.Connection(server->name) != nullptr;
-    for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
-      // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
-      // workstation of the server waits for that lock. Under the lock the slot is taken (when
-      // not attached yet: a failed login leaves the attachment) and logged in only while the
-      // bindery is still the version checked.
-      FileStamp checked;
-      const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
-      const std::uint16_t verdict = Verdict(users, userName, password);
-      const BinderyUser* user = FindUser(users, userName);
-      ConnectionSlot taken;
-      {
-        const FileLock serverLock = ServerLock(*server);
-        if (verdict == 0 && StampOf(server->bindery) != checked) continue;
-        ConnectionTable table = ReadTable(*server);
-        bool changed = false;
-        int number = attached ? state.Connection(server->name)->slot : 0;
-        if (!attached) {
-          // This workstation holds no connection here, so every slot the table gives it is
-          // stale.
-          changed = std::erase_if(table.slots, [&](const ConnectionSlot& slot) {
-                      return slot.holder == options_.self;
-                    }) > 0;
-          number = table.LowestFree(server->connections);
-          if (number == 0) {
-            if (changed) WriteTable(*server, table);
-            return kNoFreeConnection;
+    return TransactCode(true, [&](WorkstationState& state) -> std::uint16_t {
+      if (StateConnection* found = state.Connection(server->name);
+          found != nullptr && !found->user.empty() && !force) {
+        if (Use(*found)) WriteState(state);
+        connectionId = static_cast<std::uint16_t>(found->slot);
+        loggedInAs = found->user;
+        return 0;
+      }
+      const bool attached = state.Connection(server->name) != nullptr;
+      for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
+        // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
+        // workstation of the server waits for that lock. Under the lock the slot is taken (when
+        // not attached yet: a failed login leaves the attachment) and logged in only while the
+        // bindery is still the version checked.
+        FileStamp checked;
+        const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
+        const std::uint16_t verdict = Verdict(users, userName, password);
+        const BinderyUser* user = FindUser(users, userName);
+        ConnectionSlot taken;
+        {
+          const FileLock serverLock = ServerLock(*server);
+          if (verdict == 0 && StampOf(server->bindery) != checked) continue;
+          ConnectionTable table = ReadTable(*server);
+          bool changed = false;
+          int number = attached ? state.Connection(server->name)->slot : 0;
+          if (!attached) {
+            // This workstation holds no connection here, so every slot the table gives it is
+            // stale.
+            changed = std::erase_if(table.slots, [&](const ConnectionSlot& slot) {
+                        return slot.holder == options_.self;
+                      }) > 0;
+            number = table.LowestFree(server->connections);
+            if (number == 0) {
+              if (changed) WriteTable(*server, table);
+              return kNoFreeConnection;
+            }
+            const ConnectionSlot fresh{number, options_.self, "", options_.clock()};
+            table.slots.insert(
+                std::upper_bound(table.slots.begin(), table.slots.end(), fresh,
+                                 [](const ConnectionSlot& a, const ConnectionSlot& b) {
+                                   return a.number < b.number;
+                                 }),
+                fresh);
+            changed = true;
           }
-          const ConnectionSlot fresh{number, options_.self, "", options_.clock()};
-          table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), fresh,
-                                              [](const ConnectionSlot& a, const ConnectionSlot& b) {
-                                                return a.number < b.number;
-                                              }),
-                             fresh);
-          changed = true;
+          ConnectionSlot* slot = table.Find(number);
+          if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
+          if (verdict == 0) {
+            slot->user = user->name;
+            slot->loginTime = options_.clock();
+            changed = true;
+          }
+          if (changed) WriteTable(*server, table);
+          taken = *slot;
         }
-        ConnectionSlot* slot = table.Find(number);
-        if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
+        // The state is written once the server's lock is let go: a crash in between leaves a slot
+        // the state does not hold, which this workstation's next attach takes back.
+        if (!attached) {
+          state.connections.push_back(
+              {server->name, taken.number, "", taken.loginTime, options_.launcher.has_value(), {}});
+        }
+        StateConnection& connection = *state.Connection(server->name);
+        Use(connection);
         if (verdict == 0) {
-          slot->user = user->name;
-          slot->loginTime = options_.clock();
-          changed = true;
+          connection.user = taken.user;
+          connection.loginTime = taken.loginTime;
+          loggedInAs = taken.user;
         }
-        if (changed) WriteTable(*server, table);
-        taken = *slot;
+        WriteState(state);
+        connectionId = static_cast<std::uint16_t>(connection.slot);
+        return verdict;
       }
-      // The state is written once the server's lock is let go: a crash in between leaves a slot
-      // the state does not hold, which this workstation's next attach takes back.
-      if (!attached) {
-        state.connections.push_back(
-            {server->name, taken.number, "", taken.loginTime, options_.launcher.has_value(), {}});
-      }
-      StateConnection& connection = *state.Connection(server->name);
-      Use(connection);
-      if (verdict == 0) {
-        connection.user = taken.user;
-        connection.loginTime = taken.loginTime;
-        loggedInAs = taken.user;
-      }
-      WriteState(state);
-      connectionId = static_cast<std::uint16_t>(connection.slot);
-      return verdict;
-    }
-    problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
-               " changed at every login attempt";
-    return kNetworkFailure;
+      problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
+                 " changed at every login attempt";
+      return kNetworkFailure;
+    });
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -410,32 +475,31 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
-    StateConnection* connection =
-        server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
-    if (connection == nullptr) return kNoConnection;
-    if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
-    StateMapping mapping;
-    if (const std::uint16_t code = ResolveMapping(*server, *connection, serverPath, mapping);
-        code != 0) {
-      return code;
-    }
-    mapping.letter = letter;
-    mapping.rooted = rooted;
-    mapping.owner = options_.launcher;
-    if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
-      connection->users.push_back(*options_.launcher);
-    }
-    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
-    state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
-                                           [](const StateMapping& a, const StateMapping& b) {
-                                             return a.letter < b.letter;
-                                           }),
-                          mapping);
-    WriteState(state);
-    return 0;
+    return TransactCode(true, [&](WorkstationState& state) -> std::uint16_t {
+      StateConnection* connection =
+          server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
+      if (connection == nullptr) return kNoConnection;
+      if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
+      StateMapping mapping;
+      if (const std::uint16_t code = ResolveMapping(*server, *connection, serverPath, mapping);
+          code != 0) {
+        return code;
+      }
+      mapping.letter = letter;
+      mapping.rooted = rooted;
+      mapping.owner = options_.launcher;
+      if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
+        connection->users.push_back(*options_.launcher);
+      }
+      std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
+      state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
+                                             [](const StateMapping& a, const StateMapping& b) {
+                                               return a.letter < b.letter;
+                                             }),
+                            mapping);
+      WriteState(state);
+      return 0;
+    });
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -444,15 +508,14 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
 std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
-    if (state.Mapping(letter) == nullptr) {
-      return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
-    }
-    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
-    WriteState(state);
-    return 0;
+    return TransactCode(true, [&](WorkstationState& state) -> std::uint16_t {
+      if (state.Mapping(letter) == nullptr) {
+        return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
+      }
+      std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
+      WriteState(state);
+      return 0;
+    });
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -461,17 +524,16 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
 void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
                                                     std::uint16_t connectionId) {
   try {
-    const FileLock stateLock = LockState();
-    WorkstationState state = ReadState();
-    TakeBackStale(state);
-    const std::string name = NetName(serverName);
-    const StateConnection* connection = state.Connection(name);
-    if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
-    if (options_.launcher) {
-      LetGo(state, name);
-    } else {
-      EndConnection(state, name);
-    }
+    Transact(true, [&](WorkstationState& state) {
+      const std::string name = NetName(serverName);
+      const StateConnection* connection = state.Connection(name);
+      if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
+      if (options_.launcher) {
+        LetGo(state, name);
+      } else {
+        EndConnection(state, name);
+      }
+    });
   } catch (const NetFileError& error) {
     Failed(error);
   }
@@ -480,7 +542,7 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
 void EmulatedNetwork::Done() {
   if (!options_.launcher) return;
   try {
-    WithExistingState([&](WorkstationState& state) {
+    Transact(false, [&](WorkstationState& state) {
       std::vector<std::string> used;
       for (const StateConnection& c : state.connections) {
         if (c.UsedBy(*options_.launcher)) used.push_back(c.server);
@@ -495,7 +557,7 @@ void EmulatedNetwork::Done() {
 void EmulatedNetwork::KeepForUser() {
   if (!options_.launcher) return;
   try {
-    WithExistingState([&](WorkstationState& state) {
+    Transact(false, [&](WorkstationState& state) {
       for (StateConnection& c : state.connections) {
         if (std::erase(c.users, *options_.launcher) > 0) c.byLauncher = false;
       }
@@ -512,7 +574,7 @@ void EmulatedNetwork::KeepForUser() {
 std::optional<WorkstationState> EmulatedNetwork::State() {
   try {
     WorkstationState found;
-    WithExistingState([&](WorkstationState& state) { found = std::move(state); });
+    Transact(false, [&](WorkstationState& state) { found = state; });
     return found;
   } catch (const NetFileError& error) {
     Failed(error);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,26 +87,36 @@ class EmulatedNetwork {
 
  private:
   std::filesystem::path StateFile() const;
-  // Makes the state directory when it is missing, as every lock is taken to write.
-  FileLock LockState() const;
+  // The state as it is now, without its lock (for the drives); empty when never written.
   WorkstationState ReadState() const;
-  void WriteState(const WorkstationState& state) const;
-  ConnectionTable ReadTable(const ServerConfig& server) const;
-  void WriteTable(const ServerConfig& server, const ConnectionTable& table) const;
+  // Under the state's lock; stamp, when given, gets the version read (none: no STATE yet).
+  WorkstationState ReadState(const NetDirectory& dir, std::optional<FileStamp>* stamp) const;
+  // Writes the state when its text differs from what the file holds; the stamps of what this
+  // operation wrote are kept as agreeing.
+  void WriteState(const WorkstationState& state);
+  ConnectionTable ReadTable(const ServerConfig& server,
+                            std::optional<FileStamp>* stamp = nullptr) const;
+  void WriteTable(const ServerConfig& server, const ConnectionTable& table);
   std::uint16_t Failed(const std::exception& error);
   // A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
   std::uint16_t NotChecked(const BinderyUser& user, const PasswordVerdict& verdict);
   // Under the state's lock: removes the mappings and uses of dead processes, ends the
-  // launcher-made connections nobody uses and the connections whose slot is gone, writes the
-  // state when anything changed, then frees this workstation's slots the state does not hold.
-  void TakeBackStale(WorkstationState& state);
-  // Hands use the state under its lock, leftovers taken back first; use is not called when the
-  // state directory was never made (no connections, no mappings).
-  void WithExistingState(const std::function<void(WorkstationState&)>& use);
-  // Whether the server's table still gives this workstation the connection's slot; true when
-  // that cannot be told now.
-  bool HoldsSlot(const StateConnection& connection) const;
-  void FreeStraySlots(const WorkstationState& state) const;
+  // launcher-made connections nobody uses and (when a file changed since the state and the
+  // tables last agreed) the connections whose slot is gone, writes the state when anything
+  // changed, then frees this workstation's slots the state does not hold.
+  void TakeBackStale(WorkstationState& state, const std::optional<FileStamp>& stateStamp);
+  // Every network operation on the state, as one transaction: the state's directory opened
+  // (made when make; without it, change is not called when the directory was never made), its
+  // lock taken, the state read once, leftovers taken back, change made, the state written only
+  // when it changed, the lock let go.
+  void Transact(bool make, const std::function<void(WorkstationState&)>& change);
+  // The same, for an operation that answers with a completion code.
+  std::uint16_t TransactCode(bool make,
+                             const std::function<std::uint16_t(WorkstationState&)>& change);
+  // Whether the file is still the version this network last saw agree with the state.
+  bool Unchanged(const std::filesystem::path& file, const std::optional<FileStamp>& now) const;
+  // Frees this workstation's slots that the state does not hold, on every server or only one.
+  void FreeStraySlots(const WorkstationState& state, const std::string& only = {});
   // Ends the connection: the state is written without it first, then its slot is freed, so
   // a crash in between leaves only a slot that the next attach takes back.
   void EndConnection(WorkstationState& state, const std::string& server);
@@ -124,6 +135,12 @@ class EmulatedNetwork {
   std::string problem_;
   // The DOS layer asks for the drives at every drive query: parsed again only when replaced.
   std::optional<FileStamp> drivesStamp_;
+  // The state's text as read or written under the current lock.
+  std::string stateText_;
+  // The stamps of STATE and of each server's table (by path; none: no file) when they last
+  // agreed, and those this operation looked at or wrote so far.
+  std::map<std::string, std::optional<FileStamp>> reconciled_;
+  std::map<std::string, std::optional<FileStamp>> looked_;
   std::vector<dos::NetworkDrive> drives_;
 };
 
