@@ -119,7 +119,10 @@ void EmulatedNetwork::WriteState(const WorkstationState& state) {
   const auto dir = OpenStateDirectory(options_.stateDir, true);
   ReplaceNetFile(*dir, kStateFile, text);
   stateText_ = std::move(text);
-  looked_[StateFile().string()] = StampOf(*dir, kStateFile);
+  const std::optional<FileStamp> written = StampOf(*dir, kStateFile);
+  looked_[StateFile().string()] = written;
+  // The drives are those just written: the DOS layer's next ask need not read them back.
+  if (written) KeepDrives(state, *written);
 }
 
 void EmulatedNetwork::WriteTable(const ServerConfig& server, const ConnectionTable& table) {
@@ -153,7 +156,8 @@ bool EmulatedNetwork::Unchanged(const fs::path& file, const std::optional<FileSt
   return seen != reconciled_.end() && seen->second == now;
 }
 
-void EmulatedNetwork::FreeStraySlots(const WorkstationState& state, const std::string& only) {
+void EmulatedNetwork::FreeStraySlots(const WorkstationState& state, const std::string& only,
+                                     const std::map<std::string, LookedTable>* read) {
   for (const ServerConfig& server : options_.config.servers) {
     if (!only.empty() && server.name != only) continue;
     const StateConnection* connection = state.Connection(server.name);
@@ -162,10 +166,15 @@ void EmulatedNetwork::FreeStraySlots(const WorkstationState& state, const std::s
       return slot.holder == options_.self && slot.number != kept;
     };
     try {
-      std::optional<FileStamp> stamp;
-      const ConnectionTable seen = ReadTable(server, &stamp);
-      looked_[server.ConnectionTable().string()] = stamp;
-      if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
+      // A look without the lock first, at the table already read when there is one: most of
+      // the time nothing is stray and the lock is not taken.
+      std::optional<LookedTable> looked;
+      if (read != nullptr) {
+        if (const auto it = read->find(server.name); it != read->end()) looked = it->second;
+      }
+      if (!looked || !looked->table) looked = LookAt(server);
+      looked_[server.ConnectionTable().string()] = looked->stamp;
+      if (std::none_of(looked->table->slots.begin(), looked->table->slots.end(), stray)) continue;
       const FileLock lock = ServerLock(server);
       ConnectionTable table = ReadTable(server);
       if (std::erase_if(table.slots, stray) > 0) WriteTable(server, table);
@@ -174,6 +183,12 @@ void EmulatedNetwork::FreeStraySlots(const WorkstationState& state, const std::s
       looked_.erase(server.ConnectionTable().string());
     }
   }
+}
+
+EmulatedNetwork::LookedTable EmulatedNetwork::LookAt(const ServerConfig& server) const {
+  LookedTable looked;
+  looked.table = ReadTable(server, &looked.stamp);
+  return looked;
 }
 
 void EmulatedNetwork::TakeBackStale(WorkstationState& state,
@@ -194,20 +209,22 @@ void EmulatedNetwork::TakeBackStale(WorkstationState& state,
       look = true;
     }
   }
-  std::map<std::string, std::optional<ConnectionTable>> tables;
+  // Each server's table is read once for all of it.
+  std::map<std::string, LookedTable> tables;
   const auto holdsSlot = [&](const StateConnection& connection) {
     const ServerConfig* server = options_.config.Server(connection.server);
     if (server == nullptr) return true;
     auto [found, fresh] = tables.try_emplace(server->name);
     if (fresh) {
       try {
-        found->second = ReadTable(*server);
+        found->second = LookAt(*server);
       } catch (const NetFileError&) {
         // Cannot be told now: the connection stays.
       }
     }
-    const ConnectionSlot* slot = found->second ? found->second->Find(connection.slot) : nullptr;
-    return !found->second || (slot != nullptr && slot->holder == options_.self);
+    const auto& table = found->second.table;
+    const ConnectionSlot* slot = table ? table->Find(connection.slot) : nullptr;
+    return !table || (slot != nullptr && slot->holder == options_.self);
   };
   std::vector<std::string> ended;
   for (StateConnection& connection : state.connections) {
@@ -223,7 +240,7 @@ void EmulatedNetwork::TakeBackStale(WorkstationState& state,
   }
   if (changed || !ended.empty()) WriteState(state);
   if (look) {
-    FreeStraySlots(state);
+    FreeStraySlots(state, {}, &tables);
   } else {
     for (const std::string& server : ended) FreeStraySlots(state, server);
   }
@@ -270,6 +287,7 @@ void EmulatedNetwork::Transact(bool make, const std::function<void(WorkstationSt
   try {
     std::optional<FileStamp> stamp;
     WorkstationState state = ReadState(*dir, &stamp);
+    if (stamp) KeepDrives(state, *stamp);
     stateText_ = FormatWorkstationState(state);
     looked_.clear();
     TakeBackStale(state, stamp);
@@ -645,6 +663,19 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   }
 }
 
+void EmulatedNetwork::KeepDrives(const WorkstationState& state, const FileStamp& stamp) {
+  drives_.clear();
+  for (const StateMapping& mapping : state.mappings) {
+    dos::NetworkDrive drive;
+    drive.letter = mapping.letter;
+    drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
+    drive.volume = mapping.volumeRoot;
+    if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
+    drives_.push_back(std::move(drive));
+  }
+  drivesStamp_ = stamp;
+}
+
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
   try {
     const auto dir = OpenStateDirectory(options_.stateDir, false);
@@ -656,16 +687,7 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     if (!stamp) return {};
     if (drivesStamp_ && *drivesStamp_ == *stamp) return drives_;
     drivesStamp_.reset();
-    drives_.clear();
-    for (const StateMapping& mapping : ReadState().mappings) {
-      dos::NetworkDrive drive;
-      drive.letter = mapping.letter;
-      drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
-      drive.volume = mapping.volumeRoot;
-      if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
-      drives_.push_back(std::move(drive));
-    }
-    drivesStamp_ = *stamp;
+    KeepDrives(ReadState(), *stamp);
     return drives_;
   } catch (const NetFileError& error) {
     Failed(error);

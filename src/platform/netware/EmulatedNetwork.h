@@ -115,8 +115,18 @@ class EmulatedNetwork {
                              const std::function<std::uint16_t(WorkstationState&)>& change);
   // Whether the file is still the version this network last saw agree with the state.
   bool Unchanged(const std::filesystem::path& file, const std::optional<FileStamp>& now) const;
-  // Frees this workstation's slots that the state does not hold, on every server or only one.
-  void FreeStraySlots(const WorkstationState& state, const std::string& only = {});
+  // A table as read without the lock, with the version read; no table when it failed.
+  struct LookedTable {
+    std::optional<ConnectionTable> table;
+    std::optional<FileStamp> stamp;
+  };
+  LookedTable LookAt(const ServerConfig& server) const;
+  // Frees this workstation's slots that the state does not hold, on every server or only one;
+  // read holds tables already read for this operation.
+  void FreeStraySlots(const WorkstationState& state, const std::string& only = {},
+                      const std::map<std::string, LookedTable>* read = nullptr);
+  // The drives of a state whose file has this stamp, for the DOS layer's asks.
+  void KeepDrives(const WorkstationState& state, const FileStamp& stamp);
   // Ends the connection: the state is written without it first, then its slot is freed, so
   // a crash in between leaves only a slot that the next attach takes back.
   void EndConnection(WorkstationState& state, const std::string& server);
