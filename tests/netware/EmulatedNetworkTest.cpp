@@ -28,6 +28,7 @@
 #include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
+#include "support/AddressSpace.h"
 #include "support/TempNetwork.h"
 
 namespace lanrover::netware {
@@ -189,12 +190,7 @@ TEST(EmulatedNetwork, APasswordThatCannotBeCheckedIsNoLoginAndNoWrongPassword) {
   ASSERT_EQ(station->State()->Connection("FS1")->user, "GUEST");
   const pid_t child = ::fork();
   if (child == 0) {
-    std::ifstream status("/proc/self/statm");
-    unsigned long pages = 0;
-    status >> pages;
-    const unsigned long bytes = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE));
-    const rlimit bound{bytes + (6ul << 20), bytes + (6ul << 20)};
-    ::setrlimit(RLIMIT_AS, &bound);
+    testsupport::BoundAddressSpace(6ul << 20);
     const std::uint16_t code = Login(*station, "ADMIN", "Secret", "FS1", true);
     const bool told = station->Problem() == "could not check the password of ADMIN: " +
                                                 std::string(std::strerror(ENOMEM));

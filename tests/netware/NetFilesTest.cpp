@@ -21,6 +21,7 @@
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
 #include "platform/posix/UniqueFd.h"
+#include "support/AddressSpace.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::netware {
@@ -72,12 +73,7 @@ TEST(Bindery, APasswordThatCannotBeCheckedIsNeitherRightNorWrong) {
   posix::UniqueFd writing(verdict[1]);
   const pid_t child = ::fork();
   if (child == 0) {
-    std::ifstream status("/proc/self/statm");
-    unsigned long pages = 0;
-    status >> pages;
-    const unsigned long bytes = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE));
-    const rlimit bound{bytes + (4ul << 20), bytes + (4ul << 20)};
-    ::setrlimit(RLIMIT_AS, &bound);
+    testsupport::BoundAddressSpace(4ul << 20);
     const PasswordVerdict got = CheckPassword(admin, "Secret");
     const char told[2] = {static_cast<char>('0' + static_cast<int>(got.check)),
                           static_cast<char>(got.error == ENOMEM ? 'M' : '-')};
