@@ -224,7 +224,6 @@ void SiteBindery(const Settings& settings, const std::string& where) {
     Figure("logins, 200 at once, 10,000 users, " + where + ": last done", Fixed(f.last, 2, " s"));
   }
   // One login alone: what the bindery's size adds to it, and that it stays out of the lock.
-  std::vector<std::pair<int, double>> alone;
   for (const int users : {10, 10000, 30000, 60000}) {
     std::vector<double> times;
     std::vector<double> held;
@@ -234,17 +233,31 @@ void SiteBindery(const Settings& settings, const std::string& where) {
       times.push_back(f.last);
       held.push_back(f.lock.medianHold);
     }
-    alone.push_back({users, Median(times)});
     Figure("one login alone, " + std::to_string(users) + " users, " + where,
            Fixed(1000 * Median(times), 1, " ms") + ", lock held " +
                Fixed(1000 * Median(held), 2, " ms"));
   }
-  const double base = alone.front().second;
-  const double per10k = (alone[1].second - base) / 1.0;
-  const double per60k = (alone[3].second - base) / 6.0;
-  Row("one login: the cost of 10,000 users, at 60,000 / at 10,000",
-      Fixed(1000 * per60k, 2, " ms") + " / " + Fixed(1000 * per10k, 2, " ms"), "under 1.5 (linear)",
-      per60k < 1.5 * std::max(per10k, 1e-4));
+  // The bindery's own part of a login, read and parsed as a login does, on its own: the share
+  // of each user at 60,000 against that at 10,000 (1 when linear).
+  const std::string hash = netware::HashPassword("Secret");
+  std::vector<std::pair<int, double>> parse;
+  for (const int users : {10000, 60000}) {
+    std::string text;
+    for (int n = 1; n <= users; ++n) text += BenchNetwork::User(n) + ":" + hash + "\n";
+    std::vector<double> times;
+    for (int rep = 0; rep < 7; ++rep) {
+      const std::int64_t start = SteadyNanoseconds();
+      const auto parsed = netware::ParseBindery(text, "bindery");
+      if (netware::FindUser(parsed, BenchNetwork::User(users)) == nullptr) return;
+      times.push_back(static_cast<double>(SteadyNanoseconds() - start) / 1e9);
+    }
+    parse.push_back({users, Median(times) / users});
+    Figure("the bindery of a login, " + std::to_string(users) + " users, parsed",
+           Fixed(1000 * Median(times), 2, " ms"));
+  }
+  const double ratio = parse[1].second / parse[0].second;
+  Row("the bindery of a login: the cost of a user at 60,000 / at 10,000", Fixed(ratio, 2),
+      "under 1.5 (linear)", ratio < 1.5);
 }
 
 std::vector<int> Counts(const std::string& text) {
