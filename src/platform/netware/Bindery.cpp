@@ -63,9 +63,13 @@ bool ValidHash(std::string_view hash) {
 
 std::vector<BinderyUser> ParseBindery(std::string_view text, const std::filesystem::path& file) {
   std::vector<BinderyUser> users;
-  // A set beside the list, so that the check for a name given twice costs the same at every
-  // line however large the bindery.
-  std::unordered_set<std::string> names;
+  // A set of the names in the list, so that the check for a name given twice costs the same at
+  // every line however large the bindery. Room for a user a line is taken once, so the list
+  // never moves and the set's views of its names stay valid.
+  std::unordered_set<std::string_view> names;
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  users.reserve(lines);
+  names.reserve(lines);
   int line = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -88,9 +92,10 @@ std::vector<BinderyUser> ParseBindery(std::string_view text, const std::filesyst
       fail("the user name is empty, too long or holds blanks");
     }
     if (!ValidHash(hash)) fail("the password hash is not a crypt(3) hash");
-    std::string key = NetName(name);
-    if (!names.insert(key).second) fail("user " + key + " is given twice");
-    users.push_back({std::move(key), std::string(hash)});
+    users.push_back({NetName(name), std::string(hash)});
+    if (!names.insert(users.back().name).second) {
+      fail("user " + users.back().name + " is given twice");
+    }
   }
   return users;
 }
