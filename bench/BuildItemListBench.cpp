@@ -64,7 +64,7 @@ void BM_BuildItemList(benchmark::State& state) {
   for (auto _ : state) {
     world.menu->BuildItemList(kSetDir);
     if (world.menu->ItemCount() != kSets) state.SkipWithError("set list incomplete");
-    benchmark::DoNotOptimize(world.menu->mItemList.data());
+    benchmark::DoNotOptimize(world.menu->Sets().Items().data());
   }
   state.SetItemsProcessed(state.iterations() * kSets);
 }

@@ -39,10 +39,8 @@ std::string selfPath;
 
 // The launcher's main screen with the pick list of sets, the bar on `bar` (0-based).
 void DrawMenu(crt::Crt& crt, const config::ColorSets& sets, int bar) {
-  crt.TextChar = 178;
   crt.TextAttr = sets.CSMenu.TextColor;
-  crt.ClrScr();
-  crt.TextChar = ' ';
+  crt.ClrScr(crt::Cell{178, sets.CSMenu.TextColor});
   crt.FastCenter("L A N R O V E R - " LANROVER_VERSION, 1, sets.CSMenu.HeaderColor);
   crt.FastCenter("[ENTER] = Run / [ESC] = Exit", 25, sets.CSMenu.HeaderColor);
   const std::string top = "\xD5" + std::string(61, '\xCD') + "\xB8";

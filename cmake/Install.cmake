@@ -104,7 +104,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 # hand: a list kept here would go wrong the day the build links something else.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded when a password is first hashed, so not among the libraries the executables name.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcrypt1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcrypt1, adduser")
 set(CPACK_STRIP_FILES ON)
 set(lanrover_conffiles "${PROJECT_BINARY_DIR}/packaging/conffiles")
 file(GLOB lanrover_sample_sets RELATIVE "${PROJECT_SOURCE_DIR}/packaging/etc"
@@ -112,6 +112,10 @@ file(GLOB lanrover_sample_sets RELATIVE "${PROJECT_SOURCE_DIR}/packaging/etc"
 list(TRANSFORM lanrover_sample_sets PREPEND "/etc/lanrover/")
 list(JOIN lanrover_sample_sets "\n" lanrover_conffile_lines)
 file(WRITE "${lanrover_conffiles}" "${lanrover_conffile_lines}\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${lanrover_conffiles}")
+# The group of the servers' files and lrnet set-group-id to it (adduser makes the group).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${lanrover_conffiles}"
+    "${PROJECT_SOURCE_DIR}/packaging/maintainer/postinst"
+    "${PROJECT_SOURCE_DIR}/packaging/maintainer/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR "DEB")
 include(CPack)

@@ -45,7 +45,13 @@ void TIni::Load(dos::TextFile& IniF) {
   loaded_ = true;
   std::string line;
   while (!IniF.Eof()) {
-    if (IniF.ReadLine(line) != dos::kNoError || !Append(line)) {
+    if (IniF.ReadLine(line) != dos::kNoError) {
+      Clear();
+      return;
+    }
+    // Editors of other systems start a UTF-8 file with a mark that is no text of its first line.
+    if (lines_.empty()) byteOrderMark_ = text::SkipByteOrderMark(line);
+    if (!Append(line)) {
       Clear();
       return;
     }

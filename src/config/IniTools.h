@@ -36,6 +36,9 @@ class TIni {
   const std::string& IniName() const { return IniName_; }
   std::size_t LineCount() const { return lines_.size(); }
 
+  // True when the file began with a UTF-8 byte-order mark, which is not part of its first line.
+  bool HadByteOrderMark() const { return byteOrderMark_; }
+
   // True when the file has a line that opens section Group (compared without case).
   bool HasGroup(std::string_view Group) const;
 
@@ -65,6 +68,7 @@ class TIni {
   std::vector<Line> lines_;
   std::size_t stored_ = 0;
   bool loaded_ = false;
+  bool byteOrderMark_ = false;
 };
 
 }  // namespace lanrover::config

@@ -9,6 +9,9 @@ namespace lanrover::dialogs {
 
 class KvDialog;
 
+// The exit code of a halt for a wait window that cannot be built at all.
+inline constexpr int kNoWaitWindowCode = 1;
+
 // The wait window: centred, with the block frame and a shadow, kept on the screen while a long
 // action runs; its message can be changed and it comes back to the front when it is. Init and
 // InitCustom draw it; false means the window could not be finished and the object must not be

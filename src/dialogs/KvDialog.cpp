@@ -70,6 +70,8 @@ bool KvDialog::Decorate(win::RawWindow& window, const std::string& header) {
 }
 
 bool KvDialog::InitDialog(std::string_view Header, int Wid) {
+  // Placed for the size the terminal has now, though nothing waited since it changed.
+  platform_.win.FollowPendingResize();
   platform_.crt.HiddenCursor();
   const std::string header = Padded(Header);
   const int w = std::max(Wid, Length(header));
@@ -88,6 +90,7 @@ bool KvDialog::InitDialog(std::string_view Header, int Wid) {
 }
 
 bool KvDialog::InitPopup(std::string_view Header, int Wid) {
+  platform_.win.FollowPendingResize();
   platform_.crt.HiddenCursor();
   const std::string header = Padded(Header);
   const int w = std::max(Wid, Length(header));
@@ -170,7 +173,7 @@ void KvDialog::PopupDelayMessage(std::string_view Msg, unsigned DelayCount, bool
     return;
   }
   Popup->wFastWrite(Msg, {2, 1}, GetTextAttr());
-  DelayedWait(crt, DelayCount, ForceWait);
+  DelayedWait(platform_.win, DelayCount, ForceWait);
   ClosePopup();
 }
 

@@ -1,6 +1,7 @@
 #include "program/CommandLine.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "platform/text/Paths.h"
@@ -97,6 +98,20 @@ CommandLine ReadCmdLine(const std::vector<std::string>& args) {
     }
   }
   return line;
+}
+
+std::vector<std::string> WithDefaultSwitches(std::string_view setting,
+                                             std::vector<std::string> args) {
+  std::vector<std::string> all;
+  constexpr std::string_view kBlanks = " \t";
+  for (std::size_t start = setting.find_first_not_of(kBlanks); start != std::string_view::npos;) {
+    const std::size_t end = std::min(setting.find_first_of(kBlanks, start), setting.size());
+    const std::string_view word = setting.substr(start, end - start);
+    if (IsSwitchChar(word.front())) all.emplace_back(word);
+    start = setting.find_first_not_of(kBlanks, end);
+  }
+  all.insert(all.end(), std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
+  return all;
 }
 
 }  // namespace lanrover::program

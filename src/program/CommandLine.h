@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/crt/Crt.h"
@@ -29,5 +30,11 @@ inline constexpr std::size_t kMaxMainDir = 79;
 // Reads the arguments after the program name, in order. Each switch letter needs its own "/"
 // or "-" in front ("/Q/S" gives both, "/QS" only Q); letters are read without case.
 CommandLine ReadCmdLine(const std::vector<std::string>& args);
+
+// The arguments to read: the switches of the LANROVER setting (words between blanks; a word
+// that is no switch is ignored, so the setting never names a set), then the command line's own
+// `args`. Switches act in order, so the command line's win where they name the opposite.
+std::vector<std::string> WithDefaultSwitches(std::string_view setting,
+                                             std::vector<std::string> args);
 
 }  // namespace lanrover::program

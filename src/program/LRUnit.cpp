@@ -1,5 +1,8 @@
 #include "program/LRUnit.h"
 
+#include <optional>
+#include <string>
+
 #include "buildinfo/BuildInfo.h"
 #include "config/SetupDef.h"
 #include "dialogs/KvDialog.h"
@@ -23,11 +26,10 @@ int LRUnit::Main() {
   const CommandLine& settings = units_.settings;
   units_.platform.crt.WriteConsole(BannerText(buildinfo::kContactAddress));
   if (settings.UsageRequested) DisplayProgramInformation();
-  lrOptions |= settings.lrOptions;
   clExecSet = settings.clExecSet;
 
-  setmenu::SetMenuerType Menuer(units_.platform, units_.setup, units_.dialogs, swap_);
-  Menuer.lrOptionsOn(lrOptions);
+  setmenu::SetMenuerType Menuer(units_.platform, units_.setup, units_.dialogs, swap_,
+                                settings.lrOptions);
 
   // Taken once: a set directory without sets falls back to the program's own subdirectory,
   // whether or not that exists.
@@ -38,31 +40,33 @@ int LRUnit::Main() {
   }
 
   int code = 0;
+  bool running = true;
   do {
     if (!clExecSet.empty()) {
-      if (!Menuer.ProcessSet(clExecSet)) {
+      const setmenu::SetOutcome outcome = Menuer.ProcessSet(clExecSet);
+      if (!outcome.processed) {
         units_.dialogs.PopupErrorMessage("Error executing " + text::JustFilename(clExecSet));
       }
       clExecSet.clear();
-      // A script that runs one set learns whether it ran, and never waits in the menu: also a
-      // set file that could not be read ends the run.
-      if (Menuer.lrOptionsAreOn(setmenu::lrExitAfterRun)) {
-        Menuer.lrOptionsOn(setmenu::lrAbortProcess);
-        code = Menuer.ProgramRan ? 0 : setmenu::kSetNotRunCode;
+      if (outcome.endLoop) {
+        running = false;
+        code = outcome.exitCode;
       }
     } else {
       Menuer.BuildItemList(clSetDir);
       if (Menuer.ItemCount() > 0) {
         Menuer.DisplayMainScreen();
-        clExecSet = Menuer.SelectSet();
+        const std::optional<std::string> chosen = Menuer.SelectSet();
+        running = chosen.has_value();
+        clExecSet = chosen.value_or("");
       } else {
         units_.platform.log.Log(log::Facility::User, log::Severity::Warning,
                                 "no set files in " + clSetDir);
         units_.dialogs.PopupErrorMessage("No SETUP files found!!");
-        Menuer.lrOptionsOn(setmenu::lrAbortProcess);
+        running = false;
       }
     }
-  } while (!Menuer.lrOptionsAreOn(setmenu::lrAbortProcess));
+  } while (running);
 
   Menuer.Done();
   return code;

@@ -19,7 +19,6 @@ class LRUnit {
   // run could not be run.
   int Main();
 
-  std::uint32_t lrOptions = 0;
   std::string clExecSet;
   std::string clSetDir;
 

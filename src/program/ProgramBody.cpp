@@ -10,6 +10,7 @@
 #include "platform/dos/DosError.h"
 #include "platform/log/SystemLog.h"
 #include "program/ColorSetCopy.h"
+#include "program/ExitCodes.h"
 #include "program/LRUnit.h"
 #include "program/Program.h"
 #include "setmenu/SetOptions.h"
@@ -18,8 +19,7 @@ namespace lanrover::program {
 
 int ExitRoutine(ProgramUnits& units, int code) {
   if (code == 0 || code == kUsageExitCode || code == setmenu::kExitAfterConnCode) return code;
-  units.platform.log.Log(log::Facility::User, log::Severity::Error,
-                         "halted: fatal error, exit code " + std::to_string(code));
+  units.platform.log.Log(log::Facility::User, log::Severity::Error, HaltLine(code));
   units.dialogs.PopupErrorMessage("HALTED - Fatal Error Occured");
   units.platform.crt.ReInitCrt();
   units.platform.crt.ClrScr();

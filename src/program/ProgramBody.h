@@ -12,7 +12,7 @@ inline constexpr int kInternalFault = 255;
 const config::SystemState& StartUp(ProgramUnits& units);
 
 // The program body: the system set-up, Main and the shut-down, with the exit routine around
-// them. Returns the exit code: Main's after a normal end (0, or 3 for a /X set that could not
+// them. Returns the exit code: Main's after a normal end (0, or 4 for a /X set that could not
 // be run), else the code of the halt or run-time error. crt::NoTerminal (a terminal gone, a
 // headless script used up) passes through: without a screen nothing can be shown.
 int Lanrover(ProgramUnits& units);

@@ -56,13 +56,15 @@ std::string HelpText() {
          "  --help     this text\n"
          "  --version  the version\n"
          "Switches start with / or -, in either letter case; each letter needs its own (/Q/X).\n"
+         "The setting LANROVER holds default switches, read before the command line's.\n"
          "\n"
-         "Exit codes: 0 normal end (with /X: the set's program was run); 1 the wait window\n"
-         "could not be built; 2 no terminal, one smaller than " +
+         "Exit codes: 0 normal end (with /X: the set's program ran); 2 no terminal, one\n"
+         "smaller than " +
          least +
-         ", or a LANROVER_DRIVES value\n"
-         "that cannot be read; 3 with /X: the set could not be run; 9 after /?; 10 after /E;\n"
-         "any other: a fatal error, its DOS error code. See lanrover(1).\n";
+         ", or a LANROVER_DRIVES value that cannot be read; 4 with /X:\n"
+         "the set could not be run; 9 after /?; 10 after /E. A fatal error ends with 1 (no\n"
+         "wait window), 255 (a fault of the launcher) or its DOS error code: 3, 8, 15, 21.\n"
+         "See lanrover(1).\n";
 }
 
 }  // namespace lanrover::program

@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "platform/signals/FatalSignals.h"
 #include "platform/text/Strings.h"
 #include "program/CommandLine.h"
+#include "program/ExitCodes.h"
 #include "program/ProgramBody.h"
 #include "program/ProgramInformation.h"
 #include "program/ProgramUnits.h"
@@ -39,6 +41,10 @@ int Run(const char* argv0, lanrover::program::CommandLine commandLine) {
   lanrover::program::ProgramUnits units(host.Get(), std::move(commandLine));
   const int code = lanrover::program::Lanrover(units);
   host.Console().Release();
+  // The popup has gone with the screen: the reason stays where the user and a script see it.
+  if (lanrover::program::IsHaltCode(code)) {
+    std::fprintf(stderr, "lanrover: %s\n", lanrover::program::HaltLine(code).c_str());
+  }
   return code;
 }
 
@@ -48,8 +54,12 @@ int main(int argc, char** argv) {
   // The launcher holds set and program passwords: no core of it and no reading of its memory by
   // other processes of the user. A program it starts is dumpable again (execve resets it).
   ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  // Default switches from the environment, as DOS programs read theirs (a login shell is given
+  // no arguments); the command line's own come after them.
+  const char* defaults = std::getenv("LANROVER");
   lanrover::program::CommandLine commandLine =
-      lanrover::program::ReadCmdLine(std::vector<std::string>(argv + 1, argv + argc));
+      lanrover::program::ReadCmdLine(lanrover::program::WithDefaultSwitches(
+          defaults != nullptr ? defaults : "", std::vector<std::string>(argv + 1, argv + argc)));
   // Answered before anything else is set up: no terminal, drive or network is needed.
   if (commandLine.HelpRequested || commandLine.VersionRequested) {
     const std::string text = commandLine.HelpRequested
@@ -74,7 +84,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     // A fault while the fatal popup itself was shown: caught here, so that the terminal is given
     // back on the way out.
-    std::fprintf(stderr, "lanrover: HALTED - %s\n", lanrover::text::Shown(error.what()).c_str());
+    std::fprintf(stderr, "lanrover: %s: %s\n",
+                 lanrover::program::HaltLine(lanrover::program::kInternalFault).c_str(),
+                 lanrover::text::Shown(error.what()).c_str());
     return lanrover::program::kInternalFault;
   }
   return kCannotStart;

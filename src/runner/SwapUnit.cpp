@@ -15,6 +15,7 @@
 #include "platform/signals/FatalSignals.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
+#include "platform/win/Toolkit.h"
 
 namespace lanrover::runner {
 
@@ -50,30 +51,19 @@ class LauncherHandlersOut {
 };
 
 // Why a launch failed, in words, for the system log.
-std::string LaunchFailure(int Code) {
-  switch (Code) {
-    case exec::kExecNoFreeList:
+std::string LaunchFailure(const exec::ExecOutcome& outcome) {
+  switch (outcome.result) {
+    case exec::ExecResult::Done:
+      return {};
+    case exec::ExecResult::NoFreeList:
       return "insufficient memory to store free list";
-    case exec::kExecNoSwap:
+    case exec::ExecResult::NoSwap:
       return "unable to allocate EMS or open swap file";
-    case dos::kFileNotFound:
-      return "DOS error 2 (file not found)";
-    case dos::kPathNotFound:
-      return "DOS error 3 (path not found)";
-    case dos::kAccessDenied:
-      return "DOS error 5 (access denied)";
-    case dos::kInsufficientMemory:
-      return "DOS error 8 (insufficient memory)";
-    case dos::kInvalidFormat:
-      return "DOS error 11 (invalid format)";
-    default:
-      return "DOS error " + text::Long2Str(Code);
+    case exec::ExecResult::LoadFailed:
+      break;
   }
-}
-
-void LogNotRun(log::SystemLog& log, const std::string& FileName, const std::string& reason) {
-  log.Log(log::Facility::User, log::Severity::Warning,
-          "program not run: user " + log.UserName() + ", program " + FileName + ": " + reason);
+  return "DOS error " + text::Long2Str(outcome.dosError) + " (" +
+         dos::DosErrorMeaning(outcome.dosError) + ")";
 }
 
 }  // namespace
@@ -87,24 +77,39 @@ SwapUnit::SwapUnit(Platform& platform, KvDialog& dialog, std::string SwapFile, s
       systemInitMouse_(std::move(SystemInitMouse)),
       pauseAfterExecute_(PauseAfterExecute) {}
 
-bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
+bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine, StartIn where,
+                              std::string LineBefore, const std::function<void()>& starting) {
   dos::DosFiles& dos = platform_.dos;
-  const std::string line = std::exchange(nextLine_, {});
+  lastFailure_.clear();
   const std::string dir = text::JustPathname(FileName);
   if (!dos.ExistFile(FileName) || (!dir.empty() && !dos.IsDirectory(dir))) {
-    LogNotRun(platform_.log, FileName, "not found");
+    lastFailure_ = "program " + FileName + " not found";
     // The path as the screen shows it (one written in UTF-8 through the code page).
     dialog_.PopupErrorMessage(crt::Cp437Text(FileName) + " - NOT FOUND!");
     return false;
   }
+  // The launcher as its own interpreter would read the command as its switches and a set name,
+  // and start a launcher inside the launcher.
+  if (const std::string comspec = dos.GetEnvironmentString("COMSPEC");
+      !comspec.empty() && dos.IsOwnProgram(comspec)) {
+    lastFailure_ =
+        "program " + FileName + " not started: COMSPEC " + comspec + " is the launcher itself";
+    dialog_.PopupErrorMessage("COMSPEC names this launcher, not a command interpreter");
+    return false;
+  }
 
+  if (starting) starting();
   InfoWindow IWin(dialog_);
   if (IWin.Init("", 20)) IWin.UpdateMessage(" Please Wait... ");
-  if (!dir.empty()) platform_.dos.EnterDirectory(dir);
+  const bool inProgramDirectory = where == StartIn::ProgramDirectory;
+  if (inProgramDirectory && !dir.empty()) platform_.dos.EnterDirectory(dir);
+  // From its own directory the program is named by its file name; from another, by its path.
+  const std::string command =
+      (inProgramDirectory ? text::JustFilename(FileName) : FileName) + " " + CmdLine;
   bool ran = false;
   {
     LauncherHandlersOut handlers(platform_.crt, platform_.mouse, systemInitMouse_);
-    ran = RunWithScreenSaved(FileName, CmdLine, line);
+    ran = RunWithScreenSaved(FileName, command, LineBefore);
   }
   platform_.dos.EnterDirectory(defDir_ + ".");
   platform_.mouse.ClearMouseEvents();
@@ -112,12 +117,12 @@ bool SwapUnit::ExecDosProgram(std::string FileName, std::string CmdLine) {
   return ran;
 }
 
-bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string& command,
                                   const std::string& line) {
   crt::Crt& crt = platform_.crt;
   crt::SavedCells SavePtr;
   if (!crt.SaveWindow(1, 1, crt.ScreenWidth(), crt.ScreenHeight(), SavePtr)) {
-    LogNotRun(platform_.log, FileName, "insufficient memory to save the screen");
+    lastFailure_ = "program " + FileName + " not started: insufficient memory to save the screen";
     dialog_.InsufficientMemory();
     return false;
   }
@@ -126,29 +131,33 @@ bool SwapUnit::RunWithScreenSaved(const std::string& FileName, const std::string
   // The wait window is on the terminal before the terminal goes to the child.
   crt.Flush();
 
-  const std::string command = text::JustFilename(FileName) + " " + CmdLine;
   // The saved screen leaves the launcher as bytes; the exec service may swap them out.
   std::string swapped = crt::SavedCellBytes(SavePtr);
   std::vector<crt::Cell>().swap(SavePtr.cells);
   // A run that never reached the pause point (no child ran) pauses after its message.
   bool pausePointReached = false;
-  platform_.exec.WriteBeforeNextChild(line);
-  const int Code = platform_.exec.ExecDosSwap(
+  // Keys typed ahead (a second Enter on "Running Program...") are not the menu's next choice.
+  crt.DropQueuedKeys();
+  const exec::ExecOutcome outcome = platform_.exec.ExecDosSwap(
       command, true,
       [this, &pausePointReached](exec::ActionCodeType action, std::uint16_t param) {
         if (action == exec::ActionCodeType::ExecPauseAfterRun) pausePointReached = true;
         MyExecDosProc(action, param);
       },
-      swapFile_, swapped);
+      swapFile_, swapped, line);
   crt::SavedCellsFromBytes(swapped, SavePtr);
-  // The terminal may have been resized while the child had it: the screen takes its size
-  // afresh, so that what is drawn from now on fills it.
-  crt.ReInitCrt();
-  if (Code != exec::kExecDone) LogNotRun(platform_.log, FileName, LaunchFailure(Code));
-  ReportCode(Code);
+  // The terminal may have been resized while the child had it: the screen under the wait window
+  // is laid out again for the new size (the saved copy is of the old one), and what is drawn
+  // from now on fills it.
+  const bool resized = platform_.win.FollowPendingResize();
+  if (!resized) crt.ReInitCrt();
+  if (!outcome.Ran()) {
+    lastFailure_ = "program " + FileName + " not started: " + LaunchFailure(outcome);
+  }
+  ReportCode(outcome);
   if (pauseAfterExecute_ && !pausePointReached) PauseForKey();
-  crt.RestoreWindow(SavePtr);
-  return Code == exec::kExecDone;
+  if (!resized) crt.RestoreWindow(SavePtr);
+  return outcome.Ran();
 }
 
 void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Param*/) {
@@ -157,18 +166,18 @@ void SwapUnit::MyExecDosProc(exec::ActionCodeType ActionCode, std::uint16_t /*Pa
   }
 }
 
-void SwapUnit::ReportCode(int Code) {
-  switch (Code) {
-    case exec::kExecDone:
+void SwapUnit::ReportCode(const exec::ExecOutcome& outcome) {
+  switch (outcome.result) {
+    case exec::ExecResult::Done:
       return;
-    case exec::kExecNoFreeList:
+    case exec::ExecResult::NoFreeList:
       dialog_.PopupErrorMessage("*** ERROR - Insufficient memory to store free list.");
       return;
-    case exec::kExecNoSwap:
+    case exec::ExecResult::NoSwap:
       dialog_.PopupErrorMessage("*** ERROR - Unable to allocate EMS or open swap file.");
       return;
-    default:
-      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(Code));
+    case exec::ExecResult::LoadFailed:
+      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(outcome.dosError));
       return;
   }
 }
@@ -177,6 +186,8 @@ void SwapUnit::PauseForKey() {
   // A launcher told to end (a hang-up, a termination) while its program ran waits for no key.
   if (signals::EndRequested() != 0) return;
   crt::Crt& crt = platform_.crt;
+  // Keys typed while the child ran were meant for it: only a key typed at the prompt ends it.
+  crt.FlushKeys();
   crt.GotoXYAbs(1, crt.ScreenHeight());
   // On a line of its own, whether or not the child's output ended with a line end.
   crt.StartConsoleLine();

@@ -30,14 +30,21 @@ class SwapUnit {
            std::function<void()> SystemInitMouse, bool PauseAfterExecute);
 
   // Runs FileName (with or without drive and directory) with the parameters CmdLine through the
-  // command interpreter; every failure is shown in a popup. Unless the file was not found, the
-  // start directory is current afterwards; a directory change that fails is fatal
-  // (dos::RunTimeError). True when the program was run (whatever it returned), false after a
-  // failure, so that a script can be told.
-  bool ExecDosProgram(std::string FileName, std::string CmdLine);
-  // A line the next ExecDosProgram writes on the child's screen before the child starts; that
-  // run takes it, whether or not it launches.
-  void WriteBeforeNextRun(std::string line) { nextLine_ = std::move(line); }
+  // command interpreter, in FileName's own directory, or with `StartIn::CurrentDirectory` in
+  // the current one; every failure is shown in a popup. A COMSPEC that names the launcher
+  // itself is refused. Unless the file was not found, the start directory is current
+  // afterwards; a directory change that fails is fatal (dos::RunTimeError). True when the
+  // program was run (whatever it returned), false after a failure, so that a script can be told;
+  // LastFailure() then says why. LineBefore goes on the child's screen just before the child
+  // starts ("Server Drive: Y"); empty, nothing does. `starting` is called once the program is
+  // found, before the launch is tried.
+  enum class StartIn { ProgramDirectory, CurrentDirectory };
+  bool ExecDosProgram(std::string FileName, std::string CmdLine,
+                      StartIn where = StartIn::ProgramDirectory, std::string LineBefore = {},
+                      const std::function<void()>& starting = nullptr);
+  // Why the last ExecDosProgram did not run its program, in words for the system log ("program
+  // C:\APPS\WP.EXE not found"); empty after a run.
+  const std::string& LastFailure() const { return lastFailure_; }
 
   // The exec service's callback. The launcher saves and restores its screen itself; the pause
   // after the run is made here, while the child's screen is still the terminal's, so that the
@@ -47,9 +54,9 @@ class SwapUnit {
   bool PauseAfterExecute() const { return pauseAfterExecute_; }
 
  private:
-  bool RunWithScreenSaved(const std::string& FileName, const std::string& CmdLine,
+  bool RunWithScreenSaved(const std::string& FileName, const std::string& command,
                           const std::string& line);
-  void ReportCode(int Code);
+  void ReportCode(const exec::ExecOutcome& outcome);
   void PauseForKey();
 
   Platform& platform_;
@@ -58,7 +65,7 @@ class SwapUnit {
   const std::string defDir_;
   std::function<void()> systemInitMouse_;
   const bool pauseAfterExecute_;
-  std::string nextLine_;
+  std::string lastFailure_;
 };
 
 }  // namespace lanrover::runner

@@ -15,6 +15,12 @@ namespace lanrover::setfile {
 // The [SETUP] section, the one a set file is read from.
 inline constexpr std::string_view kSetSection = "[SETUP]";
 
+// The characters of a display name that its menu line shows on a screen `cols` wide: the pick
+// list's item width (cols - 20) less the line's leading space.
+constexpr int MenuNameWidth(int cols) {
+  return cols - 21;
+}
+
 // S without its first character when S is longer than one character and begins with "!".
 std::string KillEx(std::string_view S);
 

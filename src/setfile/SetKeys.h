@@ -9,7 +9,8 @@
 namespace lanrover::setfile {
 
 // How a value of [SETUP] is decoded: every value may be scrambled ("!..."); the display name
-// is also taken from UTF-8 into the code page, so that its letters get their capitals.
+// and the program password are also taken from UTF-8 into the code page, so that their letters
+// get their capitals and meet the keys typed for them (which arrive in the code page).
 enum class Decoding { Scrambled, ScrambledDisplayText };
 
 // The letter case a value is kept in: upper-cased as read, or as written (the command line:
@@ -32,7 +33,7 @@ inline constexpr std::array<SetKey, 8> kSetKeys = {{
     {"NAME", &SetIniRecord::ProgName, Decoding::ScrambledDisplayText, LetterCase::Upper},
     {"ROOT", &SetIniRecord::RootPath, Decoding::Scrambled, LetterCase::Upper},
     {"PROGRAM", &SetIniRecord::ExecProg, Decoding::Scrambled, LetterCase::Upper},
-    {"PROGPASS", &SetIniRecord::ProgPass, Decoding::Scrambled, LetterCase::Upper},
+    {"PROGPASS", &SetIniRecord::ProgPass, Decoding::ScrambledDisplayText, LetterCase::Upper},
     {"CMDLINE", &SetIniRecord::ProgCmd, Decoding::Scrambled, LetterCase::AsWritten},
 }};
 

@@ -1,5 +1,8 @@
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogs/KvDialog.h"
 #include "platform/crt/Cp437.h"
@@ -20,51 +23,51 @@ constexpr unsigned kNoticeMs = 1000;
 
 }  // namespace
 
-bool SetMenuerType::MakeNetConnection() {
-  const setfile::SetIniRecord& set = SetFileData;
+SetMenuerType::NetConnectionResult SetMenuerType::MakeNetConnection(
+    const setfile::SetIniRecord& set) {
   const bool quiet = lrOptionsAreOn(lrQuickMode);
   std::uint16_t Error = 0;
   bool attachedHere = false;
+  char drive = 0;
+  NetConnectionResult result;
 
-  NetFunction = platform().network.MakeClient();
+  std::unique_ptr<netware::MiscFuncOBJ> NetFunction = platform().network.MakeClient();
   if (!NetFunction->Init(true)) {
-    platform().log.Log(log::Facility::User, log::Severity::Warning,
-                       "network client could not start for file server " + set.ServerName);
-    NetFunction.reset();
-    return false;
+    result.failure = "network client could not start for file server " + set.ServerName;
+    return result;
   }
   NetFunction->UseVLMCalls(false);
 
   if (!NetFunction->FileServerExists(set.ServerName)) {
     Error = netware::kUnknownFileServer;
-    platform().log.Log(log::Facility::User, log::Severity::Warning,
-                       "file server " + set.ServerName + " not listed: " + CompletionText(Error));
+    result.failure = "file server " + set.ServerName + " not listed, " + CompletionText(Error);
   } else {
     if (!quiet)
       dialogs().PopupDelayMessage("Attaching for Server " + crt::Cp437Text(set.ServerName),
                                   kNoticeMs, false);
-    AttachtoFileServer();  // a failed login has been shown; the mapping is tried all the same
-    attachedHere = lrOptionsAreOn(lrAttached);
-    MappedDrive = LastValidDrive();
-    if (MappedDrive == 0) {
+    // A failed login has been shown; the mapping is tried all the same.
+    Attachment attachment = AttachtoFileServer(*NetFunction, set);
+    attachedHere = attachment.attachedHere;
+    result.failure = std::move(attachment.failure);
+    drive = LastValidDrive();
+    if (drive == 0) {
       // Every letter from Y down already names a drive: there is nothing to map.
       Error = netware::kLocalDrive;
-      platform().log.Log(
-          log::Facility::User, log::Severity::Warning,
-          "mapping failed: no free drive letter for " + set.ServerName + "/" + set.RootPath);
+      if (result.failure.empty()) {
+        result.failure = "no free drive letter for " + set.ServerName + "/" + set.RootPath;
+      }
     } else {
       if (!quiet) {
-        dialogs().PopupDelayMessage("Mapping Drive " + std::string(1, MappedDrive) + ": ",
-                                    kNoticeMs, false);
+        dialogs().PopupDelayMessage("Mapping Drive " + std::string(1, drive) + ": ", kNoticeMs,
+                                    false);
       }
       std::uint8_t TDirHan = 0;
-      Error = NetFunction->MapDrive(MappedDrive, set.RootPath, set.ServerName, TDirHan, true, true);
-      if (Error != 0) {
-        platform().log.Log(log::Facility::User, log::Severity::Warning,
-                           "mapping failed: drive " + std::string(1, MappedDrive) + ": to " +
-                               set.ServerName + "/" + set.RootPath + ", " + CompletionText(Error));
+      Error = NetFunction->MapDrive(drive, set.RootPath, set.ServerName, TDirHan, true, true);
+      if (Error != 0 && result.failure.empty()) {
+        result.failure = "mapping of drive " + std::string(1, drive) + ": to " + set.ServerName +
+                         "/" + set.RootPath + " failed, " + CompletionText(Error);
       }
-      if (platform().dos.ValidDrive(MappedDrive)) platform().dos.SelectDrive(MappedDrive);
+      if (platform().dos.ValidDrive(drive)) platform().dos.SelectDrive(drive);
     }
   }
 
@@ -73,35 +76,34 @@ bool SetMenuerType::MakeNetConnection() {
     // next set of this server fail, and leave a logged-in connection for anyone to use.
     if (attachedHere) NetFunction->LogoutAndDetachFromFileServer(set.ServerName, 0);
     NetFunction->Done();
-    NetFunction.reset();
-    return false;
+    return result;
   }
-  return true;
+  result.failure.clear();
+  result.connection.emplace(platform().network, std::move(NetFunction), set.ServerName, drive,
+                            attachedHere);
+  return result;
 }
 
-bool SetMenuerType::AttachtoFileServer() {
-  const setfile::SetIniRecord& set = SetFileData;
+SetMenuerType::Attachment SetMenuerType::AttachtoFileServer(netware::MiscFuncOBJ& NetFunction,
+                                                            const setfile::SetIniRecord& set) {
   const std::string SN = set.ServerName.substr(0, netware::kMaxObjectName);
   const std::string UN = set.ObjectName.substr(0, netware::kMaxObjectName);
   const std::string PW = set.Password.substr(0, netware::kMaxPassword);
 
   // Decided afresh for each set, so that a set logs out only of a server that the launcher
   // attached for it, never of a connection the user had before.
-  lrOptions &= ~lrAttached;
-  if (NetFunction->GetConnectionNumberOnServer(set.ServerName) == 0) lrOptionsOn(lrAttached);
-
-  if (!lrOptionsAreOn(lrAttached)) {
+  if (NetFunction.GetConnectionNumberOnServer(set.ServerName) != 0) {
     if (!lrOptionsAreOn(lrQuickMode)) {
       dialogs().PopupDelayMessage("Already Attached to Server: " + crt::Cp437Text(set.ServerName),
                                   kNoticeMs, false);
     }
-    return true;
+    return {.attachedHere = false, .loggedIn = true, .failure = {}};
   }
   std::uint16_t SlotID = 0;
   std::string LoggedInAs;
   const std::uint16_t NetError =
-      NetFunction->AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
-  if (NetError == 0) return true;
+      NetFunction.AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
+  if (NetError == 0) return {.attachedHere = true, .loggedIn = true, .failure = {}};
   // A server too busy to answer or a password that could not be checked is no failed login:
   // the authentication log holds only the server's verdicts.
   const bool noVerdict = NetError == netware::kServerBusy || NetError == netware::kOutOfMemory ||
@@ -111,7 +113,10 @@ bool SetMenuerType::AttachtoFileServer() {
                          platform().log.UserName() + ", " + UN + " on file server " + SN + ", " +
                          CompletionText(NetError));
   dialogs().PopupErrorMessage("Login Error:" + text::HexW(NetError));
-  return false;
+  return {.attachedHere = true,
+          .loggedIn = false,
+          .failure =
+              "login of " + UN + " on file server " + SN + " failed, " + CompletionText(NetError)};
 }
 
 char SetMenuerType::LastValidDrive() {

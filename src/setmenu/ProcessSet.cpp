@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogs/KvDialog.h"
 #include "platform/Halt.h"
@@ -27,36 +28,41 @@ constexpr int kMaxProgPass = 255;
 
 }  // namespace
 
-bool SetMenuerType::ProcessSet(std::string FN) {
+SetOutcome SetMenuerType::ProcessSet(std::string FN) {
   LastSetName = text::JustFilename(FN);
-  ProgramRan = false;
   dos::DosFiles& dos = platform().dos;
   log::SystemLog& log = platform().log;
-  if (!ReadSetFile(FN)) {
-    LogSetNotRun(log, FN, dos.ExistFile(FN) ? "set file not readable" : "set file not found");
-    return false;
-  }
+  // A script that runs one set learns whether it ran, and never waits in the menu: with exit
+  // after run every set ends the loop, also one whose file could not be read.
+  SetOutcome outcome;
+  outcome.endLoop = lrOptionsAreOn(lrExitAfterRun);
+  outcome.exitCode = outcome.endLoop ? kSetNotRunCode : 0;
+  const auto notRun = [&](std::string reason, log::Facility facility = log::Facility::User) {
+    LogSetNotRun(log, FN, reason, facility);
+    outcome.reason = std::move(reason);
+    return outcome;
+  };
+  std::optional<setfile::SetIniRecord> read = ReadSetFile(FN);
+  if (!read) return notRun(dos.ExistFile(FN) ? "set file not readable" : "set file not found");
+  set_ = std::move(*read);
   crt::Crt& crt = platform().crt;
-  setfile::SetIniRecord& set = SetFileData;
+  setfile::SetIniRecord& set = set_;
 
   const char CurDrive = dos.DefaultDrive();
-  if (lrOptionsAreOn(lrExitAfterRun)) lrOptionsOn(lrAbortProcess);
-  if (lrOptionsAreOn(lrDisplayInfo)) DisplayInfo();
+  if (lrOptionsAreOn(lrDisplayInfo)) DisplayInfo(set);
 
   if (!text::TrimSpaces(set.ProgPass).empty()) {
     std::string ProgPass;
     if (!dialogs().PopupGetStringPrim("", "PASSWORD:", true, true, true, kMaxProgPass, ProgPass)) {
-      LogSetNotRun(log, FN, "program password not given");
-      return false;
+      return notRun("program password not given");
     }
     if (text::StUpcase(ProgPass) != text::StUpcase(set.ProgPass)) {
-      LogSetNotRun(log, FN, "program password refused", log::Facility::Auth);
-      return false;
+      return notRun("program password refused", log::Facility::Auth);
     }
   }
 
   const bool ServerMode = !set.ServerName.empty();
-  if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay();
+  if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay(set);
 
   // A hang-up or a termination from here on ends the program first, then the set's own clean-up
   // runs (its mapping and login go), and then the launcher ends by that signal.
@@ -64,27 +70,33 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   if (ServerMode) deferred.emplace();
   const auto endRequested = [&] { return deferred && signals::EndRequested() != 0; };
   // From here on a server set's connection is undone on every way out of the set.
-  std::optional<SetConnection> connection;
-  if (ServerMode) {
-    if (!MakeNetConnection()) {
-      LogSetNotRun(log, FN, "could not attach to file server " + set.ServerName);
-      dialogs().PopupErrorMessage("Could Not Attach to File Server");
-      return false;
-    }
-    connection.emplace(platform().network, NetFunction, set.ServerName, MappedDrive,
-                       lrOptionsAreOn(lrAttached));
+  NetConnectionResult made = ServerMode ? MakeNetConnection(set) : NetConnectionResult();
+  std::optional<SetConnection> connection = std::move(made.connection);
+  if (ServerMode && !connection) {
+    const SetOutcome refused = notRun(std::move(made.failure));
+    dialogs().PopupErrorMessage("Could Not Attach to File Server");
+    return refused;
   }
+  const char MappedDrive = connection ? connection->Drive() : 0;
 
+  std::string lineBefore;
+  // A local set's ROOT is where its interpreter starts; any other program starts in its own
+  // directory.
+  auto startIn = runner::SwapUnit::StartIn::ProgramDirectory;
   if (set.ExecProg.empty()) {
-    set.ExecProg = dos.GetEnvironmentString("COMSPEC");
+    set.ExecProg = dos.InteractiveShell();
     if (ServerMode) {
       // For the user of the interpreter, on its own screen.
-      swap_.WriteBeforeNextRun("Server Drive: " + std::string(1, MappedDrive));
+      lineBefore = "Server Drive: " + std::string(1, MappedDrive);
     } else if (!set.RootPath.empty() && dos.IsDirectory(set.RootPath)) {
       dos.EnterDirectory(set.RootPath);
+      startIn = runner::SwapUnit::StartIn::CurrentDirectory;
     }
   }
-  if (set.ExecProg.size() >= 2 && set.ExecProg[1] == ':') dos.SelectDrive(set.ExecProg[0]);
+  if (startIn == runner::SwapUnit::StartIn::ProgramDirectory && set.ExecProg.size() >= 2 &&
+      set.ExecProg[1] == ':') {
+    dos.SelectDrive(set.ExecProg[0]);
+  }
 
   if (!lrOptionsAreOn(lrQuickMode)) {
     dialogs().PopupDelayMessage("Running Program...", kNoticeMs, false);
@@ -92,7 +104,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
   if (lrOptionsAreOn(lrWaitWithDrive)) {
     // A set without a server maps no drive: the message then names none rather than the drive
     // of an earlier set.
-    const std::string letter = ServerMode && MappedDrive != 0 ? std::string(1, MappedDrive) : "";
+    const std::string letter = MappedDrive != 0 ? std::string(1, MappedDrive) : "";
     dialogs().PopupMessage("Message", "Mapped Drive: " + letter);
   }
   if (lrOptionsAreOn(lrExitAfterConn)) {
@@ -103,9 +115,17 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     throw Halt{kExitAfterConnCode};
   }
 
+  const char drive = ServerMode ? MappedDrive : dos.DefaultDrive();
   if (!endRequested()) {
-    LogSetStarted(log, FN, set, ServerMode ? MappedDrive : dos.DefaultDrive());
-    ProgramRan = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd);
+    outcome.processed = true;
+    outcome.ran = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, startIn, lineBefore,
+                                       [&] { LogSetStarted(log, FN, set, drive); });
+    if (outcome.ran) {
+      outcome.exitCode = 0;
+    } else {
+      outcome.reason = swap_.LastFailure();
+      LogSetNotRun(log, FN, outcome.reason);
+    }
   }
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
@@ -117,7 +137,7 @@ bool SetMenuerType::ProcessSet(std::string FN) {
     connection->Finish();
   }
   if (endRequested()) throw Halt{0};
-  return true;
+  return outcome;
 }
 
 }  // namespace lanrover::setmenu

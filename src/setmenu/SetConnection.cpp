@@ -5,10 +5,10 @@
 namespace lanrover::setmenu {
 
 SetConnection::SetConnection(netware::NetworkFactory& network,
-                             std::unique_ptr<netware::MiscFuncOBJ>& client, std::string server,
+                             std::unique_ptr<netware::MiscFuncOBJ> client, std::string server,
                              char drive, bool attached)
     : network_(network),
-      client_(client),
+      client_(std::move(client)),
       server_(std::move(server)),
       drive_(drive),
       loginLeft_(attached) {}

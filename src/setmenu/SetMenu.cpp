@@ -1,10 +1,9 @@
 #include "setmenu/SetMenu.h"
 
-#include "config/IniTools.h"
+#include <utility>
+
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
-#include "platform/dos/FileSearch.h"
-#include "platform/dos/TextFile.h"
 #include "platform/win/Toolkit.h"
 #include "setfile/SetFile.h"
 #include "setmenu/detail/HostMemory.h"
@@ -26,17 +25,9 @@ bool ExistFileWild(dos::DosFiles& dos, const std::string& S) {
 }  // namespace
 
 SetMenuerType::SetMenuerType(Platform& platform, config::SetupDef& setup,
-                             dialogs::KvDialog& dialogs, runner::SwapUnit& swap)
-    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap) {}
-
-SetMenuerType::~SetMenuerType() {
-  // The screens painted for a new size are this object's.
-  platform().win.SetBackdrop(nullptr);
-}
-
-void SetMenuerType::lrOptionsOn(std::uint32_t Option) {
-  lrOptions |= Option;
-}
+                             dialogs::KvDialog& dialogs, runner::SwapUnit& swap,
+                             std::uint32_t options)
+    : platform_(platform), setup_(setup), dialogs_(dialogs), swap_(swap), lrOptions(options) {}
 
 bool SetMenuerType::lrOptionsAreOn(std::uint32_t Option) const {
   return (lrOptions & Option) == Option;
@@ -46,53 +37,37 @@ bool SetMenuerType::AvailableSetFiles(std::string_view PS) {
   return ExistFileWild(platform().dos, std::string(PS) + std::string(kSetMask));
 }
 
-bool SetMenuerType::ReadSetFile(const std::string& FN) {
-  return setfile::ReadSetRecord(platform().dos, FN, SetFileData);
+std::optional<setfile::SetIniRecord> SetMenuerType::ReadSetFile(const std::string& FN) {
+  setfile::SetIniRecord record;
+  if (!setfile::ReadSetRecord(platform().dos, FN, record)) return std::nullopt;
+  return record;
 }
 
 void SetMenuerType::BuildItemList(std::string_view SetDir) {
-  SetDirectory = std::string(SetDir);
-  if (lrOptionsAreOn(lrMadeItems)) DoneItemList();
-  {
-    // The set directory is resolved once; each set file is opened through it by its host name.
-    const dos::FileSearch files =
-        platform().dos.SearchFiles(SetDirectory + std::string(kSetMask), dos::AnyFile);
-    mItemList.reserve(files.Count());
-    for (std::size_t i = 0; i < files.Count(); ++i) {
-      dos::TextFile file;
-      // A file removed since the search is passed over; one that cannot be read is an empty set.
-      if (file.Open(files, i) == dos::kFileNotFound && !files.StillListed(i)) continue;
-      const config::TIni ini(file, SetDirectory + files.Name(i));
-      mItemList.push_back(mItemData{files.Name(i), setfile::ReadSetName(ini)});
-    }
-  }
-  mItemList.shrink_to_fit();
+  DoneItemList();
+  TakeSetList(SetList::Read(platform().dos, SetDir));
   // The listing and the reads are gone: what they used does not stay with the menu.
   ReturnFreedMemory();
-  lrOptionsOn(lrMadeItems);
+}
+
+void SetMenuerType::TakeSetList(SetList sets) {
+  sets_ = std::move(sets);
 }
 
 void SetMenuerType::DoneItemList() {
-  mItemPtr = nullptr;
-  mItemList.clear();
-  mItemList.shrink_to_fit();
+  sets_ = SetList();
 }
 
 void SetMenuerType::Done() {
-  if (lrOptionsAreOn(lrMadeItems)) DoneItemList();
+  DoneItemList();
 }
 
 std::string SetMenuerType::ItemString(int item) {
-  if (item < 1 || static_cast<std::size_t>(item) > mItemList.size()) {
-    mItemPtr = nullptr;
-    return " ";
-  }
-  mItemPtr = &mItemList[static_cast<std::size_t>(item) - 1];
-  return " " + mItemPtr->ProgName;
+  return sets_.ItemString(item);
 }
 
 int SetMenuerType::ItemCount() const {
-  return static_cast<int>(mItemList.size());
+  return sets_.ItemCount();
 }
 
 }  // namespace lanrover::setmenu

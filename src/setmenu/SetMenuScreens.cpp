@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "buildinfo/BuildInfo.h"
@@ -13,6 +15,7 @@
 #include "platform/win/PickList.h"
 #include "platform/win/Toolkit.h"
 #include "platform/win/WindowOptions.h"
+#include "setfile/SetFile.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/detail/ProgPickList.h"
 
@@ -47,15 +50,6 @@ std::string ByLine() {
   return line + "=";
 }
 
-// The 1-based entry of the set file `name` (compared without case), 0 when it is not listed.
-int EntryOf(const std::vector<mItemData>& items, const std::string& name) {
-  const std::string wanted = text::StUpcase(name);
-  const auto found = std::find_if(items.begin(), items.end(), [&](const mItemData& item) {
-    return text::StUpcase(item.SetName) == wanted;
-  });
-  return found == items.end() ? 0 : static_cast<int>(found - items.begin()) + 1;
-}
-
 // A value as the screen shows it: one written in UTF-8 through the code page. The display name
 // is in the code page from the start.
 std::string Shown(std::string_view value) {
@@ -69,9 +63,8 @@ std::string Masked(std::string_view secret) {
 // The launcher's own screens show no text cursor: nothing on them is typed into.
 void FillScreen(crt::Crt& crt, const crt::ColorSet& menu) {
   crt.HiddenCursor();
-  crt.TextChar = kFillChar;
   crt.TextAttr = crt.ColorMono(menu.TextColor, menu.TextMono);
-  crt.ClrScr();
+  crt.ClrScr(crt::Cell{kFillChar, crt.TextAttr});
 }
 
 // The pick list's window on a screen of `cols` x `rows`: it grows with the list up to four rows
@@ -82,8 +75,16 @@ win::WindowRect ListWindow(int count, int cols, int rows) {
 
 }  // namespace
 
+void SetMenuerType::ShowScreen(std::function<void()> paint) {
+  // A new screen replaces the one before and the lines written over it.
+  infoLines_.reset();
+  screen_.reset();
+  screen_.emplace(platform().win, std::move(paint));
+}
+
 void SetMenuerType::DisplayMainScreen() {
-  platform().win.SetBackdrop([this] { PaintMainScreen(); });
+  platform().win.FollowPendingResize();
+  ShowScreen([this] { PaintMainScreen(); });
   PaintMainScreen();
 }
 
@@ -94,40 +95,36 @@ void SetMenuerType::PaintMainScreen() {
   const crt::Attr header = crt.ColorMono(menu.HeaderColor, menu.HeaderMono);
   crt.FastCenter(Joined("L A N R O V E R - ", buildinfo::RevLevel), 1, header);
   crt.FastCenter("[ENTER] = Run / [ESC] = Exit", crt.ScreenHeight(), header);
-  crt.TextChar = ' ';
 }
 
-std::string SetMenuerType::SelectSet() {
+std::optional<std::string> SetMenuerType::SelectSet() {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& stat = setup().State().Colors.CSStat;
   const int count = ItemCount();
   const win::WindowRect at = ListWindow(count, crt.ScreenWidth(), crt.ScreenHeight());
   ProgPickListT ProgPick(platform().win, *this);
   if (!ProgPick.InitAbstractDeluxe(at.x1, at.y1, at.x2, at.y2, stat, PickWinOpts,
-                                   crt.ScreenWidth() - 20, count, win::PickVertical,
-                                   win::SingleChoice, PickLstOpts)) {
+                                   setfile::MenuNameWidth(crt.ScreenWidth()) + 1, count,
+                                   win::PickVertical, win::SingleChoice, PickLstOpts)) {
     // A screen too small for the list: the menu cannot be used, so the launcher ends rather
     // than showing it again and again.
-    lrOptionsOn(lrAbortProcess);
     crt.RingBell();
-    return {};
+    return std::nullopt;
   }
   ProgPick.SetPlacement([count](int cols, int rows) { return ListWindow(count, cols, rows); });
-  ProgPick.SetInitialChoice(EntryOf(mItemList, LastSetName));
+  ProgPick.SetInitialChoice(sets_.EntryOf(LastSetName));
   ProgPick.EnableExplosions(10);
   ProgPick.AddShadow(win::shBR, win::shSeeThru);
   ProgPick.AddScrollBar(win::frRR, 1, std::max(count, 1), stat);
   ProgPick.Process();
-  std::string result;
+  std::optional<std::string> result = std::string();
   switch (ProgPick.GetLastCommand()) {
     case win::ccSelect:
       // The pick list's answer is the entry: 1-based in the set list.
-      if (const int choice = ProgPick.GetLastChoice(); choice >= 1 && choice <= count) {
-        result = SetDirectory + mItemList[static_cast<std::size_t>(choice) - 1].SetName;
-      }
+      result = sets_.PathOf(ProgPick.GetLastChoice());
       break;
     case win::ccQuit:
-      lrOptionsOn(lrAbortProcess);
+      result.reset();
       break;
     default:
       break;
@@ -136,18 +133,19 @@ std::string SetMenuerType::SelectSet() {
   return result;
 }
 
-void SetMenuerType::ProgramTitleDisplay() {
-  platform().win.SetBackdrop([this] { PaintTitleScreen(); });
-  PaintTitleScreen();
-  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().crt, 2000);
+void SetMenuerType::ProgramTitleDisplay(const setfile::SetIniRecord& set) {
+  platform().win.FollowPendingResize();
+  ShowScreen([this, &set] { PaintTitleScreen(set); });
+  PaintTitleScreen(set);
+  if (!lrOptionsAreOn(lrQuickMode)) dialogs::DelayedWait(platform().win, 2000);
 }
 
-void SetMenuerType::PaintTitleScreen() {
+void SetMenuerType::PaintTitleScreen(const setfile::SetIniRecord& set) {
   crt::Crt& crt = platform().crt;
   FillScreen(crt, setup().State().Colors.CSMenu);
   const std::string blank = BoxLine("");
   const std::array<std::string, 10> lines = {
-      BoxLine(SetFileData.ProgName),
+      BoxLine(set.ProgName),
       "=        - - - - - - - - - - -        =",
       BoxLine(Joined("Lanrover Loader - ", buildinfo::RevLevel)),
       blank,
@@ -160,25 +158,21 @@ void SetMenuerType::PaintTitleScreen() {
   };
   int row = 7;
   for (const std::string& line : lines) crt.FastCenter(line, row++, kTitleAttr);
-  crt.TextChar = ' ';
 }
 
-void SetMenuerType::DisplayInfo() {
+void SetMenuerType::DisplayInfo(const setfile::SetIniRecord& set) {
   // Written over the screen as it is: a new size paints that screen, then the lines again.
-  win::Toolkit& kit = platform().win;
-  kit.SetBackdrop([this, below = kit.Backdrop()] {
-    if (below) below();
-    PaintInfo();
-  });
-  PaintInfo();
-  dialogs::DelayedWait(platform().crt, 6000);
+  platform().win.FollowPendingResize();
+  infoLines_.reset();
+  infoLines_.emplace(platform().win, [this, &set] { PaintInfo(set); });
+  PaintInfo(set);
+  dialogs::DelayedWait(platform().win, 6000);
 }
 
-void SetMenuerType::PaintInfo() {
+void SetMenuerType::PaintInfo(const setfile::SetIniRecord& set) {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& menu = setup().State().Colors.CSMenu;
   const crt::Attr attr = crt.ColorMono(menu.TextColor, menu.TextMono);
-  const setfile::SetIniRecord& set = SetFileData;
   const struct {
     int row;
     std::string_view label;

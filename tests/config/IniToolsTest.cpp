@@ -89,6 +89,21 @@ TEST_F(IniToolsTest, LooksUpKeysAsTheSetFilesUseThem) {
 }
 
 // A section is there when a line opens it as a look-up would find it.
+// A file saved with a UTF-8 byte-order mark (as some editors write it) has its [SETUP] on the
+// first line all the same; a mark anywhere else is text.
+TEST_F(IniToolsTest, AByteOrderMarkAtTheStartIsSkipped) {
+  drives_.MakeFile("BOM.SET", "\xEF\xBB\xBF[SETUP]\nNAME=Bom\n");
+  const TIni ini(drives_.Dos(), "C:\\BOM.SET");
+  EXPECT_TRUE(ini.HadByteOrderMark());
+  EXPECT_TRUE(ini.HasGroup("SETUP"));
+  EXPECT_EQ(ini.GetProfileString("NAME", "SETUP", ""), "Bom");
+  EXPECT_EQ(Lookup("\xEF\xBB\xBFNAME=X\n[SETUP]\nNAME=Y\n", "NAME", "SETUP"), "Y");
+  drives_.MakeFile("LATER.SET", "[SETUP]\n\xEF\xBB\xBFNAME=Bom\n");
+  const TIni later(drives_.Dos(), "C:\\LATER.SET");
+  EXPECT_FALSE(later.HadByteOrderMark());
+  EXPECT_EQ(later.GetProfileString("NAME", "SETUP", "<none>"), "<none>");
+}
+
 TEST_F(IniToolsTest, HasGroupFindsTheSectionAsLookUpsDo) {
   struct Case {
     const char* what;

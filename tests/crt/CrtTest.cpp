@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless/HeadlessConsole.h"
 #include "platform/crt/Keys.h"
 #include "platform/crt/Mouse.h"
+#include "platform/headless/HeadlessConsole.h"
 #include "platform/headless/ScreenDump.h"
 #include "platform/headless/VirtualClock.h"
 
@@ -77,16 +77,21 @@ TEST(CrtWrite, CursorMovesOnlyInsideTheScreen) {
   EXPECT_EQ(s.crt.CellAt(0, 0), (Cell{' ', 0x07}));
 }
 
-TEST(CrtWrite, ClrScrFillsWithTextCharInTextAttrAndHomesTheCursor) {
+TEST(CrtWrite, ClrScrFillsWithItsCellOrBlanksInTextAttrAndHomesTheCursor) {
   Screen s({4, 2});
   s.crt.GotoXYAbs(3, 2);
-  s.crt.TextChar = 178;
-  s.crt.TextAttr = 0x17;
-  s.crt.ClrScr();
+  s.crt.TextAttr = 0x1E;
+  s.crt.ClrScr(Cell{178, 0x17});
   EXPECT_EQ(RowText(s.crt, 2), std::string(4, '\xB2'));
   EXPECT_EQ(RowAttrs(s.crt, 1), std::vector<Attr>(4, 0x17));
   EXPECT_EQ(s.crt.Cursor().col, 1);
   EXPECT_EQ(s.crt.Cursor().row, 1);
+  EXPECT_EQ(s.crt.TextAttr, 0x1E) << "a fill leaves the console's attribute";
+  s.crt.GotoXYAbs(3, 2);
+  s.crt.ClrScr();
+  EXPECT_EQ(RowText(s.crt, 1), std::string(4, ' '));
+  EXPECT_EQ(RowAttrs(s.crt, 2), std::vector<Attr>(4, 0x1E));
+  EXPECT_EQ(s.crt.Cursor().col, 1);
 }
 
 TEST(CrtColor, ColorMonoFollowsTheChoiceAndTheDisplay) {

@@ -99,6 +99,10 @@ TEST(KeyDecoder, DecodesEachInputToItsBiosKeyWord) {
       {"\x1B[<0;99999;0M", "PL255,1"},
       {"ab\x1B[Bc", "1E61 3062 5000 2E63"},
       {"\x1B\x1B[A", "011B 4800"},
+      // The wheel as the arrows, a notch a key; its release reports nothing.
+      {"\x1B[<64;20;6M", "4800"},
+      {"\x1B[<65;20;6M\x1B[<65;20;6M", "5000 5000"},
+      {"\x1B[<65;20;6m", ""},
   };
   for (const Case& c : cases) {
     const DecodedInput decoded = DecodeInput(c.bytes, true);
@@ -111,7 +115,7 @@ TEST(KeyDecoder, DropsUnknownAndBrokenInput) {
   const std::string cases[] = {
       "\x1B[99~",                            // no such key
       "\x1B[?1;2c",                          // a device attribute report
-      "\x1B[<64;1;1M",                       // wheel
+      "\x1B[<66;1;1M",                       // wheel left
       "\x1B[<35;1;1M",                       // motion, no button
       "\x1B[<0;1M",                          // too few coordinates
       "\x1B]0;title\x07",                    // Alt+] has no key word; what follows is typed text

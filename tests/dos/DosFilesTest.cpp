@@ -395,22 +395,23 @@ TEST(DosFilesTest, ProgramPathAndEnvironment) {
   EXPECT_EQ(dos.ProgramPath(), "C:\\LANROVER");
   EXPECT_EQ(dos.GetEnvironmentString("PATH"), "/bin");
   EXPECT_EQ(dos.GetEnvironmentString("NONE"), "");
-  EXPECT_EQ(dos.GetEnvironmentString("COMSPEC"), "") << "neither shell is on a drive";
-
-  TempDrives withShell(WithEnvironment({{"SHELL", ""}}));
-  withShell.MakeFile("bin/mysh");
-  DosFiles shellDos = withShell.MakeDos(withShell.C().Path());
-  EXPECT_EQ(shellDos.GetEnvironmentString("COMSPEC"), "");
+  EXPECT_EQ(dos.GetEnvironmentString("COMSPEC"), "") << "no default for COMSPEC itself";
+  EXPECT_EQ(dos.InteractiveShell(), "") << "neither shell is on a drive";
+  EXPECT_TRUE(dos.IsOwnProgram("C:\\LANROVER"));
+  EXPECT_FALSE(dos.IsOwnProgram("C:\\BIN\\MYSH"));
+  EXPECT_FALSE(dos.IsOwnProgram("C:\\NONE"));
 
   DosFiles rootDos(DriveTable::Default(), "/", "/",
                    {{"SHELL", (drives.C().Path() / "bin" / "mysh").string()}});
-  const std::string comspec = rootDos.GetEnvironmentString("COMSPEC");
-  EXPECT_EQ(comspec.substr(0, 3), "C:\\");
-  EXPECT_EQ(comspec.substr(comspec.size() - 9), "\\BIN\\MYSH");
+  const std::string shell = rootDos.InteractiveShell();
+  EXPECT_EQ(shell.substr(0, 3), "C:\\");
+  EXPECT_EQ(shell.substr(shell.size() - 9), "\\BIN\\MYSH");
   DosFiles fallback(DriveTable::Default(), "/", "/", {});
-  EXPECT_EQ(fallback.GetEnvironmentString("COMSPEC"), "C:\\BIN\\SH");
+  EXPECT_EQ(fallback.InteractiveShell(), "C:\\BIN\\SH");
+  // COMSPEC, when set, is what a set without a program starts.
   DosFiles given(DriveTable::Default(), "/", "/", {{"COMSPEC", "C:\\X\\CMD"}});
   EXPECT_EQ(given.GetEnvironmentString("COMSPEC"), "C:\\X\\CMD");
+  EXPECT_EQ(given.InteractiveShell(), "C:\\X\\CMD");
 }
 
 TEST(DosFilesTest, NetworkDrivesAreLookedUpOnEachUseAndRooted) {

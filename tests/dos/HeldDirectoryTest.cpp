@@ -90,11 +90,21 @@ TEST_F(HeldDirectoryTest, OnAVolumeOnlyLinksThatStayInsideAreFollowed) {
 // A link swapped in after the check is met by the kernel inside the volume, not followed.
 TEST_F(HeldDirectoryTest, ALinkOutInPlaceOfTheCheckedDirectoryIsRefused) {
   HeldDirectory held;
-  EXPECT_EQ(OpenBeneath(volume, "OUT", held), kPathNotFound);
-  EXPECT_EQ(OpenBeneath(volume, "WORK/../../outside", held), kPathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, ".", "OUT", held), kPathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, ".", "WORK/../../outside", held), kPathNotFound);
   EXPECT_EQ(held.Fd(), -1);
-  EXPECT_EQ(OpenBeneath(volume, "IN", held), kNoError);
+  EXPECT_EQ(OpenBeneath(volume, ".", "IN", held), kNoError);
   EXPECT_TRUE(Holds(held, volume / "WORK/DEEP"));
+}
+
+// The confine was canonical when checked: a link in it now, even one inside the volume, is
+// refused; below it a link is followed only while it stays inside the confine.
+TEST_F(HeldDirectoryTest, TheConfineIsOpenedWithoutFollowingAnyLink) {
+  HeldDirectory held;
+  EXPECT_EQ(OpenBeneath(volume, "IN", ".", held), kPathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, "WORK", "DEEP", held), kNoError);
+  EXPECT_TRUE(Holds(held, volume / "WORK/DEEP"));
+  EXPECT_EQ(OpenBeneath(volume, "WORK/DEEP", "../../IN", held), kPathNotFound);
 }
 
 // A program on a volume is held open inside it: a link that leads out, even one swapped in for
@@ -111,8 +121,8 @@ TEST_F(HeldDirectoryTest, AProgramIsOpenedInsideItsVolume) {
   EXPECT_TRUE(Holds(HeldDirectory(std::move(held)), volume / "WORK/PROG.EXE"));
   EXPECT_NE(drives.Dos().OpenProgram("N:\\WORK\\OUT.EXE", held), kNoError);
   EXPECT_EQ(drives.Dos().OpenProgram("N:\\WORK", held), kFileNotFound);
-  EXPECT_EQ(OpenProgramBeneath(volume, "WORK/OUT.EXE", held), kFileNotFound);
-  EXPECT_EQ(OpenProgramBeneath(volume, "WORK/../../outside/EVIL.EXE", held), kFileNotFound);
+  EXPECT_EQ(OpenProgramBeneath(volume, "WORK", "OUT.EXE", held), kFileNotFound);
+  EXPECT_EQ(OpenProgramBeneath(volume, "WORK", "../../outside/EVIL.EXE", held), kFileNotFound);
   EXPECT_FALSE(held);
 }
 

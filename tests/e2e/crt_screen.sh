@@ -32,10 +32,13 @@ e2e_raw $'\e[<0;11;6m'
 e2e_wait_for "7 RELEASE L 11,6"
 e2e_raw $'\e[<2;3;4M'
 e2e_wait_for "8 PRESS R 3,4"
-# Sequences with no key behind them are dropped: the next key is event 9.
-e2e_raw $'\e[99~\e[?1;2c\e[<64;1;1M'
+# Sequences with no key behind them are dropped: the next key is event 9. The wheel is the
+# arrows, a notch a key.
+e2e_raw $'\e[99~\e[?1;2c\e[<66;1;1M'
 e2e_keys a
 e2e_wait_for "9 KEY 1E61"
+e2e_raw $'\e[<65;1;1M'
+e2e_wait_for "10 KEY 5000"
 # A smaller terminal shows the top left of the same image, a larger one all of it again.
 e2e_tmux resize-window -t e2e -x 40 -y 12
 e2e_wait_for "SIZE 40x12"
@@ -45,7 +48,7 @@ e2e_expect_eq "$(sed -n 3p <<<"$narrow")" "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_\`ab
 e2e_tmux resize-window -t e2e -x 80 -y 25
 e2e_wait_for "SIZE 80x25"
 e2e_keys b
-e2e_wait_for "10 KEY 3062"
+e2e_wait_for "11 KEY 3062"
 shown=$(e2e_capture | sed -n 2,5p | tr -d '\n')
 e2e_expect_eq "$shown" "${glyphs% }" "glyphs after growing again"
 e2e_keys q

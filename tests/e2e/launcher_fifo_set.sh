@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # FIFO set file: set entries that are no regular file (a FIFO, a link to /dev/zero) never hold
 # the launcher up. The menu comes with their lines empty, and each one named on the command
-# line is reported as a set that cannot be run (with /X: exit code 3). Before the fix the FIFO
+# line is reported as a set that cannot be run (with /X: exit code 4). Before the fix the FIFO
 # hung the start and the device link spun; every wait here is bounded, so such a hang fails the
 # test.
 source "$(dirname "$0")/lib.sh"
@@ -30,7 +30,7 @@ for name in PIPE ZERO; do
     e2e_start env "LANROVER_DRIVES=C=/;D=$sets" "$LANROVER_BIN" '/DD:\' /X "$name"
     e2e_wait_for "Error executing $name.SET"
     e2e_keys Enter
-    e2e_expect_eq "$(e2e_wait_exit)" 3 "exit code with /X ($name)"
+    e2e_expect_eq "$(e2e_wait_exit)" 4 "exit code with /X ($name)"
   )
 done
 echo "PASS"

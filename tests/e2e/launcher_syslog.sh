@@ -86,15 +86,12 @@ sed -E 's/^<([0-9]+)>[A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} lanrover\[[0-9]+\]: /\1
   >"$d/lines.txt"
 cat >"$d/expected.txt" <<EXPECTED
 14|set started: user root, set D:\\RUN.SET, program F:\\FDLIST, drive F:
-14|set started: user root, set D:\\MISSING.SET, program C:\\NO\\SUCH\\PROGRAM, drive C:
-12|program not run: user root, program C:\\NO\\SUCH\\PROGRAM: not found
+12|set not run: user root, set D:\\MISSING.SET: program C:\\NO\\SUCH\\PROGRAM not found
 84|set not run: user root, set D:\\LOCKED.SET: program password refused
 14|set started: user root, set D:\\FS1APP.SET, program SHOWRUN, drive Y:, server FS1, login DEMO
 84|login failed: user root, DEMO on file server FS1, completion code 00FF (wrong password)
-12|mapping failed: drive Y: to FS1/SYS:APPS, completion code 009C (not an existing directory that this connection may reach)
-12|set not run: user root, set D:\\FS1BAD.SET: could not attach to file server FS1
-12|file server F\\x1BS not listed: completion code 00FC (no such server or user)
-12|set not run: user root, set D:\\CTRL.SET: could not attach to file server F\\x1BS
+12|set not run: user root, set D:\\FS1BAD.SET: login of DEMO on file server FS1 failed, completion code 00FF (wrong password)
+12|set not run: user root, set D:\\CTRL.SET: file server F\\x1BS not listed, completion code 00FC (no such server or user)
 12|set not run: user root, set D:\\FIFO.SET: set file not readable
 11|network: $d/broken.cfg:2: expected "key = value", found "this is no key"
 12|set not run: user root, set D:\\NOSUCH.SET: set file not found

@@ -2,7 +2,7 @@
 # On this host a set runs as its file says: the command line reaches the program as written
 # (the demo's sets and the README's first set file among them), the program password is the
 # whole text typed, a file that is no set runs nothing, and with /X the exit code tells a script
-# whether the set's program was run (0) or not (3). The program writes the arguments it got to a
+# whether the set's program was run (0) or not (4). The program writes the arguments it got to a
 # file, which is compared.
 source "$(dirname "$0")/lib.sh"
 [ -x "${LANROVER_BIN:-}" ] || e2e_fail "LANROVER_BIN is not set to the launcher"
@@ -75,14 +75,14 @@ e2e_wait_for "PASSWORD:"
 e2e_keys demoXYZ123 Enter
 e2e_wait_for "Error executing GUARDED.SET"
 e2e_keys Enter
-e2e_expect_eq "$(e2e_wait_exit)" 3 "exit code after a refused password"
+e2e_expect_eq "$(e2e_wait_exit)" 4 "exit code after a refused password"
 expect_not_run "a refused password"
 run_set GUARDED
 e2e_wait_for "PASSWORD:"
 e2e_keys Escape
 e2e_wait_for "Error executing GUARDED.SET"
 e2e_keys Enter
-e2e_expect_eq "$(e2e_wait_exit)" 3 "exit code after Esc at the password"
+e2e_expect_eq "$(e2e_wait_exit)" 4 "exit code after Esc at the password"
 expect_not_run "Esc at the password"
 run_set GUARDED
 e2e_wait_for "PASSWORD:"
@@ -95,7 +95,7 @@ for set in TYPO NOSECT RANDOM; do
   run_set "$set"
   e2e_wait_for "Error executing $set.SET"
   e2e_keys Enter
-  e2e_expect_eq "$(e2e_wait_exit)" 3 "exit code of $set.SET"
+  e2e_expect_eq "$(e2e_wait_exit)" 4 "exit code of $set.SET"
   expect_not_run "$set.SET"
 done
 
@@ -103,19 +103,19 @@ done
 run_set NOSUCH
 e2e_wait_for "Error executing NOSUCH.SET"
 e2e_keys Enter
-e2e_expect_eq "$(e2e_wait_exit)" 3 "exit code of a missing set"
+e2e_expect_eq "$(e2e_wait_exit)" 4 "exit code of a missing set"
 expect_not_run "a missing set"
 run_set MISSING
 e2e_wait_for 'C:\NO\SUCH\PROGRAM - NOT FOUND!'
 e2e_keys Enter
-e2e_expect_eq "$(e2e_wait_exit)" 3 "exit code of a missing program"
+e2e_expect_eq "$(e2e_wait_exit)" 4 "exit code of a missing program"
 expect_not_run "a missing program"
 run_set SERVER
 e2e_wait_for "Could Not Attach to File Server"
 e2e_keys Enter
 e2e_wait_for "Error executing SERVER.SET"
 e2e_keys Enter
-e2e_expect_eq "$(e2e_wait_exit)" 3 "exit code of a failed connection"
+e2e_expect_eq "$(e2e_wait_exit)" 4 "exit code of a failed connection"
 expect_not_run "a failed connection"
 e2e_expect_eq "$(cat "$E2E_DIR/stty.after")" "$(cat "$E2E_DIR/stty.before")" "terminal modes"
 

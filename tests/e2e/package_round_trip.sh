@@ -22,13 +22,16 @@ e2e_require_tmux
 
 user="lrtest$$"
 admin_set=/etc/lanrover/sets/ADMIN.SET
+# The package makes the servers' group; the test removes it again when it was not there before.
+group_made=""
+getent group lanrover >/dev/null || group_made=yes
 round_trip_cleanup() {
   e2e_tmux kill-server >/dev/null 2>&1 || true
   dpkg --purge lanrover >/dev/null 2>&1 || true
+  [ -z "$group_made" ] || groupdel lanrover >/dev/null 2>&1 || true
   rm -f "$admin_set"
   rmdir /etc/lanrover/sets /etc/lanrover 2>/dev/null || true
   if id "$user" >/dev/null 2>&1; then
-    rm -rf "/tmp/lanrover-$(id -u "$user")"
     userdel "$user" >/dev/null 2>&1 || true
   fi
   e2e_cleanup
@@ -44,6 +47,9 @@ for doc in README.md copyright changelog.gz examples/NET.CFG examples/network/NE
   examples/sets/SHELL.SET; do
   [ -f "/usr/share/doc/lanrover/$doc" ] || e2e_fail "no $doc in /usr/share/doc/lanrover"
 done
+# lrnet is the servers' files' only writer: set-group-id to the group the package made.
+getent group lanrover >/dev/null || e2e_fail "the package made no group lanrover"
+e2e_expect_eq "$(stat -c '%a %U %G' /usr/lib/lanrover/lrnet)" "2755 root lanrover" "lrnet's mode"
 # The administrator's own set, made after the install: the purge must leave it.
 printf '[SETUP]\nNAME=Administrator Set\n' >"$admin_set"
 
@@ -75,7 +81,11 @@ as_user lrnet slist >"$E2E_DIR/nonet" 2>&1 || e2e_fail "lrnet without NET.CFG: $
 
 as_user lrset check /etc/lanrover/sets/SHELL.SET "$admin_set" >"$E2E_DIR/check" 2>&1 ||
   e2e_fail "lrset check refused the installed sets: $(cat "$E2E_DIR/check")"
-e2e_expect_eq "$(cat "$E2E_DIR/check")" "/etc/lanrover/sets/SHELL.SET: OK
+# Both start the command interpreter, which the check names as a warning; they are clean.
+interpreter="warning: no PROGRAM: the launcher starts the command interpreter for this set"
+e2e_expect_eq "$(cat "$E2E_DIR/check")" "/etc/lanrover/sets/SHELL.SET:3: $interpreter
+/etc/lanrover/sets/SHELL.SET: OK
+$admin_set:1: $interpreter
 $admin_set: OK" "lrset check"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$E2E_DIR/contents"
@@ -94,7 +104,7 @@ done <"$E2E_DIR/contents"
 left=$(find /etc/lanrover -mindepth 1 | sort | tr '\n' ' ')
 e2e_expect_eq "$left" "/etc/lanrover/sets /etc/lanrover/sets/ADMIN.SET " "/etc/lanrover after the purge"
 
-rm -rf "/tmp/lanrover-$(id -u "$user")"
+dpkg-statoverride --list /usr/lib/lanrover/lrnet >/dev/null && e2e_fail "lrnet's override stayed"
 userdel "$user"
 ! id "$user" >/dev/null 2>&1 || e2e_fail "the test user is still there"
 echo "PASS"

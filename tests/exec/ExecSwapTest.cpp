@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/HeadlessConsole.h"
-#include "platform/headless/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/headless/HeadlessConsole.h"
+#include "platform/headless/VirtualClock.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::exec {
@@ -51,8 +51,9 @@ class ExecSwapTest : public ::testing::Test {
     return [this](ActionCodeType code, std::uint16_t param) { calls.emplace_back(code, param); };
   }
 
-  std::string Read(const fs::path& relative) {
-    std::ifstream in(drives.C().Path() / relative);
+  std::string Read(const fs::path& relative) { return Read(drives, relative); }
+  static std::string Read(TempDrives& on, const fs::path& relative) {
+    std::ifstream in(on.C().Path() / relative);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
@@ -66,19 +67,17 @@ class ExecSwapTest : public ::testing::Test {
 };
 
 // The line for the child goes to the terminal as console text (the terminal is the child's by
-// then; tests/e2e shows it on the child's screen); only the next launch writes it, and a launch
+// then; tests/e2e shows it on the child's screen); it goes with its own launch only, and a launch
 // whose child does not start writes none.
-TEST_F(ExecSwapTest, TheLineForTheChildGoesWithTheNextLaunchOnly) {
+TEST_F(ExecSwapTest, TheLineForTheChildGoesWithItsLaunchOnly) {
   ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
-  service.WriteBeforeNextChild("Server Drive: Y");
-  EXPECT_EQ(service.ExecDosSwap("cat /dev/null", true, Recorder(), "", state), kExecDone);
+  EXPECT_EQ(service.ExecDosSwap("cat /dev/null", true, Recorder(), "", state, "Server Drive: Y"),
+            kExecDone);
   EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
-  EXPECT_EQ(service.ExecDosSwap("true", true, Recorder(), "", state), kExecDone);
+  EXPECT_EQ(service.ExecDosSwap("true", true, Recorder(), "", state, ""), kExecDone);
   EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
-  service.WriteBeforeNextChild("Server Drive: X");
-  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE", false, Recorder(), "", state),
-            dos::kFileNotFound);
-  EXPECT_EQ(service.ExecDosSwap("true", true, Recorder(), "", state), kExecDone);
+  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE", false, Recorder(), "", state, "Server Drive: X"),
+            ExecOutcome::LoadFailedWith(dos::kFileNotFound));
   EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
 }
 
@@ -90,7 +89,7 @@ TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {
       drives.Dos().FullPathName("C:\\WORK\\" + drives.Dos().FindAll("*.SH", 0)[0].Name);
   const std::string command = dosName.substr(dosName.rfind('\\') + 1) + " A 'B C' $((1+2))";
 
-  EXPECT_EQ(service.ExecDosSwap(command, true, Recorder(), "C:A8C03AB1.SWP", state), kExecDone);
+  EXPECT_EQ(service.ExecDosSwap(command, true, Recorder(), "C:A8C03AB1.SWP", state, ""), kExecDone);
   EXPECT_EQ(Read("WORK/out.txt"), "A B C 3\n");
   EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
                           {ActionCodeType::ExecPauseAfterRun, 0},
@@ -100,18 +99,43 @@ TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {
   EXPECT_FALSE(console.Suspended());
 }
 
+// Without COMSPEC a command line goes to /bin/sh, never to the user's login shell (which may be
+// no POSIX shell, or the launcher); a first word with a directory is run by its host path.
+TEST_F(ExecSwapTest, WithoutComspecBinShRunsTheCommand) {
+  const fs::path login = drives.MakeFile("BIN/login", "#!/bin/sh\necho login > used.txt\n");
+  fs::permissions(login, fs::perms::owner_all);
+  const fs::path script = drives.MakeFile("BIN/tool", "#!/bin/sh\necho \"$0:$*\" > out.txt\n");
+  fs::permissions(script, fs::perms::owner_all);
+  for (const std::string comspec : {"", "absent"}) {
+    TempDrivesOptions options;
+    options.environment = {{"SHELL", login.string()}};
+    if (comspec.empty()) options.environment["COMSPEC"] = "";
+    TempDrives other(options);
+    fs::create_symlink(script, other.C().Path() / "tool");
+    ExecSwap binSh(other.Dos(), console);
+    ASSERT_EQ(other.Dos().ChangeDriveAndDirectory("C:\\"), dos::kNoError);
+    EXPECT_EQ(binSh.ExecDosSwap("TOOL a *.none $((1+2))", true, Recorder(), "", state, ""),
+              kExecDone);
+    EXPECT_EQ(Read(other, "out.txt"), "./tool:a *.none 3\n") << comspec;
+    EXPECT_EQ(binSh.ExecDosSwap("C:\\TOOL b", true, Recorder(), "", state, ""), kExecDone);
+    EXPECT_EQ(Read(other, "out.txt"), (other.C().Path() / "tool").string() + ":b\n") << comspec;
+    EXPECT_FALSE(fs::exists(other.C().Path() / "used.txt")) << comspec;
+  }
+}
+
 TEST_F(ExecSwapTest, WithoutTheInterpreterTheFirstWordIsTheProgram) {
   const fs::path script = drives.MakeFile("WORK/tool", "#!/bin/sh\necho \"$#:$1:$2\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
   ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
-  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\TOOL  one   two", false, Recorder(), "", state),
+  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\TOOL  one   two", false, Recorder(), "", state, ""),
             kExecDone);
   EXPECT_EQ(Read("WORK/out.txt"), "2:one:two\n");
-  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE one", false, Recorder(), "", state),
-            dos::kFileNotFound);
-  EXPECT_EQ(service.ExecDosSwap("C:\\NODIR\\TOOL", false, Recorder(), "", state),
-            dos::kPathNotFound);
-  EXPECT_EQ(service.ExecDosSwap("Q:\\TOOL", false, Recorder(), "", state), dos::kInvalidDrive);
+  EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE one", false, Recorder(), "", state, ""),
+            ExecOutcome::LoadFailedWith(dos::kFileNotFound));
+  EXPECT_EQ(service.ExecDosSwap("C:\\NODIR\\TOOL", false, Recorder(), "", state, ""),
+            ExecOutcome::LoadFailedWith(dos::kPathNotFound));
+  EXPECT_EQ(service.ExecDosSwap("Q:\\TOOL", false, Recorder(), "", state, ""),
+            ExecOutcome::LoadFailedWith(dos::kInvalidDrive));
 }
 
 TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
@@ -119,7 +143,7 @@ TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
   other.MakeDir("BIN");
   fs::create_symlink("/bin/true", other.C().Path() / "BIN" / "true");
   ExecSwap trueService(other.Dos(), console);
-  EXPECT_EQ(trueService.ExecDosSwap(" ", true, Recorder(), "", state), kExecDone);
+  EXPECT_EQ(trueService.ExecDosSwap(" ", true, Recorder(), "", state, ""), kExecDone);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].first, ActionCodeType::ExecSaveScreen);
   EXPECT_EQ(calls[1].first, ActionCodeType::ExecShowMemory);
@@ -135,7 +159,6 @@ TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
     int error;
   };
   const Case cases[] = {{"C:\\NOSHELL", dos::kFileNotFound},
-                        {"", dos::kFileNotFound},
                         {"C:/NODIR/SH", dos::kPathNotFound},
                         {"C:\\NODIR\\SH", dos::kPathNotFound},
                         {"Q:\\SH", dos::kInvalidDrive}};
@@ -143,7 +166,9 @@ TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
     calls.clear();
     TempDrives other(WithComspec(c.comspec));
     ExecSwap lost(other.Dos(), console);
-    EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), "", state), c.error) << c.comspec;
+    EXPECT_EQ(lost.ExecDosSwap("ANY THING", true, Recorder(), "", state, ""),
+              ExecOutcome::LoadFailedWith(c.error))
+        << c.comspec;
     EXPECT_EQ(calls, (Calls{{ActionCodeType::ExecSaveScreen, 0},
                             {ActionCodeType::ExecPauseAfterRun, 0},
                             {ActionCodeType::ExecRestoreScreen, 0}}))
@@ -187,9 +212,10 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
   int started = 0;
   int refused = 0;
   for (int i = 0; i < kLaunches; ++i) {
-    const int code = launcher.ExecDosSwap("pwd -P >> '" + log.string() + "'", true, {}, "", state);
-    if (code == kExecDone) ++started;
-    if (code == dos::kPathNotFound) ++refused;
+    const ExecOutcome outcome =
+        launcher.ExecDosSwap("pwd -P >> '" + log.string() + "'", true, {}, "", state, "");
+    if (outcome == kExecDone) ++started;
+    if (outcome == ExecOutcome::LoadFailedWith(dos::kPathNotFound)) ++refused;
   }
   done = true;
   renamer.join();
@@ -226,7 +252,7 @@ TEST_F(ExecSwapTest, ATerminalThatCannotBeTakenBackIsAnErrorNotAnEnd) {
   ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
   const auto message = [&](const ExecCallback& callback) {
     try {
-      withFailing.ExecDosSwap("true", true, callback, "", state);
+      withFailing.ExecDosSwap("true", true, callback, "", state, "");
     } catch (const std::runtime_error& error) {
       return std::string(error.what());
     }

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/HeadlessConsole.h"
-#include "platform/headless/VirtualClock.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/exec/ExecSwap.h"
+#include "platform/headless/HeadlessConsole.h"
+#include "platform/headless/VirtualClock.h"
 #include "platform/signals/FatalSignals.h"
 #include "support/OpenDescriptors.h"
 #include "support/TempDrives.h"
@@ -48,10 +48,10 @@ class SwapFileTest : public ::testing::Test {
     return dos::DosFiles(table, dir.Path(), dir.Path() / "lanrover", environment);
   }
 
-  int Run(const World& world, const std::string& command, const std::string& swapName) {
+  ExecOutcome Run(const World& world, const std::string& command, const std::string& swapName) {
     dos::DosFiles dos = MakeDos(world);
     ExecSwap service(dos, console);
-    return service.ExecDosSwap(command, true, {}, swapName, state);
+    return service.ExecDosSwap(command, true, {}, swapName, state, "");
   }
 
   std::string Read(const std::string& name) {
@@ -159,7 +159,7 @@ TEST_F(SwapFileTest, NoSwapFileDuringThePause) {
     EXPECT_FALSE(fs::exists(dir.Path() / "A8C03AB1.SWP"));
     EXPECT_EQ(state, "SAVED SCREEN");
   };
-  EXPECT_EQ(service.ExecDosSwap("true", true, callback, "C:A8C03AB1.SWP", state), kExecDone);
+  EXPECT_EQ(service.ExecDosSwap("true", true, callback, "C:A8C03AB1.SWP", state, ""), kExecDone);
   EXPECT_TRUE(paused);
 }
 

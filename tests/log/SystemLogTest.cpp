@@ -126,9 +126,8 @@ std::vector<Case> Cases() {
        0,
        false,
        {{Facility::User,
-         "file server FS1 not listed: completion code 00FC (no such server or user)"},
-        {Facility::User,
-         "set not run: user tester, set C:\\SETS\\THE.SET: could not attach to file server FS1"}}},
+         "set not run: user tester, set C:\\SETS\\THE.SET: file server FS1 not listed, completion "
+         "code 00FC (no such server or user)"}}},
       {"the login and the mapping fail",
        kServer + password,
        "\r\r",
@@ -139,11 +138,9 @@ std::vector<Case> Cases() {
          "login failed: user tester, GUEST on file server FS1, completion code 00FF (wrong "
          "password)"},
         {Facility::User,
-         "mapping failed: drive Y: to FS1/SYS:APPS, completion code 009C (not an existing "
-         "directory that this connection may reach)"},
-        {Facility::User,
-         "set not run: user tester, set C:\\SETS\\THE.SET: could not attach to file server FS1"}}},
-      {"the login gets no verdict ((server busy))",
+         "set not run: user tester, set C:\\SETS\\THE.SET: login of GUEST on file server FS1 "
+         "failed, completion code 00FF (wrong password)"}}},
+      {"the login gets no verdict (server busy)",
        kServer + password,
        "\r\r",
        {.login = 0xFE, .map = 156},
@@ -153,11 +150,9 @@ std::vector<Case> Cases() {
          "login not made: user tester, GUEST on file server FS1, completion code 00FE (server "
          "busy)"},
         {Facility::User,
-         "mapping failed: drive Y: to FS1/SYS:APPS, completion code 009C (not an existing "
-         "directory that this connection may reach)"},
-        {Facility::User,
-         "set not run: user tester, set C:\\SETS\\THE.SET: could not attach to file server FS1"}}},
-      {"the login gets no verdict ((could not check: not enough memory))",
+         "set not run: user tester, set C:\\SETS\\THE.SET: login of GUEST on file server FS1 "
+         "failed, completion code 00FE (server busy)"}}},
+      {"the login gets no verdict (could not check)",
        kServer + password,
        "\r\r",
        {.login = 8, .map = 156},
@@ -167,19 +162,27 @@ std::vector<Case> Cases() {
          "login not made: user tester, GUEST on file server FS1, completion code 0008 (could not "
          "check: not enough memory)"},
         {Facility::User,
-         "mapping failed: drive Y: to FS1/SYS:APPS, completion code 009C (not an existing "
-         "directory that this connection may reach)"},
-        {Facility::User,
-         "set not run: user tester, set C:\\SETS\\THE.SET: could not attach to file server FS1"}}},
+         "set not run: user tester, set C:\\SETS\\THE.SET: login of GUEST on file server FS1 "
+         "failed, completion code 0008 (could not check: not enough memory)"}}},
+      {"the mapping fails",
+       kServer + password,
+       "\r",
+       {.map = 156},
+       0,
+       false,
+       {{Facility::User,
+         "set not run: user tester, set C:\\SETS\\THE.SET: mapping of drive Y: to FS1/SYS:APPS "
+         "failed, completion code 009C (not an existing directory that this connection may "
+         "reach)"}}},
       {"the network client cannot start",
        kServer + password,
        "\r",
        {.init = false},
        0,
        false,
-       {{Facility::User, "network client could not start for file server FS1"},
-        {Facility::User,
-         "set not run: user tester, set C:\\SETS\\THE.SET: could not attach to file server FS1"}}},
+       {{Facility::User,
+         "set not run: user tester, set C:\\SETS\\THE.SET: network client could not start for "
+         "file server FS1"}}},
       {"the program is not found",
        "PROGRAM=C:\\NO\\SUCH\\PROGRAM\n",
        "\r",
@@ -187,10 +190,8 @@ std::vector<Case> Cases() {
        0,
        false,
        {{Facility::User,
-         "set started: user tester, set C:\\SETS\\THE.SET, program C:\\NO\\SUCH\\PROGRAM, drive "
-         "C:"},
-        {Facility::User,
-         "program not run: user tester, program C:\\NO\\SUCH\\PROGRAM: not found"}}},
+         "set not run: user tester, set C:\\SETS\\THE.SET: program C:\\NO\\SUCH\\PROGRAM not "
+         "found"}}},
       {"the swap file cannot be made",
        "PROGRAM=C:\\APPS\\PROG.EXE\n",
        "\r",
@@ -200,8 +201,8 @@ std::vector<Case> Cases() {
        {{Facility::User,
          "set started: user tester, set C:\\SETS\\THE.SET, program C:\\APPS\\PROG.EXE, drive C:"},
         {Facility::User,
-         "program not run: user tester, program C:\\APPS\\PROG.EXE: unable to allocate EMS or open "
-         "swap file"}}},
+         "set not run: user tester, set C:\\SETS\\THE.SET: program C:\\APPS\\PROG.EXE not "
+         "started: unable to allocate EMS or open swap file"}}},
       {"the program cannot be loaded",
        "PROGRAM=C:\\APPS\\PROG.EXE\n",
        "\r",
@@ -211,8 +212,8 @@ std::vector<Case> Cases() {
        {{Facility::User,
          "set started: user tester, set C:\\SETS\\THE.SET, program C:\\APPS\\PROG.EXE, drive C:"},
         {Facility::User,
-         "program not run: user tester, program C:\\APPS\\PROG.EXE: DOS error 5 (access "
-         "denied)"}}},
+         "set not run: user tester, set C:\\SETS\\THE.SET: program C:\\APPS\\PROG.EXE not "
+         "started: DOS error 5 (access denied)"}}},
       {"outside text with control bytes",
        "SERVER=F\x1bS\nUSER=GUEST\nROOT=SYS:APPS\n",
        "\r",
@@ -220,10 +221,8 @@ std::vector<Case> Cases() {
        0,
        false,
        {{Facility::User,
-         "file server F\\x1BS not listed: completion code 00FC (no such server or user)"},
-        {Facility::User,
-         "set not run: user tester, set C:\\SETS\\THE.SET: could not attach to file server "
-         "F\\x1BS"}}},
+         "set not run: user tester, set C:\\SETS\\THE.SET: file server F\\x1BS not listed, "
+         "completion code 00FC (no such server or user)"}}},
   };
 }
 
@@ -242,9 +241,9 @@ TEST(SystemLogTest, EachRunAndFailureLeavesItsLines) {
     world.net.script.login = c.net.login;
     world.net.script.map = c.net.map;
     world.launchCode = c.launchCode;
-    world.menu.lrOptions = setmenu::lrQuickMode | setmenu::lrSuppressTit;
+    world.Options(setmenu::lrQuickMode | setmenu::lrSuppressTit);
     world.console.PushKeys(c.keys);
-    EXPECT_NO_THROW(world.menu.ProcessSet(kSet));
+    EXPECT_NO_THROW(world.menu().ProcessSet(kSet));
 
     std::vector<std::pair<Facility, std::string>> logged;
     for (const auto& entry : world.log.entries) logged.emplace_back(entry.facility, entry.line);

@@ -26,7 +26,9 @@ using testsupport::TempNetwork;
 // One workstation's launchers and its user, with processes that end when a test says so.
 class Station {
  public:
-  explicit Station(TempNetwork& network, int n = 1) : network_(network), n_(n) {}
+  explicit Station(TempNetwork& network, int n = 1, std::string host = "host",
+                   std::string boot = "boot 1")
+      : network_(network), n_(n), host_(std::move(host)), boot_(std::move(boot)) {}
 
   // A launcher's network; process id pid, started at tick pid * 10.
   EmulatedNetwork& Launcher(pid_t pid) { return Make(ProcessId{pid, std::uint64_t(pid) * 10}); }
@@ -53,8 +55,9 @@ class Station {
 
  private:
   EmulatedNetwork& Make(std::optional<ProcessId> launcher) {
-    EmulatedNetwork::Options options = network_.Options(n_);
+    EmulatedNetwork::Options options = network_.Options(n_, {}, host_);
     options.launcher = launcher;
+    options.boot = boot_;
     options.alive = [dead = dead_](const ProcessId& p) { return dead->count(p.pid) == 0; };
     networks_.push_back(std::make_unique<EmulatedNetwork>(std::move(options)));
     return *networks_.back();
@@ -62,6 +65,8 @@ class Station {
 
   TempNetwork& network_;
   int n_;
+  std::string host_;
+  std::string boot_;
   std::shared_ptr<std::set<pid_t>> dead_ = std::make_shared<std::set<pid_t>>();
   std::vector<std::unique_ptr<EmulatedNetwork>> networks_;
 };
@@ -170,18 +175,89 @@ TEST(ConnectionOwners, ALiveLauncherKeepsTheConnection) {
   EXPECT_NE(state.Mapping('X'), nullptr);
 }
 
-// Another workstation's taking back never touches this one's slots, whatever it thinks of the
-// processes that hold them.
+// A workstation of another host never touches this one's slots, whatever it thinks of the
+// processes that hold them: they are not its host's.
 TEST(ConnectionOwners, AnotherWorkstationLeavesThisOnesSlots) {
   TempNetwork network;
   Station first(network, 1);
-  Station second(network, 2);
+  Station second(network, 2, "other host");
   ASSERT_EQ(first.Login(first.Launcher(100)), 0);
   second.End(100);
   ASSERT_EQ(second.Login(second.Launcher(200)), 0);
   EXPECT_EQ(second.Slots(), (std::vector<int>{1, 2}));
   ASSERT_NE(first.State().Connection("FS1"), nullptr);
   EXPECT_EQ(first.State().Connection("FS1")->slot, 1);
+}
+
+// A terminal closed while a set ran: its launcher is gone, and the slot is freed by the next
+// operation of any workstation of the host, another user's too, before that workstation's own.
+TEST(ConnectionOwners, ASlotOfThisHostWhoseLaunchersAreGoneIsFreedByAnyWorkstationOfIt) {
+  TempNetwork network;
+  Station first(network, 1);
+  Station second(network, 2);
+  ASSERT_EQ(first.Login(first.Launcher(100)), 0);
+  first.End(100);
+  second.End(100);
+  ASSERT_EQ(second.Slots(), (std::vector<int>{1}));
+  second.User().State();
+  EXPECT_TRUE(second.Slots().empty()) << "the gone launcher's slot stays";
+  // Its own workstation then finds the connection gone.
+  EXPECT_EQ(first.State().Connection("FS1"), nullptr);
+}
+
+// A user who never used the network (no state folder yet) frees them too.
+TEST(ConnectionOwners, AWorkstationWithoutStateFreesTheHostsUnusedSlots) {
+  TempNetwork network;
+  Station first(network, 1);
+  ASSERT_EQ(first.Login(first.Launcher(100)), 0);
+  first.End(100);
+  EmulatedNetwork::Options options = network.Options(1);
+  options.stateDir = network.Dir().Path() / "never-made";
+  options.self.station = options.stateDir.string();
+  options.alive = [](const ProcessId& p) { return p.pid != 100; };
+  EmulatedNetwork fresh(std::move(options));
+  const auto state = fresh.State();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->connections.empty());
+  EXPECT_FALSE(fs::exists(network.Dir().Path() / "never-made"));
+  EXPECT_TRUE(ParseConnectionTable(testsupport::FileText(network.Table()), "table").slots.empty());
+}
+
+// What the launcher handed to the user, and a launcher's connection another launcher of it
+// still uses, stay whatever other workstations of the host do.
+TEST(ConnectionOwners, ASlotInUseOrKeptForTheUserStaysForOtherWorkstationsOfTheHost) {
+  TempNetwork network;
+  Station first(network, 1);
+  Station second(network, 2);
+  EmulatedNetwork& kept = first.Launcher(100);
+  ASSERT_EQ(first.Login(kept), 0);
+  kept.KeepForUser();
+  ASSERT_EQ(second.Login(second.Launcher(200)), 0);
+  ASSERT_EQ(second.Launcher(300).GetConnectionNumberOnServer("FS1"), 2);
+  first.End(100);
+  second.End(100);
+  second.End(200);
+  first.End(200);
+  first.User().State();
+  EXPECT_EQ(first.Slots(), (std::vector<int>{1, 2})) << "launcher 300 still uses slot 2";
+  second.End(300);
+  first.End(300);
+  first.User().State();
+  EXPECT_EQ(first.Slots(), (std::vector<int>{1}));
+}
+
+// A slot of this host taken before the host's latest boot, the user's own or a launcher's, is
+// freed by any workstation of the host; a user's connection of this boot stays until logout.
+TEST(ConnectionOwners, ASlotOfThisHostFromBeforeItsBootIsFreedAndAUsersOfThisBootStays) {
+  TempNetwork network;
+  Station before(network, 1, "host", "boot 1");
+  ASSERT_EQ(before.Login(before.User()), 0);
+  Station now(network, 2, "host", "boot 1");
+  now.User().State();
+  EXPECT_EQ(now.Slots(), (std::vector<int>{1})) << "a user's connection of this boot";
+  Station rebooted(network, 2, "host", "boot 2");
+  rebooted.User().State();
+  EXPECT_TRUE(rebooted.Slots().empty()) << "a slot from before the boot stays";
 }
 
 // The exit after connection hands the connection and the drive to the user: they outlive

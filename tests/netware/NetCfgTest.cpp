@@ -41,6 +41,17 @@ TEST(NetCfg, ReadsServersVolumesBinderiesAndSlots) {
   EXPECT_EQ(config.Server("fs2"), &config.servers[1]);
 }
 
+TEST(NetCfg, AByteOrderMarkAtTheStartIsSkipped) {
+  TempDir dir;
+  dir.MakeDir("sys");
+  const NetworkConfig config = ParseNetCfg(
+      "\xEF\xBB\xBF[NETWORK]\nDEFAULT SERVER = FS1\n[SERVER FS1]\nVOLUME SYS = sys\n"
+      "BINDERY = bindery\n",
+      dir.Path() / "NET.CFG");
+  EXPECT_EQ(config.defaultServer, "FS1");
+  ASSERT_EQ(config.servers.size(), 1u);
+}
+
 TEST(NetCfg, NamesCompareWithoutCaseCutTo47) {
   const std::string name(47, 'S');
   EXPECT_EQ(NetName(name + "XYZ"), name);

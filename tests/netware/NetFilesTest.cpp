@@ -133,7 +133,7 @@ TEST(ConnectionTable, ACutOrGarbledTableIsRefused) {
       {head + "1\th\t0\ts\tU\t5\nEND 1", "T:2: the file is cut short"},
       {head + "END 1\n", "T:2: the END line does not match"},
       {head + "END 0\nmore\n", "T:2: text after the END line"},
-      {head + "1\th\t0\ts\tU\n", "T:2: a slot needs 6 fields"},
+      {head + "1\th\t0\ts\tU\n", "T:2: a slot needs 6 or 9 fields"},
       {head + "0\th\t0\ts\tU\t5\n", "T:2: \"0\" is not a number from 1 to 1000"},
       {head + "2\th\t0\ts\tU\t5\n1\th\t0\ts\tU\t5\n", "T:3: the slots are not in ascending order"},
       {head + "1\th\t-1\ts\tU\t5\n", "T:2: \"-1\" is not a number from 0 to 4294967295"},
@@ -150,8 +150,8 @@ TEST(WorkstationState, KeepsConnectionsAndMappings) {
   state.connections.push_back({"FS1", 4, "ADMIN", 99, false, {}});
   state.connections.push_back({"FS3", 2, "", 7, true, {{41, 9000}, {42, 9001}}});
   state.mappings.push_back({'X', "FS1", "DATA", "", true, "/srv/data", "/srv/data", {}});
-  state.mappings.push_back(
-      {'Y', "FS1", "SYS", "APPS\\WP", false, "/srv/a b/WP", "/srv/a b", ProcessId{41, 9000}});
+  state.mappings.push_back({'Y', "FS1", "SYS", "APPS\\WP", false, "/srv/a b/WP", "/srv/a b",
+                            ProcessId{41, 9000}, "/srv/a b/LOGIN"});
   const WorkstationState back = ParseWorkstationState(FormatWorkstationState(state), "S");
   ASSERT_EQ(back.connections.size(), 2u);
   EXPECT_EQ(back.Connection("FS1")->slot, 4);
@@ -165,6 +165,8 @@ TEST(WorkstationState, KeepsConnectionsAndMappings) {
   EXPECT_EQ(back.Mapping('Y')->directory, "/srv/a b/WP");
   EXPECT_FALSE(back.Mapping('Y')->rooted);
   EXPECT_EQ(back.Mapping('Y')->path, "APPS\\WP");
+  EXPECT_EQ(back.Mapping('Y')->confine, "/srv/a b/LOGIN");
+  EXPECT_EQ(back.Mapping('X')->confine, "");
 }
 
 TEST(WorkstationState, ACutOrGarbledStateIsRefused) {
@@ -199,7 +201,8 @@ TEST(WorkstationState, ACutOrGarbledStateIsRefused) {
 TEST(StateDirectory, FollowsTheSettingsAndIsMadePrivate) {
   TempDir dir;
   const fs::path own = dir.Path() / "own";
-  EXPECT_EQ(StateDirectory({{"LANROVER_STATE", own.string()}, {"XDG_RUNTIME_DIR", "/run/x"}}), own);
+  EXPECT_EQ(StateDirectory({{"LANROVER_STATE", own.string()}, {"XDG_RUNTIME_DIR", "/run/x"}}, "ws"),
+            own);
   EXPECT_FALSE(fs::exists(own));
   EXPECT_FALSE(CheckStateDirectory(own, false));
   EXPECT_FALSE(fs::exists(own));
@@ -207,7 +210,8 @@ TEST(StateDirectory, FollowsTheSettingsAndIsMadePrivate) {
   struct stat info {};
   ASSERT_EQ(::stat(own.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_EQ(StateDirectory({{"XDG_RUNTIME_DIR", dir.Path().string()}}), dir.Path() / "lanrover");
+  EXPECT_EQ(StateDirectory({{"XDG_RUNTIME_DIR", dir.Path().string()}}, "ws"),
+            dir.Path() / "lanrover");
 }
 
 TEST(StateDirectory, IsRefusedWhenOthersMayWriteItOrItIsNotTheUsers) {
@@ -215,7 +219,7 @@ TEST(StateDirectory, IsRefusedWhenOthersMayWriteItOrItIsNotTheUsers) {
   const auto refusal = [](const fs::path& state) {
     return Refusal(
         [](const std::string& d) {
-          CheckStateDirectory(StateDirectory({{"LANROVER_STATE", d}}), true);
+          CheckStateDirectory(StateDirectory({{"LANROVER_STATE", d}}, "ws"), true);
         },
         state.string());
   };

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/HeldDirectory.h"
 #include "platform/netware/HostNetwork.h"
+#include "platform/netware/MiscFuncOBJ.h"
 #include "support/TempNetwork.h"
 
 namespace lanrover::netware {
@@ -38,6 +41,7 @@ class NetworkDrives : public testing::Test {
     fs::create_directory_symlink(network_.Dir().Path() / "outside", apps / "OUT");
     fs::create_symlink(network_.Dir().Path() / "outside/SECRET.TXT", apps / "SECRET.TXT");
     fs::create_directory_symlink("../LOGIN", apps / "IN");
+    fs::create_directory_symlink("WP", apps / "TOWP");
   }
 
   TempNetwork network_;
@@ -68,13 +72,14 @@ TEST_F(NetworkDrives, ARootedDriveCannotBeLeftThroughDotDotOrALink) {
   EXPECT_FALSE(station.dos.ExistFile("Y:\\OUT\\SECRET.TXT"));
   EXPECT_FALSE(station.dos.ExistFile("Y:\\SECRET.TXT"));
   EXPECT_NE(station.dos.ChDir("Y:\\OUT"), 0);
-  // A link that stays inside the volume is followed.
-  EXPECT_TRUE(station.dos.ExistFile("Y:\\IN\\LOGIN.EXE"));
+  // A link that stays inside the drive's root is followed; one to elsewhere on the volume is not.
+  EXPECT_TRUE(station.dos.ExistFile("Y:\\TOWP\\README.TXT"));
+  EXPECT_FALSE(station.dos.ExistFile("Y:\\IN\\LOGIN.EXE"));
   std::vector<std::string> listed;
   for (const dos::SearchRec& rec : station.dos.FindAll("Y:\\*.*", dos::AnyFile)) {
     listed.push_back(rec.Name);
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{"IN", "WP"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"TOWP", "WP"}));
 }
 
 TEST_F(NetworkDrives, AMappingMadeOrRemovedElsewhereIsSeenAtOnce) {
@@ -96,6 +101,38 @@ TEST_F(NetworkDrives, ADriveThatIsNotRootedStartsAtItsPathAndReachesTheVolume) {
   ASSERT_EQ(station.host.Network().MapDrive('W', "SYS:APPS\\WP", "FS1", false), 0);
   EXPECT_EQ(station.dos.CurrentDirectory('W'), "W:\\APPS\\WP");
   EXPECT_TRUE(station.dos.ExistFile("W:\\LOGIN\\LOGIN.EXE"));
+}
+
+// The drive a failed login left, rooted in SYS:LOGIN\SUB; then SUB is swapped for a link to
+// ../APPS. Neither the DOS layer nor the directory a child would start in leads there.
+TEST_F(NetworkDrives, ADriveStaysBeneathItsRootAndLoginWhateverIsSwappedInLater) {
+  struct Case {
+    std::string what;
+    bool rooted;
+  };
+  for (const Case& c : {Case{"rooted", true}, Case{"not rooted", false}}) {
+    testsupport::TempNetwork network;
+    network.Dir().MakeFile("fs1/sys/APPS/SHOWRUN", "program");
+    network.Dir().MakeDir("fs1/sys/LOGIN/SUB");
+    Station station(network);
+    std::uint16_t slot = 0;
+    std::string as;
+    ASSERT_EQ(station.host.Network().AutoLogin("ADMIN", "wrong", "FS1", slot, as, false),
+              netware::kBadPassword);
+    ASSERT_EQ(station.host.Network().MapDrive('Y', "SYS:LOGIN\\SUB", "FS1", c.rooted), 0);
+    const std::string sub = c.rooted ? "Y:\\" : "Y:\\LOGIN\\SUB\\";
+    dos::HeldDirectory held;
+    ASSERT_EQ(station.dos.OpenDirectory(sub, held), dos::kNoError) << c.what;
+    const fs::path login = network.Dir().Path() / "fs1/sys/LOGIN";
+    fs::rename(login / "SUB", login / "SUB.away");
+    fs::create_directory_symlink("../APPS", login / "SUB");
+    EXPECT_FALSE(station.dos.ExistFile(sub + "SHOWRUN")) << c.what;
+    EXPECT_NE(station.dos.OpenDirectory(sub, held), dos::kNoError) << c.what;
+    // Nor anywhere else outside SYS:LOGIN on a drive that is not rooted.
+    if (!c.rooted) {
+      EXPECT_FALSE(station.dos.ExistFile("Y:\\APPS\\SHOWRUN"));
+    }
+  }
 }
 
 }  // namespace

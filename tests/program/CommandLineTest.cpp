@@ -92,6 +92,43 @@ TEST(ReadCmdLine, SwitchTable) {
   }
 }
 
+// LANROVER's switches come before the command line's: the command line wins where it names the
+// opposite (/C over /M) or another set directory; a word of the setting that is no switch names
+// no set.
+TEST(ReadCmdLine, DefaultSwitchesFromTheSettingComeFirst) {
+  using namespace setmenu;
+  struct DefaultsCase {
+    std::string setting;
+    std::vector<std::string> args;
+    std::uint32_t options = 0;
+    std::optional<ColorChoice> color = {};
+    std::optional<std::string> mainDir = {};
+    std::string execSet = {};
+  };
+  const std::vector<DefaultsCase> cases = {
+      {.setting = "/Q /S", .args = {}, .options = lrQuickMode | lrSuppressTit},
+      {.setting = "\t-q\t /s  ",
+       .args = {"/X"},
+       .options = lrQuickMode | lrSuppressTit | lrExitAfterRun},
+      {.setting = "/M", .args = {"/C"}, .color = ColorChoice::ForceColor},
+      {.setting = "/C", .args = {}, .color = ColorChoice::ForceColor},
+      {.setting = "/DC:\\SETS", .args = {"/DD:\\"}, .mainDir = "D:\\"},
+      {.setting = "/DC:\\SETS", .args = {}, .mainDir = "C:\\SETS\\"},
+      {.setting = "WORD /Q", .args = {}, .options = lrQuickMode},
+      {.setting = "/Q", .args = {"EXCEL"}, .options = lrQuickMode, .execSet = "EXCEL"},
+      {.setting = "", .args = {"/S"}, .options = lrSuppressTit},
+      {.setting = "   ", .args = {}},
+  };
+  for (const DefaultsCase& c : cases) {
+    SCOPED_TRACE("LANROVER=" + c.setting + " " + Show(c.args));
+    const CommandLine line = ReadCmdLine(WithDefaultSwitches(c.setting, c.args));
+    EXPECT_EQ(line.lrOptions, c.options);
+    EXPECT_EQ(line.DefColorChoice, c.color);
+    EXPECT_EQ(line.MainDir, c.mainDir);
+    EXPECT_EQ(line.clExecSet, c.execSet);
+  }
+}
+
 TEST(ReadCmdLine, LongArgumentsAreCut) {
   const std::string longName(1000, 'A');
   EXPECT_EQ(ReadCmdLine({longName}).clExecSet.size(), kMaxArgument);

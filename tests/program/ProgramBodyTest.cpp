@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "program/CommandLine.h"
 #include "program/ProgramInformation.h"
 #include "runner/SwapUnit.h"
+#include "setmenu/SetOptions.h"
 #include "support/SnapshotConsole.h"
 #include "support/TestWorld.h"
 
@@ -146,8 +148,8 @@ TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenuOrEndsWithX) {
   };
   const Case cases[] = {
       {{"WORD"}, true, 0},
-      {{"/X", "WORD.TXT"}, false, 3},
-      {{"-x", "WORD", "EXCEL"}, false, 3},
+      {{"/X", "WORD.TXT"}, false, setmenu::kSetNotRunCode},
+      {{"-x", "WORD", "EXCEL"}, false, setmenu::kSetNotRunCode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -166,7 +168,7 @@ TEST(ProgramBody, NamedMissingSetShowsTheErrorThenTheMenuOrEndsWithX) {
 }
 
 // With /X the exit code tells a script whether the set's program was run: 0 when it was
-// (whatever it returned), 3 for every way it could not be, each after its own popups and
+// (whatever it returned), 4 for every way it could not be, each after its own popups and
 // without the menu (a menu would wait for keys the script does not give).
 TEST(ProgramBody, ExitAfterRunTellsWhetherTheSetRan) {
   struct Case {
@@ -179,47 +181,48 @@ TEST(ProgramBody, ExitAfterRunTellsWhetherTheSetRan) {
     int code;
   };
   const crt::KeyWord enter = crt::kKeyEnter;
+  const int kNotRun = setmenu::kSetNotRunCode;
   const Case cases[] = {
       {"run", "[SETUP]\nPROGRAM=C:\\SHELL\n", "", {}, 0, {}, 0},
       {"run, interpreter", "[SETUP]\n", "", {}, 0, {}, 0},
       {"password given", "[SETUP]\nPROGPASS=DEMO\n", "demo", {enter}, 0, {}, 0},
-      {"no such set", "", "", {enter}, 0, {"Error executing WORD.SET"}, 3},
-      {"not a set", "[SETPU]\nNAME=Typo\n", "", {enter}, 0, {"Error executing WORD.SET"}, 3},
+      {"no such set", "", "", {enter}, 0, {"Error executing WORD.SET"}, kNotRun},
+      {"not a set", "[SETPU]\nNAME=Typo\n", "", {enter}, 0, {"Error executing WORD.SET"}, kNotRun},
       {"password refused",
        "[SETUP]\nPROGPASS=DEMO\n",
        "demoXYZ123",
        {enter, enter},
        0,
        {"Error executing WORD.SET"},
-       3},
+       kNotRun},
       {"Esc at the password",
        "[SETUP]\nPROGPASS=DEMO\n",
        "",
        {crt::kKeyEsc, enter},
        0,
        {"Error executing WORD.SET"},
-       3},
+       kNotRun},
       {"no connection",
        "[SETUP]\nSERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n",
        "",
        {enter, enter},
        0,
        {"Could Not Attach to File Server", "Error executing WORD.SET"},
-       3},
+       kNotRun},
       {"program not found",
        "[SETUP]\nPROGRAM=C:\\NO\\SUCH\n",
        "",
        {enter},
        0,
        {"C:\\NO\\SUCH - NOT FOUND!"},
-       3},
+       kNotRun},
       {"launch failed",
        "[SETUP]\nPROGRAM=C:\\SHELL\n",
        "",
        {enter},
        -5,
        {"*** ERROR - Unable to allocate EMS or open swap file."},
-       3},
+       kNotRun},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,7 +274,9 @@ TEST(ProgramBody, NamedSetWithExitAfterRunEndsWithoutTheMenu) {
   world.MakeSet("ALPHA.SET", "Alpha");
   world.drives.MakeFile("APPS/WORD.EXE", "");
   world.drives.MakeFile("WORD.SET", "[SETUP]\nNAME=Word\nPROGRAM=C:\\APPS\\WORD.EXE\nCMDLINE=/n\n");
-  world.console.PushKey(crt::kKeySpace);  // the pause after the run (/P)
+  // The pause after the run (/P), typed once its prompt is up.
+  world.console.PushPause(std::chrono::milliseconds(1));
+  world.console.PushKey(crt::kKeySpace);
   int result = -1;
   EXPECT_NO_THROW(result = world.Run({"/Q", "/X", "/S", "/P", "WORD.TXT"}));
   EXPECT_EQ(result, 0);
@@ -307,14 +312,32 @@ TEST(ProgramBody, TheMenuComesBackWithTheBarOnTheSetThatRan) {
     world.drives.MakeFile(std::string(name) + ".SET", std::string("[SETUP]\nNAME=") + name +
                                                           "\nPROGRAM=C:\\APPS\\" + name + ".EXE\n");
   }
+  // Each key after a run is typed once the menu is back: keys typed ahead of a run are dropped.
   for (const crt::KeyWord key : {crt::kKeyDown, crt::kKeyDown, crt::kKeyEnter, crt::kKeyEnter,
                                  crt::kKeyUp, crt::kKeyEnter, crt::kKeyEsc}) {
     world.console.PushKey(key);
+    if (key == crt::kKeyEnter) world.console.PushPause(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(world.Run({"/Q", "/S"}), 0);
   std::vector<std::string> commands;
   for (const auto& launch : world.launches) commands.push_back(launch.command);
   EXPECT_EQ(commands, (std::vector<std::string>{"GAMMA.EXE ", "GAMMA.EXE ", "BETA.EXE "}));
+  EXPECT_EQ(world.console.ScriptLeft(), 0u);
+}
+
+// Two keys typed while "Running Program..." is up: the first ends the notice, the second was read
+// with it and is dropped at the hand-over, so the menu does not run the set again unasked.
+TEST(ProgramBody, KeysTypedAheadOfARunAreNotReplayedOnTheMenu) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  for (const crt::KeyWord key : {crt::kKeyEnter, crt::kKeyEnter, crt::kKeyEnter}) {
+    world.console.PushKey(key);
+  }
+  world.console.PushPause(std::chrono::milliseconds(1));
+  world.console.PushKey(crt::kKeyEsc);
+  EXPECT_EQ(world.Run({"/S"}), 0);
+  EXPECT_TRUE(world.Showed("Running Program..."));
+  EXPECT_EQ(world.launches.size(), 1u);
   EXPECT_EQ(world.console.ScriptLeft(), 0u);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/win/Backdrop.h"
 #include "runner/SwapUnit.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,8 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   EXPECT_EQ(console.ShownRow(24).substr(0, 28), "Press ANY key to Continue...") << Shown();
 
   crt.FastWrite("LAUNCHER SCREEN", {1, 1}, 0x1E);
+  // Typed once the prompt is up: a key typed before it was the child's.
+  console.PushPause(std::chrono::milliseconds(1));
   console.PushKeys("x");
   paused.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
@@ -210,12 +213,30 @@ TEST_F(SwapUnitTest, PauseWaitsForOneKeyAtTheBottomLeft) {
   // A launch that never ran still pauses once, after its message.
   FakeHook(-5);
   console.PushKey(crt::kKeyEnter);
+  console.PushPause(std::chrono::milliseconds(1));
   console.PushKeys("y");
   paused.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
   FakeHook(0, true);
   swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
+  EXPECT_EQ(console.ScriptLeft(), 0u);
+}
+
+// A key typed while the child ran was the child's: the pause after it waits for a key typed at
+// its prompt.
+TEST_F(SwapUnitTest, ThePauseDoesNotTakeAKeyTypedWhileTheChildRan) {
+  SwapUnit paused(
+      platform, dialog, swapFile, defDir, [this] { ++mouseInits; }, true);
+  exec.onRun = [this](const exec::ExecCallback& callback, std::string&) {
+    console.PushKeys("z");
+    console.PushPause(std::chrono::milliseconds(1));
+    console.PushKeys("x");
+    callback(exec::ActionCodeType::ExecPauseAfterRun, 0);
+    return exec::kExecDone.Code();
+  };
+  EXPECT_TRUE(paused.ExecDosProgram("C:\\APPS\\PROG.EXE", ""));
+  EXPECT_EQ(console.Dropped(), 1);
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
@@ -273,6 +294,55 @@ TEST_F(SwapUnitTest, RealServiceRunsTheChild) {
   fs::remove(shell);
   EXPECT_THROW(real.ExecDosProgram("C:\\APPS\\RUN.SH", "X"), crt::ScriptExhausted);
   EXPECT_NE(Shown().find("DOS Error :2"), std::string::npos) << Shown();
+}
+
+// A COMSPEC that names the launcher (by its own path or through a link) is refused with a
+// message: it would read the command as its own switches and start a launcher in the launcher.
+// In the current directory the program is named by its path, its directory left alone.
+TEST_F(SwapUnitTest, AComspecThatIsTheLauncherIsRefused) {
+  FakeHook(0);
+  drives.MakeFile("lanrover", "");
+  fs::create_symlink(drives.C().Path() / "lanrover", drives.C().Path() / "link");
+  for (const std::string comspec : {"C:\\LANROVER", "C:\\LINK"}) {
+    testsupport::TempDrivesOptions options;
+    options.environment = {{"COMSPEC", comspec}};
+    dos::DosFiles own(drives.Table(), drives.C().Path() / "WORK", drives.C().Path() / "lanrover",
+                      options.environment);
+    Platform host{crt, mouse, win, own, clock, exec, network, log};
+    SwapUnit refusing(
+        host, dialog, swapFile, defDir, [this] { ++mouseInits; }, false);
+    console.PushKey(crt::kKeyEnter);
+    EXPECT_FALSE(refusing.ExecDosProgram("C:\\APPS\\PROG.EXE", "")) << comspec;
+    EXPECT_TRUE(calls.empty()) << comspec;
+    EXPECT_NE(Shown().find("COMSPEC names this launcher, not a command interpreter"),
+              std::string::npos)
+        << Shown();
+  }
+  EXPECT_TRUE(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "-x", SwapUnit::StartIn::CurrentDirectory));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].command, "C:\\APPS\\PROG.EXE -x");
+  EXPECT_EQ(calls[0].directory, "C:\\WORK");
+}
+
+// A terminal resized while the child had it: the screen under the wait window is the backdrop
+// painted for the new size, whole, not the copy of the old size put back cut or padded.
+TEST_F(SwapUnitTest, ANewSizeDuringTheChildPaintsTheScreenForIt) {
+  const win::Backdrop dots(platform.win, [this] {
+    for (int row = 1; row <= crt.ScreenHeight(); ++row) {
+      crt.FastWrite(std::string(static_cast<std::size_t>(crt.ScreenWidth()), '.'), {1, row}, 0x07);
+    }
+  });
+  exec.onRun = [this](const exec::ExecCallback&, std::string&) {
+    console.PushResize({100, 30});
+    crt.KeyPressed();  // the size reaches the screen's input while the child runs
+    return 0;
+  };
+  EXPECT_TRUE(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""));
+  crt.Flush();
+  ASSERT_EQ(console.ShownSize(), (crt::ScreenSize{100, 30}));
+  for (int row = 1; row <= 30; ++row) {
+    EXPECT_EQ(console.ShownRow(row), std::string(100, '.')) << row;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/netware/MiscFuncOBJ.h"
+#include "setmenu/SetConnection.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
 #include "support/SetMenuWorld.h"
@@ -24,11 +26,13 @@ const std::vector<std::string> kNotices = {"Attaching for Server FS1",
 class NetConnectionTest : public ::testing::Test, public SetMenuWorld {
  protected:
   NetConnectionTest() {
-    menu.SetFileData.ServerName = "FS1";
-    menu.SetFileData.ObjectName = "GUEST";
-    menu.SetFileData.Password = "PW";
-    menu.SetFileData.RootPath = "SYS:APPS";
+    set.ServerName = "FS1";
+    set.ObjectName = "GUEST";
+    set.Password = "PW";
+    set.RootPath = "SYS:APPS";
   }
+
+  setfile::SetIniRecord set;
 };
 
 // The drive is the first letter from Y down that names no drive; Z is never taken.
@@ -46,23 +50,21 @@ TEST_F(NetConnectionTest, DriveLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.taken);
     SetMenuWorld world;
-    world.menu.SetFileData = menu.SetFileData;
-    world.menu.lrOptions = lrQuickMode;
+    world.Options(lrQuickMode);
     for (const char letter : c.taken) world.net.PreMap(letter);
-    const bool result = world.menu.MakeNetConnection();
-    EXPECT_EQ(result, c.letter != 0);
-    EXPECT_EQ(world.menu.MappedDrive, c.letter);
+    const std::optional<SetConnection> connection = world.menu().MakeNetConnection(set).connection;
+    EXPECT_EQ(connection.has_value(), c.letter != 0);
     EXPECT_EQ(world.net.mapped.count('Z'), 0u);
     if (c.letter != 0) {
       EXPECT_EQ(world.net.CallsOf("MapDrive"),
                 (std::vector<std::string>{"MapDrive(" + std::string(1, c.letter) +
                                           ",SYS:APPS,FS1,0,1,1)"}));
       EXPECT_EQ(world.drives.Dos().DefaultDrive(), c.letter);
-      EXPECT_NE(world.menu.NetFunction, nullptr);
+      EXPECT_EQ(world.net.clientsAlive, 1) << "the connection keeps its client";
     } else {
       EXPECT_FALSE(world.net.Called("MapDrive"));
       EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'C');
-      EXPECT_EQ(world.menu.NetFunction, nullptr);
+      EXPECT_EQ(world.net.clientsAlive, 0);
       EXPECT_EQ(world.net.calls.back(), "destroyed");
     }
   }
@@ -82,12 +84,11 @@ TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
   };
   for (const Case& c : cases) {
     SetMenuWorld world;
-    world.menu.SetFileData = menu.SetFileData;
-    world.menu.lrOptions = lrQuickMode;
+    world.Options(lrQuickMode);
     world.net.script.connection = c.connection;
     world.net.script.login = c.login;
     if (c.login != 0) world.console.PushKey(crt::kKeyEnter);
-    EXPECT_TRUE(world.menu.MakeNetConnection());
+    EXPECT_TRUE(world.menu().MakeNetConnection(set).connection);
     EXPECT_EQ(world.Shown(kNotices), c.shown);
     EXPECT_EQ(world.console.Bells(), 0) << "no notice rang";
     EXPECT_EQ(world.console.ScriptLeft(), 0u);
@@ -97,9 +98,9 @@ TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
 // The login error names the completion code in four upper-case hexadecimal digits.
 TEST_F(NetConnectionTest, LoginErrorShowsTheCodeInHex) {
   net.script.login = netware::kBadPassword;
-  menu.lrOptions = lrQuickMode;
+  Options(lrQuickMode);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.MakeNetConnection()) << "the mapping is tried all the same";
+  EXPECT_TRUE(menu().MakeNetConnection(set).connection) << "the mapping is tried all the same";
   ASSERT_FALSE(console.images.empty());
   bool found = false;
   const auto& image = console.images.back();
@@ -113,7 +114,7 @@ TEST_F(NetConnectionTest, LoginErrorShowsTheCodeInHex) {
   EXPECT_TRUE(found);
   net.script.login = netware::kNoConnection;
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.MakeNetConnection());
+  EXPECT_TRUE(menu().MakeNetConnection(set).connection);
   EXPECT_EQ(Shown({"Login Error:880F"}), (std::vector<std::string>{"Login Error:880F"}));
 }
 
@@ -123,12 +124,12 @@ TEST_F(NetConnectionTest, LongNamesAndPasswordsAreCut) {
   const std::string server(60, 'S');
   const std::string user(60, 'U');
   const std::string password(200, 'P');
-  menu.SetFileData.ServerName = server;
-  menu.SetFileData.ObjectName = user;
-  menu.SetFileData.Password = password;
+  set.ServerName = server;
+  set.ObjectName = user;
+  set.Password = password;
   net.script.servers = {server};
-  menu.lrOptions = lrQuickMode;
-  EXPECT_TRUE(menu.MakeNetConnection());
+  Options(lrQuickMode);
+  EXPECT_TRUE(menu().MakeNetConnection(set).connection);
   EXPECT_EQ(net.CallsOf("AutoLogin"),
             (std::vector<std::string>{"AutoLogin(" + std::string(48, 'U') + ",1," +
                                       std::string(128, 'P') + "," + std::string(48, 'S') + ",0)"}));
@@ -141,33 +142,38 @@ TEST_F(NetConnectionTest, LongNamesAndPasswordsAreCut) {
 // A server the network does not list: nothing shown, nothing changed, the client gone.
 TEST_F(NetConnectionTest, UnlistedServerChangesNothing) {
   net.script.servers.clear();
-  menu.MappedDrive = 'Q';
-  menu.lrOptions = lrAttached;
-  EXPECT_FALSE(menu.MakeNetConnection());
+  EXPECT_FALSE(menu().MakeNetConnection(set).connection);
   EXPECT_EQ(net.calls, (std::vector<std::string>{"Init(1)", "UseVLMCalls(0)",
                                                  "FileServerExists(FS1)", "Done", "destroyed"}));
-  EXPECT_EQ(menu.MappedDrive, 'Q');
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached));
+  EXPECT_EQ(Shown(kNotices), std::vector<std::string>{});
+  EXPECT_EQ(drives.Dos().DefaultDrive(), 'C');
   EXPECT_EQ(console.Bells(), 0);
 }
 
-// Each connection has a client of its own.
+// Each connection has a client of its own, which goes with it.
 TEST_F(NetConnectionTest, EachConnectionMakesItsClient) {
-  menu.lrOptions = lrQuickMode;
-  EXPECT_TRUE(menu.MakeNetConnection());
+  Options(lrQuickMode);
+  std::optional<SetConnection> first = menu().MakeNetConnection(set).connection;
+  EXPECT_TRUE(first);
   EXPECT_EQ(net.clientsAlive, 1);
   net.script.map = netware::kNoSuchVolume;
-  EXPECT_FALSE(menu.MakeNetConnection());
+  EXPECT_FALSE(menu().MakeNetConnection(set).connection);
   EXPECT_EQ(net.clientsMade, 2);
+  EXPECT_EQ(net.clientsAlive, 1);
+  first.reset();
   EXPECT_EQ(net.clientsAlive, 0);
+  EXPECT_EQ(
+      std::vector<std::string>(net.calls.end() - 4, net.calls.end()),
+      (std::vector<std::string>{"DeleteDriveMapping(0,Y)", "LogoutAndDetachFromFileServer(FS1,0)",
+                                "Done", "destroyed"}));
 }
 
 // A client that cannot start connects nothing.
 TEST_F(NetConnectionTest, ClientThatCannotStart) {
   net.script.init = false;
-  EXPECT_FALSE(menu.MakeNetConnection());
+  EXPECT_FALSE(menu().MakeNetConnection(set).connection);
   EXPECT_EQ(net.calls, (std::vector<std::string>{"Init(1)", "destroyed"}));
-  EXPECT_EQ(menu.NetFunction, nullptr);
+  EXPECT_EQ(net.clientsAlive, 0);
 }
 
 }  // namespace

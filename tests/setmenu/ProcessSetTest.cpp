@@ -19,6 +19,7 @@
 #include "platform/netware/MiscFuncOBJ.h"
 #include "setmenu/SetMenu.h"
 #include "setmenu/SetOptions.h"
+#include "setmenu/SetOutcome.h"
 #include "support/SetMenuWorld.h"
 #include "support/Unprivileged.h"
 
@@ -39,7 +40,7 @@ class ProcessSetTest : public ::testing::Test, public testsupport::SetMenuWorld 
   // Runs ProcessSet until the script runs out while a popup waits, and gives the screen shown
   // then: the popup's text is on it.
   std::string ScreenWhenScriptRunsOut(const std::string& fn) {
-    EXPECT_THROW(menu.ProcessSet(fn), crt::ScriptExhausted);
+    EXPECT_THROW(menu().ProcessSet(fn), crt::ScriptExhausted);
     std::string rows;
     for (int row = 1; row <= 25; ++row) rows += console.ShownRow(row) + "\n";
     return rows;
@@ -47,9 +48,11 @@ class ProcessSetTest : public ::testing::Test, public testsupport::SetMenuWorld 
 };
 
 TEST_F(ProcessSetTest, MissingSetFileChangesNothing) {
-  menu.lrOptionsOn(lrExitAfterRun);
-  EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
-  EXPECT_FALSE(menu.lrOptionsAreOn(lrAbortProcess));
+  Options(lrExitAfterRun);
+  const SetOutcome outcome = menu().ProcessSet("C:\\SETS\\NONE.SET");
+  EXPECT_FALSE(outcome.processed);
+  EXPECT_FALSE(outcome.ran);
+  EXPECT_EQ(outcome.reason, "set file not found");
   EXPECT_EQ(console.Bells(), 0);
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
@@ -59,14 +62,14 @@ TEST_F(ProcessSetTest, MissingSetFileChangesNothing) {
 TEST_F(ProcessSetTest, UnreadableOrOversizedSetFileRunsNothing) {
   const std::string big =
       WriteSet("BIG.SET", "PROGPASS=X\n" + std::string(config::TIni::kMaxStoredText + 1, '\n'));
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
-  EXPECT_FALSE(menu.ProcessSet(big));
+  Options(lrSuppressTit | lrQuickMode);
+  EXPECT_FALSE(menu().ProcessSet(big).processed);
   EXPECT_TRUE(launches.empty());
 
   const std::string locked = WriteSet("LOCKED.SET", "PROGPASS=X\n");
   fs::permissions(drives.C().Path() / "SETS" / "LOCKED.SET", fs::perms::none);
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
-    const bool processed = menu.ProcessSet(locked);
+    const bool processed = menu().ProcessSet(locked).processed;
     return std::vector<std::string>{processed ? "processed" : "refused",
                                     std::to_string(launches.size())};
   });
@@ -82,8 +85,8 @@ TEST_F(ProcessSetTest, AFileWithoutASetupSectionRunsNothing) {
        {std::string("[SETPU]\nNAME=Typo\n"), std::string("NAME=No Section\n"),
         std::string("\x01\xfe\0\x7f\x1a", 5)}) {
     drives.MakeFile("SETS/NOSET.SET", content);
-    menu.lrOptions = lrQuickMode;
-    EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NOSET.SET")) << content;
+    Options(lrQuickMode);
+    EXPECT_FALSE(menu().ProcessSet("C:\\SETS\\NOSET.SET").processed) << content;
     EXPECT_TRUE(launches.empty()) << content;
     EXPECT_EQ(console.Bells(), 0) << content;
     EXPECT_EQ(console.ScriptLeft(), 0u);
@@ -101,21 +104,29 @@ TEST_F(ProcessSetTest, ProgramPassword) {
       {"SECRET", "secret", false, true},    // compared without case
       {"SECRET", "SECRE", false, false},    // whole strings
       {"SECRET", "SECRETS", false, false},  // a longer text is refused, not cut to the length
-      {"DEMO", "demoXYZ123", false, false}, {"DEMO", "demo", false, true},
+      {"DEMO", "demoXYZ123", false, false},
+      {"DEMO", "demo", false, true},
       {"SECRET", "", true, false},  // Esc
       {"", nullptr, false, true},   // no password: no prompt
+      // A value written in UTF-8 and the keys typed for it (code page 437) are the same
+      // letters, without case; so is a value written in the code page.
+      {"caf\xC3\xA9", "caf\x82", false, true},
+      {"CAF\xC3\x89", "caf\x82", false, true},
+      {"caf\xC3\xA9", "CAF\x90", false, true},
+      {"caf\x82", "CAF\x90", false, true},
+      {"caf\xC3\xA9", "cafe", false, false},
   };
   for (const Case& c : cases) {
     const std::string fn =
         WriteSet("PASS.SET", std::string("PROGPASS=") + c.progpass + "\nPROGRAM=C:\\LANROVER\n");
-    menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
+    Options(lrSuppressTit | lrQuickMode | lrExitAfterConn);
     if (c.typed != nullptr) {
       console.PushKeys(c.typed);
       console.PushKey(c.esc ? crt::kKeyEsc : crt::kKeyEnter);
     }
     bool result = false;
     try {
-      result = menu.ProcessSet(fn);
+      result = menu().ProcessSet(fn).processed;
     } catch (const Halt& halt) {
       EXPECT_EQ(halt.code, 10);
       result = true;
@@ -127,7 +138,7 @@ TEST_F(ProcessSetTest, ProgramPassword) {
 
 TEST_F(ProcessSetTest, PromptShowsPasswordLabel) {
   const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
-  menu.lrOptions = lrSuppressTit;
+  Options(lrSuppressTit);
   console.PushKeys("AB");
   const std::string shown = ScreenWhenScriptRunsOut(fn);
   EXPECT_NE(shown.find("PASSWORD:"), std::string::npos) << shown;
@@ -140,7 +151,7 @@ TEST_F(ProcessSetTest, PromptIsTheSameForEveryPasswordLength) {
   std::vector<std::string> screens;
   for (const std::string& pass : {std::string("A"), std::string(40, 'B')}) {
     const std::string fn = WriteSet("PASS.SET", "PROGPASS=" + pass + "\n");
-    menu.lrOptions = lrSuppressTit;
+    Options(lrSuppressTit);
     console.PushKeys("xyz");
     screens.push_back(ScreenWhenScriptRunsOut(fn));
   }
@@ -149,10 +160,13 @@ TEST_F(ProcessSetTest, PromptIsTheSameForEveryPasswordLength) {
 
 TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopWhateverTheOutcome) {
   const std::string fn = WriteSet("PASS.SET", "PROGPASS=ABC\n");
-  menu.lrOptions = lrExitAfterRun | lrSuppressTit;
+  Options(lrExitAfterRun | lrSuppressTit);
   console.PushKey(crt::kKeyEsc);
-  EXPECT_FALSE(menu.ProcessSet(fn));
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrAbortProcess));
+  const SetOutcome outcome = menu().ProcessSet(fn);
+  EXPECT_FALSE(outcome.processed);
+  EXPECT_EQ(outcome.reason, "program password not given");
+  EXPECT_TRUE(outcome.endLoop);
+  EXPECT_EQ(outcome.exitCode, kSetNotRunCode);
 }
 
 // A server set: connected, its program run from the mapped drive, everything undone after it.
@@ -162,10 +176,10 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
                                   "PROGRAM=DEMO\nCMDLINE=one two\n");
   fs::create_directories(net.VolumeDir("SYS:APPS"));
   std::ofstream(net.VolumeDir("SYS:APPS") / "DEMO") << "";
-  menu.lrOptions = lrSuppressTit;
+  Options(lrSuppressTit);
   drives.Dos().SelectDrive('D');
 
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "DEMO one two");
   EXPECT_EQ(launches[0].directory, "Y:\\");
@@ -177,7 +191,7 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
   EXPECT_EQ(Shown({"Attaching for Server FS1", "Mapping Drive Y: ", "Running Program..."}),
             (std::vector<std::string>{"Attaching for Server FS1",
                                       "Mapping Drive Y: ", "Running Program..."}));
-  EXPECT_EQ(menu.NetFunction, nullptr);
+  EXPECT_EQ(net.clientsAlive, 0);
   EXPECT_TRUE(net.mapped.empty());
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
   EXPECT_FALSE(drives.Dos().ValidDrive('Y'));
@@ -188,8 +202,8 @@ TEST_F(ProcessSetTest, ServerSetRunsFromTheMappedDriveAndIsUndoneAfterwards) {
 TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.script.connection = 3;
-  menu.lrOptions = lrSuppressTit;
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  Options(lrSuppressTit);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("AutoLogin"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_EQ(net.CallsOf("DeleteDriveMapping"),
@@ -199,21 +213,19 @@ TEST_F(ProcessSetTest, AlreadyAttachedServerIsNeitherLoggedInNorOut) {
       Shown({"Attaching for Server FS1", "Already Attached to Server: FS1", "Mapping Drive Y: "}),
       (std::vector<std::string>{"Attaching for Server FS1", "Already Attached to Server: FS1",
                                 "Mapping Drive Y: "}));
-  EXPECT_FALSE(menu.lrOptionsAreOn(lrAttached));
 }
 
 // Each set decides afresh whether the launcher attached: after a set that attached, a set
 // whose server the workstation was attached to before is not logged out.
 TEST_F(ProcessSetTest, OnlyTheSetThatAttachedLogsOut) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  Options(lrSuppressTit | lrQuickMode);
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_EQ(net.CallsOf("LogoutAndDetachFromFileServer").size(), 1u);
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached));
 
   net.calls.clear();
   net.script.connection = 2;
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("AutoLogin"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
@@ -228,18 +240,27 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
     std::uint16_t login;
     std::uint16_t map;
     std::vector<std::string> shown;
+    const char* reason;
   };
   const std::vector<std::string> messages = {
       "Attaching for Server FS1", "Login Error:00FF",
       "Mapping Drive Y: ", "Could Not Attach to File Server"};
   const Case cases[] = {
-      {"server not listed", false, 0, 0, {"Could Not Attach to File Server"}},
+      {"server not listed",
+       false,
+       0,
+       0,
+       {"Could Not Attach to File Server"},
+       "file server FS1 not listed, completion code 00FC (no such server or user)"},
       {"mapping refused",
        true,
        0,
        netware::kInvalidPath,
-       {"Attaching for Server FS1", "Mapping Drive Y: ", "Could Not Attach to File Server"}},
-      {"wrong password", true, netware::kBadPassword, netware::kInvalidPath, messages},
+       {"Attaching for Server FS1", "Mapping Drive Y: ", "Could Not Attach to File Server"},
+       "mapping of drive Y: to FS1/SYS:APPS failed, completion code 009C (not an existing "
+       "directory that this connection may reach)"},
+      {"wrong password", true, netware::kBadPassword, netware::kInvalidPath, messages,
+       "login of GUEST on file server FS1 failed, completion code 00FF (wrong password)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +269,7 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
     if (!c.listed) world.net.script.servers.clear();
     world.net.script.login = c.login;
     world.net.script.map = c.map;
-    world.menu.lrOptions = lrSuppressTit | lrExitAfterRun;
+    world.Options(lrSuppressTit | lrExitAfterRun);
     world.drives.Dos().SelectDrive('D');
     // Each key comes after the timed notice before its popup is over.
     for (int popup = c.login != 0 ? 2 : 1; popup > 0; --popup) {
@@ -256,9 +277,11 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
       world.console.PushKey(crt::kKeyEnter);
     }
 
-    EXPECT_FALSE(world.menu.ProcessSet(fn)) << c.what;
+    const SetOutcome outcome = world.menu().ProcessSet(fn);
+    EXPECT_FALSE(outcome.processed) << c.what;
+    EXPECT_EQ(outcome.reason, c.reason) << c.what;
     EXPECT_EQ(world.Shown(messages), c.shown) << c.what;
-    EXPECT_EQ(world.menu.NetFunction, nullptr) << c.what;
+    EXPECT_EQ(world.net.clientsAlive, 0) << c.what;
     EXPECT_EQ(world.net.calls.back(), "destroyed") << c.what;
     EXPECT_EQ(world.net.CallsOf("Done").size(), 1u) << c.what;
     EXPECT_FALSE(world.net.Called("DeleteDriveMapping")) << c.what;
@@ -272,35 +295,36 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
               undone);
     EXPECT_TRUE(world.launches.empty()) << c.what;
     EXPECT_EQ(world.net.Called("MapDrive"), c.listed) << c.what;
-    EXPECT_EQ(world.menu.lrOptionsAreOn(lrAttached), c.listed) << c.what;
-    EXPECT_EQ(world.menu.MappedDrive, c.listed ? 'Y' : 0) << c.what;
-    EXPECT_TRUE(world.menu.lrOptionsAreOn(lrAbortProcess)) << c.what;
+    EXPECT_EQ(world.net.Called("MapDrive(Y,"), c.listed) << c.what;
+    EXPECT_TRUE(outcome.endLoop) << c.what;
     EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'D') << c.what;
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << c.what;
   }
 }
 
-// The exit-after-run bit ends the loop after every set that was read, whatever became of it.
-TEST_F(ProcessSetTest, ExitAfterRunActsOnceTheSetFileIsRead) {
+// Exit after run ends the loop after every set, whatever became of it, with the code that says
+// its program did not run.
+TEST_F(ProcessSetTest, ExitAfterRunEndsTheLoopAfterEverySet) {
   struct Case {
     const char* what;
     const char* body;  // nullptr: no set file
     std::vector<crt::KeyWord> keys;
-    bool abort;
   };
   const Case cases[] = {
-      {"missing set file", nullptr, {}, false},
-      {"wrong program password", "PROGPASS=ABC\n", {'X', crt::kKeyEnter}, true},
-      {"connection failed", "SERVER=FS2\n", {crt::kKeyEnter}, true},
+      {"missing set file", nullptr, {}},
+      {"wrong program password", "PROGPASS=ABC\n", {'X', crt::kKeyEnter}},
+      {"connection failed", "SERVER=FS2\n", {crt::kKeyEnter}},
   };
   for (const Case& c : cases) {
     SetMenuWorld world;
     const std::string fn =
         c.body == nullptr ? "C:\\SETS\\NONE.SET" : world.WriteSet("X.SET", c.body);
     for (const crt::KeyWord key : c.keys) world.console.PushKey(key);
-    world.menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterRun;
-    EXPECT_FALSE(world.menu.ProcessSet(fn)) << c.what;
-    EXPECT_EQ(world.menu.lrOptionsAreOn(lrAbortProcess), c.abort) << c.what;
+    world.Options(lrSuppressTit | lrQuickMode | lrExitAfterRun);
+    const SetOutcome outcome = world.menu().ProcessSet(fn);
+    EXPECT_FALSE(outcome.processed) << c.what;
+    EXPECT_TRUE(outcome.endLoop) << c.what;
+    EXPECT_EQ(outcome.exitCode, kSetNotRunCode) << c.what;
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << c.what;
   }
 }
@@ -310,9 +334,9 @@ TEST_F(ProcessSetTest, FailedMappingLeavesAConnectionThatWasThere) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:NOPE\n");
   net.script.connection = 3;
   net.script.map = netware::kInvalidPath;
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_FALSE(menu.ProcessSet(fn));
+  EXPECT_FALSE(menu().ProcessSet(fn).processed);
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_EQ(net.calls.back(), "destroyed");
 }
@@ -322,16 +346,16 @@ TEST_F(ProcessSetTest, FailedMappingLeavesAConnectionThatWasThere) {
 TEST_F(ProcessSetTest, AnExceptionAfterTheMappingStillUndoesTheSet) {
   const std::string fn =
       WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   exec.onRun = [](const exec::ExecCallback&, std::string&) -> int {
     throw std::runtime_error("the start directory went");
   };
-  EXPECT_THROW(menu.ProcessSet(fn), std::runtime_error);
+  EXPECT_THROW(menu().ProcessSet(fn), std::runtime_error);
   EXPECT_EQ(
       std::vector<std::string>(net.calls.end() - 4, net.calls.end()),
       (std::vector<std::string>{"DeleteDriveMapping(0,Y)", "LogoutAndDetachFromFileServer(FS1,0)",
                                 "Done", "destroyed"}));
-  EXPECT_EQ(menu.NetFunction, nullptr);
+  EXPECT_EQ(net.clientsAlive, 0);
 }
 
 // A server set without PROGRAM runs the interpreter; the line naming the drive goes to the
@@ -339,17 +363,17 @@ TEST_F(ProcessSetTest, AnExceptionAfterTheMappingStillUndoesTheSet) {
 TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.PreMap('Y');
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   crt.FastWrite("OLD TEXT", {1, 1}, 0x1E);
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "SH ");
   EXPECT_EQ(exec.calls.back().lineBefore, "Server Drive: X");
   EXPECT_EQ(launches[0].row1.substr(0, 8), "OLD TEXT");
-  EXPECT_EQ(menu.MappedDrive, 'X');
+  EXPECT_TRUE(net.Called("MapDrive(X,"));
   // The line was for that run only.
   const std::string local = WriteSet("LOCAL.SET", "");
-  EXPECT_TRUE(menu.ProcessSet(local));
+  EXPECT_TRUE(menu().ProcessSet(local).processed);
   EXPECT_EQ(exec.calls.back().lineBefore, "");
 }
 
@@ -357,9 +381,9 @@ TEST_F(ProcessSetTest, ServerSetWithoutProgramNamesTheDriveOnTheChildsScreen) {
 TEST_F(ProcessSetTest, WaitWithDriveNamesTheMappedDrive) {
   const std::string fn = WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\n");
   net.PreMap('Y');
-  menu.lrOptions = lrSuppressTit | lrQuickMode | lrWaitWithDrive;
+  Options(lrSuppressTit | lrQuickMode | lrWaitWithDrive);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_EQ(Shown({"Mapped Drive: X"}), (std::vector<std::string>{"Mapped Drive: X"}));
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
@@ -368,9 +392,9 @@ TEST_F(ProcessSetTest, WaitWithDriveNamesTheMappedDrive) {
 TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
   const std::string fn =
       WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=Y:\\GONE\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(Shown({"Y:\\GONE - NOT FOUND!"}), (std::vector<std::string>{"Y:\\GONE - NOT FOUND!"}));
   EXPECT_TRUE(net.Called("DeleteDriveMapping(0,Y)"));
@@ -383,9 +407,9 @@ TEST_F(ProcessSetTest, MissingProgramOnTheServerStillCleansUp) {
 TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
   const std::string fn =
       WriteSet("NET.SET", "SERVER=FS1\nUSER=GUEST\nROOT=SYS:APPS\nPROGRAM=DEMO\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
+  Options(lrSuppressTit | lrQuickMode | lrExitAfterConn);
   try {
-    menu.ProcessSet(fn);
+    menu().ProcessSet(fn);
     FAIL() << "no halt";
   } catch (const Halt& halt) {
     EXPECT_EQ(halt.code, 10);
@@ -395,19 +419,18 @@ TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
   EXPECT_FALSE(net.Called("DeleteDriveMapping"));
   EXPECT_FALSE(net.Called("LogoutAndDetachFromFileServer"));
   EXPECT_FALSE(net.Called("Done"));
-  EXPECT_EQ(net.calls.back(), "KeepForUser");
-  EXPECT_NE(menu.NetFunction, nullptr);
+  EXPECT_EQ(net.CallsOf("KeepForUser").size(), 1u);
   EXPECT_EQ(net.mapped.count('Y'), 1u);
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'Y');
 }
 
 TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=D:\\BIN\\SH\n");
-  menu.lrOptions = lrSuppressTit | lrExitAfterConn;
+  Options(lrSuppressTit | lrExitAfterConn);
   crt.TextAttr = 0x1E;
   crt.FastWrite("OLD", {5, 5}, 0x1E);
   try {
-    menu.ProcessSet(fn);
+    menu().ProcessSet(fn);
     FAIL() << "no halt";
   } catch (const Halt& halt) {
     EXPECT_EQ(halt.code, 10);
@@ -422,34 +445,34 @@ TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
 
 TEST_F(ProcessSetTest, QuickModeShowsNoRunningNotice) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\LANROVER\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode | lrExitAfterConn;
-  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  Options(lrSuppressTit | lrQuickMode | lrExitAfterConn);
+  EXPECT_THROW(menu().ProcessSet(fn), Halt);
   EXPECT_EQ(console.Bells(), 0);
 }
 
 TEST_F(ProcessSetTest, WaitWithDriveShowsTheMessage) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\LANROVER\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode | lrWaitWithDrive | lrExitAfterConn;
+  Options(lrSuppressTit | lrQuickMode | lrWaitWithDrive | lrExitAfterConn);
   const std::string shown = ScreenWhenScriptRunsOut(fn);
   EXPECT_NE(shown.find("Message"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Mapped Drive: "), std::string::npos) << shown;
 
   console.PushKey(crt::kKeyEnter);
-  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  EXPECT_THROW(menu().ProcessSet(fn), Halt);
   EXPECT_EQ(console.ScriptLeft(), 0u);
 }
 
 TEST_F(ProcessSetTest, TitleScreenUnlessSuppressed) {
   const std::string fn = WriteSet("RUN.SET", "NAME=Word Processor\nPROGRAM=C:\\LANROVER\n");
-  menu.lrOptions = lrExitAfterConn;
-  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  Options(lrExitAfterConn);
+  EXPECT_THROW(menu().ProcessSet(fn), Halt);
   EXPECT_NE(console.ShownRow(7).find("WORD PROCESSOR"), std::string::npos) << console.ShownRow(7);
   EXPECT_EQ(console.Bells(), 2) << "the title screen and the Running Program... notice";
 
-  menu.lrOptions = lrExitAfterConn | lrSuppressTit;
+  Options(lrExitAfterConn | lrSuppressTit);
   crt.ClrScr();
   crt.Flush();
-  EXPECT_THROW(menu.ProcessSet(fn), Halt);
+  EXPECT_THROW(menu().ProcessSet(fn), Halt);
   EXPECT_EQ(console.ShownRow(7).find("WORD PROCESSOR"), std::string::npos) << console.ShownRow(7);
 }
 
@@ -458,15 +481,14 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
   const std::string fn = WriteSet("RUN.SET",
                                   "USER=GUEST\nPASSWORD=PW\nROOT=SYS:APPS\n"
                                   "PROGRAM=C:\\APPS\\PROG.EXE\nCMDLINE=/X Y\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   drives.Dos().SelectDrive('D');
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
   EXPECT_EQ(launches[0].directory, "C:\\APPS");
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
   EXPECT_EQ(drives.Dos().CurrentDirectory(), "D:\\WORK");
-  EXPECT_EQ(menu.SetFileData.ExecProg, "C:\\APPS\\PROG.EXE");
   EXPECT_EQ(net.clientsMade, 0);
   EXPECT_TRUE(net.calls.empty());
 }
@@ -474,64 +496,76 @@ TEST_F(ProcessSetTest, LocalSetRunsItsProgramAndPutsBackTheDrive) {
 // PROGRAM written with "/" runs as written with "\\": in its directory, as its bare name.
 TEST_F(ProcessSetTest, ProgramPathWithSlashesRuns) {
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:/APPS/PROG.EXE\nCMDLINE=/X Y\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   drives.Dos().SelectDrive('D');
-  EXPECT_TRUE(menu.ProcessSet(fn));
+  EXPECT_TRUE(menu().ProcessSet(fn).processed);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].command, "PROG.EXE /X Y");
   EXPECT_EQ(launches[0].directory, "C:\\APPS");
   EXPECT_EQ(drives.Dos().DefaultDrive(), 'D');
 }
 
-// Without PROGRAM the command interpreter runs, with the set's command line; a local set's ROOT
-// is made current first.
+// Without PROGRAM the command interpreter runs, with the set's command line. A local set's ROOT,
+// when it is a directory, is where it starts (named by its path from there); otherwise it starts
+// in its own directory.
 TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
   struct Case {
     const char* root;
-    const char* onC;  // drive C's directory when the program runs
+    const char* command;
+    const char* directory;  // where the interpreter runs
+    const char* onC;        // drive C's directory when it runs
+    char drive;             // the current drive afterwards
   };
-  const Case cases[] = {{"C:\\DATA", "C:\\DATA"}, {"C:\\NODIR", "C:\\"}, {"", "C:\\"}};
+  const Case cases[] = {{"C:\\DATA", "D:\\BIN\\SH -i", "C:\\DATA", "C:\\DATA", 'C'},
+                        {"C:\\NODIR", "SH -i", "D:\\BIN", "C:\\", 'C'},
+                        {"", "SH -i", "D:\\BIN", "C:\\", 'C'}};
   for (const Case& c : cases) {
     ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\"), dos::kNoError);
     launches.clear();
     const std::string fn = WriteSet("SHELL.SET", std::string("ROOT=") + c.root + "\nCMDLINE=-i\n");
-    menu.lrOptions = lrSuppressTit | lrQuickMode;
-    EXPECT_TRUE(menu.ProcessSet(fn)) << c.root;
+    Options(lrSuppressTit | lrQuickMode);
+    EXPECT_TRUE(menu().ProcessSet(fn).processed) << c.root;
     ASSERT_EQ(launches.size(), 1u) << c.root;
-    EXPECT_EQ(launches[0].command, "SH -i") << c.root;
-    EXPECT_EQ(launches[0].directory, "D:\\BIN") << c.root;
+    EXPECT_EQ(launches[0].command, c.command) << c.root;
+    EXPECT_EQ(launches[0].directory, c.directory) << c.root;
     EXPECT_EQ(launches[0].onC, c.onC) << c.root;
-    EXPECT_EQ(menu.SetFileData.ExecProg, "D:\\BIN\\SH") << c.root;
-    EXPECT_EQ(drives.Dos().DefaultDrive(), 'C') << c.root;
+    EXPECT_EQ(drives.Dos().DefaultDrive(), c.drive) << c.root;
     EXPECT_EQ(console.ScriptLeft(), 0u);
   }
 }
 
-// A launch that fails is reported by the launch itself; the set still counts as processed.
-// ... but ProgramRan says the program was not run.
+// A launch that fails is reported by the launch itself; the set still counts as processed,
+// but its outcome says the program was not run.
 TEST_F(ProcessSetTest, FailedLaunchStillGivesTrue) {
   const std::string missing = WriteSet("GONE.SET", "PROGRAM=C:\\APPS\\GONE.EXE\n");
-  menu.lrOptions = lrSuppressTit | lrQuickMode;
+  Options(lrSuppressTit | lrQuickMode);
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(missing));
-  EXPECT_FALSE(menu.ProgramRan);
+  SetOutcome outcome = menu().ProcessSet(missing);
+  EXPECT_TRUE(outcome.processed);
+  EXPECT_FALSE(outcome.ran);
+  EXPECT_EQ(outcome.reason, "program C:\\APPS\\GONE.EXE not found");
   EXPECT_TRUE(launches.empty());
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
   launchCode = -5;
   const std::string fn = WriteSet("RUN.SET", "PROGRAM=C:\\APPS\\PROG.EXE\n");
   console.PushKey(crt::kKeyEnter);
-  EXPECT_TRUE(menu.ProcessSet(fn));
-  EXPECT_FALSE(menu.ProgramRan);
+  outcome = menu().ProcessSet(fn);
+  EXPECT_TRUE(outcome.processed);
+  EXPECT_FALSE(outcome.ran);
   EXPECT_EQ(launches.size(), 1u);
   EXPECT_EQ(console.ScriptLeft(), 0u);
 
   launchCode = 0;
-  EXPECT_TRUE(menu.ProcessSet(fn));
-  EXPECT_TRUE(menu.ProgramRan);
+  outcome = menu().ProcessSet(fn);
+  EXPECT_TRUE(outcome.processed);
+  EXPECT_TRUE(outcome.ran);
+  EXPECT_EQ(outcome.reason, "");
+  EXPECT_FALSE(outcome.endLoop) << "without exit after run the menu comes back";
   // A set refused before its launch is not run either.
-  EXPECT_FALSE(menu.ProcessSet("C:\\SETS\\NONE.SET"));
-  EXPECT_FALSE(menu.ProgramRan);
+  outcome = menu().ProcessSet("C:\\SETS\\NONE.SET");
+  EXPECT_FALSE(outcome.processed);
+  EXPECT_FALSE(outcome.ran);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,21 +30,21 @@ constexpr char kFill = '\xB2';
 
 // The set menu on a headless screen with the built-in colour sets.
 struct MenuWorld {
-  explicit MenuWorld(crt::ScreenSize size = {80, 25}, bool color = true)
+  explicit MenuWorld(crt::ScreenSize size = {80, 25}, bool color = true, std::uint32_t options = 0)
       : world(size, color),
         setup(world.platform,
               [this](const std::string& message) { world.dialog.PopupErrorMessage(message); }),
         swap(
             world.platform, world.dialog, setup.State().SwapFile, "",
             [this] { setup.SystemInitMouse(); }, false),
-        menuer(world.platform, setup, world.dialog, swap) {}
+        menuer(std::in_place, world.platform, setup, world.dialog, swap, options) {}
 
   void AddSets(int count) {
-    menuer.SetDirectory = "C:\\SETS\\";
+    std::vector<mItemData> items;
     for (int i = 1; i <= count; ++i) {
-      menuer.mItemList.push_back(
-          {"SET" + std::to_string(i) + ".SET", "PROGRAM " + std::to_string(i)});
+      items.push_back({"SET" + std::to_string(i) + ".SET", "PROGRAM " + std::to_string(i)});
     }
+    menuer->TakeSetList(SetList("C:\\SETS\\", std::move(items)));
   }
   std::string Row(int row, int col1, int col2) const { return world.Row(row, col1, col2); }
   std::vector<crt::Attr> Attrs(int row, int col1, int col2) const {
@@ -53,7 +56,9 @@ struct MenuWorld {
   PopupWorld world;
   config::SetupDef setup;
   runner::SwapUnit swap;
-  SetMenuerType menuer;
+  std::optional<SetMenuerType> menuer;
+  // The set whose title and information screens are shown.
+  setfile::SetIniRecord set;
 };
 
 std::string Fill(int count) {
@@ -75,7 +80,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
   for (const auto& tc : cases) {
     MenuWorld m({80, 25}, tc.colorScreen);
     m.world.crt.DefColorChoice = tc.choice;
-    m.menuer.DisplayMainScreen();
+    m.menuer->DisplayMainScreen();
     const std::string title = "L A N R O V E R - " LANROVER_VERSION;
     const std::string keys = "[ENTER] = Run / [ESC] = Exit";
     EXPECT_EQ(m.Row(1, 1, 80), Fill(29) + title + Fill(29)) << tc.name;
@@ -87,30 +92,28 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
       EXPECT_EQ(m.Row(row, 1, 80), Fill(80)) << tc.name << " row " << row;
       EXPECT_EQ(m.Attrs(row, 1, 80), Repeat(tc.text, 80)) << tc.name << " row " << row;
     }
-    EXPECT_EQ(m.world.crt.TextChar, ' ') << tc.name;
   }
 }
 
 TEST(DisplayMainScreen, SmallScreenStaysCentred) {
   MenuWorld m({30, 10});
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   EXPECT_EQ(m.Row(1, 1, 30), Fill(4) + "L A N R O V E R - " LANROVER_VERSION + Fill(4));
   EXPECT_EQ(m.Row(10, 2, 29), "[ENTER] = Run / [ESC] = Exit");
 }
 
 TEST(LauncherScreens, ShowNoTextCursor) {
-  MenuWorld m;
-  m.menuer.SetFileData.ProgName = "CURSOR";
-  m.menuer.lrOptionsOn(lrQuickMode);
+  MenuWorld m({80, 25}, true, lrQuickMode);
+  m.set.ProgName = "CURSOR";
   const struct {
     const char* name;
-    void (SetMenuerType::*draw)();
-  } screens[] = {{"main", &SetMenuerType::DisplayMainScreen},
-                 {"title", &SetMenuerType::ProgramTitleDisplay},
-                 {"information", &SetMenuerType::DisplayInfo}};
+    std::function<void()> draw;
+  } screens[] = {{"main", [&m] { m.menuer->DisplayMainScreen(); }},
+                 {"title", [&m] { m.menuer->ProgramTitleDisplay(m.set); }},
+                 {"information", [&m] { m.menuer->DisplayInfo(m.set); }}};
   for (const auto& screen : screens) {
     m.world.crt.NormalCursor();
-    (m.menuer.*screen.draw)();
+    screen.draw();
     EXPECT_EQ(m.world.crt.Cursor().shape, crt::CursorShape::Hidden) << screen.name;
   }
 }
@@ -118,12 +121,11 @@ TEST(LauncherScreens, ShowNoTextCursor) {
 TEST(SelectSet, ThreeSetsWindowAndEnter) {
   MenuWorld m;
   m.AddSets(3);
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   const std::vector<crt::Cell> mainScreen = m.world.Cells();
   m.world.console.PushKey(crt::kKeyEnter);
 
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET");
-  EXPECT_FALSE(m.menuer.lrOptionsAreOn(lrAbortProcess));
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET1.SET") << "a set chosen, the menu goes on";
   EXPECT_EQ(m.world.Cells(), mainScreen) << "the main screen is put back";
   EXPECT_GE(m.world.Elapsed(), milliseconds(10)) << "the window opens in stages 10 ms apart";
 
@@ -173,7 +175,7 @@ TEST(SelectSet, KeysChooseTheLine) {
   for (const auto& tc : cases) {
     MenuWorld m;
     m.AddSets(3);
-    m.menuer.DisplayMainScreen();
+    m.menuer->DisplayMainScreen();
     for (crt::KeyWord key : tc.keys) {
       if (key == crt::kKeyCtrlBreak) {
         m.world.console.PushBreak();
@@ -181,8 +183,9 @@ TEST(SelectSet, KeysChooseTheLine) {
         m.world.console.PushKey(key);
       }
     }
-    EXPECT_EQ(m.menuer.SelectSet(), tc.result) << tc.name;
-    EXPECT_EQ(m.menuer.lrOptionsAreOn(lrAbortProcess), tc.abort) << tc.name;
+    const std::optional<std::string> chosen = m.menuer->SelectSet();
+    EXPECT_EQ(chosen.value_or(""), tc.result) << tc.name;
+    EXPECT_EQ(!chosen.has_value(), tc.abort) << tc.name;
     EXPECT_EQ(m.world.console.ScriptLeft(), 0u) << tc.name;
     EXPECT_TRUE(m.world.win.WindowStack().empty()) << tc.name;
   }
@@ -193,7 +196,7 @@ TEST(SelectSet, BarMovesWithTheArrows) {
   m.AddSets(3);
   m.world.console.PushKey(crt::kKeyDown);
   m.world.console.PushKey(crt::kKeyEnter);
-  m.menuer.SelectSet();
+  m.menuer->SelectSet();
   const Image& moved = m.world.console.images.back();
   EXPECT_EQ(moved.Attrs(5, 10, 69), Repeat(m.Stat().TextColor, 60));
   EXPECT_EQ(moved.Attrs(6, 10, 69), Repeat(m.Stat().SelItemColor, 60));
@@ -205,7 +208,7 @@ TEST(SelectSet, MousePicksALine) {
   // The first press moves the bar to the second line, the second press on the bar selects.
   m.world.console.PushClick(20, 6);
   m.world.console.PushClick(20, 6);
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET2.SET");
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET2.SET");
 }
 
 TEST(SelectSet, ThirtySetsScroll) {
@@ -213,7 +216,7 @@ TEST(SelectSet, ThirtySetsScroll) {
   m.AddSets(30);
   m.world.console.PushKey(crt::kKeyEnd);
   m.world.console.PushKey(crt::kKeyEnter);
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET30.SET");
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET30.SET");
   const Image& first = m.world.console.images.front();
   // Rows 5 to 21: seventeen lines, the frame at rows 4 and 22.
   EXPECT_EQ(first.At(9, 4).ch, 0xD5);
@@ -235,7 +238,7 @@ TEST(SelectSet, ListsLongerThanTheWindowAlwaysWork) {
     m.world.console.PushKey(crt::kKeyEnd);
     m.world.console.PushKey(crt::kKeyUp);
     m.world.console.PushKey(crt::kKeyEnter);
-    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET" + std::to_string(count - 1) + ".SET") << count;
+    EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET" + std::to_string(count - 1) + ".SET") << count;
     const Image& first = m.world.console.images.front();
     EXPECT_EQ(first.At(9, 22).ch, 0xD4) << count << ": the window stops at row 21";
   }
@@ -255,7 +258,7 @@ TEST(SelectSet, WindowFollowsTheScreenSize) {
     MenuWorld m(tc.size);
     m.AddSets(tc.count);
     m.world.console.PushKey(crt::kKeyEnter);
-    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET1.SET");
+    EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET1.SET");
     const Image& open = m.world.console.images.back();
     EXPECT_EQ(open.At(9, 4).ch, 0xD5) << tc.size.cols << "x" << tc.size.rows;
     EXPECT_EQ(open.At(tc.right + 1, tc.bottom + 1).ch, 0xBE) << tc.size.cols << "x" << tc.size.rows;
@@ -279,10 +282,10 @@ TEST(SelectSet, TheBarStartsOnTheSetProcessedLast) {
   for (const Case& c : cases) {
     MenuWorld m;
     m.AddSets(30);
-    m.menuer.LastSetName = c.last;
-    m.menuer.DisplayMainScreen();
+    m.menuer->LastSetName = c.last;
+    m.menuer->DisplayMainScreen();
     m.world.console.PushKey(crt::kKeyEnter);
-    EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET" + std::to_string(c.expected) + ".SET")
+    EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET" + std::to_string(c.expected) + ".SET")
         << c.name;
   }
 }
@@ -292,8 +295,7 @@ TEST(SelectSet, ScreenTooSmallForTheListEndsTheMenu) {
   m.AddSets(3);
   m.world.Pattern();
   const std::vector<crt::Cell> before = m.world.Cells();
-  EXPECT_EQ(m.menuer.SelectSet(), "");
-  EXPECT_TRUE(m.menuer.lrOptionsAreOn(lrAbortProcess));
+  EXPECT_EQ(m.menuer->SelectSet(), std::nullopt) << "the menu ends";
   EXPECT_EQ(m.world.console.Bells(), 1);
   EXPECT_EQ(m.world.Cells(), before);
 }
@@ -338,11 +340,11 @@ TEST(SelectSet, ANewScreenSizeLaysTheMenuOutForIt) {
   };
   MenuWorld m;
   m.AddSets(30);
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   for (int i = 0; i < 20; ++i) m.world.console.PushKey(crt::kKeyDown);
   for (const Step& step : steps) m.world.console.PushResize(step.size);
   m.world.console.PushKey(crt::kKeyEnter);
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET21.SET");
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET21.SET");
 
   const std::string title = "L A N R O V E R - 2.11";
   const std::string footer = "[ENTER] = Run / [ESC] = Exit";
@@ -387,7 +389,7 @@ std::string Words(const Image& image) {
 TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
   MenuWorld m;
   m.AddSets(10);
-  m.menuer.DisplayMainScreen();
+  m.menuer->DisplayMainScreen();
   m.world.console.PushKey(crt::kKeyDown);
   m.world.console.PushResize({15, 6});
   m.world.console.PushKey(crt::kKeyEnter);
@@ -396,7 +398,7 @@ TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
   m.world.console.PushResize({80, 19});
   m.world.console.PushResize({80, 25});
   m.world.console.PushKey(crt::kKeyEnter);
-  EXPECT_EQ(m.menuer.SelectSet(), "C:\\SETS\\SET2.SET");
+  EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET2.SET");
   const auto message = [](const std::string& found) {
     return "The screen needs a terminal of at least 80 x 20 (columns x rows), and this one is " +
            found + ". [ESC] = Exit";
@@ -418,7 +420,7 @@ TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
   for (const bool useBreak : {false, true}) {
     MenuWorld m;
     m.AddSets(3);
-    m.menuer.DisplayMainScreen();
+    m.menuer->DisplayMainScreen();
     m.world.console.PushResize({12, 5});
     if (useBreak) {
       m.world.console.PushBreak();
@@ -426,7 +428,7 @@ TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
       m.world.console.PushKey(crt::kKeyEsc);
     }
     try {
-      m.menuer.SelectSet();
+      m.menuer->SelectSet();
       ADD_FAILURE() << "the menu went on";
     } catch (const crt::ScreenTooSmall& error) {
       EXPECT_EQ(error.Found(), (crt::ScreenSize{12, 5}));
@@ -440,10 +442,10 @@ TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
 // the information lines over the main screen as they were written.
 TEST(LauncherScreens, ANewSizeUnderAPopupPaintsTheScreensForIt) {
   MenuWorld m;
-  m.menuer.SetFileData = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
-  m.menuer.DisplayMainScreen();
+  m.set = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
+  m.menuer->DisplayMainScreen();
   m.world.console.PushKey(crt::kKeyEsc);  // ends the information screen's wait
-  m.menuer.DisplayInfo();
+  m.menuer->DisplayInfo(m.set);
   m.world.console.PushResize({100, 30});
   m.world.console.PushKeys("x\r");
   std::string typed;
@@ -461,10 +463,9 @@ TEST(LauncherScreens, ANewSizeUnderAPopupPaintsTheScreensForIt) {
 }
 
 TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
-  MenuWorld m;
-  m.menuer.SetFileData.ProgName = "WORD";
-  m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay();
+  MenuWorld m({80, 25}, true, lrQuickMode);
+  m.set.ProgName = "WORD";
+  m.menuer->ProgramTitleDisplay(m.set);
   m.world.console.PushResize({132, 43});
   m.world.console.PushKey(crt::kKeyEnter);
   m.world.dialog.PopupErrorMessage("Error executing WORD.SET");
@@ -473,11 +474,127 @@ TEST(LauncherScreens, ANewSizeUnderATitlePopupPaintsTheTitleScreenForIt) {
   EXPECT_EQ(image.At(1, 43).ch, static_cast<std::uint8_t>(kFill));
 }
 
+// The screens a set shows while it starts, each followed by the notice that comes next.
+enum class Wait { Title, Info, Notice };
+
+// The last image shown while `text` was on the screen; a test fails when there is none.
+Image LastShowing(const MenuWorld& m, const std::string& text) {
+  const auto shows = [&text](const Image& image) {
+    for (int row = 1; row <= image.size.rows; ++row) {
+      if (image.Text(row, 1, image.size.cols).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const auto& images = m.world.console.images;
+  const auto it = std::find_if(images.rbegin(), images.rend(), shows);
+  if (it == images.rend()) {
+    ADD_FAILURE() << "never shown: " << text;
+    return {};
+  }
+  return *it;
+}
+
+// Shows the screen of `wait` with its wait, then "Running Program..." as the next window; with
+// `resizeTo`, the terminal takes that size half a second into the first wait. Gives the last
+// image shown during the first wait and the last one while the notice was up.
+std::pair<Image, Image> StartingScreens(Wait wait, crt::ScreenSize start,
+                                        std::optional<crt::ScreenSize> resizeTo) {
+  MenuWorld m(start, true, wait == Wait::Notice ? lrQuickMode : 0);
+  m.set = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
+  if (resizeTo) {
+    m.world.console.PushPause(milliseconds(500));
+    m.world.console.PushResize(*resizeTo);
+  }
+  std::string during;
+  switch (wait) {
+    case Wait::Title:
+      m.menuer->ProgramTitleDisplay(m.set);
+      during = "Loading.....";
+      break;
+    case Wait::Info:
+      m.menuer->DisplayMainScreen();
+      m.menuer->DisplayInfo(m.set);
+      during = "Set Name       :";
+      break;
+    case Wait::Notice:
+      m.menuer->ProgramTitleDisplay(m.set);
+      m.world.dialog.PopupDelayMessage("Attaching for Server FS1", 1000, false);
+      during = "Attaching for Server FS1";
+      break;
+  }
+  const Image first = LastShowing(m, during);
+  m.world.dialog.PopupDelayMessage("Running Program...", 1000, false);
+  return {first, LastShowing(m, "Running Program...")};
+}
+
+// A new terminal size during the title screen's, the /@ screen's or a notice's wait: the screen
+// is laid out again for it while it waits, and the next window is placed for it, cell for cell
+// as on a terminal that had that size from the start.
+TEST(LauncherScreens, ANewSizeInEveryWaitLaysTheScreenOutForIt) {
+  const crt::ScreenSize sizes[][2] = {{{100, 35}, {80, 25}}, {{80, 25}, {200, 60}}};
+  for (const Wait wait : {Wait::Title, Wait::Info, Wait::Notice}) {
+    for (const auto& [from, to] : sizes) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(wait)) + ": " + std::to_string(to.cols) + "x" +
+                   std::to_string(to.rows));
+      const auto [waited, next] = StartingScreens(wait, from, to);
+      const auto [freshWaited, freshNext] = StartingScreens(wait, to, std::nullopt);
+      for (const auto& [image, fresh] :
+           {std::pair{waited, freshWaited}, std::pair{next, freshNext}}) {
+        ASSERT_EQ(image.size, to);
+        for (int row = 1; row <= to.rows; ++row) {
+          EXPECT_EQ(image.Text(row, 1, to.cols), fresh.Text(row, 1, to.cols)) << row;
+          EXPECT_EQ(image.Attrs(row, 1, to.cols), fresh.Attrs(row, 1, to.cols)) << row;
+        }
+      }
+    }
+  }
+}
+
+// A popup over each of the launcher's screens at each size, fresh or after a new size: the
+// screen under it is whole, cell for cell as the same popup over that screen drawn fresh.
+TEST(LauncherScreens, APopupOverEveryScreenRepaintsWhatLiesUnderIt) {
+  enum class Under { Main, Title, Info };
+  const auto popupOver = [](Under under, crt::ScreenSize start, crt::ScreenSize size) {
+    MenuWorld m(start, true, lrQuickMode);
+    m.set = {"C:\\SETS\\WORD.SET", "", "", "", "WORD", "", "WP.EXE", "X", ""};
+    m.menuer->DisplayMainScreen();
+    if (under == Under::Title) m.menuer->ProgramTitleDisplay(m.set);
+    if (under == Under::Info) {
+      m.world.console.PushKey(crt::kKeyEsc);
+      m.menuer->DisplayInfo(m.set);
+    }
+    if (start != size) m.world.console.PushResize(size);
+    m.world.console.PushKey(crt::kKeyEnter);
+    m.world.dialog.PopupErrorMessage("C:\\NO\\SUCH\\PROGRAM - NOT FOUND!");
+    return ShownAt(m, size);
+  };
+  for (const Under under : {Under::Main, Under::Title, Under::Info}) {
+    for (const crt::ScreenSize size :
+         {crt::ScreenSize{80, 25}, crt::ScreenSize{110, 35}, crt::ScreenSize{132, 43}}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(under)) + ": " + std::to_string(size.cols) +
+                   "x" + std::to_string(size.rows));
+      const Image fresh = popupOver(under, size, size);
+      for (const crt::ScreenSize start : {crt::ScreenSize{80, 25}, crt::ScreenSize{100, 30}}) {
+        if (start == size) continue;
+        const Image resized = popupOver(under, start, size);
+        for (int row = 1; row <= size.rows; ++row) {
+          EXPECT_EQ(resized.Text(row, 1, size.cols), fresh.Text(row, 1, size.cols)) << row;
+          EXPECT_EQ(resized.Attrs(row, 1, size.cols), fresh.Attrs(row, 1, size.cols)) << row;
+        }
+      }
+    }
+  }
+  // The title box whole around the popup at 110 x 35: its last line, "Internet:", on row 16.
+  const Image title = popupOver(Under::Title, {110, 35}, {110, 35});
+  EXPECT_EQ(title.Text(16, 36, 37), "= ");
+  EXPECT_EQ(title.Text(16, 73, 74), " =");
+  EXPECT_EQ(title.Text(7, 36, 74), "=" + text::Center("WORD", 37) + "=");
+}
+
 TEST(ProgramTitleDisplay, RowsAndAttributes) {
-  MenuWorld m;
-  m.menuer.SetFileData.ProgName = "WORD PROCESSOR";
-  m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay();
+  MenuWorld m({80, 25}, true, lrQuickMode);
+  m.set.ProgName = "WORD PROCESSOR";
+  m.menuer->ProgramTitleDisplay(m.set);
   const std::vector<std::string> lines = TitleLines("WORD PROCESSOR");
   for (int i = 0; i < 10; ++i) {
     const int row = 7 + i;
@@ -489,27 +606,24 @@ TEST(ProgramTitleDisplay, RowsAndAttributes) {
   EXPECT_EQ(m.Row(6, 1, 80), Fill(80));
   EXPECT_EQ(m.Row(17, 1, 80), Fill(80));
   EXPECT_EQ(m.Row(11, 21, 59), "=         By: Ashgrove                =");
-  EXPECT_EQ(m.world.crt.TextChar, ' ');
   EXPECT_EQ(m.world.console.Bells(), 0) << "quick mode: no bell and no wait";
   EXPECT_EQ(m.world.Elapsed(), milliseconds(0));
 }
 
 TEST(ProgramTitleDisplay, LongNameWidensOnlyItsRow) {
-  MenuWorld m;
+  MenuWorld m({80, 25}, true, lrQuickMode);
   const std::string name(40, 'N');
-  m.menuer.SetFileData.ProgName = name;
-  m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay();
+  m.set.ProgName = name;
+  m.menuer->ProgramTitleDisplay(m.set);
   EXPECT_EQ(m.Row(7, 1, 80), Fill(19) + "=" + name + "=" + Fill(19));
   EXPECT_EQ(m.Row(8, 21, 59), "=        - - - - - - - - - - -        =");
   EXPECT_EQ(m.Row(8, 20, 20), std::string(1, kFill));
 }
 
 TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
-  MenuWorld m({80, 25}, true);
+  MenuWorld m({80, 25}, true, lrQuickMode);
   m.world.crt.DefColorChoice = crt::ColorChoice::ForceMono;
-  m.menuer.lrOptionsOn(lrQuickMode);
-  m.menuer.ProgramTitleDisplay();
+  m.menuer->ProgramTitleDisplay(m.set);
   EXPECT_EQ(m.Attrs(12, 1, 20), Repeat(0x07, 20));
   EXPECT_EQ(m.Attrs(12, 21, 59), Repeat(0x0F, 39));
 }
@@ -517,7 +631,7 @@ TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
 TEST(ProgramTitleDisplay, WaitsTwoSecondsOrForAKey) {
   {
     MenuWorld m;
-    m.menuer.ProgramTitleDisplay();
+    m.menuer->ProgramTitleDisplay(m.set);
     EXPECT_EQ(m.world.console.Bells(), 1);
     EXPECT_EQ(m.world.Elapsed(), milliseconds(2100));
   }
@@ -525,7 +639,7 @@ TEST(ProgramTitleDisplay, WaitsTwoSecondsOrForAKey) {
     MenuWorld m;
     m.world.console.PushPause(milliseconds(500));
     m.world.console.PushKeys("q");
-    m.menuer.ProgramTitleDisplay();
+    m.menuer->ProgramTitleDisplay(m.set);
     EXPECT_LT(m.world.Elapsed(), milliseconds(2100));
     EXPECT_FALSE(m.world.crt.KeyPressed()) << "the key is consumed";
   }
@@ -535,10 +649,9 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
   MenuWorld m;
   m.world.Pattern();
   const std::vector<crt::Cell> before = m.world.Cells();
-  setfile::SetIniRecord& set = m.menuer.SetFileData;
-  set = {"C:\\SETS\\WORD.SET", "FS1",    "GUEST", "SECRET", "WORD PROCESSOR",
-         "SYS:APPS\\WORD",     "WP.EXE", "",      "/X"};
-  m.menuer.DisplayInfo();
+  m.set = {"C:\\SETS\\WORD.SET", "FS1",    "GUEST", "SECRET", "WORD PROCESSOR",
+           "SYS:APPS\\WORD",     "WP.EXE", "",      "/X"};
+  m.menuer->DisplayInfo(m.set);
   const struct {
     int row;
     std::string line;
@@ -575,11 +688,10 @@ TEST(DisplayInfo, LabelsValuesAndMaskedPasswords) {
 // Values written in UTF-8 are shown through the code page; the display name is in it already.
 TEST(DisplayInfo, Utf8ValuesAreShownInTheCodePage) {
   MenuWorld m;
-  setfile::SetIniRecord& set = m.menuer.SetFileData;
-  set = {"C:\\SETS\\CAFE.SET",    "FS1",     "JOS\xC3\x89",
-         "\xC3\xA9\xC3\xA9",      "CAF\x90", "SYS:CAF\xC3\xA9",
-         "C:\\BIN\\\xE2\x82\xAC", "",        "-t \xC3\xA9t\xC3\xA9"};
-  m.menuer.DisplayInfo();
+  m.set = {"C:\\SETS\\CAFE.SET",    "FS1",     "JOS\xC3\x89",
+           "\xC3\xA9\xC3\xA9",      "CAF\x90", "SYS:CAF\xC3\xA9",
+           "C:\\BIN\\\xE2\x82\xAC", "",        "-t \xC3\xA9t\xC3\xA9"};
+  m.menuer->DisplayInfo(m.set);
   const struct {
     int row;
     std::string line;
@@ -595,9 +707,9 @@ TEST(DisplayInfo, Utf8ValuesAreShownInTheCodePage) {
 
 TEST(DisplayInfo, LongValuesStopAtTheScreenEdge) {
   MenuWorld m({40, 25});
-  m.menuer.SetFileData.ProgCmd = std::string(300, 'c');
+  m.set.ProgCmd = std::string(300, 'c');
   m.world.console.PushKeys(" ");
-  m.menuer.DisplayInfo();
+  m.menuer->DisplayInfo(m.set);
   EXPECT_EQ(m.Row(19, 17, 40), std::string(24, 'c'));
 }
 
@@ -608,7 +720,7 @@ TEST(DelayedWait, StepsOf50AfterTheBell) {
   } cases[] = {{0, 150}, {30, 150}, {50, 150}, {60, 200}, {2000, 2100}};
   for (const auto& tc : cases) {
     PopupWorld world;
-    DelayedWait(world.crt, tc.delay);
+    DelayedWait(world.platform.win, tc.delay);
     EXPECT_EQ(world.Elapsed(), milliseconds(tc.elapsed)) << tc.delay;
     EXPECT_EQ(world.console.Bells(), 1);
   }
@@ -617,7 +729,7 @@ TEST(DelayedWait, StepsOf50AfterTheBell) {
 TEST(DelayedWait, AKeyEndsItAndOnlyThatKeyIsRead) {
   PopupWorld world;
   world.console.PushKeys("ab");
-  DelayedWait(world.crt, 2000);
+  DelayedWait(world.platform.win, 2000);
   EXPECT_EQ(world.Elapsed(), milliseconds(150));
   EXPECT_EQ(world.crt.ReadKey(), 'b');
 }
@@ -625,7 +737,7 @@ TEST(DelayedWait, AKeyEndsItAndOnlyThatKeyIsRead) {
 TEST(DelayedWait, ExtendedKeyLeavesItsScanCode) {
   PopupWorld world;
   world.console.PushKey(crt::FunctionKey(1));
-  DelayedWait(world.crt, 2000);
+  DelayedWait(world.platform.win, 2000);
   ASSERT_TRUE(world.crt.KeyPressed());
   EXPECT_EQ(static_cast<std::uint8_t>(world.crt.ReadKey()), 0x3B);
 }
@@ -634,7 +746,7 @@ TEST(DelayedWait, KeyDuringTheWait) {
   PopupWorld world;
   world.console.PushPause(milliseconds(1000));
   world.console.PushKeys("x");
-  DelayedWait(world.crt, 6000);
+  DelayedWait(world.platform.win, 6000);
   EXPECT_GE(world.Elapsed(), milliseconds(1100));
   EXPECT_LE(world.Elapsed(), milliseconds(1250));
   EXPECT_FALSE(world.crt.KeyPressed());

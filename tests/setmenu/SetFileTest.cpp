@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class SetFileTest : public ::testing::Test, public testsupport::LauncherWorld {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const mItemData& item : menu.mItemList) names.push_back(item.SetName);
+    for (const mItemData& item : menu.Sets().Items()) names.push_back(item.SetName);
     return names;
   }
 
@@ -49,8 +50,9 @@ TEST_F(SetFileTest, EveryFieldButTheCommandLineIsDecodedAndUpperCased) {
   Set("WORD.SET", "[Setup]\nServer=fs1\nUser=guest\nPassword=" + *EncodeString("secret") +
                       "\nName=Word Processor\nRoot=sys:apps\\word\nProgram=wp.exe\n"
                       "ProgPass=open sesame\nCmdLine=/n letter.doc\n[Other]\nNAME=ignored\n");
-  ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\WORD.SET"));
-  const setfile::SetIniRecord& r = menu.SetFileData;
+  const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\WORD.SET");
+  ASSERT_TRUE(read);
+  const setfile::SetIniRecord& r = *read;
   EXPECT_EQ(r.SetName, "C:\\SETS\\WORD.SET");
   EXPECT_EQ(r.ServerName, "FS1");
   EXPECT_EQ(r.ObjectName, "GUEST");
@@ -79,8 +81,9 @@ TEST_F(SetFileTest, TheCommandLineIsDecodedAndLosesItsMarkerButKeepsItsCase) {
   };
   for (const Case& c : cases) {
     Set("ONE.SET", "[SETUP]\nCMDLINE=" + c.value + "\n");
-    ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\ONE.SET")) << c.value;
-    EXPECT_EQ(menu.SetFileData.ProgCmd, c.ProgCmd) << c.value;
+    const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\ONE.SET");
+    ASSERT_TRUE(read) << c.value;
+    EXPECT_EQ(read->ProgCmd, c.ProgCmd) << c.value;
   }
 }
 
@@ -112,8 +115,9 @@ TEST_F(SetFileTest, NamesAsTheMenuShowsThem) {
     menu.BuildItemList("C:\\SETS\\");
     ASSERT_EQ(menu.ItemCount(), 1) << c.what;
     EXPECT_EQ(menu.ItemString(1), c.line) << c.what;
-    ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\ONE.SET")) << c.what;
-    EXPECT_EQ(" " + menu.SetFileData.ProgName, c.line) << c.what;
+    const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\ONE.SET");
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_EQ(" " + read->ProgName, c.line) << c.what;
   }
 }
 
@@ -141,45 +145,43 @@ TEST_F(SetFileTest, AFileWithoutASetupSectionIsListedButNotRead) {
     menu.BuildItemList("C:\\SETS\\");
     ASSERT_EQ(menu.ItemCount(), 1) << c.what;
     EXPECT_EQ(menu.ItemString(1), " ") << c.what;
-    menu.SetFileData.SetName = "OLD";
-    menu.SetFileData.ExecProg = "KEPT";
-    EXPECT_EQ(menu.ReadSetFile("C:\\SETS\\ONE.SET"), c.read) << c.what;
-    EXPECT_EQ(menu.SetFileData.SetName, c.read ? "C:\\SETS\\ONE.SET" : "OLD") << c.what;
-    EXPECT_EQ(menu.SetFileData.ExecProg, c.read ? "" : "KEPT") << c.what;
+    const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\ONE.SET");
+    EXPECT_EQ(read.has_value(), c.read) << c.what;
+    if (read) {
+      EXPECT_EQ(read->SetName, "C:\\SETS\\ONE.SET") << c.what;
+      EXPECT_EQ(read->ExecProg, "") << c.what;
+    }
   }
 }
 
 TEST_F(SetFileTest, APlainValueBeginningWithTheMarkerIsUnscrambled) {
   Set("ONE.SET", "[SETUP]\nNAME=!abc\n");
-  ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\ONE.SET"));
-  EXPECT_EQ(menu.SetFileData.ProgName, KillEx(text::StUpcase(DecodeString("!abc"))));
-  EXPECT_NE(menu.SetFileData.ProgName, "ABC");
+  const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\ONE.SET");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ProgName, KillEx(text::StUpcase(DecodeString("!abc"))));
+  EXPECT_NE(read->ProgName, "ABC");
 }
 
 TEST_F(SetFileTest, ReadSetFileRefusesWhatIsNoFile) {
   drives.MakeDir("SETS/OLD.SET");
-  menu.SetFileData.ProgName = "KEPT";
   for (const std::string& name : {""s, "C:\\SETS\\OLD.SET"s, "C:\\SETS\\MISSING.SET"s,
                                   "C:\\NOWHERE\\A.SET"s, "C:\\SETS\\*.SET"s}) {
     EXPECT_FALSE(menu.ReadSetFile(name)) << name;
   }
-  EXPECT_EQ(menu.SetFileData.ProgName, "KEPT");
 }
 
 // A set file that cannot be read to its end is not read: empty values would run the command
 // interpreter without the set's program password. Its menu line has an empty name.
 TEST_F(SetFileTest, AnUnreadableSetFileIsNotRead) {
   fs::permissions(Set("LOCKED.SET", "[SETUP]\nNAME=X\nSERVER=FS1\n"), fs::perms::none);
-  menu.SetFileData.SetName = "OLD";
-  // ReadSetFile's result, SetName, then the menu line.
+  // ReadSetFile's result, then the menu line.
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
-    const bool read = menu.ReadSetFile("C:\\SETS\\LOCKED.SET");
+    const bool read = menu.ReadSetFile("C:\\SETS\\LOCKED.SET").has_value();
     menu.BuildItemList("C:\\SETS\\");
-    return std::vector<std::string>{read ? "read" : "not read", menu.SetFileData.SetName,
-                                    menu.ItemString(1)};
+    return std::vector<std::string>{read ? "read" : "not read", menu.ItemString(1)};
   });
   ASSERT_TRUE(run.ran) << run.failure;
-  EXPECT_EQ(run.values, (std::vector<std::string>{"not read", "OLD", " "}));
+  EXPECT_EQ(run.values, (std::vector<std::string>{"not read", " "}));
 }
 
 // A set entry that is no regular file (a FIFO, a link to a device) cannot be read: listed with
@@ -200,9 +202,7 @@ TEST_F(SetFileTest, ASetEntryThatIsNoFileIsListedButNotRead) {
 TEST_F(SetFileTest, AnOversizedSetFileIsNotRead) {
   Set("BIG.SET", "[SETUP]\nNAME=Big\nPROGRAM=C:\\X.EXE\n" +
                      std::string(config::TIni::kMaxStoredText + 1, '\n'));
-  menu.SetFileData.SetName = "OLD";
   EXPECT_FALSE(menu.ReadSetFile("C:\\SETS\\BIG.SET"));
-  EXPECT_EQ(menu.SetFileData.SetName, "OLD");
   menu.BuildItemList("C:\\SETS\\");
   EXPECT_EQ(menu.ItemString(1), " ");
 }
@@ -216,8 +216,7 @@ TEST_F(SetFileTest, TheListHoldsEveryEntryInDirectoryOrder) {
   Set("NOTES.TXT", "[SETUP]\nNAME=Not a set\n");
   drives.MakeDir("SETS/OLD.SET");
   menu.BuildItemList("C:\\SETS\\");
-  EXPECT_EQ(menu.SetDirectory, "C:\\SETS\\");
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrMadeItems));
+  EXPECT_EQ(menu.Sets().Directory(), "C:\\SETS\\");
   EXPECT_EQ(Names(), (std::vector<std::string>{"CALC.SET", "OLD.SET", "READONLY.SET", "WORD.SET"}));
   std::vector<std::string> lines;
   for (int i = 1; i <= menu.ItemCount(); ++i) lines.push_back(menu.ItemString(i));
@@ -250,12 +249,13 @@ TEST_F(SetFileTest, HostNamesDifferingOnlyByCaseAreBothListed) {
   Set("WORD.SET", "[SETUP]\nNAME=upper\n");
   menu.BuildItemList("C:\\SETS\\");
   ASSERT_EQ(menu.ItemCount(), 2);
-  EXPECT_NE(menu.mItemList[0].SetName, menu.mItemList[1].SetName);
+  EXPECT_NE(menu.Sets().Items()[0].SetName, menu.Sets().Items()[1].SetName);
   std::vector<std::string> names;
-  for (const mItemData& item : menu.mItemList) {
+  for (const mItemData& item : menu.Sets().Items()) {
     names.push_back(item.ProgName);
-    ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\" + item.SetName));
-    EXPECT_EQ(menu.SetFileData.ProgName, item.ProgName);
+    const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\" + item.SetName);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ProgName, item.ProgName);
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"LOWER", "UPPER"}));
@@ -265,12 +265,13 @@ TEST_F(SetFileTest, HostNamesThatDosRefusesAreListedByTheirAliases) {
   Set("Word Processor.set", "[SETUP]\nNAME=Long name\n");
   menu.BuildItemList("C:\\SETS\\");
   ASSERT_EQ(menu.ItemCount(), 1);
-  const std::string alias = menu.mItemList[0].SetName;
+  const std::string alias = menu.Sets().Items()[0].SetName;
   EXPECT_TRUE(alias.starts_with("WORD~")) << alias;
   EXPECT_TRUE(alias.ends_with(".SET")) << alias;
   EXPECT_EQ(menu.ItemString(1), " LONG NAME");
-  ASSERT_TRUE(menu.ReadSetFile("C:\\SETS\\" + alias));
-  EXPECT_EQ(menu.SetFileData.ProgName, "LONG NAME");
+  const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\" + alias);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ProgName, "LONG NAME");
 }
 
 TEST_F(SetFileTest, NoSetsWhereTheDirectoryIsEmptyOrMissing) {
@@ -278,7 +279,7 @@ TEST_F(SetFileTest, NoSetsWhereTheDirectoryIsEmptyOrMissing) {
     EXPECT_FALSE(menu.AvailableSetFiles(dir)) << dir;
     menu.BuildItemList(dir);
     EXPECT_EQ(menu.ItemCount(), 0) << dir;
-    EXPECT_EQ(menu.SetDirectory, dir);
+    EXPECT_EQ(menu.Sets().Directory(), dir);
   }
 }
 
@@ -294,14 +295,13 @@ TEST_F(SetFileTest, ARebuiltListReplacesTheOldOne) {
   Set("A.SET", "[SETUP]\nNAME=A\n");
   menu.BuildItemList("C:\\SETS\\");
   menu.ItemString(1);
-  ASSERT_NE(menu.mItemPtr, nullptr);
+  ASSERT_NE(menu.Sets().ItemPtr(), nullptr);
   Set("B.SET", "[SETUP]\nNAME=B\n");
   menu.BuildItemList("C:\\SETS\\");
-  EXPECT_EQ(menu.mItemPtr, nullptr);
+  EXPECT_EQ(menu.Sets().ItemPtr(), nullptr);
   EXPECT_EQ(Names(), (std::vector<std::string>{"A.SET", "B.SET"}));
   menu.Done();
   EXPECT_EQ(menu.ItemCount(), 0);
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrMadeItems));
 }
 
 TEST_F(SetFileTest, ItemStringRecordsTheEntryItLookedUp) {
@@ -309,39 +309,35 @@ TEST_F(SetFileTest, ItemStringRecordsTheEntryItLookedUp) {
   Set("B.SET", "[SETUP]\nNAME=Second\n");
   menu.BuildItemList("C:\\SETS\\");
   EXPECT_EQ(menu.ItemString(2), " SECOND");
-  ASSERT_NE(menu.mItemPtr, nullptr);
-  EXPECT_EQ(menu.mItemPtr->SetName, "B.SET");
+  ASSERT_NE(menu.Sets().ItemPtr(), nullptr);
+  EXPECT_EQ(menu.Sets().ItemPtr()->SetName, "B.SET");
   EXPECT_EQ(menu.ItemString(1), " FIRST");
-  EXPECT_EQ(menu.mItemPtr->SetName, "A.SET");
+  EXPECT_EQ(menu.Sets().ItemPtr()->SetName, "A.SET");
   for (int item : {0, 3, -1}) {
     EXPECT_EQ(menu.ItemString(item), " ") << item;
-    EXPECT_EQ(menu.mItemPtr, nullptr) << item;
+    EXPECT_EQ(menu.Sets().ItemPtr(), nullptr) << item;
   }
 }
 
-TEST_F(SetFileTest, OptionBitsAreAddedAndTestedTogether) {
-  EXPECT_EQ(menu.lrOptions, 0u);
+// The command line's option bits are the menu's for its life, tested together.
+TEST_F(SetFileTest, OptionBitsAreGivenAtConstructionAndTestedTogether) {
   EXPECT_TRUE(menu.lrOptionsAreOn(0));
-  menu.lrOptionsOn(lrQuickMode | lrAttached);
+  EXPECT_FALSE(menu.lrOptionsAreOn(lrQuickMode));
+  const SetMenuerType quick(platform, setup, dialog, swap, lrQuickMode | lrWaitWithDrive);
   struct Case {
     std::uint32_t Option;
     bool on;
   };
   const Case cases[] = {
       {lrQuickMode, true},
-      {lrAttached, true},
-      {lrQuickMode | lrAttached, true},
-      {lrMadeItems, false},
-      {lrAttached | lrMadeItems, false},
-      {lrQuickMode | lrAbortProcess, false},
+      {lrWaitWithDrive, true},
+      {lrQuickMode | lrWaitWithDrive, true},
+      {lrExitAfterConn, false},
+      {lrWaitWithDrive | lrExitAfterConn, false},
+      {lrQuickMode | lrSuppressTit, false},
       {0, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(menu.lrOptionsAreOn(c.Option), c.on) << c.Option;
-  menu.lrOptionsOn(lrMadeItems);
-  EXPECT_TRUE(menu.lrOptionsAreOn(lrAttached | lrMadeItems));
-  EXPECT_EQ(menu.lrOptions & 0xFFFFu, lrQuickMode);
-  menu.lrOptionsOn(0);
-  EXPECT_EQ(menu.lrOptions, lrQuickMode | lrAttached | lrMadeItems);
+  for (const Case& c : cases) EXPECT_EQ(quick.lrOptionsAreOn(c.Option), c.on) << c.Option;
 }
 
 }  // namespace

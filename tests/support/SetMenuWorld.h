@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,8 @@ struct SetMenuWorld : RecordingNetworkSlot, BasicLauncherWorld<SnapshotConsole> 
                                        .environment = {{"COMSPEC", "D:\\BIN\\SH"}},
                                        .network = &net},
                             .network = &net},
-                           {}, "D:\\WORK"),
-        menu(platform, setup, dialog, swap) {
+                           {}, "D:\\WORK") {
+    Options(0);
     drives.D().MakeFile("BIN/sh", "");
     drives.D().MakeDir("WORK");
     exec.onRun = [this](const exec::ExecCallback&, std::string&) {
@@ -73,9 +75,16 @@ struct SetMenuWorld : RecordingNetworkSlot, BasicLauncherWorld<SnapshotConsole> 
     return seen;
   }
 
+  // The set menu, made anew with these option bits of the command line.
+  setmenu::SetMenuerType& Options(std::uint32_t options) {
+    menuSlot.reset();
+    return menuSlot.emplace(platform, setup, dialog, swap, options);
+  }
+  setmenu::SetMenuerType& menu() { return *menuSlot; }
+
   std::vector<Launch> launches;
   int launchCode = 0;
-  setmenu::SetMenuerType menu;
+  std::optional<setmenu::SetMenuerType> menuSlot;
 };
 
 }  // namespace lanrover::testsupport

@@ -11,6 +11,9 @@
 
 namespace lanrover::testsupport {
 
+// The whole of a host file, bytes as they are; empty when it cannot be read.
+std::string FileText(const std::filesystem::path& file);
+
 // A temporary host directory, removed with everything in it when the object goes.
 class TempDir {
  public:

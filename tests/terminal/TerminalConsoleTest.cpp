@@ -276,6 +276,26 @@ TEST_F(TerminalConsoleTest, SuspendGivesTheTerminalBackAndResumeRepaintsWithoutO
   EXPECT_EQ(console.NextEvent(milliseconds(100)), std::nullopt);
 }
 
+// Keys read with one that was delivered but not delivered themselves (a second Enter read with
+// the first) are dropped at the hand-over: the pause reads only what is typed after it.
+TEST_F(TerminalConsoleTest, KeysReadButNotDeliveredAreDroppedAtTheHandOver) {
+  TerminalConsole console(Options());
+  console.Present(std::vector<Cell>(80 * 25), {80, 25}, {});
+  pty.Take();
+  pty.Type("ab");
+  const auto first = console.NextEvent(milliseconds(2000));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->key, 0x1E61);
+  console.Suspend();
+  pty.Take();
+  pty.Type("c");
+  const auto next = console.NextEvent(milliseconds(2000));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->key, 0x2E63) << "the b read before the hand-over came back";
+  console.Resume();
+  EXPECT_EQ(console.NextEvent(milliseconds(100)), std::nullopt);
+}
+
 // Each update hands ncurses only what changed since the last one, so what ncurses holds must be
 // the last image all the same: the repaint after a hand-over, drawn from what it holds, is the
 // repaint of a console that was shown that image alone. The steps change a row's first and last

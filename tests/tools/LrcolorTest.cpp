@@ -112,6 +112,15 @@ TEST_F(LrcolorTest, DescriptionForms) {
   EXPECT_NE(out.find("SelCluster = 0A 0B\n"), std::string::npos) << out;
 }
 
+// A description saved with a UTF-8 byte-order mark reads as without it.
+TEST_F(LrcolorTest, AByteOrderMarkAtTheStartIsSkipped) {
+  WriteAll(File("bom.txt"), "\xEF\xBB\xBF[CSMenu]\nText = 1E 07\n");
+  const ToolRun build = Lrcolor({"build", File("bom.txt"), File("B.OPL")});
+  ASSERT_EQ(build.exitCode, 0) << build.err;
+  const std::string out = Lrcolor({"dump", File("B.OPL")}).out;
+  EXPECT_NE(out.find("[CSMenu]\nText       = 1E 07\n"), std::string::npos) << out;
+}
+
 TEST_F(LrcolorTest, BadDescriptionsAreRefusedWithTheLine) {
   struct Case {
     std::string text;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/netware/Bindery.h"
 #include "platform/posix/UniqueFd.h"
 #include "support/PseudoTerminal.h"
 #include "support/TempNetwork.h"
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using Outcome = testsupport::ToolOutcome;
+using testsupport::FileText;
 
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -274,6 +276,49 @@ TEST_F(Lrnet, LeavesNoCoreWhileItReadsAPassword) {
   fields >> soft;
   EXPECT_EQ(soft, "0") << limit;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The administrator's view of a server's slots, and SUPERVISOR's clearing of one, as the
+// network's console gave them.
+TEST_F(Lrnet, ListsEverySlotAndClearsOneForSupervisor) {
+  network_.Dir().MakeFile(
+      "fs1.bindery", FileText(network_.Bindery()) + "SUPERVISOR:" + HashPassword("Boss") + "\n");
+  const auto other = network_.Workstation(2);
+  std::uint16_t slot = 0;
+  std::string as;
+  ASSERT_EQ(other->AutoLogin("GUEST", "", "FS1", slot, as, false), 0);
+  ASSERT_EQ(Run({"login", "FS1", "ADMIN"}, "Secret\n").code, 0);
+  Outcome listed = Run({"connections", "FS1"});
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  EXPECT_NE(listed.out.find("   1  GUEST                host "), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("   2  ADMIN                "), std::string::npos) << listed.out;
+  struct Step {
+    std::vector<std::string> args;
+    std::string input;
+    int code;
+    std::string err;
+  };
+  const Step steps[] = {
+      {{"clear", "FS1", "x"}, "", 2, "Usage:"},
+      {{"clear", "FS1", "0"}, "", 2, "Usage:"},
+      {{"clear", "FS9", "1"}, "", 1, "00FCh"},
+      {{"clear", "FS1", "1"}, "Secret\n", 1, "00FFh (wrong password)"},
+      {{"clear", "FS1", "7"}, "Boss\n", 1, "880Fh"},
+      {{"clear", "FS1", "1"}, "boss\n", 0, ""},
+      {{"connections", "FS9"}, "", 1, "00FCh"},
+  };
+  for (const Step& step : steps) {
+    const Outcome outcome = Run(step.args, step.input);
+    EXPECT_EQ(outcome.code, step.code) << step.args[0] << " " << step.args[2] << outcome.err;
+    EXPECT_NE(outcome.err.find(step.err), std::string::npos) << outcome.err;
+  }
+  listed = Run({"connections", "FS1"});
+  EXPECT_EQ(listed.out.find("GUEST"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("ADMIN"), std::string::npos) << listed.out;
+  // The other workstation finds its connection gone.
+  const auto state = other->State();
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(state->connections.empty());
 }
 
 }  // namespace

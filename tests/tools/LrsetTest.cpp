@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ TEST_F(LrsetTest, TextsThatCannotBeScrambledSafelyAreRefused) {
   const Case cases[] = {
       {{"scramble", ""}, "", "empty"},
       {{"scramble", "tab\there"}, "", "not printable"},
-      {{"scramble", "caf\xc3\xa9"}, "", "not printable"},
+      {{"scramble", "caf\xc3\xa9"}, "", "write a value with other letters plain, in UTF-8"},
       {{"scramble", std::string(246, 'z')}, "", "longer than 245"},
       {{"scramble"}, std::string(100000, 'z'), "longer than 245"},
       {{"scramble"}, "", "empty"},
@@ -170,6 +171,53 @@ TEST_F(LrsetTest, UsageSaysWhatScramblingIs) {
   EXPECT_NE(usage.err.find("obfuscation, not encryption"), std::string::npos);
   EXPECT_EQ(Run({"scramble", "a", "b"}).code, 2);
   EXPECT_EQ(Run({"--help"}).code, 0);
+}
+
+// lrset show gives the line as its interpreter gets it and names what the shell changes in it:
+// /bin/sh without COMSPEC (whatever the login shell), COMSPEC when set; a set without PROGRAM
+// starts the user's shell, from a local ROOT by its path.
+TEST_F(LrsetTest, ShowGivesTheLineAsTheInterpreterGetsIt) {
+  struct Case {
+    std::string set;
+    std::map<std::string, std::string> environment;
+    std::string interpreter;
+    std::string command;
+    std::string changes;
+  };
+  const std::string nothing = "nothing: the program gets the words as written";
+  const Case cases[] = {
+      {"PROGRAM=C:\\BIN\\SH\nCMDLINE=-h /tmp\n",
+       {{"COMSPEC", ""}, {"SHELL", "/bin/false"}},
+       "/bin/sh -c",
+       "'./sh' -h /tmp",
+       nothing},
+      {"PROGRAM=C:\\BIN\\SH\nCMDLINE=C:\\DATA\\FILE.TXT /X *.SET\n",
+       {{"COMSPEC", ""}},
+       "/bin/sh -c",
+       "'./sh' C:\\DATA\\FILE.TXT /X *.SET",
+       "a backslash quotes the next character and goes (C:\\DATA becomes C:DATA); *, ? and [ ] "
+       "become the names of matching files"},
+      {"PROGRAM=C:\\BIN\\SH\nCMDLINE='C:\\DATA' \"$HOME\"\n",
+       {{"COMSPEC", "C:\\BIN\\SH"}},
+       "/bin/sh -c",
+       "'./sh' 'C:\\DATA' \"$HOME\"",
+       "quotes group words and go; $ and ` put in variables and the output of commands"},
+      {"ROOT=C:\\TMP\n",
+       {{"COMSPEC", ""}, {"SHELL", "/bin/sh"}},
+       "/bin/sh -c",
+       "'/bin/sh' ",
+       nothing},
+      {"\n", {{"COMSPEC", ""}, {"SHELL", ""}}, "/bin/sh -c", "'./sh' ", nothing},
+  };
+  for (const Case& c : cases) {
+    dir_.MakeFile("s.set", "[SETUP]\nNAME=Probe\n" + c.set);
+    const Outcome shown = testsupport::RunTool("lrset", {"show", (dir_.Path() / "s.set").string()},
+                                               "", dir_, c.environment);
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_EQ(Field(shown.out, "Interpreter    :"), c.interpreter) << c.set;
+    EXPECT_EQ(Field(shown.out, "Shell command  :"), c.command) << c.set;
+    EXPECT_EQ(Field(shown.out, "Shell changes  :"), c.changes) << c.set;
+  }
 }
 
 }  // namespace

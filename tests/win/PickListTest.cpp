@@ -213,6 +213,21 @@ TEST(PickListTest, TheMouseMovesTheBarSelectsAndScrolls) {
   }
 }
 
+// Ctrl+L shows the whole screen again (another program may have written over the terminal)
+// and is no command: the list goes on as before.
+TEST(PickListTest, CtrlLRedrawsTheScreenAndIsNoCommand) {
+  WinWorld world;
+  NumberedPick pick(world.win);
+  BuildMenuList(world, pick, 3);
+  world.console.PushKey(crt::kKeyDown);
+  world.console.PushKey(crt::kKeyCtrlL);
+  world.console.PushKey(crt::kKeyEnter);
+  pick.Process();
+  EXPECT_EQ(world.console.Repaints(), 1);
+  EXPECT_EQ(pick.GetLastCommand(), ccSelect);
+  EXPECT_EQ(pick.GetLastChoice(), 2);
+}
+
 TEST(PickListTest, WithTheMouseSwitchedOffPressesAreIgnored) {
   WinWorld world;
   world.win.PickCommands.cpOptionsOff(cpEnableMouse);

@@ -154,6 +154,8 @@ std::vector<ColorEntry> ParseDescription(std::istream& in, std::string_view sour
   };
   while (std::getline(in, line)) {
     ++number;
+    // A mark some editors put at the start of a UTF-8 file: no text of the first line.
+    if (number == 1) text::SkipByteOrderMark(line);
     std::string_view rest(line);
     rest = rest.substr(0, std::min(rest.find('#'), rest.find(';')));
     rest = TrimBlanks(rest);

@@ -1,11 +1,14 @@
 #include "Commands.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <ctime>
 #include <functional>
 #include <iomanip>
 #include <ostream>
+#include <vector>
 
 #include "platform/netware/MiscFuncOBJ.h"
 #include "platform/netware/NetCodes.h"
@@ -31,6 +34,17 @@ std::string Hex4(std::uint16_t code) {
     text[static_cast<std::size_t>(i)] = kHex[code & 15];
   }
   return text;
+}
+
+// The name of a user id, or the number when it has none.
+std::string UserName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return std::to_string(uid);
 }
 
 }  // namespace
@@ -81,6 +95,8 @@ int Commands::Run(const std::vector<std::string>& args) {
     command = [&] { return Logout(n == 2 ? args[1] : ""); };
   }
   if (n == 3 && verb == "setpass") command = [&] { return Setpass(args[1], args[2]); };
+  if (n == 2 && verb == "connections") command = [&] { return Connections(args[1]); };
+  if (n == 3 && verb == "clear") command = [&] { return Clear(args[1], args[2]); };
   if (!command) return kUsage;
   // A local drive's directory needs no network.
   if (!network_.ConfigProblem().empty() && verb != "path") {
@@ -95,6 +111,8 @@ int Commands::Slist() {
     err_ << "lrnet: no NET.CFG: this workstation has no network\n";
     return kDone;
   }
+  // The free slots counted after this host's leftovers are taken back, as every operation does.
+  network_.State();
   int result = kDone;
   for (const netware::ServerConfig& server : config.servers) {
     out_ << std::left << std::setw(20) << text::Shown(server.name) << ' ';
@@ -267,6 +285,41 @@ int Commands::Setpass(const std::string& server, const std::string& user) {
   }
   out_ << "Password of " << text::StUpcase(user) << " on " << text::StUpcase(server)
        << " changed\n";
+  return kDone;
+}
+
+int Commands::Connections(const std::string& server) {
+  const netware::ServerConfig* config = network_.Config().Server(server);
+  if (config == nullptr || !config->Up()) {
+    return Refused("cannot list the connections of " + server, netware::kUnknownFileServer);
+  }
+  // Read after this host's leftovers are taken back, as every operation does.
+  network_.State();
+  const auto table = network_.Table(*config);
+  if (!table) return Problem(network_.Problem());
+  if (table->slots.empty()) out_ << "no connections\n";
+  for (const netware::ConnectionSlot& slot : table->slots) {
+    out_ << std::right << std::setw(4) << slot.number << "  " << std::left << std::setw(20)
+         << (slot.user.empty() ? "(not logged in)" : text::Shown(slot.user)) << ' '
+         << text::Shown(slot.holder.host) << ' ' << text::Shown(UserName(slot.holder.uid)) << ' '
+         << LoginTime(slot.loginTime) << (slot.byLauncher ? " (launcher)" : "") << '\n';
+  }
+  return kDone;
+}
+
+int Commands::Clear(const std::string& server, const std::string& number) {
+  int slot = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), slot);
+  if (error != std::errc{} || end != number.data() + number.size() || slot < 1) return kUsage;
+  if (!network_.FileServerExists(server)) {
+    return Refused("cannot clear a connection", netware::kUnknownFileServer);
+  }
+  const auto password =
+      secrets_.Read("Password for SUPERVISOR on " + text::Shown(text::StUpcase(server)) + ": ");
+  if (!password) return kRefused;
+  const std::uint16_t code = network_.ClearConnection(server, slot, password->Text());
+  if (code != 0) return Refused("cannot clear connection " + number, code);
+  out_ << "Connection " << slot << " on " << text::StUpcase(server) << " cleared\n";
   return kDone;
 }
 

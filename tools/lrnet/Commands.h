@@ -36,6 +36,8 @@ class Commands {
   int Login(const std::string& server, const std::string& user);
   int Logout(const std::string& server);
   int Setpass(const std::string& server, const std::string& user);
+  int Connections(const std::string& server);
+  int Clear(const std::string& server, const std::string& number);
 
   int Refused(const std::string& what, std::uint16_t code);
   // The network's files failed it: the reason, exit code 1.

@@ -1,5 +1,6 @@
 // lrnet: the workstation's utilities for the emulated NetWare network.
 
+#include <sys/auxv.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Machine.h"
 #include "buildinfo/BuildInfo.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/Environment.h"
@@ -30,6 +32,11 @@ constexpr std::string_view kUsage =
     "  lrnet login SERVER USER      attach to the server and log in\n"
     "  lrnet logout [SERVER]        log out of the server (of every server when none named)\n"
     "  lrnet setpass SERVER USER    set the user's password in the server's bindery\n"
+    "  lrnet connections SERVER     every slot of the server: user, workstation host and user,\n"
+    "                               login time\n"
+    "  lrnet clear SERVER N         free slot N of the server (SUPERVISOR's password asked)\n"
+    "  lrnet machine                one request of a launcher on standard input, its answer on\n"
+    "                               standard output (see lrnet(1))\n"
     "  lrnet --help | --version\n"
     "\n"
     "Passwords are read from the terminal without echo, or one line each from standard input\n"
@@ -56,8 +63,27 @@ int main(int argc, char** argv) {
     return lrnet::kDone;
   }
   const std::map<std::string, std::string> environment = dos::HostEnvironment();
-  const auto network =
-      netware::MakeHostNetwork(dos::HostProgramPath(argv[0]).parent_path(), environment);
+  // Installed set-group-id to the servers' group, lrnet is their only writer: it then takes
+  // nothing from its caller that names a server file, its own directory included.
+  bool privileged = ::getauxval(AT_SECURE) != 0;
+  // A network the caller names is the caller's own: worked as the caller, without the group.
+  if (const auto named = environment.find("LANROVER_NET");
+      privileged && named != environment.end() && !named->second.empty()) {
+    if (::setresgid(::getgid(), ::getgid(), ::getgid()) != 0 ||
+        ::setresuid(::getuid(), ::getuid(), ::getuid()) != 0) {
+      std::cerr << "lrnet: cannot give up the servers' group\n";
+      return lrnet::kRefused;
+    }
+    privileged = false;
+  }
+  std::error_code noExe;
+  const std::filesystem::path programDir =
+      privileged ? std::filesystem::read_symlink("/proc/self/exe", noExe).parent_path()
+                 : dos::HostProgramPath(argv[0]).parent_path();
+  if (args.size() == 1 && args[0] == "machine") {
+    return lrnet::ServeMachine(programDir, environment, privileged);
+  }
+  const auto network = netware::MakeHostNetwork(programDir, environment, {false, {}, privileged});
   const auto drives = environment.find("LANROVER_DRIVES");
   dos::DriveTable local = dos::DriveTable::Default();
   if (drives != environment.end() && !drives->second.empty()) {

@@ -7,9 +7,12 @@
 #include <ostream>
 #include <string_view>
 
+#include "CommandLineCheck.h"
+#include "NetworkCheck.h"
 #include "SetPath.h"
 #include "config/IniTools.h"
 #include "platform/crt/Cp437.h"
+#include "platform/crt/MinScreen.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/TextFile.h"
@@ -75,6 +78,8 @@ std::optional<std::vector<Line>> ReadLines(dos::DosFiles& dos, const std::string
   std::string text;
   while (!file.Eof()) {
     if (file.ReadLine(text) != dos::kNoError) return std::nullopt;
+    // The launcher skips a byte-order mark; the checker names it apart.
+    if (lines.empty()) text::SkipByteOrderMark(text);
     lines.push_back({text::Trim(text), file.LastLineLength()});
   }
   return lines;
@@ -92,7 +97,8 @@ bool Decodes(std::string_view value) {
 
 class Checker {
  public:
-  Checker(dos::DosFiles& dos, const std::string& dosPath) : dos_(dos), dosPath_(dosPath) {}
+  Checker(dos::DosFiles& dos, const std::string& dosPath, const netware::NetworkConfig* network)
+      : dos_(dos), dosPath_(dosPath), network_(network) {}
 
   std::vector<SetProblem> Run() {
     const std::optional<std::vector<Line>> lines = ReadLines(dos_, dosPath_);
@@ -100,6 +106,9 @@ class Checker {
     if (!lines || !ini.Loaded()) {
       Add(1, "cannot be read to its end: the launcher runs nothing from it");
       return problems_;
+    }
+    if (ini.HadByteOrderMark()) {
+      Warn(1, "the file starts with a UTF-8 byte-order mark: the launcher skips it");
     }
     ReadSections(*lines);
     if (setupLine_ == 0) {
@@ -116,6 +125,9 @@ class Checker {
  private:
   void Add(std::size_t line, std::string message) {
     problems_.push_back({line, std::move(message)});
+  }
+  void Warn(std::size_t line, std::string message) {
+    problems_.push_back({line, std::move(message), true});
   }
 
   // The line of a key as given, else the [SETUP] line.
@@ -228,6 +240,28 @@ class Checker {
       }
     }
     CheckProgram(set, server);
+    for (std::string& warning : CommandLineWarnings(set.ProgCmd)) {
+      Warn(LineOf("CMDLINE"), std::move(warning));
+    }
+    WarnOfWhatRunsUnasked(set);
+  }
+
+  void WarnOfWhatRunsUnasked(const setfile::SetIniRecord& set) {
+    if (set.ExecProg.empty()) {
+      Warn(LineOf("PROGRAM"),
+           std::string(keys_.contains("PROGRAM") ? "PROGRAM is empty" : "no PROGRAM") +
+               ": the launcher starts the command interpreter for this set");
+    }
+    const int shown = setfile::MenuNameWidth(crt::kMinScreenSize.cols);
+    if (set.ProgName.size() > static_cast<std::size_t>(shown)) {
+      Warn(LineOf("NAME"), "NAME is " + std::to_string(set.ProgName.size()) +
+                               " characters long: the menu shows the first " +
+                               std::to_string(shown) + " on an 80-column screen");
+    }
+    if (network_ == nullptr) return;
+    for (const NetworkWarning& warning : NetworkWarnings(*network_, set)) {
+      Warn(LineOf(warning.key), warning.message);
+    }
   }
 
   // A server set's program without a drive of its own is on the drive mapped for it, which
@@ -244,6 +278,7 @@ class Checker {
 
   dos::DosFiles& dos_;
   const std::string& dosPath_;
+  const netware::NetworkConfig* network_;
   std::size_t setupLine_ = 0;
   std::map<std::string, KeyLine> keys_;
   std::vector<SetProblem> problems_;
@@ -251,12 +286,13 @@ class Checker {
 
 }  // namespace
 
-std::vector<SetProblem> CheckSetFile(dos::DosFiles& dos, const std::string& dosPath) {
-  return Checker(dos, dosPath).Run();
+std::vector<SetProblem> CheckSetFile(dos::DosFiles& dos, const std::string& dosPath,
+                                     const netware::NetworkConfig* network) {
+  return Checker(dos, dosPath, network).Run();
 }
 
 int CheckSets(dos::DosFiles& dos, const std::vector<std::string>& files, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, const netware::NetworkConfig* network) {
   int code = 0;
   for (const std::string& file : files) {
     const std::optional<std::string> dosPath = SetFileDosPath(dos, file, err);
@@ -269,12 +305,15 @@ int CheckSets(dos::DosFiles& dos, const std::vector<std::string>& files, std::os
       code = 1;
       continue;
     }
-    const std::vector<SetProblem> problems = CheckSetFile(dos, *dosPath);
+    const std::vector<SetProblem> problems = CheckSetFile(dos, *dosPath, network);
+    bool clean = true;
     for (const SetProblem& problem : problems) {
-      out << file << ':' << problem.line << ": " << problem.message << '\n';
+      out << file << ':' << problem.line << ": " << (problem.warning ? "warning: " : "")
+          << problem.message << '\n';
+      clean = clean && problem.warning;
     }
-    if (problems.empty()) out << file << ": OK\n";
-    if (!problems.empty()) code = 1;
+    if (clean) out << file << ": OK\n";
+    if (!clean) code = 1;
   }
   return code;
 }

@@ -25,7 +25,8 @@ int Scramble(const std::string& text, std::ostream& out, std::ostream& err) {
     const auto code = static_cast<unsigned char>(text[i]);
     if (code < 32 || code > 126) {
       err << "lrset: cannot scramble safely: character " << i + 1 << " (code " << unsigned{code}
-          << ") is not printable ASCII\n";
+          << ") is not printable ASCII; write a value with other letters plain, in UTF-8, as\n"
+             "the launcher reads it (lrset show shows it so)\n";
       return 1;
     }
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "SetPath.h"
+#include "ShellLine.h"
 #include "config/IniTools.h"
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
@@ -53,6 +54,14 @@ int ShowSet(dos::DosFiles& dos, const std::string& file, std::ostream& out, std:
       << "Program        :" << shown(r.ExecProg) << '\n'
       << "Prog Password  :" << Masked(crt::Cp437Text(r.ProgPass)) << '\n'
       << "Prog Command Ln:" << shown(r.ProgCmd) << '\n';
+  // The command line is shell text: what the interpreter gets, and what it makes of it.
+  const ShellLine line = ShellLineOf(dos, r);
+  std::string changes;
+  for (const std::string& change : line.changes) changes += (changes.empty() ? "" : "; ") + change;
+  out << "Interpreter    :" << shown(line.interpreter) << '\n'
+      << "Shell command  :" << shown(line.command) << '\n'
+      << "Shell changes  :"
+      << (changes.empty() ? "nothing: the program gets the words as written" : changes) << '\n';
   return 0;
 }
 

@@ -1,12 +1,15 @@
 // lrset: writes scrambled set-file values, shows set files as the launcher reads them and checks
 // them before they are installed.
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CheckSet.h"
+#include "NetworkCheck.h"
 #include "Scramble.h"
 #include "ShowSet.h"
 #include "buildinfo/BuildInfo.h"
@@ -28,7 +31,17 @@ constexpr std::string_view kUsage =
     "glance, but anyone with this program or the launcher can read it back. Protect set\n"
     "files that hold passwords with file permissions.\n"
     "Values are read in upper case, so TEXT comes back upper-cased. TEXT must be printable\n"
-    "ASCII.\n";
+    "ASCII; a value with other letters is written plain, in UTF-8.\n";
+
+// The launcher of this host is installed beside lrset (a build tree) or in lib/lanrover of the
+// same prefix: a NET.CFG there is the one it reads.
+std::filesystem::path ProgramDirectory() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::filesystem::path installed = self.parent_path().parent_path() / "lib" / "lanrover";
+  return std::filesystem::is_directory(installed, error) ? installed : self.parent_path();
+}
 
 int Usage(std::ostream& out, int code) {
   out << kUsage;
@@ -60,8 +73,10 @@ int main(int argc, char** argv) {
     try {
       dos::DosFiles files = dos::DosFiles::FromHost(argv[0]);
       if (command == "show") return lrset::ShowSet(files, argv[2], std::cout, std::cerr);
+      const std::optional<netware::NetworkConfig> network =
+          lrset::NetworkToCheck(ProgramDirectory(), std::cerr);
       return lrset::CheckSets(files, std::vector<std::string>(argv + 2, argv + argc), std::cout,
-                              std::cerr);
+                              std::cerr, network ? &*network : nullptr);
     } catch (const dos::DriveSettingError& error) {
       std::cerr << "lrset: LANROVER_DRIVES: " << error.what() << '\n';
       return 1;

@@ -17,21 +17,21 @@ struct ColorSet {
       SelPromptColor, SelPromptMono, ProPromptColor, ProPromptMono, FieldColor, FieldMono,
       SelFieldColor, SelFieldMono, ProFieldColor, ProFieldMono, ScrollBarColor, ScrollBarMono,
       SliderColor, SliderMono, HotSpotColor, HotSpotMono, BlockColor, BlockMono, MarkerColor,
-      MarkerMono, DelimColor, DelimMono, SelDelimColor, SelDelimMono, ProDelimColor,
-      ProDelimMono, SelItemColor, SelItemMono, ProItemColor, ProItemMono, HighItemColor,
-      HighItemMono, AltItemColor, AltItemMono, AltSelItemColor, AltSelItemMono, FlexAHelpColor,
-      FlexAHelpMono, FlexBHelpColor, FlexBHelpMono, FlexCHelpColor, FlexCHelpMono,
-      UnselXrefColor, UnselXrefMono, SelXrefColor, SelXrefMono, MouseColor, MouseMono;
+      MarkerMono, DelimColor, DelimMono, SelDelimColor, SelDelimMono, ProDelimColor, ProDelimMono,
+      SelItemColor, SelItemMono, ProItemColor, ProItemMono, HighItemColor, HighItemMono,
+      AltItemColor, AltItemMono, AltSelItemColor, AltSelItemMono, FlexAHelpColor, FlexAHelpMono,
+      FlexBHelpColor, FlexBHelpMono, FlexCHelpColor, FlexCHelpMono, UnselXrefColor, UnselXrefMono,
+      SelXrefColor, SelXrefMono, MouseColor, MouseMono;
 
   static constexpr std::size_t kPairs = 31;
   static constexpr std::size_t kBytes = 62;
   // Pair names in field order ("Text" for TextColor/TextMono, ...).
   static constexpr std::array<std::string_view, kPairs> kPairNames = {
-      "Text",     "Ctrl",      "Frame",    "Header",    "Shadow",     "Highlight", "Prompt",
-      "SelPrompt", "ProPrompt", "Field",   "SelField",  "ProField",   "ScrollBar", "Slider",
-      "HotSpot",  "Block",     "Marker",   "Delim",     "SelDelim",   "ProDelim",  "SelItem",
-      "ProItem",  "HighItem",  "AltItem",  "AltSelItem", "FlexAHelp", "FlexBHelp", "FlexCHelp",
-      "UnselXref", "SelXref",  "Mouse"};
+      "Text",      "Ctrl",      "Frame",   "Header",     "Shadow",    "Highlight", "Prompt",
+      "SelPrompt", "ProPrompt", "Field",   "SelField",   "ProField",  "ScrollBar", "Slider",
+      "HotSpot",   "Block",     "Marker",  "Delim",      "SelDelim",  "ProDelim",  "SelItem",
+      "ProItem",   "HighItem",  "AltItem", "AltSelItem", "FlexAHelp", "FlexBHelp", "FlexCHelp",
+      "UnselXref", "SelXref",   "Mouse"};
 
   friend bool operator==(const ColorSet&, const ColorSet&) = default;
 };
@@ -46,8 +46,8 @@ struct DialogColorSet {
   static constexpr std::size_t kPairs = 11;
   static constexpr std::size_t kBytes = 22;
   static constexpr std::array<std::string_view, kPairs> kPairNames = {
-      "HiPrompt",  "Button",     "DefButton",  "HiButton",  "SelButton", "ProButton",
-      "BtnShadow", "Cluster",    "ProCluster", "HiCluster", "SelCluster"};
+      "HiPrompt",  "Button",  "DefButton",  "HiButton",  "SelButton", "ProButton",
+      "BtnShadow", "Cluster", "ProCluster", "HiCluster", "SelCluster"};
 
   friend bool operator==(const DialogColorSet&, const DialogColorSet&) = default;
 };

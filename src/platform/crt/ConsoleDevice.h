@@ -84,11 +84,16 @@ class ConsoleDevice {
   // Before console output that must start a line of its own (the pause prompt after a child
   // whose output may have ended without a line end): goes to a new line unless at its start.
   virtual void StartConsoleLine() {}
+  // Shows the last image whole again, as on a terminal that lost it (Ctrl+L).
+  virtual void Repaint() {}
   // True once the device has taken the terminal (the first Present).
   virtual bool Taken() const = 0;
-  // Hand the terminal to a child and take it back; Resume drops keys typed meanwhile.
+  // Hand the terminal to a child and take it back. Suspend drops what it read and did not
+  // deliver, and leaves what it has not read to the child; Resume drops keys typed meanwhile.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // Drops the input typed so far, read or not.
+  virtual void DropInput() = 0;
   // Gives the terminal back for good (end of the program); safe to call more than once.
   virtual void Release() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace lanrover::crt {
 
@@ -71,8 +72,8 @@ void Crt::FastCenter(std::string_view text, int row, Attr attr) {
   FastWrite(text, {CenteredColumn(text.size(), size_.cols), row}, attr);
 }
 
-void Crt::ClrScr() {
-  std::fill(cells_.begin(), cells_.end(), Cell{TextChar, TextAttr});
+void Crt::ClrScr(Cell fill) {
+  std::fill(cells_.begin(), cells_.end(), fill);
   cursor_.col = 1;
   cursor_.row = 1;
   dirty_ = true;
@@ -200,6 +201,17 @@ void Crt::Flush() {
   device_.Present(ShownCells(), size_, cursor_);
 }
 
+void Crt::Redraw() {
+  Flush();
+  if (device_.Taken()) device_.Repaint();
+}
+
+bool Crt::TakeResize() {
+  // A terminal taken back from a child knows its new size before its event comes.
+  const bool changed = ClampedScreenSize(device_.Size()) != size_;
+  return std::exchange(resized_, false) || changed;
+}
+
 std::vector<Cell> Crt::ShownCells() const {
   std::vector<Cell> shown = cells_;
   if (pointer_.shown && Inside(pointer_.col, pointer_.row)) {
@@ -282,7 +294,11 @@ char Crt::ReadKey() {
 }
 
 void Crt::FlushKeys() {
-  Drain();
+  device_.DropInput();
+  DropQueuedKeys();
+}
+
+void Crt::DropQueuedKeys() {
   keys_.clear();
   pendingScan_.reset();
 }

@@ -39,15 +39,17 @@ class Crt {
   int ScreenWidth() const;
   int ScreenHeight() const;
 
+  // The attribute of console text and of the console's own clear.
   Attr TextAttr = 0x07;
-  std::uint8_t TextChar = ' ';
   ColorChoice DefColorChoice = ColorChoice::UseDefault;
 
   // Direct writes; they leave the cursor where it is.
   void FastWrite(std::string_view text, Position at, Attr attr);
   void FastCenter(std::string_view text, int row, Attr attr);
-  // Fills the screen with TextChar in TextAttr and homes the cursor.
-  void ClrScr();
+  // Fills the screen with `fill` and homes the cursor.
+  void ClrScr(Cell fill);
+  // The console's clear: blanks in TextAttr.
+  void ClrScr() { ClrScr(Cell{' ', TextAttr}); }
 
   // The colour value when UseColor (DefColorChoice 1 colour, 2 mono, 0 the display's own).
   Attr ColorMono(Attr color, Attr mono) const;
@@ -79,8 +81,11 @@ class Crt {
   char ReadKey();
   // The next key word whole; a scan code that ReadKey still owes stays for ReadKey.
   KeyWord ReadKeyWord();
-  // Drops every waiting key.
+  // Drops every waiting key, with the input the device holds (typed so far, read or not).
   void FlushKeys();
+  // Drops the keys taken from the device but not read yet, and leaves what the device has not
+  // read: before a hand-over to a child, keys typed ahead are never replayed afterwards.
+  void DropQueuedKeys();
 
   // Mouse events, queued apart from the keys.
   bool MouseEventPending();
@@ -104,6 +109,12 @@ class Crt {
 
   // Pushes the screen to the device now (it is also pushed whenever the program waits).
   void Flush();
+  // Shows the whole screen again on the device, whatever it shows now (Ctrl+L).
+  void Redraw();
+  // True once when a change of the terminal's size has come (while the program waited, or
+  // looked for a key) and WaitInput has not said so yet, or when the device has a size other
+  // than the screen's: the caller lays the screen out again.
+  bool TakeResize();
 
   ConsoleDevice& Device() { return device_; }
   Clock& ClockSource() { return clock_; }

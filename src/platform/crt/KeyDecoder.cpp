@@ -162,7 +162,11 @@ std::optional<InputEvent> SgrMouse(std::string_view params, char final) {
   const std::vector<int> p = Params(params);
   if (p.size() != 3) return std::nullopt;
   const int code = p[0];
-  if (code & 64) return std::nullopt;  // wheel
+  if (code & 64) {
+    // The wheel, as a terminal's own screen takes it: a notch up or down is an arrow key.
+    if (final != 'M' || (code & 3) > 1) return std::nullopt;
+    return KeyEvent((code & 1) != 0 ? kKeyDown : kKeyUp);
+  }
   InputEvent event;
   event.kind = InputEvent::Kind::Mouse;
   MouseEvent& mouse = event.mouse;

@@ -34,6 +34,7 @@ inline constexpr KeyWord kKeyF11 = 0x8500;
 inline constexpr KeyWord kKeyF12 = 0x8600;
 // Ctrl with a letter: the letter's scan code and the control character.
 inline constexpr KeyWord kKeyCtrlH = 0x2308;
+inline constexpr KeyWord kKeyCtrlL = 0x260C;
 inline constexpr KeyWord kKeyCtrlR = 0x1312;
 inline constexpr KeyWord kKeyCtrlY = 0x1519;
 // Ctrl+Break: the BIOS puts key word 0000h in the buffer.

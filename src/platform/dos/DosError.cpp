@@ -60,6 +60,69 @@ int DosErrorFromErrno(int error) {
   }
 }
 
+std::string DosErrorMeaning(int code) {
+  switch (code) {
+    case kNoError:
+      return "no error";
+    case kInvalidFunction:
+      return "invalid function";
+    case kFileNotFound:
+      return "file not found";
+    case kPathNotFound:
+      return "path not found";
+    case kTooManyOpenFiles:
+      return "too many open files";
+    case kAccessDenied:
+      return "access denied";
+    case kInvalidHandle:
+      return "invalid handle";
+    case kInsufficientMemory:
+      return "insufficient memory";
+    case kInvalidEnvironment:
+      return "invalid environment";
+    case kInvalidFormat:
+      return "invalid format";
+    case kInvalidAccess:
+      return "invalid access code";
+    case kInvalidData:
+      return "invalid data";
+    case kInvalidDrive:
+      return "invalid drive";
+    case kCurrentDirectory:
+      return "cannot remove the current directory";
+    case kNotSameDevice:
+      return "not the same device";
+    case kNoMoreFiles:
+      return "no more files";
+    case kWriteProtected:
+      return "write protected";
+    case kDriveNotReady:
+      return "drive not ready";
+    case kSeekError:
+      return "seek error";
+    case kWriteFault:
+      return "write fault";
+    case kReadFault:
+      return "read fault";
+    case kGeneralFailure:
+      return "general failure";
+    case kSharingViolation:
+      return "sharing violation";
+    case kLockViolation:
+      return "lock violation";
+    case kDiskFull:
+      return "disk full";
+    case kFileExists:
+      return "file exists";
+    case kInvalidParameter:
+      return "invalid parameter";
+    case kFilenameTooLong:
+      return "file name too long";
+    default:
+      return "unknown error";
+  }
+}
+
 RunTimeError::RunTimeError(int code, const std::string& what)
     : std::runtime_error(what), code_(code) {}
 

@@ -35,6 +35,10 @@ inline constexpr int kFileExists = 80;
 inline constexpr int kInvalidParameter = 87;
 inline constexpr int kFilenameTooLong = 206;
 
+// What a DOS error code means, in words ("path not found"); "unknown error" for a code not
+// listed above.
+std::string DosErrorMeaning(int code);
+
 // The DOS code for a host errno value; unknown values become kGeneralFailure, 0 stays 0.
 int DosErrorFromErrno(int error);
 

@@ -32,7 +32,7 @@ struct DirSearch {
   std::string mask;
   std::uint8_t attr = 0;
   std::size_t next = 0;
-  fs::path volume;
+  fs::path confine;  // a network drive's: no link of the listing leads out of it
 };
 
 namespace {
@@ -149,12 +149,15 @@ DosFiles::DriveState* DosFiles::StateFor(char letter) {
   if (letter < 'A' || letter > 'Z') return nullptr;
   std::optional<Drive> network;
   fs::path volume;
+  fs::path confine;
   std::vector<std::string> startDir;
   if (network_ != nullptr) {
     for (NetworkDrive& drive : network_->Drives()) {
       if (text::UpcaseChar(drive.letter) != letter) continue;
       network = Drive{CanonicalOrNormal(drive.root)};
       if (!drive.volume.empty()) volume = CanonicalOrNormal(drive.volume);
+      // As the network checked it: made canonical again, a link swapped in since would move it.
+      confine = drive.confine.empty() ? volume : drive.confine.lexically_normal();
       startDir = std::move(drive.startDir);
     }
   }
@@ -171,6 +174,7 @@ DosFiles::DriveState* DosFiles::StateFor(char letter) {
   }
   state.removable = found->removable;
   state.volume = std::move(volume);
+  state.confine = std::move(confine);
   return &state;
 }
 
@@ -253,11 +257,12 @@ std::string DosFiles::TypedHostPath(const std::string& text) {
 int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& walk) {
   const int error = WalkParts(text, out, walk);
   if (error != kNoError || walk.volume.empty() || out.host.empty()) return error;
-  // On a network volume a link is followed only while its target stays inside the volume.
-  if (!walk.where.dir.empty() && !InsideVolume(walk.volume, out.host.parent_path())) {
+  // On a network drive a link is followed only while its target stays inside the directory the
+  // drive is confined to (its root when rooted, the volume or SYS:LOGIN otherwise).
+  if (!walk.where.dir.empty() && !InsideVolume(walk.confine, out.host.parent_path())) {
     return kPathNotFound;
   }
-  if (out.exists && !InsideVolume(walk.volume, out.host)) return kFileNotFound;
+  if (out.exists && !InsideVolume(walk.confine, out.host)) return kFileNotFound;
   return kNoError;
 }
 
@@ -275,12 +280,14 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
   out = ResolvedPath{};
   walk.followed = walk.statted = false;
   walk.volume.clear();
+  walk.confine.clear();
   if (text.empty()) return kFileNotFound;
   const DosPath path = SplitDosPath(text);
   Location& where = walk.where;
   DriveState* state = nullptr;
   if (const int error = Place(path, where, state); error != kNoError) return error;
   walk.volume = state->volume;
+  walk.confine = state->confine;
   out.dos = CanonicalPath(where.drive, where.dir);
 
   const std::string& root = state->root.native();
@@ -385,12 +392,16 @@ int DosFiles::OpenDirectory(const std::string& path, HeldDirectory& out) {
     return kPathNotFound;
   }
   if (walk.volume.empty()) return OpenHostDirectory(resolved.host, out);
-  // Where the checked path leads, below the volume and free of links: absolute links inside the
-  // volume are followed here, and whatever is swapped in from now on is met inside it.
+  // Where the checked path leads, below the drive's confine and free of links: absolute links
+  // inside it are followed here, and whatever is swapped in from now on is met inside it.
   std::error_code error;
-  const fs::path below = fs::canonical(resolved.host, error).lexically_relative(walk.volume);
-  if (error || below.empty() || *below.begin() == "..") return kPathNotFound;
-  return OpenBeneath(walk.volume, below, out);
+  const fs::path below = fs::canonical(resolved.host, error).lexically_relative(walk.confine);
+  const fs::path confine = walk.confine.lexically_relative(walk.volume);
+  if (error || below.empty() || *below.begin() == ".." || confine.empty() ||
+      *confine.begin() == "..") {
+    return kPathNotFound;
+  }
+  return OpenBeneath(walk.volume, confine, below, out);
 }
 
 int DosFiles::OpenProgram(const std::string& path, posix::UniqueFd& out) {
@@ -399,12 +410,16 @@ int DosFiles::OpenProgram(const std::string& path, posix::UniqueFd& out) {
   if (const int error = ResolveParts(path, resolved, walk); error != kNoError) return error;
   if (!resolved.exists || resolved.directory) return kFileNotFound;
   if (walk.volume.empty()) return OpenHostProgram(resolved.host, out);
-  // As for a directory: where the checked path leads now, below the volume, met from there on
-  // by the kernel inside the volume.
+  // As for a directory: where the checked path leads now, below the drive's confine, met from
+  // there on by the kernel inside it.
   std::error_code error;
-  const fs::path below = fs::canonical(resolved.host, error).lexically_relative(walk.volume);
-  if (error || below.empty() || *below.begin() == "..") return kFileNotFound;
-  return OpenProgramBeneath(walk.volume, below, out);
+  const fs::path below = fs::canonical(resolved.host, error).lexically_relative(walk.confine);
+  const fs::path confine = walk.confine.lexically_relative(walk.volume);
+  if (error || below.empty() || *below.begin() == ".." || confine.empty() ||
+      *confine.begin() == "..") {
+    return kFileNotFound;
+  }
+  return OpenProgramBeneath(walk.volume, confine, below, out);
 }
 
 bool DosFiles::ExistFile(const std::string& path) {
@@ -545,11 +560,17 @@ std::string DosFiles::ProgramPath() {
 
 std::string DosFiles::GetEnvironmentString(const std::string& name) {
   if (const auto it = environment_.find(name); it != environment_.end()) return it->second;
-  if (name != "COMSPEC") return {};
-  for (const fs::path& shell : DefaultInterpreters(environment_)) {
-    if (auto dos = DosPathOf(shell)) return *dos;
-  }
   return {};
+}
+
+std::string DosFiles::InteractiveShell() {
+  if (std::string comspec = GetEnvironmentString("COMSPEC"); !comspec.empty()) return comspec;
+  return DosPathOf(dos::InteractiveShell(environment_, programHostPath_)).value_or("");
+}
+
+bool DosFiles::IsOwnProgram(const std::string& path) {
+  const std::optional<fs::path> host = HostPath(path);
+  return host && SameFile(*host, programHostPath_);
 }
 
 int DosFiles::StartSearch(const std::string& pattern, std::uint8_t attr,
@@ -581,7 +602,7 @@ int DosFiles::StartSearch(const std::string& pattern, std::uint8_t attr,
       walk.statted ? cache_->Get(dir.host, walk.info, error) : cache_->Get(dir.host, error);
   if (!listing) return error;
   search = std::make_shared<DirSearch>(
-      DirSearch{std::move(listing), dir.host.native(), *padded, attr, 0, walk.volume});
+      DirSearch{std::move(listing), dir.host.native(), *padded, attr, 0, walk.confine});
   return kNoError;
 }
 
@@ -603,8 +624,8 @@ bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, Sea
     return host;
   };
   struct stat info {};
-  if (!search.volume.empty() && ::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISLNK(info.st_mode) && !InsideVolume(search.volume, hostPath())) {
+  if (!search.confine.empty() && ::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISLNK(info.st_mode) && !InsideVolume(search.confine, hostPath())) {
     return false;
   }
   // An entry removed since the scan is passed over; a dangling link is listed as itself.
@@ -662,7 +683,7 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   // link out of it still must be, so each entry is looked at there.
   const bool everyKind =
       (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory)) &&
-      search->volume.empty();
+      search->confine.empty();
   // The search owns the directory from here on, also when building the entries throws.
   FileSearch owner(std::move(opened), {});
   std::vector<FileSearch::Entry> entries;

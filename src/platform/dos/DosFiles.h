@@ -86,18 +86,22 @@ class DosFiles {
   // The DOS path of a host path, through the drive with the longest matching root.
   std::optional<std::string> DosPathOf(const std::filesystem::path& host);
 
-  // The host environment; COMSPEC, when the host has none, is the DOS path of the user's shell
-  // (SHELL when it names a file, else /bin/sh). Empty when absent.
+  // The host environment. Empty when absent.
   std::string GetEnvironmentString(const std::string& name);
+  // What a set without a program starts, as a DOS path: COMSPEC when it is set, else the user's
+  // shell (see InteractiveShell in Environment.h). Empty when no drive reaches it.
+  std::string InteractiveShell();
+  // True when the DOS path names the launcher's own program file.
+  bool IsOwnProgram(const std::string& path);
 
   // Resolves case-insensitively through the 8.3 names. The last component may be absent (for a
   // file to be created); every directory before it must exist. Returns a DOS error code.
   int Resolve(const std::string& path, ResolvedPath& out);
   std::optional<std::filesystem::path> HostPath(const std::string& path);
-  // The directory a DOS path names, opened for a child to start in. On a network volume it is
-  // opened inside the volume (see OpenBeneath), so a link swapped in after the check leads
-  // nowhere outside; a local drive's links are followed as the host follows them. Returns a DOS
-  // error code: kPathNotFound for a path that names no directory.
+  // The directory a DOS path names, opened for a child to start in. On a network drive it is
+  // opened inside the directory the drive is confined to (see OpenBeneath), so a link swapped
+  // in after the check leads nowhere outside; a local drive's links are followed as the host
+  // follows them. Returns a DOS error code: kPathNotFound for a path that names no directory.
   int OpenDirectory(const std::string& path, HeldDirectory& out);
   // The program file a DOS path names, held for a start by its descriptor; on a network volume
   // opened inside the volume as OpenDirectory opens. Returns a DOS error code: kFileNotFound
@@ -131,7 +135,8 @@ class DosFiles {
     std::filesystem::path root;
     std::vector<std::string> dir;  // DOS names below the root
     bool removable = false;
-    std::filesystem::path volume;  // a network drive's volume, which no link leads out of
+    std::filesystem::path volume;   // a network drive's volume
+    std::filesystem::path confine;  // where no path or link of a network drive leads out of
   };
   struct Location {
     char drive = 0;
@@ -146,6 +151,7 @@ class DosFiles {
     bool statted = false;
     struct stat info {};
     std::filesystem::path volume;
+    std::filesystem::path confine;
   };
   struct Found {
     std::string name;

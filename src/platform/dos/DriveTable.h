@@ -43,12 +43,16 @@ class DriveTable {
 };
 
 // A drive mapped by the network layer. A rooted drive's root is its mapped directory: ".." never
-// climbs above it. A link on the drive is followed only while its target stays inside volume
-// (when given), as a file server's share does.
+// climbs above it. A link on the drive is followed only while its target stays inside confine
+// (its root when rooted, SYS:LOGIN for a connection without a login), else inside volume (when
+// given), as a file server's share does.
 struct NetworkDrive {
   char letter = 0;
   std::filesystem::path root;
   std::filesystem::path volume{};
+  // Canonical when the drive was mapped, inside volume, and never made canonical again: a link
+  // swapped into it since leads out of it.
+  std::filesystem::path confine{};
   // Where a drive that is not rooted starts: DOS names below its root.
   std::vector<std::string> startDir{};
 };

@@ -19,21 +19,26 @@ std::map<std::string, std::string> HostEnvironment() {
   return environment;
 }
 
-std::vector<std::filesystem::path> DefaultInterpreters(
-    const std::map<std::string, std::string>& environment) {
-  std::vector<std::filesystem::path> shells;
-  std::vector<std::filesystem::path> found;
-  if (const auto shell = environment.find("SHELL"); shell != environment.end()) {
-    shells.emplace_back(shell->second);
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat first {};
+  struct stat second {};
+  if (a.empty() || b.empty() || ::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) {
+    return false;
   }
-  shells.emplace_back("/bin/sh");
-  for (const std::filesystem::path& shell : shells) {
-    struct stat info {};
-    if (shell.is_absolute() && ::stat(shell.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      found.push_back(shell);
-    }
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::filesystem::path InteractiveShell(const std::map<std::string, std::string>& environment,
+                                       const std::filesystem::path& launcher) {
+  const auto setting = environment.find("SHELL");
+  if (setting == environment.end()) return kPosixShell;
+  const std::filesystem::path shell = setting->second;
+  struct stat info {};
+  if (!shell.is_absolute() || ::stat(shell.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      SameFile(shell, launcher)) {
+    return kPosixShell;
   }
-  return found;
+  return shell;
 }
 
 }  // namespace lanrover::dos

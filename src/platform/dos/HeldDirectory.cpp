@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -41,11 +42,11 @@ int OpenError(int error, int notThere = kPathNotFound) {
 }
 
 // The entry below the directory open as root, resolved by the kernel inside it.
-int OpenInside(int root, const std::filesystem::path& below, int flags, int notThere,
-               posix::UniqueFd& out) {
+int OpenFdInside(int root, const std::filesystem::path& below, int flags, std::uint64_t resolve,
+                 int notThere, posix::UniqueFd& out) {
   open_how how{};
-  how.flags = static_cast<unsigned long long>(flags);
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  how.flags = static_cast<std::uint64_t>(flags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
   const std::string path = below.empty() ? "." : below.string();
   for (int attempt = 0; attempt < kBeneathAttempts; ++attempt) {
     const long fd = OpenAt2(root, path.c_str(), how);
@@ -79,17 +80,29 @@ int OpenHostDirectory(const std::filesystem::path& host, HeldDirectory& out) {
   return kNoError;
 }
 
-int OpenBeneath(const std::filesystem::path& volume, const std::filesystem::path& below,
-                HeldDirectory& out) {
-  HeldDirectory root;
-  if (const int error = OpenHostDirectory(volume, root); error != kNoError) return error;
+namespace {
+
+int OpenInside(const HeldDirectory& root, const std::filesystem::path& below, std::uint64_t resolve,
+               HeldDirectory& out) {
   posix::UniqueFd fd;
-  if (const int error = OpenInside(root.Fd(), below, kDirectoryFlags, kPathNotFound, fd);
+  if (const int error = OpenFdInside(root.Fd(), below, kDirectoryFlags, resolve, kPathNotFound, fd);
       error != kNoError) {
     return error;
   }
   out = HeldDirectory(std::move(fd));
   return kNoError;
+}
+
+}  // namespace
+
+int OpenBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
+                const std::filesystem::path& below, HeldDirectory& out) {
+  HeldDirectory root;
+  if (const int error = OpenHostDirectory(volume, root); error != kNoError) return error;
+  HeldDirectory inner;
+  if (const int error = OpenInside(root, confine, RESOLVE_NO_SYMLINKS, inner); error != kNoError)
+    return error;
+  return OpenInside(inner, below, 0, out);
 }
 
 int OpenHostProgram(const std::filesystem::path& host, posix::UniqueFd& out) {
@@ -100,12 +113,15 @@ int OpenHostProgram(const std::filesystem::path& host, posix::UniqueFd& out) {
   return kNoError;
 }
 
-int OpenProgramBeneath(const std::filesystem::path& volume, const std::filesystem::path& below,
-                       posix::UniqueFd& out) {
+int OpenProgramBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
+                       const std::filesystem::path& below, posix::UniqueFd& out) {
   HeldDirectory root;
   if (const int error = OpenHostDirectory(volume, root); error != kNoError) return error;
+  HeldDirectory inner;
+  if (const int error = OpenInside(root, confine, RESOLVE_NO_SYMLINKS, inner); error != kNoError)
+    return error;
   posix::UniqueFd fd;
-  if (const int error = OpenInside(root.Fd(), below, kProgramFlags, kFileNotFound, fd);
+  if (const int error = OpenFdInside(inner.Fd(), below, kProgramFlags, 0, kFileNotFound, fd);
       error != kNoError) {
     return error;
   }

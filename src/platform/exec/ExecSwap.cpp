@@ -15,6 +15,7 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/Environment.h"
 #include "platform/dos/HeldDirectory.h"
 #include "platform/exec/SwapFile.h"
 #include "platform/exec/detail/ChildProcess.h"
@@ -67,16 +68,17 @@ bool IsBareName(const std::string& word) {
   return !word.empty() && word.find_first_of("\\/:") == std::string::npos;
 }
 
-// The host name of a file that `word` names in the current DOS directory.
-std::optional<std::string> LocalHostName(dos::DosFiles& dos, const std::string& word) {
-  if (!IsBareName(word) || !dos.ExistFile(word)) {
+// The host name of a file that `word` names in the current DOS directory, or its whole host path
+// when `word` is a path with a directory.
+std::optional<std::string> FirstWordHostName(dos::DosFiles& dos, const std::string& word) {
+  if (word.empty() || !dos.ExistFile(word)) {
     return std::nullopt;
   }
   const std::optional<std::filesystem::path> host = dos.HostPath(word);
   if (!host) {
     return std::nullopt;
   }
-  return host->filename().string();
+  return IsBareName(word) ? host->filename().string() : host->string();
 }
 
 // The host file of the program that the DOS path names, held open for its start (on a network
@@ -155,26 +157,27 @@ std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, std::string& state
 
 ExecSwap::ExecSwap(dos::DosFiles& dos, crt::ConsoleDevice& device) : dos_(dos), device_(device) {}
 
-int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
-                          const std::string& swapFile, std::string& swapped) {
+ExecOutcome ExecSwap::ExecDosSwap(const std::string& command, bool useShell,
+                                  const ExecCallback& callback, const std::string& swapFile,
+                                  std::string& swapped, const std::string& lineBefore) {
   const auto notify = [&](ActionCodeType code, std::uint16_t param) {
     if (callback) {
       callback(code, param);
     }
   };
   const bool emptyCommand = command.find_first_not_of(' ') == std::string::npos;
-  const std::string line = std::exchange(nextLine_, {});
 
   std::optional<ChildCommand> child;
   posix::UniqueFd programFile;
   int loadError = dos::kNoError;
   if (useShell) {
-    std::filesystem::path interpreter;
-    loadError =
-        ProgramHostPath(dos_, dos_.GetEnvironmentString("COMSPEC"), interpreter, programFile);
+    std::filesystem::path interpreter = dos::kPosixShell;
+    if (const std::string comspec = dos_.GetEnvironmentString("COMSPEC"); !comspec.empty()) {
+      loadError = ProgramHostPath(dos_, comspec, interpreter, programFile);
+    }
     if (loadError == dos::kNoError) {
       child = InterpreterCommand(interpreter, command,
-                                 LocalHostName(dos_, SplitFirstWord(command).first));
+                                 FirstWordHostName(dos_, SplitFirstWord(command).first));
     }
   } else {
     child = DirectCommand(dos_, command, loadError, programFile);
@@ -192,30 +195,30 @@ int ExecSwap::ExecDosSwap(const std::string& command, bool useShell, const ExecC
   if (emptyCommand) {
     notify(ActionCodeType::ExecShowMemory, FreeKilobytes());
   }
-  int code = kExecDone;
+  ExecOutcome outcome = kExecDone;
   {
     TerminalHandedOver handover(device_);
     if (!child) {
-      code = loadError;
+      outcome = ExecOutcome::LoadFailedWith(loadError);
     } else if (directoryError != dos::kNoError) {
-      code = directoryError;
+      outcome = ExecOutcome::LoadFailedWith(directoryError);
     } else {
-      if (!line.empty()) {
+      if (!lineBefore.empty()) {
         device_.StartConsoleLine();
-        device_.WriteConsole(line + "\r\n");
+        device_.WriteConsole(lineBefore + "\r\n");
       }
-      code = RunChild(*child, directory.Fd(), programFile.Get());
+      outcome = ExecOutcome::FromCode(RunChild(*child, directory.Fd(), programFile.Get()));
     }
     // The state comes back and the swap file goes as soon as the child has ended: the file
     // exists only while a child runs, not during the pause after it.
     inFile.reset();
-    if (code != kExecNoFreeList && (!emptyCommand || code != kExecDone)) {
+    if (outcome != kExecNoFreeList && (!emptyCommand || !outcome.Ran())) {
       notify(ActionCodeType::ExecPauseAfterRun, 0);
     }
     handover.TakeBack();
   }
   notify(ActionCodeType::ExecRestoreScreen, 0);
-  return code;
+  return outcome;
 }
 
 std::uint64_t ExecSwap::ExpandedMemoryBytes() {

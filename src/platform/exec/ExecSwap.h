@@ -26,16 +26,15 @@ class ExecSwap : public ExecService {
 
   // A swap file that cannot be made (no name, a removable drive, no room, a file of that name
   // already there) gives kExecNoSwap and the child does not run.
-  int ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
-                  const std::string& swapFile, std::string& swapped) override;
-  void WriteBeforeNextChild(std::string line) override { nextLine_ = std::move(line); }
+  ExecOutcome ExecDosSwap(const std::string& command, bool useShell, const ExecCallback& callback,
+                          const std::string& swapFile, std::string& swapped,
+                          const std::string& lineBefore) override;
 
  private:
   std::uint64_t ExpandedMemoryBytes();
 
   dos::DosFiles& dos_;
   crt::ConsoleDevice& device_;
-  std::string nextLine_;
 };
 
 }  // namespace lanrover::exec

@@ -131,6 +131,15 @@ void HeadlessConsole::Resume() {
   ++resumes_;
 }
 
+void HeadlessConsole::DropInput() {
+  // What the script gives before its next pause has been typed already; a resize is no input.
+  while (!script_.empty() && script_.front().event &&
+         script_.front().event->kind != InputEvent::Kind::Resize) {
+    script_.pop_front();
+    ++dropped_;
+  }
+}
+
 void HeadlessConsole::Release() {
   released_ = true;
   taken_ = false;

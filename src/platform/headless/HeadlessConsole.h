@@ -51,7 +51,10 @@ class HeadlessConsole : public ConsoleDevice {
   int Presents() const { return presents_; }
   int Suspends() const { return suspends_; }
   int Resumes() const { return resumes_; }
+  int Repaints() const { return repaints_; }
   bool Suspended() const { return suspended_; }
+  // Scripted entries DropInput took away unread.
+  int Dropped() const { return dropped_; }
   bool Released() const { return released_; }
   const std::string& ConsoleOutput() const { return console_; }
   // The last image shown (with the soft mouse cursor), its size and cursor.
@@ -69,8 +72,10 @@ class HeadlessConsole : public ConsoleDevice {
   void Bell() override { ++bells_; }
   void WriteConsole(std::string_view text) override { console_.append(text); }
   bool Taken() const override { return taken_ && !suspended_; }
+  void Repaint() override { ++repaints_; }
   void Suspend() override;
   void Resume() override;
+  void DropInput() override;
   void Release() override;
 
  private:
@@ -95,6 +100,8 @@ class HeadlessConsole : public ConsoleDevice {
   int presents_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;
+  int dropped_ = 0;
+  int repaints_ = 0;
   bool taken_ = false;
   bool suspended_ = false;
   bool released_ = false;

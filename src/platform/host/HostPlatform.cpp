@@ -12,7 +12,7 @@ HostPlatform::HostPlatform(const char* programPath, terminal::TerminalOptions op
       mouse_(crt_),
       toolkit_(crt_, mouse_),
       network_(netware::MakeHostNetwork(dos::HostProgramPath(programPath).parent_path(),
-                                        dos::HostEnvironment(), true)),
+                                        dos::HostEnvironment(), {.forLauncher = true})),
       dos_(dos::DosFiles::FromHost(programPath, network_.get())),
       exec_(dos_, console_),
       platform_{crt_, mouse_, toolkit_, dos_, clock_, exec_, *network_, log_} {}

@@ -44,7 +44,8 @@ ConnectionTable ParseConnectionTable(std::string_view text, const std::filesyste
   RecordReader reader(text, kKind, file);
   std::vector<std::string> fields;
   while (reader.Next(fields)) {
-    if (fields.size() != 6) reader.Fail("a slot needs 6 fields");
+    // The shorter records are those of a table written before slots told their use.
+    if (fields.size() != 6 && fields.size() != 9) reader.Fail("a slot needs 6 or 9 fields");
     ConnectionSlot slot;
     slot.number = static_cast<int>(NumberField(reader, fields[0], 1, 1000));
     if (!table.slots.empty() && table.slots.back().number >= slot.number)
@@ -55,6 +56,14 @@ ConnectionTable ParseConnectionTable(std::string_view text, const std::filesyste
     slot.holder.station = fields[3];
     slot.user = fields[4];
     slot.loginTime = NumberField(reader, fields[5], 0, std::numeric_limits<std::int64_t>::max());
+    if (fields.size() == 9) {
+      slot.boot = fields[6];
+      if (fields[7] != "LAUNCHER" && fields[7] != "USER") reader.Fail("LAUNCHER or USER expected");
+      slot.byLauncher = fields[7] == "LAUNCHER";
+      slot.users = ParseProcessIds(fields[8]);
+      if (!slot.users.empty() && slot.users.back().pid == 0)
+        reader.Fail("a user of a slot must be a process id and its start");
+    }
     table.slots.push_back(std::move(slot));
   }
   return table;
@@ -64,7 +73,8 @@ std::string FormatConnectionTable(const ConnectionTable& table) {
   RecordWriter writer(kKind);
   for (const ConnectionSlot& slot : table.slots) {
     writer.Add({std::to_string(slot.number), slot.holder.host, std::to_string(slot.holder.uid),
-                slot.holder.station, slot.user, std::to_string(slot.loginTime)});
+                slot.holder.station, slot.user, std::to_string(slot.loginTime), slot.boot,
+                slot.byLauncher ? "LAUNCHER" : "USER", FormatProcessIds(slot.users)});
   }
   return writer.Finish();
 }

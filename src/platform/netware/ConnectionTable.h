@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/netware/LiveProcess.h"
+
 namespace lanrover::netware {
 
 // Who a workstation is: its host name, the user id it runs as and its state directory, so that
@@ -20,12 +22,17 @@ struct StationId {
   bool operator==(const StationId&) const = default;
 };
 
-// One taken slot of a server's connection table; an absent slot is free.
+// One taken slot of a server's connection table; an absent slot is free. What the slot needs
+// for any workstation of its host to tell that nothing uses it any more: the boot its host was
+// in when it was taken, and for a launcher's connection the launchers that use it.
 struct ConnectionSlot {
   int number = 0;
   StationId holder;
   std::string user;  // empty while attached without a login
   std::int64_t loginTime = 0;
+  std::string boot{};  // the holder host's boot id; empty when not known
+  bool byLauncher = false;
+  std::vector<ProcessId> users{};
 };
 
 struct ConnectionTable {

@@ -23,9 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kStateFile = "STATE";
-const std::string kStateLock = "STATE.lock";
-
 // Read without the server's lock: the bindery is only ever replaced whole, so any read gives
 // one whole version, and stamp (when given) says which.
 std::vector<BinderyUser> ReadBindery(const ServerConfig& server, FileStamp* stamp = nullptr) {
@@ -36,15 +33,35 @@ std::vector<BinderyUser> ReadBindery(const ServerConfig& server, FileStamp* stam
   return users;
 }
 
+const std::string kStateFile = "STATE";
+const std::string kStateLock = "STATE.lock";
+
 // A login whose user's record changes between its check and its slot starts over this often.
 constexpr int kLoginAttempts = 5;
 
 // Files made beside a server's bindery take its bits, so a group that shares the bindery
-// shares them too.
+// shares them too; never wider than that group, whatever the bindery's own bits say.
 mode_t ServerBits(const ServerConfig& server) {
   struct stat info {};
   if (::stat(server.bindery.c_str(), &info) != 0) return 0600;
-  return info.st_mode & 0666;
+  return (info.st_mode & 0660) | 0600;
+}
+
+// The lock file holds nothing, but every writer must open it for writing to lock it: whoever
+// may read the server's files may write it. In a folder its group may write, that group could
+// replace the file anyway, so it is the group's to write from the start (a lock made while the
+// bindery was still one user's keeps working once the bindery is given to the folder's group).
+mode_t LockBits(const ServerConfig& server) {
+  mode_t bits = ServerBits(server);
+  if ((bits & 0040) != 0) bits |= 0020;
+  struct stat folder {};
+  if (::stat(server.LockFile().parent_path().c_str(), &folder) == 0 && (folder.st_mode & 0020) != 0)
+    bits |= 0060;
+  return bits;
+}
+
+FileLock ServerLock(const ServerConfig& server) {
+  return FileLock(server.LockFile(), LockBits(server), server.lockWait);
 }
 
 FileLock StateLock(const NetDirectory& dir) {
@@ -54,10 +71,6 @@ FileLock StateLock(const NetDirectory& dir) {
     // The workstation's own lock, held by a process of this workstation: not the server busy.
     throw NetFileError(busy.what());
   }
-}
-
-FileLock ServerLock(const ServerConfig& server) {
-  return FileLock(server.LockFile(), ServerBits(server), server.lockWait);
 }
 
 // Whether inner is dir itself or below it; both canonical.
@@ -94,50 +107,33 @@ fs::path EmulatedNetwork::StateFile() const {
   return options_.stateDir / kStateFile;
 }
 
-WorkstationState EmulatedNetwork::ReadState() const {
-  // No directory yet: nothing was ever written, so no connections and no mappings.
-  const auto dir = OpenStateDirectory(options_.stateDir, false);
-  if (!dir) return {};
-  return ReadState(*dir, nullptr);
+EmulatedNetwork::HeldState::HeldState(NetDirectory held, const fs::path& stateFile)
+    : dir(std::move(held)), lock(StateLock(dir)), file(stateFile) {
+  ReadNetRecords(dir, kStateFile,
+                 [&](const std::string& text) { state = ParseWorkstationState(text, file); });
+  written = FormatWorkstationState(state);
 }
 
-WorkstationState EmulatedNetwork::ReadState(const NetDirectory& dir,
-                                            std::optional<FileStamp>* stamp) const {
-  WorkstationState state;
-  FileStamp read;
-  const bool there = ReadNetRecords(
-      dir, kStateFile,
-      [&](const std::string& text) { state = ParseWorkstationState(text, StateFile()); }, &read);
-  if (stamp != nullptr) *stamp = there ? std::optional<FileStamp>(read) : std::nullopt;
-  return state;
-}
-
-void EmulatedNetwork::WriteState(const WorkstationState& state) {
-  // Only what changed is written: the same text as the file holds is left as it is.
+void EmulatedNetwork::HeldState::Write() {
+  // Only what changed is written: a state that reads as the file holds it is left as it is.
   std::string text = FormatWorkstationState(state);
-  if (text == stateText_) return;
-  const auto dir = OpenStateDirectory(options_.stateDir, true);
-  ReplaceNetFile(*dir, kStateFile, text);
-  stateText_ = std::move(text);
-  const std::optional<FileStamp> written = StampOf(*dir, kStateFile);
-  looked_[StateFile().string()] = written;
-  // The drives are those just written: the DOS layer's next ask need not read them back.
-  if (written) KeepDrives(state, *written);
+  if (text == written) return;
+  ReplaceNetFile(dir, kStateFile, text);
+  written = std::move(text);
 }
 
-void EmulatedNetwork::WriteTable(const ServerConfig& server, const ConnectionTable& table) {
+void EmulatedNetwork::LockState(std::optional<HeldState>& held) const {
+  held.emplace(*OpenStateDirectory(options_.stateDir, true), StateFile());
+}
+
+void EmulatedNetwork::WriteTable(const ServerConfig& server, const ConnectionTable& table) const {
   ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
-  looked_[server.ConnectionTable().string()] = StampOf(server.ConnectionTable());
 }
 
-ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server,
-                                           std::optional<FileStamp>* stamp) const {
+ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
   const fs::path file = server.ConnectionTable();
   ConnectionTable table;
-  FileStamp read;
-  const bool there = ReadNetRecords(
-      file, [&](const std::string& text) { table = ParseConnectionTable(text, file); }, &read);
-  if (stamp != nullptr) *stamp = there ? std::optional<FileStamp>(read) : std::nullopt;
+  ReadNetRecords(file, [&](const std::string& text) { table = ParseConnectionTable(text, file); });
   return table;
 }
 
@@ -151,86 +147,95 @@ std::uint16_t EmulatedNetwork::NotChecked(const BinderyUser& user, const Passwor
   return verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure;
 }
 
-bool EmulatedNetwork::Unchanged(const fs::path& file, const std::optional<FileStamp>& now) const {
-  const auto seen = reconciled_.find(file.string());
-  return seen != reconciled_.end() && seen->second == now;
+std::uint16_t EmulatedNetwork::Verdict(const std::vector<BinderyUser>& users,
+                                       const std::string& userName, const std::string& password) {
+  const BinderyUser* user = FindUser(users, userName);
+  if (user == nullptr) return kNoSuchObject;
+  const PasswordVerdict verdict = CheckPassword(*user, password);
+  if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
+  return verdict.check == PasswordCheck::kMatch ? 0 : kBadPassword;
 }
 
-void EmulatedNetwork::FreeStraySlots(const WorkstationState& state, const std::string& only,
-                                     const std::map<std::string, LookedTable>* read) {
+std::optional<ConnectionSlot> EmulatedNetwork::OwnSlot(const ServerConfig& server,
+                                                       const StateConnection& connection) const {
+  const ConnectionTable table = ReadTable(server);
+  const ConnectionSlot* slot = table.Find(connection.slot);
+  if (slot == nullptr || !(slot->holder == options_.self)) return std::nullopt;
+  return *slot;
+}
+
+EmulatedNetwork::SlotCheck EmulatedNetwork::CheckSlot(StateConnection& connection) const {
+  const ServerConfig* server = options_.config.Server(connection.server);
+  try {
+    if (server == nullptr) throw NetFileError("not configured");
+    const auto slot = OwnSlot(*server, connection);
+    if (!slot) return SlotCheck::kGone;
+    connection.user = slot->user;
+    connection.loginTime = slot->loginTime;
+    return SlotCheck::kHeld;
+  } catch (const NetFileError&) {
+    // Kept until the table can be read again, but nobody is logged in on a guess.
+    connection.user.clear();
+    return SlotCheck::kUnknown;
+  }
+}
+
+bool EmulatedNetwork::Unused(const ConnectionSlot& slot) const {
+  if (slot.holder.host != options_.self.host) return false;
+  if (!slot.boot.empty() && !options_.boot.empty() && slot.boot != options_.boot) return true;
+  return slot.byLauncher && std::none_of(slot.users.begin(), slot.users.end(),
+                                         [&](const ProcessId& p) { return Alive(p); });
+}
+
+void EmulatedNetwork::RecordUse(const StateConnection& connection) const {
+  const ServerConfig* server = options_.config.Server(connection.server);
+  if (server == nullptr) return;
+  const FileLock lock = ServerLock(*server);
+  ConnectionTable table = ReadTable(*server);
+  ConnectionSlot* slot = table.Find(connection.slot);
+  if (slot == nullptr || !(slot->holder == options_.self) ||
+      (slot->byLauncher == connection.byLauncher && slot->users == connection.users)) {
+    return;
+  }
+  slot->byLauncher = connection.byLauncher;
+  slot->users = connection.users;
+  ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
+}
+
+void EmulatedNetwork::FreeStraySlots(const WorkstationState* state) const {
   for (const ServerConfig& server : options_.config.servers) {
-    if (!only.empty() && server.name != only) continue;
-    const StateConnection* connection = state.Connection(server.name);
+    const StateConnection* connection = state != nullptr ? state->Connection(server.name) : nullptr;
     const int kept = connection != nullptr ? connection->slot : 0;
     const auto stray = [&](const ConnectionSlot& slot) {
-      return slot.holder == options_.self && slot.number != kept;
+      if (slot.holder == options_.self) return state != nullptr && slot.number != kept;
+      return Unused(slot);
     };
     try {
-      // A look without the lock first, at the table already read when there is one: most of
-      // the time nothing is stray and the lock is not taken.
-      std::optional<LookedTable> looked;
-      if (read != nullptr) {
-        if (const auto it = read->find(server.name); it != read->end()) looked = it->second;
-      }
-      if (!looked || !looked->table) looked = LookAt(server);
-      looked_[server.ConnectionTable().string()] = looked->stamp;
-      if (std::none_of(looked->table->slots.begin(), looked->table->slots.end(), stray)) continue;
+      const ConnectionTable seen = ReadTable(server);
+      if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
       const FileLock lock = ServerLock(server);
       ConnectionTable table = ReadTable(server);
-      if (std::erase_if(table.slots, stray) > 0) WriteTable(server, table);
+      if (std::erase_if(table.slots, stray) > 0) {
+        ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
+      }
     } catch (const NetFileError&) {
       // A server whose files fail now keeps the slot until a later operation frees it.
-      looked_.erase(server.ConnectionTable().string());
     }
   }
 }
 
-EmulatedNetwork::LookedTable EmulatedNetwork::LookAt(const ServerConfig& server) const {
-  LookedTable looked;
-  looked.table = ReadTable(server, &looked.stamp);
-  return looked;
-}
-
-void EmulatedNetwork::TakeBackStale(WorkstationState& state,
-                                    const std::optional<FileStamp>& stateStamp) {
+void EmulatedNetwork::TakeBackStale(HeldState& held) {
+  WorkstationState& state = held.state;
+  const WorkstationState before = state;
   bool changed = std::erase_if(state.mappings, [&](const StateMapping& m) {
                    return m.owner && !Alive(*m.owner);
                  }) > 0;
-  // The servers' tables are looked at only when a file changed since this network last made
-  // the state and the tables agree: the state (another process of the workstation wrote it) or a
-  // table (another workstation took or freed a slot). Which processes still live is asked
-  // every time; it costs no file.
-  bool look = !Unchanged(StateFile(), stateStamp);
-  for (const ServerConfig& server : options_.config.servers) {
-    if (look) break;
-    try {
-      look = !Unchanged(server.ConnectionTable(), StampOf(server.ConnectionTable()));
-    } catch (const NetFileError&) {
-      look = true;
-    }
-  }
-  // Each server's table is read once for all of it.
-  std::map<std::string, LookedTable> tables;
-  const auto holdsSlot = [&](const StateConnection& connection) {
-    const ServerConfig* server = options_.config.Server(connection.server);
-    if (server == nullptr) return true;
-    auto [found, fresh] = tables.try_emplace(server->name);
-    if (fresh) {
-      try {
-        found->second = LookAt(*server);
-      } catch (const NetFileError&) {
-        // Cannot be told now: the connection stays.
-      }
-    }
-    const auto& table = found->second.table;
-    const ConnectionSlot* slot = table ? table->Find(connection.slot) : nullptr;
-    return !table || (slot != nullptr && slot->holder == options_.self);
-  };
   std::vector<std::string> ended;
   for (StateConnection& connection : state.connections) {
     changed = std::erase_if(connection.users, [&](const ProcessId& p) { return !Alive(p); }) > 0 ||
               changed;
-    if ((connection.byLauncher && connection.users.empty()) || (look && !holdsSlot(connection))) {
+    if ((connection.byLauncher && connection.users.empty()) ||
+        CheckSlot(connection) == SlotCheck::kGone) {
       ended.push_back(connection.server);
     }
   }
@@ -238,33 +243,28 @@ void EmulatedNetwork::TakeBackStale(WorkstationState& state,
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
     std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
   }
-  if (changed || !ended.empty()) WriteState(state);
-  if (look) {
-    FreeStraySlots(state, {}, &tables);
-  } else {
-    for (const std::string& server : ended) FreeStraySlots(state, server);
-  }
-  // Written here, the state's stamp is the one written; else the one read.
-  if (look) looked_.try_emplace(StateFile().string(), stateStamp);
+  // The logins the table gave are the state's notes from now on.
+  changed = changed || FormatWorkstationState(before) != FormatWorkstationState(state);
+  if (changed || !ended.empty()) held.Write();
+  FreeStraySlots(&state);
 }
 
-void EmulatedNetwork::EndConnection(WorkstationState& state, const std::string& server) {
+void EmulatedNetwork::EndConnection(HeldState& held, const std::string& server) {
+  WorkstationState& state = held.state;
   std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
   std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
-  // Here the order holds the state write before the server's lock: a crash between the two
-  // leaves only a slot that this workstation's next attach takes back.
-  WriteState(state);
-  FreeStraySlots(state, server);
+  held.Write();
+  FreeStraySlots(&state);
 }
 
-void EmulatedNetwork::LetGo(WorkstationState& state, const std::string& server) {
-  StateConnection* connection = state.Connection(server);
+void EmulatedNetwork::LetGo(HeldState& held, const std::string& server) {
+  StateConnection* connection = held.state.Connection(server);
   if (connection == nullptr || !options_.launcher) return;
   std::erase(connection->users, *options_.launcher);
   if (connection->byLauncher && connection->users.empty()) {
-    EndConnection(state, server);
+    EndConnection(held, server);
   } else {
-    WriteState(state);
+    held.Write();
   }
 }
 
@@ -273,47 +273,32 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   return server != nullptr && server->Up();
 }
 
-std::uint16_t EmulatedNetwork::TransactCode(
-    bool make, const std::function<std::uint16_t(WorkstationState&)>& change) {
-  std::uint16_t code = 0;
-  Transact(make, [&](WorkstationState& state) { code = change(state); });
-  return code;
-}
-
-void EmulatedNetwork::Transact(bool make, const std::function<void(WorkstationState&)>& change) {
-  const auto dir = OpenStateDirectory(options_.stateDir, make);
-  if (!dir) return;
-  const FileLock stateLock = StateLock(*dir);
-  try {
-    std::optional<FileStamp> stamp;
-    WorkstationState state = ReadState(*dir, &stamp);
-    if (stamp) KeepDrives(state, *stamp);
-    stateText_ = FormatWorkstationState(state);
-    looked_.clear();
-    TakeBackStale(state, stamp);
-    change(state);
-    WriteState(state);
-    // What was looked at or written under the locks now agrees; the next operation looks again
-    // only at what changes meanwhile.
-    for (const auto& [file, seen] : looked_) reconciled_[file] = seen;
-  } catch (...) {
-    // What this operation saw is not known to agree: the next one looks at everything again.
-    reconciled_.clear();
-    throw;
+void EmulatedNetwork::WithExistingState(const std::function<void(HeldState&)>& use) {
+  auto dir = OpenStateDirectory(options_.stateDir, false);
+  if (!dir) {
+    // No state to tell this workstation's slots by (it may be a folder moved away just now):
+    // they stay, but the host's unused slots are freed all the same.
+    FreeStraySlots(nullptr);
+    return;
   }
+  std::optional<HeldState> held;
+  held.emplace(std::move(*dir), StateFile());
+  TakeBackStale(*held);
+  use(*held);
 }
 
 std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
   try {
     std::uint16_t slot = 0;
-    Transact(false, [&](WorkstationState& state) {
-      StateConnection* connection = state.Connection(NetName(serverName));
+    WithExistingState([&](HeldState& held) {
+      StateConnection* connection = held.state.Connection(NetName(serverName));
       if (connection == nullptr) return;
       // A launcher that finds the connection uses it from now on, so that it is not ended
       // under the set by another launcher's end.
       if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
         connection->users.push_back(*options_.launcher);
-        WriteState(state);
+        held.Write();
+        RecordUse(*connection);
       }
       slot = static_cast<std::uint16_t>(connection->slot);
     });
@@ -337,15 +322,6 @@ bool EmulatedNetwork::Use(StateConnection& connection) const {
   return false;
 }
 
-std::uint16_t EmulatedNetwork::Verdict(const std::vector<BinderyUser>& users,
-                                       const std::string& userName, const std::string& password) {
-  const BinderyUser* user = FindUser(users, userName);
-  if (user == nullptr) return kNoSuchObject;
-  const PasswordVerdict verdict = CheckPassword(*user, password);
-  if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
-  return verdict.check == PasswordCheck::kMatch ? 0 : kBadPassword;
-}
-
 std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std::string& password,
                                          const std::string& serverName, std::uint16_t& connectionId,
                                          std::string& loggedInAs, bool force) {
@@ -354,89 +330,112 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    return TransactCode(true, [&](WorkstationState& state) -> std::uint16_t {
-      if (StateConnection* found = state.Connection(server->name);
-          found != nullptr && !found->user.empty() && !force) {
-        if (Use(*found)) WriteState(state);
-        connectionId = static_cast<std::uint16_t>(found->slot);
-        loggedInAs = found->user;
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
+    const bool attached = state.Connection(server->name) != nullptr;
+    const bool useChanged = attached && Use(*state.Connection(server->name));
+    // Logged in already is what the server's table says of the slot, never the state.
+    if (attached && !force) {
+      StateConnection& connection = *state.Connection(server->name);
+      connectionId = static_cast<std::uint16_t>(connection.slot);
+      const auto slot = OwnSlot(*server, connection);
+      if (!slot) return kNoConnection;
+      if (!slot->user.empty()) {
+        if (useChanged) {
+          held->Write();
+          RecordUse(connection);
+        }
+        loggedInAs = slot->user;
         return 0;
       }
-      const bool attached = state.Connection(server->name) != nullptr;
-      for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
-        // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
-        // workstation of the server waits for that lock. Under the lock the slot is taken (when
-        // not attached yet: a failed login leaves the attachment) and logged in only while the
-        // bindery is still the version checked.
-        FileStamp checked;
-        const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
-        const std::uint16_t verdict = Verdict(users, userName, password);
-        const BinderyUser* user = FindUser(users, userName);
-        ConnectionSlot taken;
-        {
-          const FileLock serverLock = ServerLock(*server);
-          if (verdict == 0 && StampOf(server->bindery) != checked) continue;
-          ConnectionTable table = ReadTable(*server);
-          bool changed = false;
-          int number = attached ? state.Connection(server->name)->slot : 0;
-          if (!attached) {
-            // This workstation holds no connection here, so every slot the table gives it is
-            // stale.
-            changed = std::erase_if(table.slots, [&](const ConnectionSlot& slot) {
-                        return slot.holder == options_.self;
-                      }) > 0;
-            number = table.LowestFree(server->connections);
-            if (number == 0) {
-              if (changed) WriteTable(*server, table);
-              return kNoFreeConnection;
-            }
-            const ConnectionSlot fresh{number, options_.self, "", options_.clock()};
-            table.slots.insert(
-                std::upper_bound(table.slots.begin(), table.slots.end(), fresh,
-                                 [](const ConnectionSlot& a, const ConnectionSlot& b) {
-                                   return a.number < b.number;
-                                 }),
-                fresh);
-            changed = true;
-          }
-          ConnectionSlot* slot = table.Find(number);
-          if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
-          if (verdict == 0) {
-            slot->user = user->name;
-            slot->loginTime = options_.clock();
-            changed = true;
-          }
-          if (changed) WriteTable(*server, table);
-          taken = *slot;
-        }
-        // The state is written once the server's lock is let go: a crash in between leaves a slot
-        // the state does not hold, which this workstation's next attach takes back.
+    }
+    for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
+      // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
+      // workstation of the server waits for that lock. Under the lock, once, the slot is taken
+      // (when not attached yet: a failed login leaves the attachment), its use recorded, and
+      // the user logged in only while the bindery is still the version checked.
+      FileStamp checked;
+      const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
+      const std::uint16_t verdict = Verdict(users, userName, password);
+      const BinderyUser* user = FindUser(users, userName);
+      ConnectionSlot taken;
+      {
+        const FileLock serverLock = ServerLock(*server);
+        if (verdict == 0 && StampOf(server->bindery) != checked) continue;
+        ConnectionTable table = ReadTable(*server);
+        bool changed = false;
+        int number = attached ? state.Connection(server->name)->slot : 0;
         if (!attached) {
-          state.connections.push_back(
-              {server->name, taken.number, "", taken.loginTime, options_.launcher.has_value(), {}});
+          // This workstation holds no connection here, so every slot the table gives it is
+          // stale.
+          changed = std::erase_if(table.slots, [&](const ConnectionSlot& slot) {
+                      return slot.holder == options_.self;
+                    }) > 0;
+          number = table.LowestFree(server->connections);
+          if (number == 0) {
+            if (changed) WriteTable(*server, table);
+            return kNoFreeConnection;
+          }
+          ConnectionSlot fresh{number,
+                               options_.self,
+                               "",
+                               options_.clock(),
+                               options_.boot,
+                               options_.launcher.has_value(),
+                               {}};
+          if (options_.launcher) fresh.users.push_back(*options_.launcher);
+          table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), fresh,
+                                              [](const ConnectionSlot& a, const ConnectionSlot& b) {
+                                                return a.number < b.number;
+                                              }),
+                             fresh);
+          changed = true;
         }
-        StateConnection& connection = *state.Connection(server->name);
-        Use(connection);
+        ConnectionSlot* slot = table.Find(number);
+        if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
+        if (useChanged) {
+          const StateConnection& connection = *state.Connection(server->name);
+          slot->byLauncher = connection.byLauncher;
+          slot->users = connection.users;
+          changed = true;
+        }
         if (verdict == 0) {
-          connection.user = taken.user;
-          connection.loginTime = taken.loginTime;
-          loggedInAs = taken.user;
+          slot->user = user->name;
+          slot->loginTime = options_.clock();
+          changed = true;
         }
-        WriteState(state);
-        connectionId = static_cast<std::uint16_t>(connection.slot);
-        return verdict;
+        if (changed) WriteTable(*server, table);
+        taken = *slot;
       }
-      problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
-                 " changed at every login attempt";
-      return kNetworkFailure;
-    });
+      // The state is written once the server's lock is let go: a crash in between leaves a slot
+      // the state does not hold, which this workstation's next attach takes back.
+      if (!attached) {
+        StateConnection fresh{
+            server->name, taken.number, "", taken.loginTime, options_.launcher.has_value(), {}};
+        if (options_.launcher) fresh.users.push_back(*options_.launcher);
+        state.connections.push_back(std::move(fresh));
+      }
+      StateConnection& connection = *state.Connection(server->name);
+      if (verdict == 0) {
+        connection.user = taken.user;
+        connection.loginTime = taken.loginTime;
+        loggedInAs = taken.user;
+      }
+      held->Write();
+      connectionId = static_cast<std::uint16_t>(connection.slot);
+      return verdict;
+    }
+    problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
+               " changed at every login attempt";
+    return kNetworkFailure;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
-                                              const StateConnection& connection,
+std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool loggedIn,
                                               const std::string& serverPath,
                                               StateMapping& mapping) {
   std::string path = serverPath;
@@ -470,7 +469,7 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
   const std::string dosPath = resolved.dos.substr(3);
   // Not logged in, only SYS:LOGIN is reached: checked where the path leads, so that a link
   // inside LOGIN does not lead further.
-  if (connection.user.empty()) {
+  if (!loggedIn) {
     dos::ResolvedPath login;
     if (volume->name != "SYS" || files.Resolve("C:\\LOGIN", login) != dos::kNoError ||
         !login.exists || !login.directory) {
@@ -478,6 +477,9 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server,
     }
     const fs::path loginDir = fs::canonical(login.host, error);
     if (error || !Inside(loginDir, directory)) return kInvalidPath;
+    mapping.confine = loginDir;
+  } else {
+    mapping.confine = volumeRoot;
   }
   mapping.server = server.name;
   mapping.volume = volume->name;
@@ -493,31 +495,38 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
   try {
-    return TransactCode(true, [&](WorkstationState& state) -> std::uint16_t {
-      StateConnection* connection =
-          server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
-      if (connection == nullptr) return kNoConnection;
-      if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
-      StateMapping mapping;
-      if (const std::uint16_t code = ResolveMapping(*server, *connection, serverPath, mapping);
-          code != 0) {
-        return code;
-      }
-      mapping.letter = letter;
-      mapping.rooted = rooted;
-      mapping.owner = options_.launcher;
-      if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
-        connection->users.push_back(*options_.launcher);
-      }
-      std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
-      state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
-                                             [](const StateMapping& a, const StateMapping& b) {
-                                               return a.letter < b.letter;
-                                             }),
-                            mapping);
-      WriteState(state);
-      return 0;
-    });
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
+    StateConnection* connection =
+        server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
+    if (connection == nullptr) return kNoConnection;
+    if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
+    // Whether the connection is logged in is the server's word.
+    const auto slot = OwnSlot(*server, *connection);
+    if (!slot) return kNoConnection;
+    StateMapping mapping;
+    if (const std::uint16_t code =
+            ResolveMapping(*server, !slot->user.empty(), serverPath, mapping);
+        code != 0) {
+      return code;
+    }
+    mapping.letter = letter;
+    mapping.rooted = rooted;
+    if (rooted) mapping.confine = mapping.directory;
+    mapping.owner = options_.launcher;
+    const bool newUse = options_.launcher && !connection->UsedBy(*options_.launcher);
+    if (newUse) connection->users.push_back(*options_.launcher);
+    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
+    state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
+                                           [](const StateMapping& a, const StateMapping& b) {
+                                             return a.letter < b.letter;
+                                           }),
+                          mapping);
+    held->Write();
+    if (newUse) RecordUse(*connection);
+    return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -526,14 +535,16 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
 std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
-    return TransactCode(true, [&](WorkstationState& state) -> std::uint16_t {
-      if (state.Mapping(letter) == nullptr) {
-        return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
-      }
-      std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
-      WriteState(state);
-      return 0;
-    });
+    std::optional<HeldState> held;
+    LockState(held);
+    WorkstationState& state = held->state;
+    TakeBackStale(*held);
+    if (state.Mapping(letter) == nullptr) {
+      return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
+    }
+    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
+    held->Write();
+    return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -542,16 +553,17 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
 void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
                                                     std::uint16_t connectionId) {
   try {
-    Transact(true, [&](WorkstationState& state) {
-      const std::string name = NetName(serverName);
-      const StateConnection* connection = state.Connection(name);
-      if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
-      if (options_.launcher) {
-        LetGo(state, name);
-      } else {
-        EndConnection(state, name);
-      }
-    });
+    std::optional<HeldState> held;
+    LockState(held);
+    TakeBackStale(*held);
+    const std::string name = NetName(serverName);
+    const StateConnection* connection = held->state.Connection(name);
+    if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
+    if (options_.launcher) {
+      LetGo(*held, name);
+    } else {
+      EndConnection(*held, name);
+    }
   } catch (const NetFileError& error) {
     Failed(error);
   }
@@ -560,12 +572,12 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
 void EmulatedNetwork::Done() {
   if (!options_.launcher) return;
   try {
-    Transact(false, [&](WorkstationState& state) {
+    WithExistingState([&](HeldState& held) {
       std::vector<std::string> used;
-      for (const StateConnection& c : state.connections) {
+      for (const StateConnection& c : held.state.connections) {
         if (c.UsedBy(*options_.launcher)) used.push_back(c.server);
       }
-      for (const std::string& server : used) LetGo(state, server);
+      for (const std::string& server : used) LetGo(held, server);
     });
   } catch (const NetFileError& error) {
     Failed(error);
@@ -575,14 +587,15 @@ void EmulatedNetwork::Done() {
 void EmulatedNetwork::KeepForUser() {
   if (!options_.launcher) return;
   try {
-    Transact(false, [&](WorkstationState& state) {
-      for (StateConnection& c : state.connections) {
+    WithExistingState([&](HeldState& held) {
+      for (StateConnection& c : held.state.connections) {
         if (std::erase(c.users, *options_.launcher) > 0) c.byLauncher = false;
       }
-      for (StateMapping& m : state.mappings) {
+      for (StateMapping& m : held.state.mappings) {
         if (m.owner == options_.launcher) m.owner.reset();
       }
-      WriteState(state);
+      held.Write();
+      for (const StateConnection& c : held.state.connections) RecordUse(c);
     });
   } catch (const NetFileError& error) {
     Failed(error);
@@ -592,7 +605,7 @@ void EmulatedNetwork::KeepForUser() {
 std::optional<WorkstationState> EmulatedNetwork::State() {
   try {
     WorkstationState found;
-    Transact(false, [&](WorkstationState& state) { found = state; });
+    WithExistingState([&](HeldState& held) { found = std::move(held.state); });
     return found;
   } catch (const NetFileError& error) {
     Failed(error);
@@ -615,6 +628,34 @@ std::optional<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server
   } catch (const NetFileError& error) {
     Failed(error);
     return std::nullopt;
+  }
+}
+
+std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, int number,
+                                               const std::string& supervisorPassword) {
+  const ServerConfig* server = options_.config.Server(serverName);
+  if (server == nullptr || !server->Up()) return kUnknownFileServer;
+  try {
+    // Checked outside the server's lock, as a login's password is.
+    const std::vector<BinderyUser> checked = ReadBindery(*server);
+    const BinderyUser* supervisor = FindUser(checked, "SUPERVISOR");
+    if (supervisor == nullptr) return kNoSuchObject;
+    const PasswordVerdict verdict = CheckPassword(*supervisor, supervisorPassword);
+    if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*supervisor, verdict);
+    if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
+    const FileLock lock = ServerLock(*server);
+    const std::vector<BinderyUser> users = ReadBindery(*server);
+    const BinderyUser* now = FindUser(users, "SUPERVISOR");
+    if (now == nullptr || now->hash != supervisor->hash) return kBadPassword;
+    ConnectionTable table = ReadTable(*server);
+    if (std::erase_if(table.slots, [&](const ConnectionSlot& s) { return s.number == number; }) ==
+        0) {
+      return kNoConnection;
+    }
+    ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
+    return 0;
+  } catch (const NetFileError& error) {
+    return Failed(error);
   }
 }
 
@@ -656,24 +697,11 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
     // hashes are never left for others to read: a bindery others could read loses their rights
     // with its first change.
     ReplaceNetFile(server->bindery, WithHash(text, user->name, HashPassword(newPassword)),
-                   ServerBits(*server) & 0660);
+                   ServerBits(*server));
     return 0;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
-}
-
-void EmulatedNetwork::KeepDrives(const WorkstationState& state, const FileStamp& stamp) {
-  drives_.clear();
-  for (const StateMapping& mapping : state.mappings) {
-    dos::NetworkDrive drive;
-    drive.letter = mapping.letter;
-    drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
-    drive.volume = mapping.volumeRoot;
-    if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
-    drives_.push_back(std::move(drive));
-  }
-  drivesStamp_ = stamp;
 }
 
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
@@ -683,11 +711,33 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     // The workstation's own state, which no other host replaces: every write renames a new file
     // in, so an unchanged stamp is an unchanged state; stamped before the read, a state
     // replaced meanwhile is read again at the next ask.
-    const std::optional<FileStamp> stamp = StampOf(*dir, kStateFile);
-    if (!stamp) return {};
-    if (drivesStamp_ && *drivesStamp_ == *stamp) return drives_;
+    struct stat info {};
+    if (::fstatat(dir->Fd(), kStateFile.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return {};
+      throw NetFileError(StateFile().string() + ": " + std::strerror(errno));
+    }
+    const StateStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                           info.st_mtim.tv_nsec};
+    if (drivesStamp_ && *drivesStamp_ == stamp) return drives_;
     drivesStamp_.reset();
-    KeepDrives(ReadState(), *stamp);
+    drives_.clear();
+    WorkstationState state;
+    ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
+      state = ParseWorkstationState(text, StateFile());
+    });
+    for (const StateMapping& mapping : state.mappings) {
+      dos::NetworkDrive drive;
+      drive.letter = mapping.letter;
+      drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
+      drive.volume = mapping.volumeRoot;
+      // A state written before drives had a confine: a rooted drive keeps to its root.
+      drive.confine = !mapping.confine.empty() ? mapping.confine
+                      : mapping.rooted         ? mapping.directory
+                                               : mapping.volumeRoot;
+      if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
+      drives_.push_back(std::move(drive));
+    }
+    drivesStamp_ = stamp;
     return drives_;
   } catch (const NetFileError& error) {
     Failed(error);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +43,7 @@ class EmulatedNetwork {
     std::function<std::int64_t()> clock;  // seconds since the epoch
     std::optional<ProcessId> launcher;    // the launcher this is the network of; none: lrnet
     std::function<bool(const ProcessId&)> alive;  // whether a process still runs (IsAlive)
+    std::string boot;  // this host's boot id (BootId); empty: slots are not told apart by boot
   };
   explicit EmulatedNetwork(Options options);
 
@@ -73,6 +73,11 @@ class EmulatedNetwork {
   // 0, 252 (no such server or user), 255 (old password wrong) or kNetworkFailure.
   std::uint16_t SetPassword(const std::string& serverName, const std::string& userName,
                             const std::string& oldPassword, const std::string& newPassword);
+  // Frees slot number of the server for SUPERVISOR, whose password is checked: 0, 252 (no
+  // such server or no SUPERVISOR), 255 (wrong password), kNoConnection (the slot is free) or
+  // kNetworkFailure.
+  std::uint16_t ClearConnection(const std::string& serverName, int number,
+                                const std::string& supervisorPassword);
   // Whether the user has a password (so that its old one must be given); none when unknown.
   std::optional<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
   // The drives mapped now, for the DOS layer; none when the state cannot be read. Read afresh
@@ -86,71 +91,82 @@ class EmulatedNetwork {
   std::string StateProblem() const;
 
  private:
-  std::filesystem::path StateFile() const;
-  // The state as it is now, without its lock (for the drives); empty when never written.
-  WorkstationState ReadState() const;
-  // Under the state's lock; stamp, when given, gets the version read (none: no STATE yet).
-  WorkstationState ReadState(const NetDirectory& dir, std::optional<FileStamp>* stamp) const;
-  // Writes the state when its text differs from what the file holds; the stamps of what this
-  // operation wrote are kept as agreeing.
-  void WriteState(const WorkstationState& state);
-  ConnectionTable ReadTable(const ServerConfig& server,
-                            std::optional<FileStamp>* stamp = nullptr) const;
-  void WriteTable(const ServerConfig& server, const ConnectionTable& table);
-  std::uint16_t Failed(const std::exception& error);
-  // A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
-  std::uint16_t NotChecked(const BinderyUser& user, const PasswordVerdict& verdict);
-  // Under the state's lock: removes the mappings and uses of dead processes, ends the
-  // launcher-made connections nobody uses and (when a file changed since the state and the
-  // tables last agreed) the connections whose slot is gone, writes the state when anything
-  // changed, then frees this workstation's slots the state does not hold.
-  void TakeBackStale(WorkstationState& state, const std::optional<FileStamp>& stateStamp);
-  // Every network operation on the state, as one transaction: the state's directory opened
-  // (made when make; without it, change is not called when the directory was never made), its
-  // lock taken, the state read once, leftovers taken back, change made, the state written only
-  // when it changed, the lock let go.
-  void Transact(bool make, const std::function<void(WorkstationState&)>& change);
-  // The same, for an operation that answers with a completion code.
-  std::uint16_t TransactCode(bool make,
-                             const std::function<std::uint16_t(WorkstationState&)>& change);
-  // Whether the file is still the version this network last saw agree with the state.
-  bool Unchanged(const std::filesystem::path& file, const std::optional<FileStamp>& now) const;
-  // A table as read without the lock, with the version read; no table when it failed.
-  struct LookedTable {
-    std::optional<ConnectionTable> table;
-    std::optional<FileStamp> stamp;
+  // The state directory held open and locked, with the state read through that descriptor:
+  // every later read and write of this operation goes through the directory that was checked,
+  // never through its name again.
+  struct HeldState {
+    HeldState(NetDirectory held, const std::filesystem::path& file);
+    NetDirectory dir;
+    FileLock lock;
+    std::filesystem::path file;  // names it in messages
+    WorkstationState state;
+    // The state's text as the file holds it now (as read, or as last written).
+    std::string written;
+    void Write();
   };
-  LookedTable LookAt(const ServerConfig& server) const;
-  // Frees this workstation's slots that the state does not hold, on every server or only one;
-  // read holds tables already read for this operation.
-  void FreeStraySlots(const WorkstationState& state, const std::string& only = {},
-                      const std::map<std::string, LookedTable>* read = nullptr);
-  // The drives of a state whose file has this stamp, for the DOS layer's asks.
-  void KeepDrives(const WorkstationState& state, const FileStamp& stamp);
+
+  std::filesystem::path StateFile() const;
+  // Makes the state directory when it is missing, as every lock is taken to write.
+  void LockState(std::optional<HeldState>& held) const;
+  ConnectionTable ReadTable(const ServerConfig& server) const;
+  std::uint16_t Failed(const std::exception& error);
+  // Under the state's lock: removes the mappings and uses of dead processes, ends the
+  // launcher-made connections nobody uses and the connections whose slot is gone, takes each
+  // connection's login from the server's table, writes the state when anything changed, then
+  // frees this workstation's slots the state does not hold.
+  void TakeBackStale(HeldState& held);
+  // Hands use the state under its lock, leftovers taken back first; use is not called when the
+  // state directory was never made (no connections, no mappings).
+  void WithExistingState(const std::function<void(HeldState&)>& use);
+  // What the server's table says of the connection's slot: this workstation's (the login
+  // copied into the connection), gone, or unknown now (the login then unknown too).
+  enum class SlotCheck { kHeld, kGone, kUnknown };
+  SlotCheck CheckSlot(StateConnection& connection) const;
+  // The connection's slot as the server's table gives it now; none when it is not this
+  // workstation's. Throws NetFileError when the table cannot be read.
+  std::optional<ConnectionSlot> OwnSlot(const ServerConfig& server,
+                                        const StateConnection& connection) const;
+  // Frees this workstation's slots the state does not hold (none without a state), and the
+  // slots of this host, whoever's, that nothing uses any more: taken before the host's latest
+  // boot, or a launcher's whose launchers all ended.
+  void FreeStraySlots(const WorkstationState* state) const;
+  bool Unused(const ConnectionSlot& slot) const;
+  // The slot records who uses the connection now (a launcher's, with its launchers, or the
+  // user's), so that any workstation of this host can tell when nothing does.
+  void RecordUse(const StateConnection& connection) const;
   // Ends the connection: the state is written without it first, then its slot is freed, so
   // a crash in between leaves only a slot that the next attach takes back.
-  void EndConnection(WorkstationState& state, const std::string& server);
+  void EndConnection(HeldState& held, const std::string& server);
   // Removes the launcher's use of a connection and ends a launcher-made one nobody uses.
-  void LetGo(WorkstationState& state, const std::string& server);
+  void LetGo(HeldState& held, const std::string& server);
   bool Alive(const ProcessId& process) const { return options_.alive(process); }
+  // Takes the lowest free slot for this workstation, after taking back its stale ones.
   // This process uses the connection from now on; whether that changed it.
   bool Use(StateConnection& connection) const;
   // 0 when the user is in the bindery read and the password is theirs, else the code.
   std::uint16_t Verdict(const std::vector<BinderyUser>& users, const std::string& userName,
                         const std::string& password);
-  std::uint16_t ResolveMapping(const ServerConfig& server, const StateConnection& connection,
+  // A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
+  std::uint16_t NotChecked(const BinderyUser& user, const PasswordVerdict& verdict);
+  void WriteTable(const ServerConfig& server, const ConnectionTable& table) const;
+  // loggedIn: what the server's table says, never the state.
+  std::uint16_t ResolveMapping(const ServerConfig& server, bool loggedIn,
                                const std::string& serverPath, StateMapping& mapping);
+
+  // What identifies one written state file: a write never keeps the file it replaces.
+  struct StateStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t seconds;
+    long nanoseconds;
+    bool operator==(const StateStamp&) const = default;
+  };
 
   Options options_;
   std::string problem_;
   // The DOS layer asks for the drives at every drive query: parsed again only when replaced.
-  std::optional<FileStamp> drivesStamp_;
-  // The state's text as read or written under the current lock.
-  std::string stateText_;
-  // The stamps of STATE and of each server's table (by path; none: no file) when they last
-  // agreed, and those this operation looked at or wrote so far.
-  std::map<std::string, std::optional<FileStamp>> reconciled_;
-  std::map<std::string, std::optional<FileStamp>> looked_;
+  std::optional<StateStamp> drivesStamp_;
   std::vector<dos::NetworkDrive> drives_;
 };
 

@@ -3,7 +3,10 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "platform/netware/EmulatedClient.h"
+#include "platform/netware/HelperClient.h"
 #include "platform/netware/NetFiles.h"
 
 namespace lanrover::netware {
@@ -14,6 +17,14 @@ std::string HostName() {
   char name[HOST_NAME_MAX + 1] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return "localhost";
   return name;
+}
+
+// The kernel's id of this boot: a slot taken before it was taken by a process that is gone.
+std::string BootId() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(in, id);
+  return id;
 }
 
 dos::DriveTable LocalDrives(const std::map<std::string, std::string>& environment) {
@@ -30,7 +41,25 @@ dos::DriveTable LocalDrives(const std::map<std::string, std::string>& environmen
 }  // namespace
 
 std::unique_ptr<MiscFuncOBJ> HostNetwork::MakeClient() {
+  if (!helper_.empty()) return std::make_unique<HelperClient>(helper_);
   return std::make_unique<EmulatedClient>(network_);
+}
+
+void HostNetwork::KeepForUser() {
+  if (helper_.empty()) {
+    network_.KeepForUser();
+  } else {
+    AskHelper(helper_, "KEEP", {});
+  }
+}
+
+std::filesystem::path HelperProgram(const std::filesystem::path& programDir,
+                                    const std::map<std::string, std::string>& environment) {
+  if (const auto it = environment.find("LANROVER_LRNET");
+      it != environment.end() && !it->second.empty()) {
+    return it->second;
+  }
+  return programDir / "lrnet";
 }
 
 std::vector<dos::NetworkDrive> HostNetwork::Drives() {
@@ -50,20 +79,25 @@ std::vector<std::string> HostNetwork::StartProblems() const {
 
 std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& programDir,
                                              const std::map<std::string, std::string>& environment,
-                                             bool forLauncher) {
+                                             const NetworkUse& use) {
   EmulatedNetwork::Options options;
-  if (const auto file = FindNetCfg(programDir, environment)) {
+  if (const auto file = FindNetCfg(programDir, environment, use.privileged)) {
     try {
-      options.config = LoadNetCfg(*file);
+      options.config = use.privileged ? LoadTrustedNetCfg(*file) : LoadNetCfg(*file);
     } catch (const NetFileError& error) {
       options.configProblem = error.what();
     }
   }
-  options.stateDir = StateDirectory(environment);
+  const std::string host = HostName();
+  options.stateDir = StateDirectory(environment, host);
   options.localDrives = LocalDrives(environment);
-  options.self = {HostName(), ::geteuid(), options.stateDir.string()};
-  if (forLauncher) options.launcher = ThisProcess();
-  return std::make_unique<HostNetwork>(std::move(options));
+  options.self = {host, ::getuid(), options.stateDir.string()};
+  options.launcher = use.launcher;
+  options.boot = BootId();
+  if (use.forLauncher) options.launcher = ThisProcess();
+  return std::make_unique<HostNetwork>(
+      std::move(options),
+      use.forLauncher ? HelperProgram(programDir, environment) : std::filesystem::path());
 }
 
 }  // namespace lanrover::netware

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -39,6 +40,11 @@ ProcessId ThisProcess() {
   return {pid, StartTime(pid).value_or(0)};
 }
 
+ProcessId ParentProcess() {
+  const pid_t pid = ::getppid();
+  return {pid, StartTime(pid).value_or(0)};
+}
+
 bool IsAlive(const ProcessId& process) {
   if (process.pid <= 0) return false;
   if (const auto start = StartTime(process.pid)) return *start == process.start;
@@ -62,6 +68,28 @@ std::optional<ProcessId> ParseProcessId(const std::string& text) {
     return std::nullopt;
   }
   return ProcessId{static_cast<pid_t>(pid), start};
+}
+
+std::string FormatProcessIds(const std::vector<ProcessId>& processes) {
+  std::string text;
+  for (const ProcessId& process : processes) {
+    if (!text.empty()) text += ',';
+    text += FormatProcessId(process);
+  }
+  return text;
+}
+
+std::vector<ProcessId> ParseProcessIds(const std::string& text) {
+  std::vector<ProcessId> processes;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const auto process = ParseProcessId(text.substr(start, comma - start));
+    processes.push_back(process.value_or(ProcessId{}));
+    if (!process) break;
+    start = comma + 1;
+  }
+  return processes;
 }
 
 }  // namespace lanrover::netware

@@ -1,7 +1,9 @@
 #include "platform/netware/NetCfg.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/netware/NetFiles.h"
@@ -35,6 +37,8 @@ bool ValidName(std::string_view name) {
 class Parser {
  public:
   Parser(std::string_view text, const fs::path& file) : text_(text) {
+    // A mark some editors put at the start of a UTF-8 file: no text of the first line.
+    text::SkipByteOrderMark(text_);
     config_.file = file;
     base_ = file.parent_path();
   }
@@ -220,10 +224,37 @@ NetworkConfig LoadNetCfg(const fs::path& file) {
   return ParseNetCfg(*text, real);
 }
 
+// Whether the real user (the caller of a privileged lrnet) could change the file or folder.
+bool CallerMayWrite(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return true;
+  if ((info.st_mode & S_IWOTH) != 0 || info.st_uid == ::getuid()) return true;
+  if ((info.st_mode & S_IWGRP) == 0) return false;
+  if (info.st_gid == ::getgid()) return true;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+  return std::find(groups.begin(), groups.end(), info.st_gid) != groups.end();
+}
+
+NetworkConfig LoadTrustedNetCfg(const fs::path& file) {
+  std::error_code error;
+  const fs::path real = fs::canonical(file, error);
+  if (error) throw NetFileError(file.string() + ": no such file");
+  // Root may change anything anyway; anyone else must not be able to point the privileged
+  // writer at a bindery of their own.
+  if (::getuid() != 0 && (CallerMayWrite(real) || CallerMayWrite(real.parent_path()))) {
+    throw NetFileError(real.string() +
+                       ": its caller may change it, so a privileged lrnet does not read it");
+  }
+  return LoadNetCfg(real);
+}
+
 std::optional<fs::path> FindNetCfg(const fs::path& programDir,
-                                   const std::map<std::string, std::string>& environment) {
+                                   const std::map<std::string, std::string>& environment,
+                                   bool privileged) {
   if (const auto it = environment.find("LANROVER_NET");
-      it != environment.end() && !it->second.empty()) {
+      !privileged && it != environment.end() && !it->second.empty()) {
     return fs::path(it->second);
   }
   std::error_code error;

@@ -53,9 +53,16 @@ NetworkConfig ParseNetCfg(std::string_view text, const std::filesystem::path& fi
 // A link is followed: the file is read where it leads, relative directories from there.
 NetworkConfig LoadNetCfg(const std::filesystem::path& file);
 
+// As LoadNetCfg, for a privileged lrnet: refused when the real user could change the file or
+// its folder (unless that user is root).
+NetworkConfig LoadTrustedNetCfg(const std::filesystem::path& file);
+
 // Where this workstation's NET.CFG is: LANROVER_NET, else the program's directory, else
 // /etc/lanrover/NET.CFG. None when there is none (LANROVER_NET set names it even when missing).
+// privileged: the administrator's only, LANROVER_NET is not looked at (programDir must then be
+// the real executable's, never what the caller says).
 std::optional<std::filesystem::path> FindNetCfg(
-    const std::filesystem::path& programDir, const std::map<std::string, std::string>& environment);
+    const std::filesystem::path& programDir, const std::map<std::string, std::string>& environment,
+    bool privileged = false);
 
 }  // namespace lanrover::netware

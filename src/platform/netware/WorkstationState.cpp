@@ -1,6 +1,7 @@
 #include "platform/netware/WorkstationState.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,27 +23,24 @@ namespace {
 
 constexpr std::string_view kKind = "STATE";
 
-// A connection's users as one field: "pid.start" joined by commas.
-std::string FormatUsers(const std::vector<ProcessId>& users) {
-  std::string text;
-  for (const ProcessId& user : users) {
-    if (!text.empty()) text += ',';
-    text += FormatProcessId(user);
-  }
-  return text;
+std::vector<ProcessId> ParseUsers(const RecordReader& reader, const std::string& field) {
+  std::vector<ProcessId> users = ParseProcessIds(field);
+  if (!users.empty() && users.back().pid == 0)
+    reader.Fail("a user of a connection must be a process id and its start");
+  return users;
 }
 
-std::vector<ProcessId> ParseUsers(const RecordReader& reader, const std::string& field) {
-  std::vector<ProcessId> users;
-  std::size_t start = 0;
-  while (start < field.size()) {
-    const std::size_t comma = std::min(field.find(',', start), field.size());
-    const auto user = ParseProcessId(field.substr(start, comma - start));
-    if (!user) reader.Fail("a user of a connection must be a process id and its start");
-    users.push_back(*user);
-    start = comma + 1;
+// The home directory the password database gives this user: never HOME, which a caller may
+// point anywhere.
+fs::path UserHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr && fs::path(found->pw_dir).is_absolute()) {
+    return found->pw_dir;
   }
-  return users;
+  return "/nonexistent";
 }
 
 }  // namespace
@@ -90,7 +88,7 @@ WorkstationState ParseWorkstationState(std::string_view text, const fs::path& fi
       if (connection.server.empty() || state.Connection(connection.server) != nullptr)
         reader.Fail("a connection without a server or given twice");
       state.connections.push_back(std::move(connection));
-    } else if (fields.front() == "MAP" && (fields.size() == 8 || fields.size() == 9)) {
+    } else if (fields.front() == "MAP" && fields.size() >= 8 && fields.size() <= 10) {
       StateMapping mapping;
       if (fields[1].size() != 1 || fields[1][0] < 'A' || fields[1][0] > 'Z')
         reader.Fail("the drive must be one letter A to Z");
@@ -106,9 +104,13 @@ WorkstationState ParseWorkstationState(std::string_view text, const fs::path& fi
       mapping.volumeRoot = fields[7];
       if (!mapping.directory.is_absolute() || !mapping.volumeRoot.is_absolute())
         reader.Fail("a mapped directory must be absolute");
-      if (fields.size() == 9 && !fields[8].empty()) {
+      if (fields.size() >= 9 && !fields[8].empty()) {
         mapping.owner = ParseProcessId(fields[8]);
         if (!mapping.owner) reader.Fail("the owner of a drive must be a process id and its start");
+      }
+      if (fields.size() == 10 && !fields[9].empty()) {
+        mapping.confine = fields[9];
+        if (!mapping.confine.is_absolute()) reader.Fail("a drive's confine must be absolute");
       }
       state.mappings.push_back(std::move(mapping));
     } else {
@@ -122,17 +124,18 @@ std::string FormatWorkstationState(const WorkstationState& state) {
   RecordWriter writer(kKind);
   for (const StateConnection& c : state.connections) {
     writer.Add({"CONN", c.server, std::to_string(c.slot), c.user, std::to_string(c.loginTime),
-                c.byLauncher ? "LAUNCHER" : "USER", FormatUsers(c.users)});
+                c.byLauncher ? "LAUNCHER" : "USER", FormatProcessIds(c.users)});
   }
   for (const StateMapping& m : state.mappings) {
     writer.Add({"MAP", std::string(1, m.letter), m.server, m.volume, m.path,
                 m.rooted ? "ROOTED" : "PLAIN", m.directory.string(), m.volumeRoot.string(),
-                m.owner ? FormatProcessId(*m.owner) : ""});
+                m.owner ? FormatProcessId(*m.owner) : "", m.confine.string()});
   }
   return writer.Finish();
 }
 
-fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
+fs::path StateDirectory(const std::map<std::string, std::string>& environment,
+                        const std::string& host) {
   const auto get = [&](const char* name) -> std::string {
     const auto it = environment.find(name);
     return it == environment.end() ? std::string() : it->second;
@@ -144,7 +147,11 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment) {
              !runtime.empty() && fs::path(runtime).is_absolute()) {
     dir = fs::path(runtime) / "lanrover";
   } else {
-    dir = "/tmp/lanrover-" + std::to_string(::geteuid());
+    // Under the user's own home, never a name in a folder every user may write (whoever made
+    // it first would hold the user's network), one folder per host for a home many hosts share.
+    dir = UserHome() / ".lanrover" /
+          (host.empty() || host.find('/') != std::string::npos || host[0] == '.' ? "localhost"
+                                                                                 : host);
   }
   return fs::absolute(dir).lexically_normal();
 }
@@ -159,7 +166,17 @@ std::optional<NetDirectory> OpenStateDirectory(const fs::path& dir, bool make) {
   posix::UniqueFd fd(open());
   if (!fd && errno == ENOENT) {
     if (!make) return std::nullopt;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot make the state directory");
+    const auto makeDir = [](const fs::path& path) {
+      return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+    };
+    bool made = makeDir(dir);
+    // The fallback's own folder above it (the home's .lanrover) too, private as well; any other
+    // missing folder above is the setting's fault.
+    if (!made && errno == ENOENT && dir.parent_path().filename() == ".lanrover" &&
+        makeDir(dir.parent_path())) {
+      made = makeDir(dir);
+    }
+    if (!made) fail("cannot make the state directory");
     // Made here or, at the same moment, by another process: checked the same either way.
     fd.Reset(open());
   }

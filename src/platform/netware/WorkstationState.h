@@ -34,6 +34,9 @@ struct StateMapping {
   std::filesystem::path directory;   // the mapped host directory
   std::filesystem::path volumeRoot;  // the host directory of the volume
   std::optional<ProcessId> owner;    // the launcher whose set made it; none for the user's own
+  // Where the drive's paths stay: the mapped directory when rooted, SYS:LOGIN when mapped
+  // without a login, else the volume; canonical when mapped. Empty in a state written before.
+  std::filesystem::path confine{};
 };
 
 // This workstation's connections and drive mappings.
@@ -51,8 +54,10 @@ WorkstationState ParseWorkstationState(std::string_view text, const std::filesys
 std::string FormatWorkstationState(const WorkstationState& state);
 
 // The workstation's state directory: LANROVER_STATE, else $XDG_RUNTIME_DIR/lanrover, else
-// /tmp/lanrover-<uid>. Only its name: a launcher that never writes state leaves no directory.
-std::filesystem::path StateDirectory(const std::map<std::string, std::string>& environment);
+// .lanrover/<host> in the user's home (the password database's, not HOME). Only its name: a
+// launcher that never writes state leaves no directory.
+std::filesystem::path StateDirectory(const std::map<std::string, std::string>& environment,
+                                     const std::string& host);
 
 // The state directory held open, none when it is not there (made 0700 first when make). Opened
 // without following a link and checked on that descriptor, so every file of the state is opened

@@ -127,6 +127,9 @@ void TerminalConsole::LeaveScreen(TakenTerminal& taken) noexcept {
 
 void TerminalConsole::Suspend() {
   if (taken_ == nullptr || suspended_) return;
+  // Keys read ahead of the hand-over are never replayed; those still unread reach the child
+  // (unless mouse reports had to be dropped with them).
+  ForgetRead();
   LeaveScreen(*taken_);
   suspended_ = true;
   taken_->signals.Disarm();
@@ -137,11 +140,9 @@ void TerminalConsole::Resume() {
   suspended_ = false;
   if (taken_->modes.Have()) {
     taken_->signals.Arm(options_.outFd, options_.inFd, taken_->modes.Modes(), RestoreSequence());
-  }  // Keys typed while the child ran were meant for it.
-  tcflush(options_.inFd, TCIFLUSH);
-  input_.clear();
-  inputSince_.reset();
-  events_.clear();
+  }
+  // Keys typed while the child ran were meant for it.
+  DropInput();
   taken_->signals.DrainResize();
   const ScreenSize before{COLS, LINES};
   if (const auto size = TtySize()) resize_term(size->rows, size->cols);
@@ -154,6 +155,17 @@ void TerminalConsole::Resume() {
     Update();
   }
   if (ScreenSize{COLS, LINES} != before) QueueResize(Size());
+}
+
+void TerminalConsole::DropInput() {
+  tcflush(options_.inFd, TCIFLUSH);
+  ForgetRead();
+}
+
+void TerminalConsole::ForgetRead() {
+  input_.clear();
+  inputSince_.reset();
+  events_.clear();
 }
 
 // A stop gave the terminal back from the signal guard, behind the screen library's back: it is

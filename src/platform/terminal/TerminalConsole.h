@@ -44,8 +44,10 @@ class TerminalConsole : public crt::ConsoleDevice {
   void WriteConsole(std::string_view text) override;
   void StartConsoleLine() override;
   bool Taken() const override { return taken_ != nullptr && !suspended_; }
+  void Repaint() override;
   void Suspend() override;
   void Resume() override;
+  void DropInput() override;
   void Release() override;
 
  private:
@@ -64,6 +66,8 @@ class TerminalConsole : public crt::ConsoleDevice {
   void WriteRaw(std::string_view bytes) const;
   // Switches mouse reports off and drops the input the terminal has sent meanwhile.
   void MouseOff();
+  // Forgets the input read and not delivered, the start of a sequence included.
+  void ForgetRead();
   // Reads and drops input until nothing came for `quiet` (waiting no longer than `deadline`)
   // or, when untilAnswered, every status query sent has its answer; at most for the drain's
   // bound.

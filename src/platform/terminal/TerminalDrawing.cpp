@@ -121,6 +121,17 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
   Update();
 }
 
+void TerminalConsole::Repaint() {
+  if (taken_ == nullptr || suspended_) return;
+  // Whatever another program wrote over the screen goes: the terminal is cleared and given
+  // every cell again.
+  clearok(curscr, TRUE);
+  ForgetDrawn();
+  const OutputBatch batch(*taken_->batcher);
+  Draw();
+  Update();
+}
+
 void TerminalConsole::ResizeNow() {
   const std::optional<ScreenSize> size = TtySize();
   if (!size) return;

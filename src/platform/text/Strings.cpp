@@ -43,6 +43,18 @@ std::string StUpcase(std::string_view s) {
   return result;
 }
 
+bool SkipByteOrderMark(std::string_view& text) {
+  if (!text.starts_with(kByteOrderMark)) return false;
+  text.remove_prefix(kByteOrderMark.size());
+  return true;
+}
+
+bool SkipByteOrderMark(std::string& text) {
+  if (!text.starts_with(kByteOrderMark)) return false;
+  text.erase(0, kByteOrderMark.size());
+  return true;
+}
+
 std::string Trim(std::string_view s) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
   std::size_t begin = 0;

@@ -23,6 +23,12 @@ std::string TrimSpaces(std::string_view s);
 // width; a longer text comes back unchanged.
 std::string Center(std::string_view s, int width);
 
+// The UTF-8 byte-order mark that some editors write at the start of a text file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Takes a byte-order mark off the start of `text`; true when there was one.
+bool SkipByteOrderMark(std::string_view& text);
+bool SkipByteOrderMark(std::string& text);
+
 // Decimal text of a number.
 std::string Long2Str(long n);
 // Four upper-case hexadecimal digits.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/crt/Crt.h"
+#include "platform/crt/Keys.h"
 #include "platform/crt/MinScreen.h"
 #include "platform/crt/Mouse.h"
 #include "platform/text/Strings.h"
@@ -28,6 +29,10 @@ CommandEvent Toolkit::GetCommand(const CommandProcessor& processor) {
     CommandEvent event;
     switch (input.kind) {
       case crt::InputEvent::Kind::Key:
+        if (input.key == crt::kKeyCtrlL) {
+          crt_.Redraw();
+          continue;
+        }
         event.cmd = processor.KeyCommand(input.key);
         event.key = input.key;
         break;
@@ -127,15 +132,9 @@ std::vector<std::string> Wrapped(const std::string& text, int width) {
   return lines;
 }
 
-// Blanks in the plain attribute over the whole screen, the fill settings left as they were.
+// Blanks in the plain attribute over the whole screen.
 void ClearScreen(crt::Crt& crt) {
-  const crt::Attr attr = crt.TextAttr;
-  const std::uint8_t ch = crt.TextChar;
-  crt.TextAttr = 0x07;
-  crt.TextChar = ' ';
-  crt.ClrScr();
-  crt.TextAttr = attr;
-  crt.TextChar = ch;
+  crt.ClrScr(crt::Cell{' ', 0x07});
 }
 
 }  // namespace
@@ -154,8 +153,8 @@ void Toolkit::FollowScreenSize() {
     crt_.ReInitCrt();
   }
   if (cursor.shape == crt::CursorShape::Normal) crt_.NormalCursor();
-  if (backdrop_) {
-    backdrop_();
+  if (!backdrops_.empty()) {
+    for (const BackdropLayer& layer : backdrops_) layer.paint();
   } else if (kept) {
     // Cut or padded, as the screen itself keeps cells when it changes size.
     ClearScreen(crt_);
@@ -167,6 +166,12 @@ void Toolkit::FollowScreenSize() {
     window->PlaceAgain();
     window->Show(false);
   }
+}
+
+bool Toolkit::FollowPendingResize() {
+  if (!crt_.TakeResize()) return false;
+  FollowScreenSize();
+  return true;
 }
 
 crt::ScreenSize Toolkit::NeededSize(const std::vector<RawWindow*>& windows) const {

@@ -17,6 +17,7 @@ class Mouse;
 
 namespace lanrover::win {
 
+class Backdrop;
 class RawWindow;
 
 // The window toolkit's state for one screen: default window options, the explosion setting
@@ -44,14 +45,13 @@ class Toolkit {
   // Waits for the next key, mouse event or Ctrl+Break and says what it means to a control using
   // `processor`. Mouse events are dropped while the processor has cpEnableMouse off; releases
   // and stray motion are skipped. A left press is remembered for HandleMousePress. A change of
-  // the terminal's size is followed (FollowScreenSize) and comes as ccScreenSize.
+  // the terminal's size is followed (FollowScreenSize) and comes as ccScreenSize. Ctrl+L shows
+  // the whole screen again (another program may have written over it) and is no command.
   CommandEvent GetCommand(const CommandProcessor& processor);
 
-  // What lies under the windows: the routine that paints the whole screen for the size it has,
-  // as the program draws that screen. Without one a new size keeps the cells, cut or padded.
-  // The owner of the routine takes it away (nullptr) before it goes.
-  void SetBackdrop(std::function<void()> paint) { backdrop_ = std::move(paint); }
-  const std::function<void()>& Backdrop() const { return backdrop_; }
+  // What lies under the windows is painted by the layers of win::Backdrop that live, bottom
+  // first, as the program draws that screen. Without one a new size keeps the cells, cut or
+  // padded.
   // Lays the screen out for the terminal's size: the windows come off (top first), the screen
   // takes the new size, the backdrop is painted, and each window goes back (bottom first) where
   // its placement puts it on the new screen. While the screen is smaller than the launcher's
@@ -59,6 +59,9 @@ class Toolkit {
   // the size needed and the size found, until the terminal is made larger; Esc or Ctrl+Break
   // there throw crt::ScreenTooSmall, which ends the program as a start on such a terminal does.
   void FollowScreenSize();
+  // Lays the screen out as above when the terminal changed size since it was last laid out, so
+  // that a wait or a window made next follows the size the terminal has. True when it did.
+  bool FollowPendingResize();
 
   // Acts on the last left press for `window`: a press on hsRegion0 drags the window and one on
   // hsRegion1 resizes it, both following the mouse until the button is released. The answer is
@@ -98,7 +101,12 @@ class Toolkit {
   std::optional<crt::InputEvent> held_;
   int explodeDelay_ = 0;
   std::vector<RawWindow*> stack_;
-  std::function<void()> backdrop_;
+  friend class Backdrop;
+  struct BackdropLayer {
+    const Backdrop* owner;
+    std::function<void()> paint;
+  };
+  std::vector<BackdropLayer> backdrops_;
   crt::MouseEvent lastPress_{};
 };
 

@@ -82,10 +82,8 @@ Outcome RunDemo(win::Toolkit& kit) {
   const crt::ColorSet colors = DemoColors();
   Outcome outcome;
 
-  screen.TextChar = 0xB0;
   screen.TextAttr = 0x17;
-  screen.ClrScr();
-  screen.TextChar = ' ';
+  screen.ClrScr(crt::Cell{0xB0, 0x17});
   screen.HiddenCursor();
   screen.FastCenter(" T O O L K I T   D E M O ", 1, 0x1E);
   screen.FastCenter("[ENTER] = Pick / [ESC] = Leave", screen.ScreenHeight(), 0x1E);

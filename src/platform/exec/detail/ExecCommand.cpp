@@ -59,7 +59,8 @@ ChildCommand InterpreterCommand(const std::filesystem::path& interpreter, std::s
   const bool posix = IsPosixShell(interpreter);
   std::string text(command);
   if (firstHostName) {
-    const std::string local = "./" + *firstHostName;
+    const std::string local =
+        firstHostName->starts_with('/') ? *firstHostName : "./" + *firstHostName;
     text = (posix ? ShellQuote(local) : DosQuote(local)) + SplitFirstWord(command).rest;
   }
   child.args.push_back(posix ? "-c" : "/C");

@@ -32,8 +32,9 @@ SplitCommand SplitFirstWord(std::string_view command);
 
 // The interpreter's command for `command`. `firstHostName` is the host name of the file that
 // the first word names in the current directory, when it names one: it then goes as "./name",
-// quoted, so that no character of a host name changes what the interpreter runs; the rest of the
-// command is passed as written. An empty command starts the interpreter on its own.
+// quoted, so that no character of a host name changes what the interpreter runs (an absolute
+// host path, for a first word with a directory, goes quoted as it is); the rest of the command
+// is passed as written. An empty command starts the interpreter on its own.
 ChildCommand InterpreterCommand(const std::filesystem::path& interpreter, std::string_view command,
                                 const std::optional<std::string>& firstHostName);
 
