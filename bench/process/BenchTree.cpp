@@ -29,14 +29,25 @@ std::size_t HeapBytes(std::size_t length) {
 
 }  // namespace
 
-BenchTree::BenchTree(const fs::path& helperDir) {
+BenchTree::BenchTree(const fs::path& helperDir, const fs::path& launcher) {
   std::string pattern = (fs::temp_directory_path() / "lrbench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
   fs::create_directories(root_ / "bin");
   fs::copy_file(helperDir / "lrchild", root_ / "bin/lrchild");
-  manyListBytes_ = MakeSets(ManySetsHost(), kManySets);
-  MakeSets(FewSetsHost(), kFewSets);
+  manyListBytes_ = MakeSets(ManySetsHost(), kManySets, "app%05d.set");
+  MakeSets(FewSetsHost(), kFewSets, "app%05d.set");
+  MakeSets(LongSetsHost(), kLongSets, "application set number %06d.set");
+  for (const fs::path& copy : {BigBinLauncher(), OwnBinLauncher()}) {
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(launcher, copy);
+  }
+  // Names as a system's programs have them: short and lower case, some long.
+  for (int i = 0; i < kBigBinEntries - 1; ++i) {
+    const std::string name =
+        i % 3 == 0 ? "tool-with-a-long-name-" + std::to_string(i) : "prg" + std::to_string(i);
+    std::ofstream(BigBinLauncher().parent_path() / name);
+  }
   fs::create_directories(WideCwd());
   fs::create_directories(NarrowCwd());
   for (int i = 0; i < kWideEntries - 1; ++i) {
@@ -53,12 +64,12 @@ BenchTree::~BenchTree() {
   fs::remove_all(root_, error);
 }
 
-std::size_t BenchTree::MakeSets(const fs::path& dir, int count) {
+std::size_t BenchTree::MakeSets(const fs::path& dir, int count, const char* nameFormat) {
   fs::create_directories(dir);
   std::size_t listBytes = 0;
   for (int i = 1; i <= count; ++i) {
-    std::array<char, 32> name{};
-    std::snprintf(name.data(), name.size(), "app%05d.set", i);
+    std::array<char, 64> name{};
+    std::snprintf(name.data(), name.size(), nameFormat, i);
     std::array<char, 32> title{};
     std::snprintf(title.data(), title.size(), "Application %05d", i);
     std::ofstream out(dir / name.data(), std::ios::binary);

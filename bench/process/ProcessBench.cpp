@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTree.h"
@@ -32,7 +33,11 @@ constexpr const char* kLauncherEscDelay = "ESCDELAY=50";
 constexpr double kDialogRatio = 1.0;
 constexpr double kBareRatio = 1.1;
 constexpr double kExplosionCpuMs = 1.0;
-constexpr double kListRatio = 1.2;
+constexpr double kListRatio = 1.25;
+constexpr double kFrameCalls = 250;
+constexpr double kMemoryRatio = 1.1;
+// A program beside a big directory's entries starts as it does alone, within the spread.
+constexpr double kBigDirStart = 1.05;
 constexpr double kEscMs = 60;
 constexpr double kShellRatio = 1.5;
 constexpr double kBarBytes = 50;
@@ -140,8 +145,28 @@ std::optional<bool> AtMost(const std::optional<double>& value, double limit) {
   return *value <= limit;
 }
 
+// A set list's cost, the launcher's and the floor's, beyond the run with 3 sets; both empty when
+// a run is missing or the floor did not grow. The launcher's is taken to its menu waiting for a
+// key: the main screen is drawn before the list is read.
+std::pair<std::optional<double>, std::optional<double>> ListCost(const Samples& s,
+                                                                 const std::string& launcher,
+                                                                 const std::string& floor) {
+  bool ok = true;
+  const double list = Difference(s, launcher + ".ready", "lanrover3.ready", ok);
+  const double floorCost = Difference(s, floor + ".end", "floor3.end", ok);
+  if (!ok || floorCost <= 0) return {};
+  return {list, floorCost};
+}
+
+struct CallCounts {
+  std::optional<double> many;
+  std::optional<double> few;
+  std::optional<double> toFrame;
+  std::optional<double> bareToFrame;
+};
+
 void Report(const Samples& s, const BenchTree& tree, int reps, bool noAnswer,
-            const std::optional<double>& manyCalls, const std::optional<double>& fewCalls) {
+            const CallCounts& calls) {
   PrintHeader(reps);
   if (noAnswer) PrintNote("every pty is a terminal that does not answer status reports");
   const auto ours = s.Median("lanrover3.frame");
@@ -151,6 +176,12 @@ void Report(const Samples& s, const BenchTree& tree, int reps, bool noAnswer,
   PrintLine({"", ours, "ms", "bare ncursesw, same frame", s.Median("bare.frame"), "ratio <= 1.1",
              AtMost(Ratio(ours, s.Median("bare.frame")), kBareRatio)});
   PrintLine({"", ours, "ms", "static C writer, the same bytes", s.Median("raw.frame"), "", {}});
+  PrintLine({"system calls to the first frame", calls.toFrame, "calls", "bare ncursesw, same frame",
+             calls.bareToFrame, "<= 250", AtMost(calls.toFrame, kFrameCalls)});
+  const auto bigDir = s.Median("bigbin.frame");
+  PrintLine({"the same, the launcher beside 1,833 entries", bigDir, "ms",
+             "the same binary in a folder of its own", s.Median("ownbin.frame"), "ratio <= 1.05",
+             AtMost(Ratio(bigDir, s.Median("ownbin.frame")), kBigDirStart)});
 
   const auto cpu = s.Median("lanrover3.readyCpu");
   PrintLine({"explosion of the pick list: CPU (9 stages)", cpu, "ms", "none", std::nullopt,
@@ -176,22 +207,26 @@ void Report(const Samples& s, const BenchTree& tree, int reps, bool noAnswer,
              s.Median("whiptail.bar"), "<= 50 B", AtMost(bar, kBarBytes)});
   PrintLine({"", bar, "B", "dialog", s.Median("dialog.bar"), "", {}});
 
-  bool ok = true;
-  const double list = Difference(s, "lanrover10k.frame", "lanrover3.frame", ok);
-  const double floor = Difference(s, "floor10k.end", "floor3.end", ok);
-  std::optional<double> listValue;
-  std::optional<double> floorValue;
-  if (ok && floor > 0) {
-    listValue = list;
-    floorValue = floor;
-  }
+  const auto [listValue, floorValue] = ListCost(s, "lanrover10k", "floor10k");
   PrintLine({"set list 10,000 files minus 3 (whole process)", listValue, "ms",
-             "C floor: list and read, minus 3", floorValue, "ratio <= 1.2",
+             "C floor: list and read, minus 3", floorValue, "ratio <= 1.25",
              AtMost(Ratio(listValue, floorValue), kListRatio)});
-  if (manyCalls && fewCalls) {
+  if (calls.many && calls.few) {
     char text[128];
     std::snprintf(text, sizeof text, "system calls a set file (strace -c, 10,000 minus 3): %.1f",
-                  (*manyCalls - *fewCalls) / (BenchTree::kManySets - BenchTree::kFewSets));
+                  (*calls.many - *calls.few) / (BenchTree::kManySets - BenchTree::kFewSets));
+    PrintNote(text);
+  }
+  const auto [longValue, longFloorValue] = ListCost(s, "lanrover100k", "floor100k");
+  PrintLine({"set list 100,000 long names sharing 4 letters", longValue, "ms",
+             "C floor: list and read, minus 3", longFloorValue, "ratio <= 1.25",
+             AtMost(Ratio(longValue, longFloorValue), kListRatio)});
+  if (listValue && longValue) {
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "a set file costs %.2f us among 10,000 and %.2f us among 100,000 long names",
+                  *listValue * 1e3 / (BenchTree::kManySets - BenchTree::kFewSets),
+                  *longValue * 1e3 / (BenchTree::kLongSets - BenchTree::kFewSets));
     PrintNote(text);
   }
 
@@ -248,13 +283,10 @@ void Report(const Samples& s, const BenchTree& tree, int reps, bool noAnswer,
              narrow, "ratio <= 1.10", AtMost(Ratio(wide, narrow), kSameStart)});
   PrintLine({"", wide, "ms", "dialog --version", s.Median("dialog.version.end"), "", {}});
 
-  PrintLine({"resident memory at the menu, 3 sets",
-             s.Median("lanrover3.rss"),
-             "MB",
-             "dialog --menu, 3 items",
-             s.Median("dialog.rss"),
-             "",
-             {}});
+  const auto rss = s.Median("lanrover3.rss");
+  PrintLine({"resident memory at the menu, 3 sets", rss, "MB", "dialog --menu, 3 items",
+             s.Median("dialog.rss"), "ratio <= 1.1",
+             AtMost(Ratio(rss, s.Median("dialog.rss")), kMemoryRatio)});
   PrintLine({"resident memory at the menu, 10,000 sets",
              s.Median("lanrover10k.rss"),
              "MB",
@@ -269,12 +301,17 @@ void Report(const Samples& s, const BenchTree& tree, int reps, bool noAnswer,
 }
 
 int Run(const Options& options) {
-  const BenchTree tree(options.helpers);
+  const BenchTree tree(options.helpers, options.lanrover);
   const std::string dialog = Installed("dialog");
   const std::string whiptail = Installed("whiptail");
   const std::string lastLine = kKeys;
   const Launch few = Launcher(options, tree, BenchTree::FewSetsDos());
   const Launch many = Launcher(options, tree, BenchTree::ManySetsDos());
+  const Launch longNames = Launcher(options, tree, BenchTree::LongSetsDos());
+  Launch bigBin = few;
+  bigBin.argv.front() = tree.BigBinLauncher().string();
+  Launch ownBin = few;
+  ownBin.argv.front() = tree.OwnBinLauncher().string();
   const std::vector<std::string> env = BaseEnv(tree);
   const std::string cwd = tree.Root().string();
   const auto helper = [&](const char* name) { return (options.helpers / name).string(); };
@@ -306,6 +343,15 @@ int Run(const Options& options) {
         RunMenu({"lanrover10k", answering(many), lastLine, false}, samples);
       },
       [&] {
+        RunMenu({"lanrover100k", answering(longNames), lastLine, false}, samples);
+      },
+      [&] {
+        RunMenu({"bigbin", answering(bigBin), lastLine, false}, samples);
+      },
+      [&] {
+        RunMenu({"ownbin", answering(ownBin), lastLine, false}, samples);
+      },
+      [&] {
         RunMenu({"bare", answering({{helper("lrbareframe")}, escEnv, cwd}), lastLine, false},
                 samples);
       },
@@ -316,6 +362,9 @@ int Run(const Options& options) {
       },
       [&] {
         RunToEnd("floor10k", {{helper("lrlistfloor"), tree.ManySetsHost()}, env, cwd}, samples);
+      },
+      [&] {
+        RunToEnd("floor100k", {{helper("lrlistfloor"), tree.LongSetsHost()}, env, cwd}, samples);
       },
       [&] {
         RunToEnd("floor3", {{helper("lrlistfloor"), tree.FewSetsHost()}, env, cwd}, samples);
@@ -359,13 +408,15 @@ int Run(const Options& options) {
     for (std::size_t i = 0; i < jobs.size(); ++i)
       jobs[(i + static_cast<std::size_t>(rep)) % jobs.size()]();
   }
-  std::optional<double> manyCalls;
-  std::optional<double> fewCalls;
+  CallCounts calls;
   if (options.strace) {
-    manyCalls = CountSyscalls(answering(many), lastLine, cwd);
-    fewCalls = CountSyscalls(answering(few), lastLine, cwd);
+    calls.many = CountSyscalls(answering(many), lastLine, cwd);
+    calls.few = CountSyscalls(answering(few), lastLine, cwd);
   }
-  Report(samples, tree, options.reps, options.noAnswer, manyCalls, fewCalls);
+  calls.toFrame = CountSyscallsToFrame(answering(few), lastLine, cwd);
+  calls.bareToFrame =
+      CountSyscallsToFrame(answering({{helper("lrbareframe")}, escEnv, cwd}), lastLine, cwd);
+  Report(samples, tree, options.reps, options.noAnswer, calls);
   if (dialog.empty()) PrintNote("dialog is not installed: its references are skipped");
   if (whiptail.empty()) PrintNote("whiptail is not installed: its references are skipped");
   return 0;

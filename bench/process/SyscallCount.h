@@ -12,4 +12,10 @@ namespace lanrover::bench {
 std::optional<double> CountSyscalls(const Launch& launch, const std::string& lastLine,
                                     const std::string& scratchDir);
 
+// The system calls a program makes from its start to the write that completes its first frame
+// (the write holding the end of `lastLine`), counted from a `strace -f` trace; empty when strace
+// is not installed or the trace holds no such write.
+std::optional<double> CountSyscallsToFrame(const Launch& launch, const std::string& lastLine,
+                                           const std::string& scratchDir);
+
 }  // namespace lanrover::bench

@@ -1,6 +1,7 @@
 #include "config/IniTools.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/TextFile.h"
@@ -25,7 +26,64 @@ std::string_view TrimView(std::string_view s) {
   return s;
 }
 
+std::string GroupLineOf(std::string_view Group) {
+  return text::StUpcase(Group.starts_with('[') ? std::string(Group)
+                                               : "[" + std::string(Group) + "]");
+}
+
 }  // namespace
+
+IniKeyLookup::IniKeyLookup(std::string_view Title, std::string_view Group)
+    : group_(GroupLineOf(Group)), title_(text::StUpcase(Title)) {}
+
+bool IniKeyLookup::Feed(std::string_view line) {
+  if (done_) return false;
+  if (line.starts_with('[')) {
+    if (EqualsUpcased(line, group_)) {
+      groupSeen_ = true;
+    } else if (groupSeen_) {
+      done_ = true;
+    }
+    return !done_;
+  }
+  if (!groupSeen_ || line.starts_with(';')) return true;
+  const std::size_t eq = line.find('=');
+  const std::string_view key =
+      eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
+  if (!EqualsUpcased(TrimView(key), title_)) return true;
+  found_ = line;
+  done_ = true;
+  return false;
+}
+
+std::string IniKeyLookup::Value() const {
+  if (!found_) return {};
+  const std::size_t eq = found_->find('=');
+  if (eq == std::string_view::npos) return {};
+  return std::string(TrimView(found_->substr(eq + 1)));
+}
+
+std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group) {
+  if (!IniF.IsOpen()) return {};
+  IniKeyLookup lookup(Title, Group);
+  std::string value;
+  std::string line;
+  std::size_t stored = 0;
+  bool first = true;
+  // Read to the end all the same: a file that TIni would not hold gives no value.
+  while (!IniF.Eof()) {
+    if (IniF.ReadLine(line) != dos::kNoError) return {};
+    // The byte-order mark TIni skips, as it skips it.
+    if (std::exchange(first, false)) text::SkipByteOrderMark(line);
+    const std::string_view trimmed = TrimView(line);
+    stored += trimmed.size() + 1;
+    if (stored > TIni::kMaxStoredText) return {};
+    if (lookup.Feed(trimmed) || !lookup.Found() || !value.empty()) continue;
+    value = lookup.Value();
+  }
+  if (IniF.Error() != dos::kNoError) return {};
+  return value;
+}
 
 TIni::TIni(dos::DosFiles& dos, std::string_view FN) {
   // A longer name is refused, not cut: a cut name would open another file.
@@ -78,8 +136,7 @@ void TIni::Clear() {
 }
 
 std::string TIni::GroupLine(std::string_view Group) {
-  return text::StUpcase(Group.starts_with('[') ? std::string(Group)
-                                               : "[" + std::string(Group) + "]");
+  return GroupLineOf(Group);
 }
 
 bool TIni::HasGroup(std::string_view Group) const {
@@ -88,37 +145,13 @@ bool TIni::HasGroup(std::string_view Group) const {
                      [&](const Line& line) { return EqualsUpcased(LineText(line), group); });
 }
 
-std::optional<std::string_view> TIni::GetIniNode(std::string_view Title,
-                                                 std::string_view Group) const {
-  if (lines_.empty()) return std::nullopt;
-  const std::string group = GroupLine(Group);
-  const std::string title = text::StUpcase(Title);
-  bool GroupSeen = false;
-  for (const Line& span : lines_) {
-    const std::string_view line = LineText(span);
-    if (line.starts_with('[')) {
-      if (EqualsUpcased(line, group)) {
-        GroupSeen = true;
-      } else if (GroupSeen) {
-        return std::nullopt;
-      }
-      continue;
-    }
-    if (!GroupSeen || line.starts_with(';')) continue;
-    const std::size_t eq = line.find('=');
-    const std::string_view key =
-        eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
-    if (EqualsUpcased(TrimView(key), title)) return line;
-  }
-  return std::nullopt;
-}
-
 std::string TIni::GetProfilePrim(std::string_view Title, std::string_view Group) const {
-  const std::optional<std::string_view> line = GetIniNode(Title, Group);
-  if (!line) return {};
-  const std::size_t eq = line->find('=');
-  if (eq == std::string_view::npos) return {};
-  return std::string(TrimView(line->substr(eq + 1)));
+  if (lines_.empty()) return {};
+  IniKeyLookup lookup(Title, Group);
+  for (const Line& span : lines_) {
+    if (!lookup.Feed(LineText(span))) break;
+  }
+  return lookup.Value();
 }
 
 std::string TIni::GetProfileString(std::string_view Title, std::string_view Group,

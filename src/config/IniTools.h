@@ -13,6 +13,31 @@ class TextFile;
 
 namespace lanrover::config {
 
+// The look-up of one key in one section over an INI file's trimmed lines, fed one at a time: the
+// first line of that key in the first such section, where a line "KEY=value" names KEY.
+class IniKeyLookup {
+ public:
+  IniKeyLookup(std::string_view Title, std::string_view Group);
+  // Takes the next trimmed line; false once the answer is known (found, or the section ended).
+  bool Feed(std::string_view line);
+  // The line found, valid while the line given to Feed is.
+  std::optional<std::string_view> Found() const { return found_; }
+  // The value of the line found, trimmed; empty when none.
+  std::string Value() const;
+
+ private:
+  std::string group_;
+  std::string title_;
+  bool groupSeen_ = false;
+  bool done_ = false;
+  std::optional<std::string_view> found_;
+};
+
+// The value of key Title in section Group of an opened file, read as TIni reads it (the same
+// answer, also for a file beyond TIni's bound or one whose read fails: empty), but without
+// holding the file: a set list asks each file for one value. Empty when the file is not open.
+std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group);
+
 // A whole INI file held as its trimmed lines (one text, each line a span of it), answering
 // look-ups of one key in one section.
 // It only reads: no line is changed, no file written, no message shown.
@@ -57,7 +82,6 @@ class TIni {
     return std::string_view(text_).substr(line.offset, line.size);
   }
   static std::string GroupLine(std::string_view Group);
-  std::optional<std::string_view> GetIniNode(std::string_view Title, std::string_view Group) const;
   std::string GetProfilePrim(std::string_view Title, std::string_view Group) const;
   void Load(dos::TextFile& IniF);
   bool Append(std::string_view line);

@@ -108,7 +108,7 @@ std::string SetupDef::FindIniFile(std::string_view PS, std::string_view FN) cons
   for (int i = 1; i <= words; ++i) {
     const std::string candidate =
         text::AddBackSlash(text::ExtractWord(i, PS, ";")) + std::string(FN);
-    if (platform_.dos.ExistFile(candidate)) {
+    if (platform_.dos.ExistFileByName(candidate)) {
       return candidate;
     }
   }

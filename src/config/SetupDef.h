@@ -42,7 +42,8 @@ class SetupDef {
   // Applies the mouse settings; does nothing without a mouse.
   void SystemInitMouse();
 
-  // The first existing file FN in the ";"-separated directories of PS; empty when none.
+  // The first existing file FN in the ";"-separated directories of PS, each looked up by its
+  // name alone (see DosFiles::ExistFileByName); empty when none.
   std::string FindIniFile(std::string_view PS, std::string_view FN) const;
   // The path in canonical form, with a drive and a trailing backslash (C:\LAUNCH\, C:DATA\).
   std::string CleanPath(std::string_view S) const;

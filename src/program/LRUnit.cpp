@@ -34,11 +34,18 @@ int LRUnit::Main() {
   // Taken once: a set directory without sets falls back to the program's own subdirectory,
   // whether or not that exists.
   clSetDir = settings.MainDir.value_or(state_.MainDir);
-  if (!Menuer.AvailableSetFiles(clSetDir)) clSetDir = state_.RunDir + "LANROVER.SET\\";
+  const bool setsHere = Menuer.AvailableSetFiles(clSetDir);
+  if (!setsHere) clSetDir = state_.RunDir + "LANROVER.SET\\";
   if (!clExecSet.empty()) {
     clExecSet = (clSetDir + text::ForceExtension(clExecSet, "SET")).substr(0, kMaxArgument);
   }
 
+  // The main screen needs nothing of the list: with sets to list and none to run at once, it is
+  // drawn before the set files are read, so a big set directory is read behind it.
+  if (setsHere && clExecSet.empty()) {
+    Menuer.DisplayMainScreen();
+    units_.platform.crt.Flush();
+  }
   int code = 0;
   bool running = true;
   do {

@@ -30,8 +30,9 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
   return true;
 }
 
-std::string ReadSetName(const config::TIni& ini) {
-  return ReadValue(ini, *FindSetKey("NAME"));
+std::string ReadSetName(dos::TextFile& file) {
+  const SetKey& name = *FindSetKey("NAME");
+  return DecodeSetValue(name, config::ReadIniValue(file, name.key, kSetSection));
 }
 
 }  // namespace lanrover::setfile

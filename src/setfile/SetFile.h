@@ -8,6 +8,7 @@
 
 namespace lanrover::dos {
 class DosFiles;
+class TextFile;
 }  // namespace lanrover::dos
 
 namespace lanrover::setfile {
@@ -28,7 +29,8 @@ std::string KillEx(std::string_view S);
 // no such file, it cannot be opened or read to its end, or it has no [SETUP] section.
 bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record);
 
-// The NAME of the set file read into `ini`, decoded as the menu line shows it.
-std::string ReadSetName(const config::TIni& ini);
+// The NAME of the set file opened as `file`, decoded as the menu line shows it; read as TIni
+// reads it, without holding the file.
+std::string ReadSetName(dos::TextFile& file);
 
 }  // namespace lanrover::setfile

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "config/IniTools.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/FileSearch.h"
@@ -32,8 +31,8 @@ SetList SetList::Read(dos::DosFiles& dos, std::string_view SetDir) {
     dos::TextFile file;
     // A file removed since the search is passed over; one that cannot be read is an empty set.
     if (file.Open(files, i) == dos::kFileNotFound && !files.StillListed(i)) continue;
-    const config::TIni ini(file, list.directory_ + files.Name(i));
-    list.items_.push_back(mItemData{files.Name(i), setfile::ReadSetName(ini)});
+    // The list shows the NAME alone: that one value is read, the file is not held.
+    list.items_.push_back(mItemData{files.Name(i), setfile::ReadSetName(file)});
   }
   list.items_.shrink_to_fit();
   return list;

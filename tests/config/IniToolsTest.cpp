@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/TextFile.h"
 #include "support/TempDrives.h"
 #include "support/Unprivileged.h"
 
@@ -16,12 +17,22 @@ using namespace std::string_literals;
 
 class IniToolsTest : public ::testing::Test {
  protected:
-  // The value of Title in Group when the file C:\T.SET holds `content`.
+  // The value of Title in Group when the file C:\T.SET holds `content`; the one-value reader
+  // a set list uses must give the same.
   std::string Lookup(const std::string& content, const std::string& Title, const std::string& Group,
                      const std::string& Default = "<default>") {
     drives_.MakeFile("T.SET", content);
     const TIni ini(drives_.Dos(), "C:\\T.SET");
-    return ini.GetProfileString(Title, Group, Default);
+    const std::string value = ini.GetProfileString(Title, Group, Default);
+    EXPECT_EQ(Streamed("C:\\T.SET", Title, Group, Default), value) << "read alone";
+    return value;
+  }
+  std::string Streamed(const std::string& path, const std::string& Title, const std::string& Group,
+                       const std::string& Default) {
+    dos::TextFile file;
+    file.Open(drives_.Dos(), path);
+    const std::string value = ReadIniValue(file, Title, Group);
+    return value.empty() ? Default : value;
   }
 
   testsupport::TempDrives drives_;
@@ -82,6 +93,8 @@ TEST_F(IniToolsTest, LooksUpKeysAsTheSetFilesUseThem) {
        "1\0"
        "2"s},
       {"empty file", "", "K", "S", "<default>"},
+      {"a byte-order mark before the first header", "\xEF\xBB\xBF[SETUP]\r\nNAME=X\r\n", "NAME",
+       "SETUP", "X"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Lookup(c.content, c.Title, c.Group), c.expected) << c.what;
@@ -158,6 +171,7 @@ TEST_F(IniToolsTest, TooMuchTextReadsAsAnEmptyObject) {
   EXPECT_FALSE(ini.Loaded());
   EXPECT_EQ(ini.LineCount(), 0u);
   EXPECT_EQ(ini.GetProfileString("K", "S", "d"), "d");
+  EXPECT_EQ(Streamed("C:\\MANY.INI", "K", "S", "d"), "d") << "the value read alone";
 }
 
 TEST_F(IniToolsTest, FilesThatCannotBeOpenedGiveDefaults) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,72 @@ TEST(CaseProbe, TheStartDirectoryHasTheNameTheListingGives) {
     }
     EXPECT_EQ(dos.CurrentDirectory(), expected) << "beside " << sibling;
     EXPECT_EQ(sibling.empty(), expected == "C:\\BIG\\HERE");
+  }
+}
+
+// Whether a plain name keeps its spelling is told by looking up at most its spelling in capitals;
+// only names of mixed case in a crowd, or a second link under another spelling, need more.
+TEST(CaseProbe, APlainNameKeepsItsSpellingUnlessItsCapitalsAreAnotherEntry) {
+  testsupport::TempDir dir;
+  dir.MakeDir("d/bin");
+  dir.MakeDir("d/usr");
+  dir.MakeDir("d/USR");
+  dir.MakeDir("d/ETC");
+  dir.MakeDir("d/2024");
+  dir.MakeFile("d/ln.txt");
+  fs::create_hard_link(dir.Path() / "d/ln.txt", dir.Path() / "d/LN.TXT");
+  dir.MakeDir("d/Mixed");
+  struct Case {
+    std::string name;
+    std::optional<bool> keeps;
+  };
+  const std::vector<Case> cases = {
+      {"bin", true},             // nothing spelt BIN
+      {"USR", true},             // the capitals keep it
+      {"usr", false},            // USR is another entry
+      {"ETC", true},             // no lookup at all
+      {"2024", true},            // no letters: no other spelling
+      {"ln.txt", std::nullopt},  // the same file under LN.TXT: one entry or two, the listing says
+      {"Mixed", std::nullopt},   // a small directory is read instead of probed
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeepsPlainName((dir.Path() / "d").native(), c.name), c.keeps) << c.name;
+  }
+}
+
+// The start directory and the program's directory get their DOS paths without a listing when
+// every name on the way keeps its spelling, however many entries are beside them.
+TEST(CaseProbe, TheStartAndProgramDirectoriesAreNamedWithoutAListing) {
+  testsupport::TempDrives drives({.startDir = "big/here", .programFile = "big/bin/lanrover"});
+  Crowd(drives.C(), "big");
+  drives.MakeFile("big/bin/lanrover");
+  drives.MakeFile("big/bin/COLOR.OPL");
+  DosFiles dos = drives.MakeDos(drives.C().Path() / "big/here");
+  EXPECT_EQ(dos.CurrentDirectory(), "C:\\BIG\\HERE");
+  EXPECT_EQ(dos.ProgramPath(), "C:\\BIG\\BIN\\LANROVER");
+  EXPECT_TRUE(dos.ExistFileByName("C:\\BIG\\BIN\\COLOR.OPL"));
+  EXPECT_FALSE(dos.ExistFileByName("C:\\BIG\\BIN\\NET.CFG"));
+  EXPECT_TRUE(dos.IsDirectory("C:\\BIG\\HERE"));
+  EXPECT_EQ(dos.Stats().directoryScans, 0u);
+  // The start directory is answered from what was found at start only while it is the same
+  // directory: one made anew in its place is looked up again, one removed is not there.
+  fs::remove(drives.C().Path() / "big/here");
+  EXPECT_FALSE(dos.IsDirectory("C:\\BIG\\HERE"));
+  fs::create_directory(drives.C().Path() / "big/here");
+  drives.MakeFile("big/here/x.txt");
+  EXPECT_TRUE(dos.ExistFile("C:\\BIG\\HERE\\X.TXT"));
+  EXPECT_TRUE(dos.IsDirectory("C:\\BIG\\HERE"));
+}
+
+// A file of a known name is found by its spellings alone: one of mixed case is not it.
+TEST(CaseProbe, AFileOfAKnownNameIsFoundAsTypedInCapitalsOrInSmallLetters) {
+  for (const std::string spelling : {"COLOR.OPL", "color.opl", "Color.Opl"}) {
+    testsupport::TempDrives drives;
+    drives.MakeFile("lib/" + spelling);
+    EXPECT_EQ(drives.Dos().ExistFileByName("C:\\LIB\\COLOR.OPL"), spelling != "Color.Opl")
+        << spelling;
+    EXPECT_EQ(drives.Dos().Stats().directoryScans, 0u) << spelling;
+    EXPECT_TRUE(drives.Dos().ExistFile("C:\\LIB\\COLOR.OPL")) << spelling;
   }
 }
 

@@ -159,28 +159,26 @@ TEST(DosFilesTest, ResolutionIsCaseInsensitiveThroughThe83Names) {
   EXPECT_EQ(FirstLine(dos, "c:\\apps\\readme.txt"), "mixed case");
   EXPECT_EQ(dos.HostPath("\\apps\\README.TXT"), drives.C().Path() / "Apps" / "Readme.Txt");
 
+  const std::string longAlias = AliasOf("longfilename.html");
+  const std::string refusedAlias = AliasOf("my file+1.txt");
+  const std::string lowerNotesAlias = AliasOf("notes.txt");
+  // In byte order of the host names, whatever the DOS names.
   const std::vector<std::string> listed = Names(dos.FindAll("C:\\APPS\\*.*", AnyFile));
-  ASSERT_EQ(listed.size(), 5u);
-  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+  EXPECT_EQ(listed, (std::vector<std::string>{"NOTES.TXT", "README.TXT", longAlias, refusedAlias,
+                                              lowerNotesAlias}));
   for (const std::string& name : listed) {
     EXPECT_TRUE(dos.ExistFile("C:\\APPS\\" + name)) << name;
   }
-  const std::string longAlias = AliasOf("longfilename.html");
-  const std::string refusedAlias = AliasOf("my file+1.txt");
   EXPECT_EQ(refusedAlias.substr(0, 5), "MY_F~");
   EXPECT_EQ(FirstLine(dos, "C:\\APPS\\" + longAlias), "long name");
   EXPECT_EQ(FirstLine(dos, "C:\\APPS\\" + refusedAlias), "refused characters");
   EXPECT_FALSE(dos.ExistFile("C:\\APPS\\LONGFILENAME.HTML")) << "not a DOS name";
 
-  // Names that differ only by case both get aliases, and each alias reaches its own file.
-  std::vector<std::string> notes;
-  std::copy_if(listed.begin(), listed.end(), std::back_inserter(notes),
-               [](const std::string& n) { return n.rfind("NOTE~", 0) == 0; });
-  ASSERT_EQ(notes.size(), 2u);
-  std::vector<std::string> contents{FirstLine(dos, "C:\\APPS\\" + notes[0]),
-                                    FirstLine(dos, "C:\\APPS\\" + notes[1])};
-  std::sort(contents.begin(), contents.end());
-  EXPECT_EQ(contents, (std::vector<std::string>{"lower", "upper"}));
+  // Of names that differ only by case, the one in capitals keeps its name and the other gets an
+  // alias; each reaches its own file.
+  EXPECT_EQ(lowerNotesAlias.substr(0, 5), "NOTE~");
+  EXPECT_EQ(FirstLine(dos, "C:\\APPS\\NOTES.TXT"), "upper");
+  EXPECT_EQ(FirstLine(dos, "C:\\APPS\\" + lowerNotesAlias), "lower");
 
   EXPECT_EQ(dos.DosPathOf(drives.C().Path() / "Apps" / "longfilename.html"),
             "C:\\APPS\\" + longAlias);
@@ -292,14 +290,15 @@ TEST_F(FindTest, MaskAttributesFollowDos) {
     std::vector<std::string> expected;
   };
   const std::string h = hiddenAlias_;
+  // In byte order of the host names: .hidden.set first.
   const Case cases[] = {
       {"C:\\S\\*.SET", 0, {"A.SET", "B.SET", "RO.SET"}},
       {"C:\\S\\*.SET", ReadOnly | Archive, {"A.SET", "B.SET", "RO.SET"}},
-      {"C:\\S\\*.SET", Hidden, {"A.SET", "B.SET", h, "RO.SET"}},
+      {"C:\\S\\*.SET", Hidden, {h, "A.SET", "B.SET", "RO.SET"}},
       {"C:\\S\\*.SET", SysFile, {"A.SET", "B.SET", "RO.SET", "SYS.SET"}},
       {"C:\\S\\*.SET", Directory, {"A.SET", "B.SET", "RO.SET", "SUB.SET"}},
-      {"C:\\S\\*.SET", 0x2F, {"A.SET", "B.SET", h, "RO.SET", "SYS.SET"}},
-      {"C:\\S\\*.SET", AnyFile, {"A.SET", "B.SET", h, "RO.SET", "SUB.SET", "SYS.SET"}},
+      {"C:\\S\\*.SET", 0x2F, {h, "A.SET", "B.SET", "RO.SET", "SYS.SET"}},
+      {"C:\\S\\*.SET", AnyFile, {h, "A.SET", "B.SET", "RO.SET", "SUB.SET", "SYS.SET"}},
       {"C:\\S\\*", AnyFile, {"NOEXT"}},
       {"C:\\S\\*.", AnyFile, {"NOEXT"}},
       {"C:\\S\\?.SET", AnyFile, {"A.SET", "B.SET"}},
@@ -310,7 +309,6 @@ TEST_F(FindTest, MaskAttributesFollowDos) {
   for (const Case& c : cases) {
     std::vector<std::string> expected = c.expected;
     if (!hasXattr_) std::erase(expected, "SYS.SET");
-    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(drives_.Dos().FindAll(c.pattern, c.attr)), expected)
         << c.pattern << " attr " << int(c.attr);
   }

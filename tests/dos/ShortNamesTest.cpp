@@ -68,23 +68,38 @@ TEST(ShortNamesTest, AliasesHaveTheDocumentedShape) {
   EXPECT_NE(AliasOf("longfilename.txt", 0), AliasOf("longfilename.txt", 1));
 }
 
-TEST(ShortNamesTest, PlainNamesKeepTheirSpellingUnlessTheyClashByCase) {
-  const auto names = AssignShortNames({"Readme.txt", "data", "x.SET", "notes.txt", "NOTES.TXT"});
-  std::vector<std::string> dosNames;
-  for (const auto& n : names) dosNames.push_back(n.dosName);
-  EXPECT_TRUE(std::is_sorted(dosNames.begin(), dosNames.end()));
-  const auto dosOf = [&](const std::string& host) {
-    for (const auto& n : names) {
-      if (n.hostName == host) return n.dosName;
-    }
-    return std::string();
+TEST(ShortNamesTest, PlainNamesKeepTheirSpellingAndInAClashByCaseTheCapitalsKeepIt) {
+  struct Case {
+    std::vector<std::string> hosts;
+    std::vector<std::string> keeping;  // the host names that keep their upper-cased spelling
   };
-  EXPECT_EQ(dosOf("Readme.txt"), "README.TXT");
-  EXPECT_EQ(dosOf("data"), "DATA");
-  EXPECT_EQ(dosOf("x.SET"), "X.SET");
-  EXPECT_EQ(dosOf("notes.txt").substr(0, 5), "NOTE~");
-  EXPECT_EQ(dosOf("NOTES.TXT").substr(0, 5), "NOTE~");
-  EXPECT_NE(dosOf("notes.txt"), dosOf("NOTES.TXT"));
+  const Case cases[] = {
+      {{"Readme.txt", "data", "x.SET"}, {"Readme.txt", "data", "x.SET"}},
+      {{"notes.txt", "NOTES.TXT"}, {"NOTES.TXT"}},
+      {{"notes.txt", "Notes.txt"}, {"notes.txt"}},
+      {{"Notes.txt", "nOTES.txt"}, {}},
+      {{"NOTES.TXT", "Notes.txt", "notes.txt"}, {"NOTES.TXT"}},
+      {{"2024", "x.y"}, {"2024", "x.y"}},
+  };
+  for (const Case& c : cases) {
+    const auto names = AssignShortNames(c.hosts);
+    ASSERT_EQ(names.size(), c.hosts.size());
+    std::vector<std::string> dosNames;
+    std::set<std::string> unique;
+    for (const auto& n : names) {
+      dosNames.push_back(n.dosName);
+      unique.insert(n.dosName);
+      const bool keeps =
+          std::find(c.keeping.begin(), c.keeping.end(), n.hostName) != c.keeping.end();
+      if (keeps) {
+        EXPECT_EQ(n.dosName, *DosNameOf(n.hostName)) << n.hostName;
+      } else {
+        EXPECT_EQ(n.dosName, AliasOf(n.hostName)) << n.hostName;
+      }
+    }
+    EXPECT_TRUE(std::is_sorted(dosNames.begin(), dosNames.end()));
+    EXPECT_EQ(unique.size(), names.size());
+  }
 }
 
 TEST(ShortNamesTest, AnAliasThatMeetsARealNameIsHashedAgain) {
@@ -118,6 +133,18 @@ TEST(ShortNamesTest, CollidingAliasesAreUniqueAndIndependentOfListingOrder) {
     unique.insert(forward[i].dosName);
   }
   EXPECT_EQ(unique.size(), forward.size());
+}
+
+// A taken short alias is not tried again with another hash of the same width: the next try is
+// the wide form, so a directory whose names share their first letters costs one try a name.
+TEST(ShortNamesTest, ATakenShortAliasGoesStraightToTheWideForm) {
+  const std::string alias = AliasOf("longfilename.txt");
+  const std::string wide = AliasOf("longfilename.txt", 1);
+  EXPECT_EQ(wide.front(), '~');
+  EXPECT_EQ(wide.size(), std::string("~1234567.TXT").size());
+  EXPECT_EQ(DosNameOf(wide).value_or(""), wide);
+  const auto names = DosNamesInHostOrder({alias, "longfilename.txt"});
+  EXPECT_EQ(names, (std::vector<std::string>{alias, wide}));
 }
 
 TEST(ShortNamesTest, AFullAliasSpaceStillGivesEveryEntryAName) {

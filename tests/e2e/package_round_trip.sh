@@ -18,6 +18,9 @@ if dpkg-query -W -f='${Status}' lanrover 2>/dev/null | grep -q "ok installed"; t
   skip "a lanrover package is installed already"
 fi
 [ ! -e /etc/lanrover ] || skip "/etc/lanrover exists already"
+# The installed lrnet is set-group-id, and a sanitizer's leak check cannot run in such a process
+# (it is not dumpable): the normal build's run of this test is the round trip.
+if grep -q __asan_init "$build/tools/lrnet"; then skip "lrnet is a sanitizer build"; fi
 e2e_require_tmux
 
 user="lrtest$$"

@@ -34,7 +34,13 @@ class ScriptedConsole : public SnapshotConsole {
     if (onFirstWait) std::exchange(onFirstWait, nullptr)();
     return SnapshotConsole::NextEvent(wait);
   }
+  void Present(const std::vector<crt::Cell>& cells, crt::ScreenSize size,
+               crt::CursorState cursor) override {
+    SnapshotConsole::Present(cells, size, cursor);
+    if (onFirstPresent) std::exchange(onFirstPresent, nullptr)();
+  }
   std::function<void()> onFirstWait;
+  std::function<void()> onFirstPresent;
 };
 
 // The launcher on a headless 80 x 25 screen: the program file C:\LANROVER, so the program's
@@ -104,6 +110,23 @@ TEST(ProgramBody, EscOnTheMenuEndsWithZeroAfterTheShutDown) {
   // UnInitSystem went back to the start directory; ResetScreen cleared the screen.
   EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\WORK");
   EXPECT_TRUE(world.ScreenBlank());
+}
+
+// The main screen needs nothing of the set list: it is on the terminal before the set files are
+// read. A set file changed as the first frame goes out is listed as it is then.
+TEST(ProgramBody, TheMainScreenIsDrawnBeforeTheSetFilesAreRead) {
+  ProgramWorld world;
+  world.MakeSet("ALPHA.SET", "Alpha");
+  bool mainScreenFirst = false;
+  world.console.onFirstPresent = [&] {
+    mainScreenFirst = world.Row(25).find("[ENTER] = Run / [ESC] = Exit") != std::string::npos;
+    world.MakeSet("ALPHA.SET", "Read After");
+  };
+  world.console.PushKey(crt::kKeyEsc);
+  EXPECT_EQ(world.Run({}), 0);
+  EXPECT_TRUE(mainScreenFirst);
+  EXPECT_TRUE(world.Showed(" READ AFTER"));
+  EXPECT_FALSE(world.Showed(" ALPHA"));
 }
 
 TEST(ProgramBody, SetDirectoryChoice) {

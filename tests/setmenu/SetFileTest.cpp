@@ -10,6 +10,7 @@
 #include "config/IniTools.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
+#include "platform/dos/ShortNames.h"
 #include "platform/text/Strings.h"
 #include "setfile/Encrypt.h"
 #include "setfile/SetFile.h"
@@ -272,6 +273,29 @@ TEST_F(SetFileTest, HostNamesThatDosRefusesAreListedByTheirAliases) {
   const std::optional<setfile::SetIniRecord> read = menu.ReadSetFile("C:\\SETS\\" + alias);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->ProgName, "LONG NAME");
+}
+
+// The menu follows the host names, long ones included, never the order of their aliases (a
+// hash decides those).
+TEST_F(SetFileTest, TheMenuIsInTheOrderOfTheHostNames) {
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 12; ++i)
+    hosts.push_back("set with a long name " + std::to_string(i) + ".set");
+  hosts.push_back("B.SET");
+  hosts.push_back("a.set");
+  hosts.push_back("Zed.set");
+  for (const std::string& host : hosts) Set(host, "[SETUP]\nNAME=" + host + "\n");
+  std::vector<std::string> aliasOrder;
+  for (const std::string& host : hosts) aliasOrder.push_back(dos::AliasOf(host));
+  ASSERT_FALSE(std::is_sorted(aliasOrder.begin(), aliasOrder.end()))
+      << "the case needs aliases whose order is not the host order";
+  std::sort(hosts.begin(), hosts.end());
+  menu.BuildItemList("C:\\SETS\\");
+  std::vector<std::string> shown;
+  for (int i = 1; i <= menu.ItemCount(); ++i) shown.push_back(menu.ItemString(i));
+  std::vector<std::string> expected;
+  for (const std::string& host : hosts) expected.push_back(" " + text::StUpcase(host));
+  EXPECT_EQ(shown, expected);
 }
 
 TEST_F(SetFileTest, NoSetsWhereTheDirectoryIsEmptyOrMissing) {

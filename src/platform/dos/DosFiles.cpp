@@ -116,6 +116,7 @@ DosFiles::DosFiles(DriveTable drives, fs::path hostCwd, fs::path programHostPath
     currentDrive_ = start->drive;
     if (DriveState* state = StateFor(start->drive)) {
       for (const PathComponent& component : start->dir) state->dir.push_back(component.dos);
+      RememberDirectory(*state, start->dir, start->dir.size(), hostCwd);
     }
   }
 }
@@ -193,7 +194,8 @@ bool DosFiles::IsRemovable(char letter) {
 
 std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
                                                       const struct stat* dirInfo,
-                                                      const PathComponent& component, bool last) {
+                                                      const PathComponent& component, bool last,
+                                                      bool spellingsOnly) {
   const std::string lower = AsciiLower(component.dos);
   std::array<const std::string*, 3> candidates{&component.typed};
   std::size_t count = 1;
@@ -208,12 +210,13 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
     if (const auto listing = cache_->Held(*dirInfo)) {
       for (const std::string* spelling : spellings) {
         if (const auto index = listing->FindHost(*spelling)) {
-          return Found{*spelling, false, {}, listing->types[*index]};
+          return Found{*spelling, false, {}, listing->Type(*index)};
         }
       }
+      if (spellingsOnly) return std::nullopt;
       const auto index = listing->FindDos(component.dos);
       if (!index) return std::nullopt;
-      return Found{listing->entries[*index].hostName, false, {}, listing->types[*index]};
+      return Found{listing->HostName(*index), false, {}, listing->Type(*index)};
     }
   }
   Found found;
@@ -224,13 +227,14 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
       return found;
     }
   }
+  if (spellingsOnly) return std::nullopt;
   int error = kNoError;
   const auto listing =
       dirInfo != nullptr ? cache_->Get(dir, *dirInfo, error) : cache_->Get(dir, error);
   if (!listing) return std::nullopt;
   const auto index = listing->FindDos(component.dos);
   if (!index) return std::nullopt;
-  found.name = listing->entries[*index].hostName;
+  found.name = listing->HostName(*index);
   return found;
 }
 
@@ -305,6 +309,18 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
   // "NAME\" names a directory: a file or an absent entry there is no path.
   const bool trailing = !path.parts.empty() && (text.back() == '\\' || text.back() == '/');
   struct stat& info = walk.info;
+  // A directory met before (the start directory, the program's) answers for itself, once one
+  // stat shows it is still the directory it was.
+  if (const auto known = knownDirs_.find(KnownDirKey(root, where.dir, where.dir.size()));
+      known != knownDirs_.end()) {
+    if (::stat(known->second.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_dev == known->second.dev && info.st_ino == known->second.ino) {
+      out.host = known->second.host;
+      out.exists = out.directory = walk.followed = walk.statted = true;
+      return kNoError;
+    }
+    knownDirs_.erase(known);
+  }
   // Each component as typed is the first spelling the walk below tries; when the whole path is
   // there that way, one lookup answers for every component.
   if (where.dir.size() > 1) {
@@ -336,7 +352,8 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
   }
   for (std::size_t i = first; i < where.dir.size(); ++i) {
     const bool last = i + 1 == where.dir.size();
-    auto found = FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last);
+    auto found =
+        FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last, last && walk.spellingsOnly);
     if (!found) {
       struct stat rootInfo {};
       if (const int error = rootError(rootInfo); error != kNoError) return error;
@@ -430,6 +447,15 @@ bool DosFiles::ExistFile(const std::string& path) {
          !resolved.directory;
 }
 
+bool DosFiles::ExistFileByName(const std::string& path) {
+  if (path.empty() || HasWildcard(path)) return false;
+  ResolvedPath resolved;
+  Walk walk;
+  walk.spellingsOnly = true;
+  return ResolveParts(path, resolved, walk) == kNoError && resolved.exists && walk.followed &&
+         !resolved.directory;
+}
+
 bool DosFiles::IsDirectory(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
   ResolvedPath resolved;
@@ -515,14 +541,17 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
   fs::path dir = bestRoot;
   auto element = target.begin();
   for (int i = 0; i < bestLength; ++i) ++element;
+  // Names taken without a listing are not known to be there until the whole path is looked at.
+  bool unlisted = false;
   for (; element != target.end(); ++element) {
     const std::string name = element->string();
     if (name.empty()) continue;
-    // A plain name alone in its case is its own DOS name: the directory need not be read.
-    if (IsPlainShortName(name) && AloneInItsCase(dir.native(), name)) {
+    // A plain name that keeps its spelling is its own DOS name: the directory need not be read.
+    if (IsPlainShortName(name) && KeepsPlainName(dir.native(), name).value_or(false)) {
       const std::string dosName = text::StUpcase(name);
       where.dir.push_back({dosName, dosName});
       dir /= name;
+      unlisted = true;
       continue;
     }
     int scanError = kNoError;
@@ -530,10 +559,12 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
     if (!listing) return std::nullopt;
     const auto index = listing->FindHost(name);
     if (!index) return std::nullopt;
-    const std::string& dosName = listing->entries[*index].dosName;
+    const std::string& dosName = listing->DosName(*index);
     where.dir.push_back({dosName, dosName});
     dir /= name;
   }
+  struct stat info {};
+  if (unlisted && ::lstat(dir.c_str(), &info) != 0) return std::nullopt;
   return where;
 }
 
@@ -555,7 +586,22 @@ std::optional<std::string> DosFiles::DosPathOf(const fs::path& host) {
 }
 
 std::string DosFiles::ProgramPath() {
-  return DosPathOf(programHostPath_).value_or("");
+  const auto where = Locate(programHostPath_);
+  if (!where) return {};
+  // Files beside the program (its colour library) are looked up through its directory next.
+  if (DriveState* state = StateFor(where->drive); state != nullptr && !where->dir.empty()) {
+    RememberDirectory(*state, where->dir, where->dir.size() - 1, programHostPath_.parent_path());
+  }
+  return CanonicalPath(where->drive, where->dir);
+}
+
+void DosFiles::RememberDirectory(const DriveState& state, const std::vector<PathComponent>& dir,
+                                 std::size_t count, const fs::path& host) {
+  struct stat info {};
+  if (count == 0 || ::stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+  if (knownDirs_.size() >= kMaxKnownDirs) knownDirs_.clear();
+  knownDirs_[KnownDirKey(state.root.native(), dir, count)] =
+      KnownDir{host.native(), info.st_dev, info.st_ino};
 }
 
 std::string DosFiles::GetEnvironmentString(const std::string& name) {
@@ -613,14 +659,14 @@ int DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec
 
 bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec) {
   const DirListing& listing = *search.listing;
-  if (!MatchesMask(listing.padded[index], search.mask)) return false;
-  const ShortName& entry = listing.entries[index];
+  if (!listing.Matches(index, search.mask)) return false;
+  const std::string& hostName = listing.HostName(index);
   // Below an open directory the name alone is looked up, not the whole path again.
   std::string host;
-  if (dirFd == AT_FDCWD) host = Join(search.dir, entry.hostName);
-  const char* name = dirFd == AT_FDCWD ? host.c_str() : entry.hostName.c_str();
+  if (dirFd == AT_FDCWD) host = Join(search.dir, hostName);
+  const char* name = dirFd == AT_FDCWD ? host.c_str() : hostName.c_str();
   const auto hostPath = [&]() -> const std::string& {
-    if (host.empty()) host = Join(search.dir, entry.hostName);
+    if (host.empty()) host = Join(search.dir, hostName);
     return host;
   };
   struct stat info {};
@@ -638,21 +684,21 @@ bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, Sea
   } else {
     return false;
   }
-  const std::uint8_t attr = StatAttributes(entry.hostName, info) | extended;
+  const std::uint8_t attr = StatAttributes(hostName, info) | extended;
   if ((attr & (Hidden | SysFile | Directory) & ~search.attr) != 0) return false;
   rec.Attr = attr;
   rec.Time = PackedDosTime(info.st_mtime);
   rec.Size = S_ISREG(info.st_mode) ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                          static_cast<std::uint64_t>(info.st_size), 0xFFFFFFFFu))
                                    : 0;
-  rec.Name = entry.dosName;
+  rec.Name = listing.DosName(index);
   return true;
 }
 
 int DosFiles::FindNext(SearchRec& rec) {
   if (!rec.search) return kNoMoreFiles;
   DirSearch& search = *rec.search;
-  while (search.next < search.listing->entries.size()) {
+  while (search.next < search.listing->Size()) {
     if (Record(search, search.next++, AT_FDCWD, rec)) return kNoError;
   }
   rec.search.reset();
@@ -666,7 +712,7 @@ std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_
   // Without the directory open, each entry is looked up by its whole path.
   const posix::UniqueFd dirFd(::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   SearchRec rec;
-  for (std::size_t i = 0; i < search->listing->entries.size(); ++i) {
+  for (std::size_t i = 0; i < search->listing->Size(); ++i) {
     if (Record(*search, i, dirFd ? dirFd.Get() : AT_FDCWD, rec)) found.push_back(std::move(rec));
   }
   return found;
@@ -688,12 +734,11 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   FileSearch owner(std::move(opened), {});
   std::vector<FileSearch::Entry> entries;
   SearchRec rec;
-  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    if (everyKind ? !MatchesMask(listing.padded[i], search->mask)
-                  : !Record(*search, i, dirFd, rec)) {
+  for (std::size_t i = 0; i < listing.Size(); ++i) {
+    if (everyKind ? !listing.Matches(i, search->mask) : !Record(*search, i, dirFd, rec)) {
       continue;
     }
-    entries.push_back({listing.entries[i].dosName, listing.entries[i].hostName});
+    entries.push_back({listing.DosName(i), listing.HostName(i)});
   }
   struct stat dirInfo {};
   if (::fstat(dirFd, &dirInfo) == 0) cache_->Forget(dirInfo);
@@ -704,7 +749,7 @@ int DosFiles::ListNames(const fs::path& hostDir, std::vector<ShortName>& out) {
   out.clear();
   int error = kNoError;
   const auto listing = cache_->Get(hostDir, error);
-  if (listing) out = listing->entries;
+  if (listing) out = listing->ByDosName();
   return error;
 }
 

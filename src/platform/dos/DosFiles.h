@@ -59,6 +59,9 @@ class DosFiles {
 
   // A file (not a directory, not a volume label); false for an empty name or a wildcard.
   bool ExistFile(const std::string& path);
+  // The same for a file of a known name (the colour library): its last component is looked up
+  // as typed, in capitals and in small letters only, so its directory is never read to find it.
+  bool ExistFileByName(const std::string& path);
   bool IsDirectory(const std::string& path);
 
   char DefaultDrive() const { return currentDrive_; }
@@ -115,7 +118,7 @@ class DosFiles {
   // DOS directory search. The read-only and archive bits of attr never filter; an entry is
   // returned when its hidden, system and directory bits are all in attr. "*" and "?" match on
   // the 11-character padded name, so a mask without a dot finds names without an extension.
-  // Entries come in byte order of their DOS names; "." and ".." are not listed. Returns 0, or
+  // Entries come in byte order of their host names; "." and ".." are not listed. Returns 0, or
   // kNoMoreFiles when nothing (more) matches, kPathNotFound or kInvalidDrive.
   int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec);
   int FindNext(SearchRec& rec);
@@ -147,6 +150,8 @@ class DosFiles {
   // link that leads nowhere is not); info holds its stat when statted.
   struct Walk {
     Location where;
+    // The last component is looked up by its spellings alone, never through a listing.
+    bool spellingsOnly = false;
     bool followed = false;
     bool statted = false;
     struct stat info {};
@@ -169,7 +174,8 @@ class DosFiles {
   int ResolveParts(const std::string& path, ResolvedPath& out, Walk& walk);
   int WalkParts(const std::string& path, ResolvedPath& out, Walk& walk);
   std::optional<Found> FindHostName(const std::string& dir, const struct stat* dirInfo,
-                                    const PathComponent& component, bool last);
+                                    const PathComponent& component, bool last,
+                                    bool spellingsOnly = false);
   int StartSearch(const std::string& pattern, std::uint8_t attr,
                   std::shared_ptr<DirSearch>& search);
   // Fills rec from entry index of the search when it matches; dirFd is the searched directory
@@ -187,6 +193,9 @@ class DosFiles {
     ino_t ino = 0;
   };
   static constexpr std::size_t kMaxKnownDirs = 64;
+  // Records the host directory of the first count components of dir, found from a host path.
+  void RememberDirectory(const DriveState& state, const std::vector<PathComponent>& dir,
+                         std::size_t count, const std::filesystem::path& host);
   static std::string KnownDirKey(const std::string& root, const std::vector<PathComponent>& dir,
                                  std::size_t count);
 

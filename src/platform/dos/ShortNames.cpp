@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <span>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/text/Strings.h"
 
@@ -11,7 +12,6 @@ namespace lanrover::dos {
 
 namespace {
 
-constexpr std::uint32_t kWideAfter = 64;
 constexpr std::string_view kRefused = "\"*+,./:;<=>?[\\]| ";
 
 bool ValidPart(std::string_view part, std::size_t maxLength) {
@@ -26,6 +26,29 @@ char CleanChar(char c) {
 std::string Cleaned(std::string_view part, std::size_t maxLength) {
   std::string result;
   for (char c : part.substr(0, maxLength)) result += CleanChar(c);
+  return result;
+}
+
+// The base and last extension an alias is made of: leading dots do not count.
+std::pair<std::string_view, std::string_view> AliasParts(std::string_view name) {
+  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+// The upper-cased name of a host name that is a valid 8.3 name as written.
+std::optional<std::string> PlainName(std::string_view hostName) {
+  auto name = DosNameOf(hostName);
+  if (!name || name->size() != hostName.size()) return std::nullopt;
+  return name;
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string result(s);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   return result;
 }
 
@@ -80,8 +103,7 @@ std::optional<std::string> DosNameOf(std::string_view component) {
 }
 
 bool IsPlainShortName(std::string_view hostName) {
-  const auto name = DosNameOf(hostName);
-  return name && name->size() == hostName.size();
+  return PlainName(hostName).has_value();
 }
 
 std::uint32_t Fnv1a(std::string_view bytes, std::uint32_t counter) {
@@ -107,59 +129,86 @@ std::string AliasOf(std::string_view hostName, std::uint32_t counter) {
     }
     return digits;
   };
-  std::string_view name = hostName;
-  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
-  const std::size_t dot = name.rfind('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view ext =
-      dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  const auto [base, ext] = AliasParts(hostName);
   const std::uint32_t hash = Fnv1a(hostName, counter);
-  // Thousands of names sharing four base characters and an extension can fill the three-digit
-  // space; past the wide limit the base gives way to seven hash digits so a free name is found.
-  std::string alias = counter < kWideAfter ? Cleaned(base, 4) + "~" + base36(hash % 46656u, 3)
-                                           : "~" + base36(hash, 7);
+  // Thousands of names sharing four base characters and an extension fill the three-digit space
+  // soon: a name whose short alias is taken goes straight to seven hash digits, where a free one
+  // is found at the first try but for a chance of one in billions.
+  std::string alias =
+      counter == 0 ? Cleaned(base, 4) + "~" + base36(hash % 46656u, 3) : "~" + base36(hash, 7);
   const std::string cleanExt = Cleaned(ext, 3);
   if (!cleanExt.empty()) alias += "." + cleanExt;
   return alias;
 }
 
-std::vector<ShortName> AssignShortNames(std::vector<std::string> hostNames) {
-  std::sort(hostNames.begin(), hostNames.end());
-  const std::size_t count = hostNames.size();
-  std::vector<std::string> upper;
-  upper.reserve(count);
-  for (const auto& name : hostNames) upper.push_back(text::StUpcase(name));
-  // Names that clash by case have the same upper-case form: neighbours once sorted by it.
-  std::vector<std::size_t> byUpper(count);
-  std::iota(byUpper.begin(), byUpper.end(), std::size_t{0});
-  std::sort(byUpper.begin(), byUpper.end(),
-            [&upper](std::size_t a, std::size_t b) { return upper[a] < upper[b]; });
-  std::vector<bool> clashes(count, false);
-  for (std::size_t i = 1; i < count; ++i) {
-    if (upper[byUpper[i]] == upper[byUpper[i - 1]])
-      clashes[byUpper[i]] = clashes[byUpper[i - 1]] = true;
+std::string DosExtensionOf(std::string_view hostName) {
+  if (const auto plain = PlainName(hostName)) {
+    const std::size_t dot = plain->find('.');
+    return dot == std::string::npos ? std::string() : plain->substr(dot + 1);
   }
+  return Cleaned(AliasParts(hostName).second, 3);
+}
 
-  std::vector<ShortName> names;
-  names.reserve(count);
+std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string>& sortedHostNames) {
+  const std::size_t count = sortedHostNames.size();
+  std::vector<std::string> names(count);
+  // Plain names first; those that clash by case share their upper-case form, and are neighbours
+  // once the plain names are sorted by it. Sorted in one block, not hashed node by node: what a
+  // listing leaves behind must not be spread over the heap.
+  std::vector<std::size_t> plain;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (auto name = PlainName(sortedHostNames[i])) {
+      names[i] = std::move(*name);
+      plain.push_back(i);
+    }
+  }
+  std::stable_sort(plain.begin(), plain.end(),
+                   [&names](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+  for (std::size_t first = 0; first < plain.size();) {
+    std::size_t end = first + 1;
+    while (end < plain.size() && names[plain[end]] == names[plain[first]]) ++end;
+    if (end - first > 1) {
+      const std::string upper = names[plain[first]];
+      const std::string lower = AsciiLower(upper);
+      const auto group = std::span(plain).subspan(first, end - first);
+      const auto spelt = [&](const std::string& wanted) {
+        return std::find_if(group.begin(), group.end(),
+                            [&](std::size_t i) { return sortedHostNames[i] == wanted; });
+      };
+      auto keeper = spelt(upper);
+      if (keeper == group.end()) keeper = spelt(lower);
+      for (auto it = group.begin(); it != group.end(); ++it) {
+        if (it != keeper) names[*it].clear();
+      }
+    }
+    first = end;
+  }
   std::vector<std::size_t> aliased;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!clashes[i] && IsPlainShortName(hostNames[i])) {
-      names.push_back({std::move(upper[i]), hostNames[i]});
-    } else {
-      aliased.push_back(i);
-    }
+    if (names[i].empty()) aliased.push_back(i);
   }
-  if (!aliased.empty()) {
-    std::unordered_set<std::string> taken;
-    taken.reserve(count);
-    for (const ShortName& name : names) taken.insert(name.dosName);
-    for (const std::size_t i : aliased) {
-      std::uint32_t counter = 0;
-      std::string alias = AliasOf(hostNames[i]);
-      while (!taken.insert(alias).second) alias = AliasOf(hostNames[i], ++counter);
-      names.push_back({std::move(alias), hostNames[i]});
-    }
+  if (aliased.empty()) return names;
+  std::unordered_set<std::string> taken;
+  taken.reserve(count);
+  for (const std::string& name : names) {
+    if (!name.empty()) taken.insert(name);
+  }
+  for (const std::size_t i : aliased) {
+    std::uint32_t counter = 0;
+    std::string alias = AliasOf(sortedHostNames[i]);
+    while (!taken.insert(alias).second) alias = AliasOf(sortedHostNames[i], ++counter);
+    names[i] = std::move(alias);
+  }
+  return names;
+}
+
+std::vector<ShortName> AssignShortNames(std::vector<std::string> hostNames) {
+  std::sort(hostNames.begin(), hostNames.end());
+  std::vector<std::string> dosNames = DosNamesInHostOrder(hostNames);
+  std::vector<ShortName> names;
+  names.reserve(hostNames.size());
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    names.push_back({std::move(dosNames[i]), std::move(hostNames[i])});
   }
   std::sort(names.begin(), names.end(),
             [](const ShortName& a, const ShortName& b) { return a.dosName < b.dosName; });

@@ -23,16 +23,24 @@ bool IsPlainShortName(std::string_view hostName);
 std::uint32_t Fnv1a(std::string_view bytes, std::uint32_t counter = 0);
 // The alias of a host name: up to four cleaned characters of the base, "~", three base-36
 // characters of the hash, and up to three cleaned characters of the last extension. A counter
-// above 0 hashes again, for collisions.
+// above 0 gives the wide form, "~" and seven base-36 characters of the hash taken again with
+// the counter, for a name whose short alias is taken.
 std::string AliasOf(std::string_view hostName, std::uint32_t counter = 0);
+// The extension of a host name's DOS name, whether it keeps its own name or gets an alias.
+std::string DosExtensionOf(std::string_view hostName);
+
+// The DOS names of the entries of one directory, given in byte order of their host names and
+// answered in the same order. A plain name (valid 8.3) keeps its upper-cased spelling unless
+// another entry has the same one; of entries that clash so, the one spelt all in capitals, else
+// the one all in small letters, keeps it. Every other entry gets an alias, in host order: its
+// short alias, or when that is taken the wide form, hashed again only while that is taken too.
+std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string>& sortedHostNames);
 
 struct ShortName {
   std::string dosName;
   std::string hostName;
 };
-// The DOS names of all entries of one directory, in byte order of the DOS names. Plain names
-// (valid 8.3 and not clashing by case with another entry) keep their upper-cased spelling;
-// every other entry gets an alias, in byte order of the host names, collisions hashed again.
+// The same names with their host names, in byte order of the DOS names.
 std::vector<ShortName> AssignShortNames(std::vector<std::string> hostNames);
 
 // The 11-character padded form of a DOS name ("FOO     TXT").

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +65,38 @@ bool AloneInItsCase(const std::string& dir, const std::string& name) {
     if (other.st_dev != own.st_dev || other.st_ino != own.st_ino) return false;
   }
   return true;
+}
+
+std::optional<bool> KeepsPlainName(const std::string& dir, const std::string& name) {
+  const bool hasLower =
+      std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool hasUpper =
+      std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  // Of spellings that clash by case, the one in capitals keeps the name.
+  if (!hasLower) return true;
+  if (hasUpper) {
+    if (AloneInItsCase(dir, name)) return true;
+    return std::nullopt;
+  }
+  std::string upper = name;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const std::string base = dir.empty() || dir.back() != '/' ? dir + "/" : dir;
+  struct stat capitals {};
+  if (::lstat((base + upper).c_str(), &capitals) != 0) {
+    if (errno == ENOENT) return true;
+    return std::nullopt;
+  }
+  // A file system that ignores case shows the same entry under both spellings.
+  struct stat own {};
+  if (::lstat((base + name).c_str(), &own) != 0) return std::nullopt;
+  if (capitals.st_dev == own.st_dev && capitals.st_ino == own.st_ino &&
+      (S_ISDIR(own.st_mode) || own.st_nlink == 1)) {
+    return true;
+  }
+  if (capitals.st_dev != own.st_dev || capitals.st_ino != own.st_ino) return false;
+  return std::nullopt;
 }
 
 }  // namespace lanrover::dos

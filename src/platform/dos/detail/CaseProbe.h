@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace lanrover::dos {
@@ -11,5 +12,12 @@ namespace lanrover::dos {
 // link (another spelling of the same file is a second entry), or when there would be more
 // spellings to try than reading the directory would cost.
 bool AloneInItsCase(const std::string& dir, const std::string& name);
+
+// Whether the entry `name` of the host directory `dir`, a valid 8.3 name, keeps its upper-cased
+// spelling as its DOS name, told without reading the directory where that is sure: a name
+// without small letters keeps it with no lookup at all; one all in small letters after one
+// lookup of its spelling in capitals; a name of mixed case when AloneInItsCase says so. Empty
+// when only the directory's listing can tell.
+std::optional<bool> KeepsPlainName(const std::string& dir, const std::string& name);
 
 }  // namespace lanrover::dos

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <ctime>
+#include <numeric>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/detail/FileKey.h"
@@ -19,10 +20,7 @@ namespace lanrover::dos {
 
 namespace {
 
-struct HostEntry {
-  std::string name;
-  unsigned char type;
-};
+using HostEntry = DirListing::HostEntry;
 
 int ErrorOf(int error) {
   return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
@@ -51,20 +49,58 @@ int ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
 
 }  // namespace
 
+void DirListing::NameAll() const {
+  if (dosNames_.size() == entries_.size()) return;
+  std::vector<std::string> hostNames;
+  hostNames.reserve(entries_.size());
+  for (const HostEntry& entry : entries_) hostNames.push_back(entry.name);
+  dosNames_ = DosNamesInHostOrder(hostNames);
+  dosOrder_.resize(dosNames_.size());
+  std::iota(dosOrder_.begin(), dosOrder_.end(), std::size_t{0});
+  std::sort(dosOrder_.begin(), dosOrder_.end(),
+            [this](std::size_t a, std::size_t b) { return dosNames_[a] < dosNames_[b]; });
+}
+
+const std::string& DirListing::DosName(std::size_t index) const {
+  NameAll();
+  return dosNames_[index];
+}
+
+bool DirListing::Matches(std::size_t index, std::string_view mask) const {
+  constexpr std::size_t kBase = 8;
+  if (mask.size() == kBase + 3 && mask.find_first_not_of('?') >= kBase) {
+    std::string ext = DosExtensionOf(entries_[index].name);
+    ext.resize(3, ' ');
+    return MatchesMask(ext, mask.substr(kBase));
+  }
+  return MatchesMask(PaddedName(DosName(index)), mask);
+}
+
 std::optional<std::size_t> DirListing::FindDos(std::string_view dosName) const {
+  NameAll();
   const auto it = std::lower_bound(
-      entries.begin(), entries.end(), dosName,
-      [](const ShortName& entry, std::string_view name) { return entry.dosName < name; });
-  if (it == entries.end() || it->dosName != dosName) return std::nullopt;
-  return static_cast<std::size_t>(it - entries.begin());
+      dosOrder_.begin(), dosOrder_.end(), dosName,
+      [this](std::size_t index, std::string_view name) { return dosNames_[index] < name; });
+  if (it == dosOrder_.end() || dosNames_[*it] != dosName) return std::nullopt;
+  return *it;
 }
 
 std::optional<std::size_t> DirListing::FindHost(std::string_view hostName) const {
   const auto it = std::lower_bound(
-      hostOrder.begin(), hostOrder.end(), hostName,
-      [this](std::size_t index, std::string_view name) { return entries[index].hostName < name; });
-  if (it == hostOrder.end() || entries[*it].hostName != hostName) return std::nullopt;
-  return *it;
+      entries_.begin(), entries_.end(), hostName,
+      [](const HostEntry& entry, std::string_view name) { return entry.name < name; });
+  if (it == entries_.end() || it->name != hostName) return std::nullopt;
+  return static_cast<std::size_t>(it - entries_.begin());
+}
+
+std::vector<ShortName> DirListing::ByDosName() const {
+  NameAll();
+  std::vector<ShortName> names;
+  names.reserve(dosOrder_.size());
+  for (const std::size_t index : dosOrder_) {
+    names.push_back({dosNames_[index], entries_[index].name});
+  }
+  return names;
 }
 
 std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir, int& error) {
@@ -115,28 +151,9 @@ std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& di
   error = ScanNames(fd.Get(), info, found);
   if (error != kNoError) return nullptr;
 
-  // In byte order of the host names, as the entries' host order is.
   std::sort(found.begin(), found.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
-  std::vector<std::string> names;
-  names.reserve(found.size());
-  for (const HostEntry& entry : found) names.push_back(entry.name);
-  auto listing = std::make_shared<DirListing>();
-  listing->entries = AssignShortNames(std::move(names));
-  const std::size_t count = listing->entries.size();
-  listing->padded.reserve(count);
-  listing->types.reserve(count);
-  listing->hostOrder.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const ShortName& entry = listing->entries[i];
-    const auto host =
-        std::lower_bound(found.begin(), found.end(), entry.hostName,
-                         [](const HostEntry& a, const std::string& name) { return a.name < name; });
-    const auto hostIndex = static_cast<std::size_t>(host - found.begin());
-    listing->padded.push_back(PaddedName(entry.dosName));
-    listing->types.push_back(host->type);
-    listing->hostOrder[hostIndex] = i;
-  }
+  auto listing = std::make_shared<const DirListing>(std::move(found));
   const auto key = KeyOf(info);
   if (entries_.size() >= kMaxDirectories && entries_.find(key) == entries_.end()) {
     entries_.clear();

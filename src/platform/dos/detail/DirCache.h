@@ -18,19 +18,38 @@
 
 namespace lanrover::dos {
 
-// The 8.3 names of one directory as scanned, in DOS name order.
-struct DirListing {
-  std::vector<ShortName> entries;
-  // Per entry: the 11-character padded DOS name, and the file type readdir gave (DT_UNKNOWN
-  // when the file system gives none). Binding a name to another file changes the directory.
-  std::vector<std::string> padded;
-  std::vector<unsigned char> types;
-  // The entries in byte order of their host names.
-  std::vector<std::size_t> hostOrder;
+// The entries of one directory as scanned, in byte order of their host names. Their DOS names
+// are given out only when first asked for: a search whose mask leaves the base of the name open
+// matches on the extension alone, which needs no alias.
+class DirListing {
+ public:
+  struct HostEntry {
+    std::string name;
+    unsigned char type;  // as readdir gave it: DT_UNKNOWN when the file system gives none
+  };
+  // Takes the entries in byte order of their names.
+  explicit DirListing(std::vector<HostEntry> sorted) : entries_(std::move(sorted)) {}
+
+  std::size_t Size() const { return entries_.size(); }
+  const std::string& HostName(std::size_t index) const { return entries_[index].name; }
+  unsigned char Type(std::size_t index) const { return entries_[index].type; }
+  const std::string& DosName(std::size_t index) const;
+  // Whether the entry matches an 11-character padded mask.
+  bool Matches(std::size_t index, std::string_view mask) const;
 
   // The index of the entry of that DOS name, or of that host name; empty when there is none.
   std::optional<std::size_t> FindDos(std::string_view dosName) const;
   std::optional<std::size_t> FindHost(std::string_view hostName) const;
+  // Every entry, in byte order of the DOS names.
+  std::vector<ShortName> ByDosName() const;
+
+ private:
+  void NameAll() const;
+
+  std::vector<HostEntry> entries_;
+  // Filled together on the first question that needs a DOS name.
+  mutable std::vector<std::string> dosNames_;
+  mutable std::vector<std::size_t> dosOrder_;
 };
 
 // Directory listings keyed by the directory's device and inode and checked against its
