@@ -111,6 +111,8 @@ TEST(SetupDefTest, ColourLibrarySearchOrder) {
                         {false, true, "D:\\WORK\\COLOR.OPL"},
                         {true, false, "C:\\TOOLS\\COLOR.OPL"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "in the program's directory " << c.inRunDir
+                                    << ", in the start directory " << c.inDefDir);
     SetupWorld world;
     if (c.inRunDir) world.drives.MakeFile("TOOLS/COLOR.OPL", "");
     if (c.inDefDir) world.drives.D().MakeFile("WORK/COLOR.OPL", "");
@@ -138,6 +140,7 @@ TEST(SetupDefTest, SwapFileNamedAfterTheStartTime) {
 // the colour library found again by its own name.
 TEST(SetupDefTest, InitSystemTwiceGivesTheSameState) {
   for (const bool library : {false, true}) {
+    SCOPED_TRACE(library ? "with a library" : "without a library");
     SetupWorld world;
     if (library) world.drives.MakeFile("TOOLS/COLOR.OPL", "");
     world.console.PushKey(crt::kKeyEnter);

@@ -42,6 +42,7 @@ TEST(ExitCodes, EachCodeHasOneMeaning) {
 // A halt that reaches a catch of any exception still says which code it carried.
 TEST(ExitCodes, AHaltIsAnExceptionThatNamesItsCode) {
   for (const int code : {dialogs::kNoWaitWindowCode, kUsageExitCode, setmenu::kExitAfterConnCode}) {
+    SCOPED_TRACE(code);
     const Halt halt(code);
     const std::exception& caught = halt;
     EXPECT_EQ(caught.what(), "halt " + std::to_string(code));

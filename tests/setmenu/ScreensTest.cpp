@@ -417,6 +417,7 @@ TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
 
 TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
   for (const bool useBreak : {false, true}) {
+    SCOPED_TRACE(useBreak ? "Ctrl+Break" : "Esc");
     MenuWorld m;
     m.AddSets(3);
     m.menuer->DisplayMainScreen();

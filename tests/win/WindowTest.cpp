@@ -83,6 +83,7 @@ TEST(WindowTest, OnAMonochromeScreenTheMonoValuesAreUsed) {
 TEST(WindowTest, EraseDoneAndTheDestructorPutTheScreenBack) {
   enum class End { Erase, Done, Destructor };
   for (const End end : {End::Erase, End::Done, End::Destructor}) {
+    SCOPED_TRACE(testing::Message() << "end " << static_cast<int>(end));
     WinWorld world;
     world.Pattern();
     const std::vector<crt::Cell> before = world.Cells();
@@ -122,6 +123,8 @@ TEST(WindowTest, AWindowThatWouldLeaveTheScreenFailsAndWritesNothing) {
       {-5, -5, 300, 300, wBordered, false}, {2, 2, 2, 2, wBordered, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " options " << c.options);
     WinWorld world;
     world.Pattern();
     const std::vector<crt::Cell> before = world.Cells();
@@ -251,6 +254,7 @@ TEST(WindowTest, AWriteToACoveredCellAppearsWhenTheCoverGoes) {
 
 TEST(WindowTest, StoreContentsKeepsTheInteriorOverEraseAndDraw) {
   for (const bool store : {false, true}) {
+    SCOPED_TRACE(store ? "stored contents" : "no stored contents");
     WinWorld world;
     RawWindow window(world.win);
     ASSERT_TRUE(window.InitCustom(10, 5, 29, 6, DistinctColors(),
@@ -428,6 +432,7 @@ TEST(WindowTest, APressOffTheHotRegionsChangesNothing) {
   window.Draw();
   const std::vector<crt::Cell> shown = world.Cells();
   for (const auto& [col, row] : {std::pair{26, 10}, {40, 12}, {5, 5}}) {
+    SCOPED_TRACE(testing::Message() << "press at " << col << "," << row);
     world.Press(col, row);
     world.win.GetCommand(world.win.DialogCommands);
     world.win.HandleMousePress(window);
