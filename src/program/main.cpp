@@ -16,6 +16,7 @@
 #include "platform/dos/DriveTable.h"
 #include "platform/host/HostPlatform.h"
 #include "platform/log/SystemLog.h"
+#include "platform/signals/FatalSignals.h"
 #include "platform/text/Strings.h"
 #include "program/CommandLine.h"
 #include "program/ExitCodes.h"
@@ -69,7 +70,13 @@ int main(int argc, char** argv) {
   }
   // Every object of Run is gone, and with it the terminal given back, before a message here.
   try {
-    return Run(argv[0], std::move(commandLine));
+    const int code = Run(argv[0], std::move(commandLine));
+    // Told to end by a hang-up or a termination while a server set ran: its clean-up is done
+    // and the terminal given back, so the launcher now ends as that signal ends a process.
+    if (const int sig = lanrover::signals::EndRequested(); sig != 0) {
+      lanrover::signals::TakeDefaultAction(sig);
+    }
+    return code;
   } catch (const lanrover::crt::NoTerminal& error) {
     std::fprintf(stderr, "lanrover: %s\n", lanrover::text::Shown(error.what()).c_str());
   } catch (const lanrover::dos::DriveSettingError& error) {

@@ -12,6 +12,7 @@
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/log/SystemLog.h"
+#include "platform/signals/FatalSignals.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
 #include "platform/win/Toolkit.h"
@@ -182,6 +183,8 @@ void SwapUnit::ReportCode(const exec::ExecOutcome& outcome) {
 }
 
 void SwapUnit::PauseForKey() {
+  // A launcher told to end (a hang-up, a termination) while its program ran waits for no key.
+  if (signals::EndRequested() != 0) return;
   crt::Crt& crt = platform_.crt;
   // Keys typed while the child ran were meant for it: only a key typed at the prompt ends it.
   crt.FlushKeys();

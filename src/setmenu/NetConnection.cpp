@@ -8,6 +8,7 @@
 #include "platform/crt/Cp437.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/log/SystemLog.h"
+#include "platform/netware/NetCodes.h"
 #include "platform/netware/NetworkFactory.h"
 #include "platform/text/Strings.h"
 #include "setmenu/SetMenu.h"
@@ -103,9 +104,14 @@ SetMenuerType::Attachment SetMenuerType::AttachtoFileServer(netware::MiscFuncOBJ
   const std::uint16_t NetError =
       NetFunction.AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
   if (NetError == 0) return {.attachedHere = true, .loggedIn = true, .failure = {}};
-  platform().log.Log(log::Facility::Auth, log::Severity::Warning,
-                     "login failed: user " + platform().log.UserName() + ", " + UN +
-                         " on file server " + SN + ", " + CompletionText(NetError));
+  // A server too busy to answer or a password that could not be checked is no failed login:
+  // the authentication log holds only the server's verdicts.
+  const bool noVerdict = NetError == netware::kServerBusy || NetError == netware::kOutOfMemory ||
+                         NetError == netware::kNetworkFailure;
+  platform().log.Log(noVerdict ? log::Facility::User : log::Facility::Auth, log::Severity::Warning,
+                     (noVerdict ? "login not made: user " : "login failed: user ") +
+                         platform().log.UserName() + ", " + UN + " on file server " + SN + ", " +
+                         CompletionText(NetError));
   dialogs().PopupErrorMessage("Login Error:" + text::HexW(NetError));
   return {.attachedHere = true,
           .loggedIn = false,

@@ -8,7 +8,7 @@
 #include "platform/dos/DosFiles.h"
 #include "platform/log/SystemLog.h"
 #include "platform/netware/NetworkFactory.h"
-#include "platform/text/Paths.h"
+#include "platform/signals/FatalSignals.h"
 #include "platform/text/Strings.h"
 #include "runner/SwapUnit.h"
 #include "setmenu/SetConnection.h"
@@ -28,7 +28,6 @@ constexpr int kMaxProgPass = 255;
 }  // namespace
 
 SetOutcome SetMenuerType::ProcessSet(std::string FN) {
-  LastSetName = text::JustFilename(FN);
   dos::DosFiles& dos = platform().dos;
   log::SystemLog& log = platform().log;
   // A script that runs one set learns whether it ran, and never waits in the menu: with exit
@@ -63,6 +62,11 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
   const bool ServerMode = !set.ServerName.empty();
   if (!lrOptionsAreOn(lrSuppressTit)) ProgramTitleDisplay(set);
 
+  // A hang-up or a termination from here on ends the program first, then the set's own clean-up
+  // runs (its mapping and login go), and then the launcher ends by that signal.
+  std::optional<signals::DeferredEnd> deferred;
+  if (ServerMode) deferred.emplace();
+  const auto endRequested = [&] { return deferred && signals::EndRequested() != 0; };
   // From here on a server set's connection is undone on every way out of the set.
   NetConnectionResult made = ServerMode ? MakeNetConnection(set) : NetConnectionResult();
   std::optional<SetConnection> connection = std::move(made.connection);
@@ -106,18 +110,20 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
     crt.TextAttr = 0x07;
     crt.NormalCursor();
     crt.ClrScr();
-    throw Halt{kExitAfterConnCode};
+    throw Halt(kExitAfterConnCode);
   }
 
   const char drive = ServerMode ? MappedDrive : dos.DefaultDrive();
-  outcome.processed = true;
-  outcome.ran = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, startIn, lineBefore,
-                                     [&] { LogSetStarted(log, FN, set, drive); });
-  if (outcome.ran) {
-    outcome.exitCode = 0;
-  } else {
-    outcome.reason = swap_.LastFailure();
-    LogSetNotRun(log, FN, outcome.reason);
+  if (!endRequested()) {
+    outcome.processed = true;
+    outcome.ran = swap_.ExecDosProgram(set.ExecProg, set.ProgCmd, startIn, lineBefore,
+                                       [&] { LogSetStarted(log, FN, set, drive); });
+    if (outcome.ran) {
+      outcome.exitCode = 0;
+    } else {
+      outcome.reason = swap_.LastFailure();
+      LogSetNotRun(log, FN, outcome.reason);
+    }
   }
 
   // Whatever the launch reported, a server set's mapping goes, and so does the connection when
@@ -128,6 +134,7 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
     connection->Logout();
     connection->Finish();
   }
+  if (endRequested()) throw Halt(0);
   return outcome;
 }
 

@@ -107,6 +107,25 @@ TEST_F(HeldDirectoryTest, TheConfineIsOpenedWithoutFollowingAnyLink) {
   EXPECT_EQ(OpenBeneath(volume, "WORK/DEEP", "../../IN", held), kPathNotFound);
 }
 
+// A program on a volume is held open inside it: a link that leads out, even one swapped in for
+// the checked program, is no program; one that stays inside is.
+TEST_F(HeldDirectoryTest, AProgramIsOpenedInsideItsVolume) {
+  server.MakeFile("vol/WORK/PROG.EXE", "program");
+  server.MakeFile("outside/EVIL.EXE", "evil");
+  fs::create_symlink("../../outside/EVIL.EXE", volume / "WORK/OUT.EXE");
+  fs::create_symlink("PROG.EXE", volume / "WORK/IN.EXE");
+  posix::UniqueFd held;
+  EXPECT_EQ(drives.Dos().OpenProgram("N:\\WORK\\PROG.EXE", held), kNoError);
+  EXPECT_TRUE(Holds(HeldDirectory(std::move(held)), volume / "WORK/PROG.EXE"));
+  EXPECT_EQ(drives.Dos().OpenProgram("N:\\WORK\\IN.EXE", held), kNoError);
+  EXPECT_TRUE(Holds(HeldDirectory(std::move(held)), volume / "WORK/PROG.EXE"));
+  EXPECT_NE(drives.Dos().OpenProgram("N:\\WORK\\OUT.EXE", held), kNoError);
+  EXPECT_EQ(drives.Dos().OpenProgram("N:\\WORK", held), kFileNotFound);
+  EXPECT_EQ(OpenProgramBeneath(volume, "WORK", "OUT.EXE", held), kFileNotFound);
+  EXPECT_EQ(OpenProgramBeneath(volume, "WORK", "../../outside/EVIL.EXE", held), kFileNotFound);
+  EXPECT_FALSE(held);
+}
+
 // Where the kernel has no openat2 (here: a filter answers ENOSYS for it), a volume's directory
 // is refused rather than opened by following links; a local drive's still opens.
 TEST_F(HeldDirectoryTest, WithoutTheKernelsResolutionInsideAVolumeItIsRefused) {

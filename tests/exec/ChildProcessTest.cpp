@@ -58,6 +58,33 @@ TEST_F(ChildProcessTest, StartFailuresGiveDosErrors) {
             dos::kPathNotFound);
 }
 
+// The program runs from the file held open, whatever its name leads to by the start: a script
+// (its interpreter reads it through /dev/fd) and a compiled program alike.
+TEST_F(ChildProcessTest, TheProgramHeldOpenRunsEvenWhenItsNameIsSwapped) {
+  const fs::path script = dir_ / "PROG.BAT";
+  std::ofstream(script) << "#!/bin/sh\necho inside > ran.txt\n";
+  const fs::path outside = dir_ / "outside.sh";
+  std::ofstream(outside) << "#!/bin/sh\necho outside > ran.txt\n";
+  fs::permissions(script, fs::perms::owner_all);
+  fs::permissions(outside, fs::perms::owner_all);
+  const posix::UniqueFd held(::open(script.c_str(), O_PATH | O_CLOEXEC));
+  ASSERT_TRUE(held);
+  fs::remove(script);
+  fs::create_symlink(outside, script);
+  EXPECT_EQ(RunChild({script, {script.string()}}, held_.Fd(), held.Get()), 0);
+  EXPECT_EQ(ReadFile(dir_ / "ran.txt"), "inside\n");
+
+  const fs::path shell = dir_ / "SHELL.EXE";
+  fs::copy_file("/bin/sh", shell);
+  const posix::UniqueFd binary(::open(shell.c_str(), O_PATH | O_CLOEXEC));
+  ASSERT_TRUE(binary);
+  fs::remove(shell);
+  fs::create_symlink("/bin/false", shell);
+  EXPECT_EQ(RunChild({shell, {"sh", "-c", "echo compiled > ran.txt"}}, held_.Fd(), binary.Get()),
+            0);
+  EXPECT_EQ(ReadFile(dir_ / "ran.txt"), "compiled\n");
+}
+
 TEST_F(ChildProcessTest, ChildGetsDefaultSignalsAndTheLauncherItsOwnBack) {
   struct sigaction mine {};
   mine.sa_handler = SIG_IGN;

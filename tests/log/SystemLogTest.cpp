@@ -140,6 +140,30 @@ std::vector<Case> Cases() {
         {Facility::User,
          "set not run: user tester, set C:\\SETS\\THE.SET: login of GUEST on file server FS1 "
          "failed, completion code 00FF (wrong password)"}}},
+      {"the login gets no verdict (server busy)",
+       kServer + password,
+       "\r\r",
+       {.login = 0xFE, .map = 156},
+       0,
+       false,
+       {{Facility::User,
+         "login not made: user tester, GUEST on file server FS1, completion code 00FE (server "
+         "busy)"},
+        {Facility::User,
+         "set not run: user tester, set C:\\SETS\\THE.SET: login of GUEST on file server FS1 "
+         "failed, completion code 00FE (server busy)"}}},
+      {"the login gets no verdict (could not check)",
+       kServer + password,
+       "\r\r",
+       {.login = 8, .map = 156},
+       0,
+       false,
+       {{Facility::User,
+         "login not made: user tester, GUEST on file server FS1, completion code 0008 (could not "
+         "check: not enough memory)"},
+        {Facility::User,
+         "set not run: user tester, set C:\\SETS\\THE.SET: login of GUEST on file server FS1 "
+         "failed, completion code 0008 (could not check: not enough memory)"}}},
       {"the mapping fails",
        kServer + password,
        "\r",

@@ -2,22 +2,33 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
+#include "platform/netware/Bindery.h"
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/MiscFuncOBJ.h"
 #include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
+#include "support/AddressSpace.h"
 #include "support/TempNetwork.h"
 
 namespace lanrover::netware {
@@ -147,6 +158,115 @@ TEST(EmulatedNetwork, AFailedLoginLeavesTheAttachment) {
   std::string as;
   EXPECT_EQ(station->AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), 0);
   EXPECT_EQ(slot, 1);
+}
+
+// Another holder keeps the server's lock past the wait NET.CFG allows: the server is busy, told
+// apart from a file that failed, and nothing is changed.
+TEST(EmulatedNetwork, AServerLockHeldPastItsWaitIsServerBusy) {
+  TempNetwork network;
+  const std::string config = ReadAll(network.NetCfg());
+  network.Dir().MakeFile("NET.CFG", config.substr(0, config.find("\n\n[SERVER FS2]")) +
+                                        "\nLOCK WAIT = 1\n" +
+                                        config.substr(config.find("\n\n[SERVER FS2]")));
+  const auto station = network.Workstation(1);
+  ASSERT_EQ(station->Config().Server("FS1")->lockWait, std::chrono::seconds(1));
+  {
+    const FileLock held(network.Bindery().string() + ".lock");
+    EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kServerBusy);
+    EXPECT_EQ(CompletionMeaning(kServerBusy), "server busy");
+    EXPECT_EQ(station->Problem(),
+              network.Bindery().string() + ".lock: busy: others held the lock for 1 s");
+  }
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 0);
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+}
+
+// A password the workstation has too little memory to check (its address space bounded just above
+// what it uses) is "could not check": neither a wrong password nor a login.
+TEST(EmulatedNetwork, APasswordThatCannotBeCheckedIsNoLoginAndNoWrongPassword) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  ASSERT_EQ(Login(*station, "GUEST", ""), 0);
+  ASSERT_EQ(station->State()->Connection("FS1")->user, "GUEST");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    testsupport::BoundAddressSpace(6ul << 20);
+    const std::uint16_t code = Login(*station, "ADMIN", "Secret", "FS1", true);
+    const bool told = station->Problem() == "could not check the password of ADMIN: " +
+                                                std::string(std::strerror(ENOMEM));
+    ::_exit(code == kOutOfMemory && told ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(CompletionMeaning(kOutOfMemory), "could not check: not enough memory");
+  // The connection is as it was: still GUEST's.
+  EXPECT_EQ(station->State()->Connection("FS1")->user, "GUEST");
+}
+
+// Counts the holds of one lock file through the lock's own watcher while it lives.
+class LockCount {
+ public:
+  explicit LockCount(fs::path file) : file_(std::move(file)) {
+    WatchLocks([this](const LockUse& use) {
+      if (use.file == file_) ++holds_;
+    });
+  }
+  ~LockCount() { WatchLocks(nullptr); }
+  int Take() { return std::exchange(holds_, 0); }
+
+ private:
+  fs::path file_;
+  int holds_ = 0;
+};
+
+// A login takes the server's lock once, attaching or not, right or wrong; so does a logout.
+TEST(EmulatedNetwork, ALoginTakesTheServersLockOnce) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  LockCount count(network.Bindery().string() + ".lock");
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(count.Take(), 1) << "a login that attaches";
+  station->LogoutAndDetachFromFileServer("FS1", 0);
+  EXPECT_EQ(count.Take(), 1) << "a logout";
+  EXPECT_EQ(Login(*station, "ADMIN", "wrong"), kBadPassword);
+  EXPECT_EQ(count.Take(), 1) << "a wrong password that attaches";
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(count.Take(), 1) << "a login on the attachment";
+  EXPECT_EQ(Login(*station, "GUEST", ""), 0);
+  EXPECT_EQ(count.Take(), 0) << "already logged in";
+  const auto table = station->Table(*station->Config().Server("FS1"));
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->slots.size(), 1u);
+  EXPECT_EQ(table->slots[0].user, "ADMIN");
+}
+
+// The password is checked against the bindery read before the server's lock; a bindery
+// replaced while the login waits for the lock is read and checked again under it, so the login
+// answers for the password now in force.
+TEST(EmulatedNetwork, ABinderyReplacedWhileTheLoginWaitsIsCheckedAgain) {
+  TempNetwork network;
+  const auto station = network.Workstation(1);
+  std::optional<FileLock> held(std::in_place, network.Bindery().string() + ".lock");
+  std::atomic<pid_t> waiter{0};
+  std::atomic<int> code{-1};
+  std::thread login([&] {
+    waiter = ::gettid();
+    code = Login(*station, "ADMIN", "Secret");
+  });
+  const std::string blocked = std::to_string(SYS_fcntl) + " ";
+  std::string seen;
+  for (int look = 0; look < 1000 && seen.rfind(blocked, 0) != 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::ifstream call("/proc/self/task/" + std::to_string(waiter.load()) + "/syscall");
+    std::getline(call, seen);
+  }
+  EXPECT_EQ(seen.rfind(blocked, 0), 0u) << "the login never waited for the lock: " << seen;
+  ReplaceNetFile(network.Bindery(), "ADMIN:" + HashPassword("Changed") + "\nGUEST:\n");
+  held.reset();
+  login.join();
+  EXPECT_EQ(code, kBadPassword);
+  EXPECT_EQ(Login(*station, "ADMIN", "Changed"), 0);
 }
 
 TEST(EmulatedNetwork, LogoutFreesTheSlotAndRemovesTheServersMappings) {

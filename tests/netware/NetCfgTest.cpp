@@ -19,7 +19,8 @@ TEST(NetCfg, ReadsServersVolumesBinderiesAndSlots) {
       "; the site's network\r\n[network]\r\ndefault server = fs1\r\n\r\n"
       "[Server fs1]\r\nVolume sys = sys\r\nVOLUME TMP = " +
       (dir.Path() / "tmp").string() +
-      "\r\nBINDERY = ../bindery\r\nCONNECTIONS = 5\r\n[SERVER FS2]\nVOLUME SYS = missing\n"
+      "\r\nBINDERY = ../bindery\r\nCONNECTIONS = 5\r\nLock Wait = 45\r\n[SERVER FS2]\nVOLUME SYS = "
+      "missing\n"
       "BINDERY = fs2.bindery\n";
   const NetworkConfig config = ParseNetCfg(text, dir.Path() / "NET.CFG");
   EXPECT_EQ(config.defaultServer, "FS1");
@@ -28,6 +29,7 @@ TEST(NetCfg, ReadsServersVolumesBinderiesAndSlots) {
   EXPECT_EQ(fs1.name, "FS1");
   EXPECT_TRUE(fs1.Up());
   EXPECT_EQ(fs1.connections, 5);
+  EXPECT_EQ(fs1.lockWait, std::chrono::seconds(45));
   ASSERT_EQ(fs1.volumes.size(), 2u);
   EXPECT_EQ(fs1.Volume("sys")->directory, dir.Path() / "sys");
   EXPECT_EQ(fs1.Volume("TMP")->directory, dir.Path() / "tmp");
@@ -35,6 +37,7 @@ TEST(NetCfg, ReadsServersVolumesBinderiesAndSlots) {
   EXPECT_EQ(fs1.ConnectionTable(), fs1.bindery.string() + ".connections");
   EXPECT_FALSE(config.servers[1].Up());
   EXPECT_EQ(config.servers[1].connections, 250);
+  EXPECT_EQ(config.servers[1].lockWait, std::chrono::seconds(20));
   EXPECT_EQ(config.Server("fs2"), &config.servers[1]);
 }
 
@@ -76,6 +79,10 @@ TEST(NetCfg, AFaultyFileIsRefusedNamingFileAndLine) {
       {"[SERVER FS1]\nCONNECTIONS = 1001\n", "NET.CFG:2: CONNECTIONS must be"},
       {"[SERVER FS1]\nCONNECTIONS = ten\n", "NET.CFG:2: CONNECTIONS must be"},
       {"[SERVER FS1]\nCONNECTIONS = 5x\n", "NET.CFG:2: CONNECTIONS must be"},
+      {"[SERVER FS1]\nLOCK WAIT = 0\n",
+       "NET.CFG:2: LOCK WAIT must be a number of seconds from 1 to 3600"},
+      {"[SERVER FS1]\nLOCK WAIT = 3601\n", "NET.CFG:2: LOCK WAIT must be"},
+      {"[SERVER FS1]\nLOCK WAIT = 2.5\n", "NET.CFG:2: LOCK WAIT must be"},
       {"[SERVER FS1]\nWHATEVER = 1\n", "NET.CFG:2: unknown key \"WHATEVER\" in [SERVER FS1]"},
       {"[SERVER FS1]\nBINDERY = b\n", "NET.CFG:1: server FS1 has no SYS volume"},
       {"[SERVER FS1]\nVOLUME SYS = sys\n", "NET.CFG:1: server FS1 has no BINDERY"},

@@ -1,5 +1,14 @@
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +20,8 @@
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
+#include "platform/posix/UniqueFd.h"
+#include "support/AddressSpace.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::netware {
@@ -35,14 +46,47 @@ TEST(Bindery, HoldsYescryptHashesOfUpperCasedPasswords) {
   EXPECT_EQ(hash.find("Secret"), std::string::npos);
   const auto users = ParseBindery("admin:" + hash + "\r\n# comment\n\nGuest:\n", "B");
   ASSERT_EQ(users.size(), 2u);
-  EXPECT_TRUE(PasswordMatches(*FindUser(users, "ADMIN"), "SECRET"));
-  EXPECT_TRUE(PasswordMatches(*FindUser(users, "Admin"), "secret"));
-  EXPECT_FALSE(PasswordMatches(*FindUser(users, "ADMIN"), "secret!"));
-  EXPECT_FALSE(PasswordMatches(*FindUser(users, "ADMIN"), ""));
-  EXPECT_TRUE(PasswordMatches(*FindUser(users, "guest"), ""));
+  const auto check = [&](const char* name, const char* password) {
+    return CheckPassword(*FindUser(users, name), password).check;
+  };
+  EXPECT_EQ(check("ADMIN", "SECRET"), PasswordCheck::kMatch);
+  EXPECT_EQ(check("Admin", "secret"), PasswordCheck::kMatch);
+  EXPECT_EQ(check("ADMIN", "secret!"), PasswordCheck::kMismatch);
+  EXPECT_EQ(check("ADMIN", ""), PasswordCheck::kMismatch);
+  EXPECT_EQ(check("guest", ""), PasswordCheck::kMatch);
+  EXPECT_EQ(check("guest", "x"), PasswordCheck::kMismatch);
   EXPECT_EQ(FindUser(users, "NOBODY"), nullptr);
   EXPECT_EQ(ParseBindery(FormatBindery(users), "B").size(), 2u);
   EXPECT_NE(HashPassword("Secret"), hash);  // a fresh salt each time
+}
+
+// A hash the library cannot compute now is neither right nor wrong: too little memory for
+// yescrypt's working area (the process's address space bounded just above what it uses), or a
+// method this host does not know.
+TEST(Bindery, APasswordThatCannotBeCheckedIsNeitherRightNorWrong) {
+  const BinderyUser admin{"ADMIN", HashPassword("Secret")};
+  EXPECT_EQ(CheckPassword({"ADMIN", "$unknown$method"}, "Secret").check,
+            PasswordCheck::kCouldNotCheck);
+  int verdict[2];
+  ASSERT_EQ(::pipe(verdict), 0);
+  const posix::UniqueFd reading(verdict[0]);
+  posix::UniqueFd writing(verdict[1]);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    testsupport::BoundAddressSpace(4ul << 20);
+    const PasswordVerdict got = CheckPassword(admin, "Secret");
+    const char told[2] = {static_cast<char>('0' + static_cast<int>(got.check)),
+                          static_cast<char>(got.error == ENOMEM ? 'M' : '-')};
+    ::_exit(::write(verdict[1], told, 2) == 2 ? 0 : 1);
+  }
+  writing.Reset();
+  char told[3] = {};
+  EXPECT_EQ(::read(reading.Get(), told, 2), 2);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_STREQ(told,
+               (std::to_string(static_cast<int>(PasswordCheck::kCouldNotCheck)) + "M").c_str());
+  EXPECT_EQ(CheckPassword(admin, "Secret").check, PasswordCheck::kMatch);
 }
 
 TEST(Bindery, AFaultyLineIsRefusedNamingFileAndLine) {
@@ -220,6 +264,98 @@ TEST(NetFiles, AChildNeverHoldsTheLock) {
   ::pclose(child);
   EXPECT_FALSE(listed.empty()) << "the child showed not even its standard input";
   EXPECT_EQ(listed.find(file.string()), std::string::npos) << listed;
+}
+
+// What /proc tells of a process's system call now: its number and first two arguments, or
+// "running".
+std::string SystemCall(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number;
+  std::string first;
+  std::string second;
+  file >> number >> first >> second;
+  return number + " " + first + " " + second;
+}
+
+// A waiter for a held lock blocks in the kernel's queue of it (fcntl F_OFD_SETLKW, a call that
+// returns only when the lock is free), not in a sleep between tries, and takes the lock as soon
+// as the holder lets it go.
+TEST(NetFiles, AWaiterQueuesInTheKernelUntilTheHolderLetsGo) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "fs1.bindery.lock";
+  int go[2];
+  int report[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  posix::UniqueFd starting(go[1]);
+  const posix::UniqueFd reading(report[0]);
+  posix::UniqueFd writing(report[1]);
+  // Forked before the lock is taken: a child given the holder's descriptor would hold it too.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    try {
+      char byte = 0;
+      if (::read(go[0], &byte, 1) != 1) ::_exit(3);
+      const FileLock waited(file, 0600, std::chrono::seconds(30));
+      ::_exit(::write(report[1], "T", 1) == 1 ? 0 : 1);
+    } catch (...) {
+      ::_exit(2);
+    }
+  }
+  ::close(go[0]);
+  std::optional<FileLock> held(std::in_place, file);
+  ASSERT_EQ(::write(starting.Get(), "G", 1), 1);
+  writing.Reset();
+  const std::string blocked = std::to_string(SYS_fcntl) + " ";
+  std::string seen;
+  for (int look = 0; look < 500 && seen.rfind(blocked, 0) != 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seen = SystemCall(child);
+  }
+  // Looked at again later: a waiter that polls would be seen asleep between its tries.
+  for (int look = 0; look < 20; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    seen = SystemCall(child);
+    ASSERT_EQ(seen.rfind(blocked, 0), 0u) << "the waiter is in " << seen;
+    char command[32];
+    std::snprintf(command, sizeof command, "0x%x", F_OFD_SETLKW);
+    ASSERT_NE(seen.find(command), std::string::npos) << seen;
+  }
+  held.reset();
+  char taken = 0;
+  EXPECT_EQ(::read(reading.Get(), &taken, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Past its bound the wait ends with "busy", which is not a file that failed; a signal that
+// interrupts the wait before its bound does not end it.
+TEST(NetFiles, AWaitPastItsBoundIsBusy) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "fs1.bindery.lock";
+  const FileLock held(file);
+  struct sigaction quiet {};
+  quiet.sa_handler = [](int) {};
+  struct sigaction saved {};
+  ASSERT_EQ(::sigaction(SIGWINCH, &quiet, &saved), 0);
+  const pthread_t waiter = ::pthread_self();
+  std::thread nudger([waiter] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::pthread_kill(waiter, SIGWINCH);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  std::string caught;
+  try {
+    const FileLock again(file, 0600, std::chrono::milliseconds(300));
+  } catch (const NetLockBusy& busy) {
+    caught = busy.what();
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  nudger.join();
+  ::sigaction(SIGWINCH, &saved, nullptr);
+  EXPECT_EQ(caught, file.string() + ": busy: others held the lock for 0.3 s");
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
 }
 
 TEST(NetFiles, AReplacedFileIsWholeAndPrivate) {

@@ -13,8 +13,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/netware/Bindery.h"
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/MiscFuncOBJ.h"
+#include "platform/netware/NetCfg.h"
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
 #include "support/TempNetwork.h"
@@ -352,36 +354,74 @@ TEST(NetworkConcurrency, TwoHostsOfEightWorkstationsOnSixSlotsLoseNothing) {
   }
 }
 
+// Each workstation logs in at once as user(station) with the password "Secret", half of them
+// through the second host's mount when there is one.
+Outcome LogInAtOnce(const TempNetwork& network, const Hosts& hosts, int stations,
+                    const std::function<std::string(int)>& user) {
+  std::vector<std::function<int()>> works;
+  for (int station = 1; station <= stations; ++station) {
+    works.push_back([&, station]() {
+      const bool second = !hosts.second.empty() && station % 2 == 0;
+      const auto me = network.Workstation(station, second ? hosts.second : fs::path(),
+                                          second ? "host2" : "host1");
+      std::uint16_t slot = 0;
+      std::string as;
+      const std::uint16_t code = me->AutoLogin(user(station), "Secret", "FS1", slot, as, false);
+      if (code != 0) {
+        std::cerr << "ws" << station << ": login gave " << code << ": " << me->Problem() << '\n';
+        return kChildFailed;
+      }
+      return as == NetName(user(station)) ? kChildDone : kChildLost;
+    });
+  }
+  return RunAtOnce(works, [] { return true; });
+}
+
+void ExpectEverySlotTaken(const TempNetwork& network, int stations) {
+  const auto looker = network.Workstation(1);
+  const auto table = looker->Table(*looker->Config().Server("FS1"));
+  ASSERT_TRUE(table) << looker->Problem();
+  EXPECT_EQ(table->Taken(stations), stations);
+}
+
 // Workstations logging in with a password all at once, as at the start of a shift: each checks
-// a yescrypt hash, and every one of them gets its slot. The time is printed, not asserted. On
-// this host's file system: what it shows is how long the server's lock is held.
+// a yescrypt hash, and every one of them gets its slot. The time is printed, not asserted. Under
+// the rig, on the shared mounts, a thousand of them.
 TEST(NetworkConcurrency, WorkstationsLoggingInAtOnceAllGetTheirSlot) {
-  for (const int stations : {50, 200}) {
-    TempNetwork network(stations);
-    std::vector<std::function<int()>> works;
-    for (int station = 1; station <= stations; ++station) {
-      works.push_back([&network, station]() {
-        const auto me = network.Workstation(station);
-        std::uint16_t slot = 0;
-        std::string as;
-        const std::uint16_t code = me->AutoLogin("ADMIN", "secret", "FS1", slot, as, false);
-        if (code != 0) {
-          std::cerr << "ws" << station << ": login gave " << code << ": " << me->Problem() << '\n';
-          return kChildFailed;
-        }
-        return as == "ADMIN" ? kChildDone : kChildLost;
-      });
-    }
-    const Outcome outcome = RunAtOnce(works, [] { return true; });
+  const Hosts hosts = TheHosts();
+  std::vector<int> crowds = {50, 200};
+  if (!hosts.second.empty()) crowds.push_back(1000);
+  for (const int stations : crowds) {
+    const TempNetwork network(stations, NetworkPlace{hosts.first, hosts.states});
+    const Outcome outcome = LogInAtOnce(network, hosts, stations, [](int) { return "ADMIN"; });
     std::cout << "logins: " << stations
               << " workstations logging in at once with a password: " << outcome.done
               << " logged in, " << outcome.failed << " failed; " << outcome.seconds << " s\n";
     EXPECT_EQ(outcome.done, stations);
-    const auto table =
-        network.Workstation(1)->Table(*network.Workstation(1)->Config().Server("FS1"));
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->Taken(stations), stations);
+    ExpectEverySlotTaken(network, stations);
   }
+}
+
+// A site's bindery of ten thousand users: two hundred of them logging in at once all get
+// their slot. One hash on every line, so that the bindery is made in a moment; each check
+// costs what its own would.
+TEST(NetworkConcurrency, TwoHundredOfTenThousandUsersLoggingInAtOnceAllGetTheirSlot) {
+  constexpr int kUsers = 10000;
+  constexpr int kStations = 200;
+  const Hosts hosts = TheHosts();
+  TempNetwork network(kStations, NetworkPlace{hosts.first, hosts.states});
+  const std::string hash = HashPassword("Secret");
+  std::string bindery;
+  for (int user = 1; user <= kUsers; ++user)
+    bindery += "U" + std::to_string(user) + ":" + hash + "\n";
+  ReplaceNetFile(network.Bindery(), bindery, 0600);
+  const auto user = [](int station) { return "U" + std::to_string(station * 47 % kUsers + 1); };
+  const Outcome outcome = LogInAtOnce(network, hosts, kStations, user);
+  std::cout << "logins: " << kStations << " of a bindery of " << kUsers
+            << " users logging in at once: " << outcome.done << " logged in, " << outcome.failed
+            << " failed; " << outcome.seconds << " s\n";
+  EXPECT_EQ(outcome.done, kStations);
+  ExpectEverySlotTaken(network, kStations);
 }
 
 }  // namespace

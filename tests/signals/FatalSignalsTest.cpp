@@ -287,6 +287,45 @@ TEST(FatalSignals, AnIgnoringScopeHoldsOffItsSignalsOnly) {
   EXPECT_EQ(tags.ReadAll(), "-a");
 }
 
+// While an end is deferred, SIGHUP and SIGTERM run only the clean-ups registered for it and are
+// recorded; the process goes on to its own clean-up and then ends by the signal. Another fatal
+// signal is not deferred.
+TEST(FatalSignals, ADeferredEndRunsOnlyItsCleanUpsAndIsRecorded) {
+  for (const int sig : {SIGHUP, SIGTERM}) {
+    Pipe tags;
+    const int status = InChild([&tags, sig] {
+      Tag a{tags.Write(), 'a'};
+      Tag b{tags.Write(), 'b'};
+      FatalCleanupRegistration fatalOnly(WriteTag, &a);
+      FatalCleanupRegistration alsoDeferred(WriteTag, &b, true);
+      {
+        const DeferredEnd deferred;
+        if (EndRequested() != 0) _exit(4);
+        raise(sig);
+        raise(sig == SIGHUP ? SIGTERM : SIGHUP);
+        [[maybe_unused]] const ssize_t n = write(tags.Write(), "-", 1);
+      }
+      if (EndRequested() != sig) _exit(5);
+      TakeDefaultAction(EndRequested());
+      _exit(3);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << Describe(sig) << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig) << Describe(sig);
+    EXPECT_EQ(tags.ReadAll(), "bb-") << Describe(sig);
+  }
+  Pipe tags;
+  const int status = InChild([&tags] {
+    Tag a{tags.Write(), 'a'};
+    FatalCleanupRegistration only(WriteTag, &a);
+    const DeferredEnd deferred;
+    raise(SIGUSR1);
+    _exit(3);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGUSR1);
+  EXPECT_EQ(tags.ReadAll(), "a");
+}
+
 // A signal ignored before the registration (as under nohup) does not end the process, so it
 // stays ignored: no clean-up runs and the process goes on.
 TEST(FatalSignals, ASignalIgnoredBeforehandStaysIgnored) {
@@ -322,10 +361,10 @@ TEST(FatalSignals, RunFatalCleanupsRunsEachOnceWithoutEndingTheProcess) {
 
 TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
   const testsupport::CaseTable<int, bool> table = {
-      {SIGTERM, true},  {SIGUSR1, true},  {SIGUSR2, true},   {SIGPIPE, true},  {SIGVTALRM, true},
-      {SIGSEGV, true},  {SIGABRT, true},  {SIGRTMIN, true},  {SIGRTMAX, true}, {SIGKILL, false},
-      {SIGSTOP, false}, {SIGCHLD, false}, {SIGWINCH, false}, {SIGCONT, false}, {SIGTSTP, false},
-      {SIGURG, false},  {0, false},
+      {SIGTERM, true},  {SIGUSR1, true},  {SIGUSR2, true},  {SIGPIPE, true},      {SIGVTALRM, true},
+      {SIGSEGV, true},  {SIGABRT, true},  {SIGRTMIN, true}, {SIGRTMAX - 1, true}, {SIGRTMAX, false},
+      {SIGKILL, false}, {SIGSTOP, false}, {SIGCHLD, false}, {SIGWINCH, false},    {SIGCONT, false},
+      {SIGTSTP, false}, {SIGURG, false},  {0, false},
   };
   testsupport::ExpectEachCase(table, IsFatalSignal);
 }
@@ -336,6 +375,7 @@ TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
 TEST(FatalSignals, TerminalGuardAndSwapFileBothCleanUp) {
   constexpr std::string_view kRestore = "\x1B[?1049l<restored>";
   for (const int sig : {SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(testing::Message() << "signal " << sig);
     const testsupport::PtyPair pty = testsupport::OpenPty();
     const int master = pty.master.Get();
     const int slave = pty.slave.Get();

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "platform/netware/Bindery.h"
 #include "platform/posix/UniqueFd.h"
+#include "support/PseudoTerminal.h"
 #include "support/TempNetwork.h"
 #include "support/ToolRun.h"
 
@@ -194,6 +196,51 @@ std::string CoreLimitWhileWaiting(pid_t pid, const fs::path& lrnet) {
 }
 
 // A core of lrnet taken while it holds a typed password would hold the password.
+// A directory whose name holds escape bytes: through a pipe the path comes raw, for a script;
+// on a terminal its control bytes are shown as \xNN, so the name cannot drive the terminal.
+TEST(LrnetPath, EscapesControlBytesOnlyOnATerminal) {
+  const std::string odd =
+      "odd\x1b]0;owned\x07"
+      "dir";
+  testsupport::TempDir place;
+  place.MakeDir(odd);
+  testsupport::TempNetwork network(10, {place.Path() / odd, {}});
+  testsupport::TempDir scratch;
+  const std::map<std::string, std::string> environment = {
+      {"LANROVER_DRIVES", ""},
+      {"LANROVER_NET", network.NetCfg().string()},
+      {"LANROVER_STATE", network.StateDir(1).string()}};
+  ASSERT_EQ(
+      testsupport::RunTool("lrnet", {"login", "FS1", "GUEST"}, "\n", scratch, environment).code, 0);
+  ASSERT_EQ(
+      testsupport::RunTool("lrnet", {"map", "Y:", "FS1/SYS:APPS"}, "", scratch, environment).code,
+      0);
+  const std::string apps = fs::canonical(network.Dir().Path() / "fs1/sys/APPS").string();
+  ASSERT_NE(apps.find('\x1b'), std::string::npos);
+  const Outcome piped = testsupport::RunTool("lrnet", {"path", "Y:"}, "", scratch, environment);
+  EXPECT_EQ(piped.out, apps + "\n");
+
+  testsupport::PseudoTerminal terminal;
+  const fs::path lrnet = fs::path(LANROVER_BINARY_DIR) / "tools" / "lrnet";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(terminal.SlaveFd(), 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    ::execl(lrnet.c_str(), "lrnet", "path", "Y:", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string shown = terminal.Take();
+  EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\x07'), std::string::npos) << shown;
+  std::string escaped = apps;
+  escaped.replace(escaped.find('\x1b'), 1, "\\x1B");
+  escaped.replace(escaped.find('\x07'), 1, "\\x07");
+  EXPECT_NE(shown.find(escaped), std::string::npos) << shown;
+}
+
 TEST_F(Lrnet, LeavesNoCoreWhileItReadsAPassword) {
   const fs::path lrnet = fs::path(LANROVER_BINARY_DIR) / "tools" / "lrnet";
   int input[2];

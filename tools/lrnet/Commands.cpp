@@ -56,13 +56,20 @@ char DriveLetter(const std::string& text) {
 }
 
 Commands::Commands(netware::EmulatedNetwork& network, const dos::DriveTable& localDrives,
-                   SecretReader& secrets, std::ostream& out, std::ostream& err)
-    : network_(network), localDrives_(localDrives), secrets_(secrets), out_(out), err_(err) {}
+                   SecretReader& secrets, std::ostream& out, std::ostream& err, bool outIsTerminal)
+    : network_(network),
+      localDrives_(localDrives),
+      secrets_(secrets),
+      out_(out),
+      err_(err),
+      outIsTerminal_(outIsTerminal) {}
 
 int Commands::Refused(const std::string& what, std::uint16_t code) {
   err_ << "lrnet: " << text::Shown(what) << ": completion code " << Hex4(code) << "h ("
        << netware::CompletionMeaning(code) << ")\n";
-  if (code == netware::kNetworkFailure && !network_.Problem().empty()) {
+  const bool explained = code == netware::kNetworkFailure || code == netware::kServerBusy ||
+                         code == netware::kOutOfMemory;
+  if (explained && !network_.Problem().empty()) {
     err_ << "lrnet: " << text::Shown(network_.Problem()) << '\n';
   }
   return kRefused;
@@ -183,16 +190,19 @@ int Commands::MapDelete(const std::string& drive) {
 int Commands::Path(const std::string& drive) {
   const char letter = DriveLetter(drive);
   if (letter == 0) return kUsage;
+  const auto print = [&](const std::string& path) {
+    out_ << (outIsTerminal_ ? text::Shown(path) : path) << '\n';
+  };
   // The drives of launchers that no longer run are taken back first.
   network_.State();
   for (const dos::NetworkDrive& mapped : network_.Drives()) {
     if (mapped.letter == letter) {
-      out_ << mapped.root.string() << '\n';
+      print(mapped.root.string());
       return kDone;
     }
   }
   if (const dos::Drive* local = localDrives_.Find(letter)) {
-    out_ << local->root.string() << '\n';
+    print(local->root.string());
     return kDone;
   }
   err_ << "lrnet: " << text::Shown(std::string(1, letter)) << ": is not a drive\n";

@@ -17,11 +17,12 @@ inline constexpr int kRefused = 1;
 inline constexpr int kUsage = 2;
 
 // The workstation utilities over one network. Each command prints its results on out and its
-// refusals on err, and returns the exit code.
+// refusals on err, and returns the exit code. Outside text reaches a terminal escaped (a path
+// too when out is one: outIsTerminal); a script reading out through a pipe gets the raw path.
 class Commands {
  public:
   Commands(netware::EmulatedNetwork& network, const dos::DriveTable& localDrives,
-           SecretReader& secrets, std::ostream& out, std::ostream& err);
+           SecretReader& secrets, std::ostream& out, std::ostream& err, bool outIsTerminal = false);
 
   int Run(const std::vector<std::string>& args);
 
@@ -47,6 +48,7 @@ class Commands {
   SecretReader& secrets_;
   std::ostream& out_;
   std::ostream& err_;
+  bool outIsTerminal_;
 };
 
 // "X:" or "X" as an upper-case letter; 0 for anything else.

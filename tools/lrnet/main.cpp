@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     }
   }
   lrnet::SecretReader secrets(std::cerr);
-  lrnet::Commands commands(network->Network(), local, secrets, std::cout, std::cerr);
+  lrnet::Commands commands(network->Network(), local, secrets, std::cout, std::cerr,
+                           ::isatty(STDOUT_FILENO) == 1);
   const int code = commands.Run(args);
   if (code == lrnet::kUsage) std::cerr << kUsage;
   return code;

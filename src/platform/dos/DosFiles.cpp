@@ -421,6 +421,24 @@ int DosFiles::OpenDirectory(const std::string& path, HeldDirectory& out) {
   return OpenBeneath(walk.volume, confine, below, out);
 }
 
+int DosFiles::OpenProgram(const std::string& path, posix::UniqueFd& out) {
+  ResolvedPath resolved;
+  Walk walk;
+  if (const int error = ResolveParts(path, resolved, walk); error != kNoError) return error;
+  if (!resolved.exists || resolved.directory) return kFileNotFound;
+  if (walk.volume.empty()) return OpenHostProgram(resolved.host, out);
+  // As for a directory: where the checked path leads now, below the drive's confine, met from
+  // there on by the kernel inside it.
+  std::error_code error;
+  const fs::path below = fs::canonical(resolved.host, error).lexically_relative(walk.confine);
+  const fs::path confine = walk.confine.lexically_relative(walk.volume);
+  if (error || below.empty() || *below.begin() == ".." || confine.empty() ||
+      *confine.begin() == "..") {
+    return kFileNotFound;
+  }
+  return OpenProgramBeneath(walk.volume, confine, below, out);
+}
+
 bool DosFiles::ExistFile(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
   ResolvedPath resolved;

@@ -106,6 +106,10 @@ class DosFiles {
   // in after the check leads nowhere outside; a local drive's links are followed as the host
   // follows them. Returns a DOS error code: kPathNotFound for a path that names no directory.
   int OpenDirectory(const std::string& path, HeldDirectory& out);
+  // The program file a DOS path names, held for a start by its descriptor; on a network volume
+  // opened inside the volume as OpenDirectory opens. Returns a DOS error code: kFileNotFound
+  // for a path that names no file.
+  int OpenProgram(const std::string& path, posix::UniqueFd& out);
   // The host spelling Resolve tries first, found without a lookup: the drive's root joined with
   // the components as written. When it names an entry, Resolve answers with it. Empty for a
   // drive's root, a path ending in a separator and a path Resolve refuses before any lookup.

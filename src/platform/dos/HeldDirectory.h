@@ -31,4 +31,12 @@ int OpenHostDirectory(const std::filesystem::path& host, HeldDirectory& out);
 int OpenBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
                 const std::filesystem::path& below, HeldDirectory& out);
 
+// A program file for a child to be started from by its descriptor (execveat), held as O_PATH, so
+// that no name is looked up again between the check of the program and its start: at host, its
+// links followed, or below confine below the volume, resolved as OpenBeneath resolves. Returns a
+// DOS error code: kFileNotFound for a path that names no file there.
+int OpenHostProgram(const std::filesystem::path& host, posix::UniqueFd& out);
+int OpenProgramBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
+                       const std::filesystem::path& below, posix::UniqueFd& out);
+
 }  // namespace lanrover::dos

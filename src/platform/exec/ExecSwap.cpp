@@ -20,6 +20,7 @@
 #include "platform/exec/SwapFile.h"
 #include "platform/exec/detail/ChildProcess.h"
 #include "platform/exec/detail/ExecCommand.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace lanrover::exec {
 
@@ -80,26 +81,28 @@ std::optional<std::string> FirstWordHostName(dos::DosFiles& dos, const std::stri
   return IsBareName(word) ? host->filename().string() : host->string();
 }
 
-// The host file of the program that the DOS path names, or the error of a load that cannot find
-// it: 2 for no such file, 3 for no such directory, 15 for no such drive.
-int ProgramHostPath(dos::DosFiles& dos, const std::string& path, std::filesystem::path& host) {
+// The host file of the program that the DOS path names, held open for its start (on a network
+// volume opened inside the volume), or the error of a load that cannot find it: 2 for no such
+// file, 3 for no such directory, 15 for no such drive.
+int ProgramHostPath(dos::DosFiles& dos, const std::string& path, std::filesystem::path& host,
+                    posix::UniqueFd& file) {
   if (path.empty()) return dos::kFileNotFound;
   dos::ResolvedPath resolved;
   if (const int error = dos.Resolve(path, resolved); error != dos::kNoError) return error;
   if (!resolved.exists) return dos::kFileNotFound;
   host = resolved.host;
-  return dos::kNoError;
+  return dos.OpenProgram(path, file);
 }
 
 // Without the interpreter: the first word is the program, a DOS path; the other words are its
 // arguments. Sets `error` when the program cannot be found.
 std::optional<ChildCommand> DirectCommand(dos::DosFiles& dos, const std::string& command,
-                                          int& error) {
+                                          int& error, posix::UniqueFd& file) {
   std::istringstream words(command);
   std::string program;
   words >> program;
   std::filesystem::path host;
-  error = ProgramHostPath(dos, program, host);
+  error = ProgramHostPath(dos, program, host, file);
   if (error == dos::kNoError && !dos.ExistFile(program)) error = dos::kFileNotFound;
   if (error != dos::kNoError) return std::nullopt;
   ChildCommand child{host, {host.string()}};
@@ -165,18 +168,19 @@ ExecOutcome ExecSwap::ExecDosSwap(const std::string& command, bool useShell,
   const bool emptyCommand = command.find_first_not_of(' ') == std::string::npos;
 
   std::optional<ChildCommand> child;
+  posix::UniqueFd programFile;
   int loadError = dos::kNoError;
   if (useShell) {
     std::filesystem::path interpreter = dos::kPosixShell;
     if (const std::string comspec = dos_.GetEnvironmentString("COMSPEC"); !comspec.empty()) {
-      loadError = ProgramHostPath(dos_, comspec, interpreter);
+      loadError = ProgramHostPath(dos_, comspec, interpreter, programFile);
     }
     if (loadError == dos::kNoError) {
       child = InterpreterCommand(interpreter, command,
                                  FirstWordHostName(dos_, SplitFirstWord(command).first));
     }
   } else {
-    child = DirectCommand(dos_, command, loadError);
+    child = DirectCommand(dos_, command, loadError, programFile);
   }
   dos::HeldDirectory directory;
   const int directoryError = dos_.OpenDirectory(dos_.CurrentDirectory(), directory);
@@ -203,7 +207,7 @@ ExecOutcome ExecSwap::ExecDosSwap(const std::string& command, bool useShell,
         device_.StartConsoleLine();
         device_.WriteConsole(lineBefore + "\r\n");
       }
-      outcome = ExecOutcome::FromCode(RunChild(*child, directory.Fd()));
+      outcome = ExecOutcome::FromCode(RunChild(*child, directory.Fd(), programFile.Get()));
     }
     // The state comes back and the swap file goes as soon as the child has ended: the file
     // exists only while a child runs, not during the pause after it.

@@ -1,10 +1,15 @@
 #include "platform/netware/Bindery.h"
 
 #include <crypt.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/netware/NetCfg.h"
 #include "platform/netware/NetFiles.h"
@@ -33,6 +38,18 @@ class SecretText {
   std::string text_;
 };
 
+// The library says EINVAL also when its working area cannot be had: whether the address space
+// has room for a working area of the largest usual size (yescrypt's default takes 16 MiB) tells
+// the two apart.
+bool MemoryShort() {
+  constexpr std::size_t kWorkingArea = 32u << 20;
+  void* area =
+      ::mmap(nullptr, kWorkingArea, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (area == MAP_FAILED) return true;
+  ::munmap(area, kWorkingArea);
+  return false;
+}
+
 bool ValidHash(std::string_view hash) {
   if (hash.empty()) return true;
   if (hash.front() != '$' || hash.size() < 4) return false;
@@ -46,6 +63,13 @@ bool ValidHash(std::string_view hash) {
 
 std::vector<BinderyUser> ParseBindery(std::string_view text, const std::filesystem::path& file) {
   std::vector<BinderyUser> users;
+  // A set of the names in the list, so that the check for a name given twice costs the same at
+  // every line however large the bindery. Room for a user a line is taken once, so the list
+  // never moves and the set's views of its names stay valid.
+  std::unordered_set<std::string_view> names;
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  users.reserve(lines);
+  names.reserve(lines);
   int line = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -68,8 +92,10 @@ std::vector<BinderyUser> ParseBindery(std::string_view text, const std::filesyst
       fail("the user name is empty, too long or holds blanks");
     }
     if (!ValidHash(hash)) fail("the password hash is not a crypt(3) hash");
-    if (FindUser(users, name) != nullptr) fail("user " + NetName(name) + " is given twice");
     users.push_back({NetName(name), std::string(hash)});
+    if (!names.insert(users.back().name).second) {
+      fail("user " + users.back().name + " is given twice");
+    }
   }
   return users;
 }
@@ -123,21 +149,30 @@ std::string HashPassword(std::string_view password) {
   return hash;
 }
 
-bool PasswordMatches(const BinderyUser& user, std::string_view password) {
-  if (user.hash.empty()) return password.empty();
+PasswordVerdict CheckPassword(const BinderyUser& user, std::string_view password) {
+  if (user.hash.empty()) {
+    return {password.empty() ? PasswordCheck::kMatch : PasswordCheck::kMismatch, 0};
+  }
   const SecretText secret(password);
-  auto buffer = std::make_unique<CryptBuffer>();
+  std::unique_ptr<CryptBuffer> buffer(new (std::nothrow) CryptBuffer);
+  if (!buffer) return {PasswordCheck::kCouldNotCheck, ENOMEM};
+  errno = 0;
   const char* hash =
       detail::CryptLibrary::Get().crypt_r(secret.c_str(), user.hash.c_str(), &buffer->data);
-  if (hash == nullptr || hash[0] != '$') return false;
+  // The library gives no hash, or one of its failure tokens ("*0", "*1"), when it could not
+  // compute one: that says nothing of the password.
+  if (hash == nullptr || hash[0] != '$') {
+    const int error = errno;
+    return {PasswordCheck::kCouldNotCheck, error == ENOMEM || MemoryShort() ? ENOMEM : EINVAL};
+  }
   const std::size_t length = std::strlen(hash);
   // The comparison takes the same time wherever the hashes differ.
-  if (length != user.hash.size()) return false;
+  if (length != user.hash.size()) return {PasswordCheck::kMismatch, 0};
   unsigned char difference = 0;
   for (std::size_t i = 0; i < length; ++i) {
     difference |= static_cast<unsigned char>(hash[i] ^ user.hash[i]);
   }
-  return difference == 0;
+  return {difference == 0 ? PasswordCheck::kMatch : PasswordCheck::kMismatch, 0};
 }
 
 }  // namespace lanrover::netware

@@ -27,7 +27,14 @@ const BinderyUser* FindUser(const std::vector<BinderyUser>& users, std::string_v
 
 // NetWare passwords ignore case: the upper-cased password is what is hashed and checked.
 std::string HashPassword(std::string_view password);
-// A user without a password logs in only with an empty one.
-bool PasswordMatches(const BinderyUser& user, std::string_view password);
+// A user without a password logs in only with an empty one. A hash that cannot be computed now
+// (too little memory, a method this host does not have) is neither a match nor a mismatch; error
+// then says why (an errno value).
+enum class PasswordCheck { kMatch, kMismatch, kCouldNotCheck };
+struct PasswordVerdict {
+  PasswordCheck check = PasswordCheck::kCouldNotCheck;
+  int error = 0;
+};
+PasswordVerdict CheckPassword(const BinderyUser& user, std::string_view password);
 
 }  // namespace lanrover::netware

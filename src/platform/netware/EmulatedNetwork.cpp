@@ -23,10 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<BinderyUser> ReadBindery(const ServerConfig& server) {
+// Read without the server's lock: the bindery is only ever replaced whole, so any read gives
+// one whole version, and stamp (when given) says which.
+std::vector<BinderyUser> ReadBindery(const ServerConfig& server, FileStamp* stamp = nullptr) {
   std::vector<BinderyUser> users;
-  ReadNetRecords(server.bindery,
-                 [&](const std::string& text) { users = ParseBindery(text, server.bindery); });
+  ReadNetRecords(
+      server.bindery, [&](const std::string& text) { users = ParseBindery(text, server.bindery); },
+      stamp);
   return users;
 }
 
@@ -57,12 +60,17 @@ mode_t LockBits(const ServerConfig& server) {
   return bits;
 }
 
-std::optional<BinderyUser> LockedUser(const ServerConfig& server, const std::string& userName) {
-  const FileLock lock(server.LockFile(), LockBits(server));
-  const std::vector<BinderyUser> users = ReadBindery(server);
-  const BinderyUser* user = FindUser(users, userName);
-  if (user == nullptr) return std::nullopt;
-  return *user;
+FileLock ServerLock(const ServerConfig& server) {
+  return FileLock(server.LockFile(), LockBits(server), server.lockWait);
+}
+
+FileLock StateLock(const NetDirectory& dir) {
+  try {
+    return FileLock(dir, kStateLock);
+  } catch (const NetLockBusy& busy) {
+    // The workstation's own lock, held by a process of this workstation: not the server busy.
+    throw NetFileError(busy.what());
+  }
 }
 
 // Whether inner is dir itself or below it; both canonical.
@@ -100,17 +108,26 @@ fs::path EmulatedNetwork::StateFile() const {
 }
 
 EmulatedNetwork::HeldState::HeldState(NetDirectory held, const fs::path& stateFile)
-    : dir(std::move(held)), lock(dir, kStateLock), file(stateFile) {
+    : dir(std::move(held)), lock(StateLock(dir)), file(stateFile) {
   ReadNetRecords(dir, kStateFile,
                  [&](const std::string& text) { state = ParseWorkstationState(text, file); });
+  written = FormatWorkstationState(state);
 }
 
-void EmulatedNetwork::HeldState::Write() const {
-  ReplaceNetFile(dir, kStateFile, FormatWorkstationState(state));
+void EmulatedNetwork::HeldState::Write() {
+  // Only what changed is written: a state that reads as the file holds it is left as it is.
+  std::string text = FormatWorkstationState(state);
+  if (text == written) return;
+  ReplaceNetFile(dir, kStateFile, text);
+  written = std::move(text);
 }
 
 void EmulatedNetwork::LockState(std::optional<HeldState>& held) const {
   held.emplace(*OpenStateDirectory(options_.stateDir, true), StateFile());
+}
+
+void EmulatedNetwork::WriteTable(const ServerConfig& server, const ConnectionTable& table) const {
+  ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
 }
 
 ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
@@ -122,7 +139,21 @@ ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
 
 std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
   problem_ = error.what();
-  return kNetworkFailure;
+  return dynamic_cast<const NetLockBusy*>(&error) != nullptr ? kServerBusy : kNetworkFailure;
+}
+
+std::uint16_t EmulatedNetwork::NotChecked(const BinderyUser& user, const PasswordVerdict& verdict) {
+  problem_ = "could not check the password of " + user.name + ": " + std::strerror(verdict.error);
+  return verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure;
+}
+
+std::uint16_t EmulatedNetwork::Verdict(const std::vector<BinderyUser>& users,
+                                       const std::string& userName, const std::string& password) {
+  const BinderyUser* user = FindUser(users, userName);
+  if (user == nullptr) return kNoSuchObject;
+  const PasswordVerdict verdict = CheckPassword(*user, password);
+  if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
+  return verdict.check == PasswordCheck::kMatch ? 0 : kBadPassword;
 }
 
 std::optional<ConnectionSlot> EmulatedNetwork::OwnSlot(const ServerConfig& server,
@@ -159,7 +190,7 @@ bool EmulatedNetwork::Unused(const ConnectionSlot& slot) const {
 void EmulatedNetwork::RecordUse(const StateConnection& connection) const {
   const ServerConfig* server = options_.config.Server(connection.server);
   if (server == nullptr) return;
-  const FileLock lock(server->LockFile(), LockBits(*server));
+  const FileLock lock = ServerLock(*server);
   ConnectionTable table = ReadTable(*server);
   ConnectionSlot* slot = table.Find(connection.slot);
   if (slot == nullptr || !(slot->holder == options_.self) ||
@@ -182,7 +213,7 @@ void EmulatedNetwork::FreeStraySlots(const WorkstationState* state) const {
     try {
       const ConnectionTable seen = ReadTable(server);
       if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
-      const FileLock lock(server.LockFile(), LockBits(server));
+      const FileLock lock = ServerLock(server);
       ConnectionTable table = ReadTable(server);
       if (std::erase_if(table.slots, stray) > 0) {
         ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
@@ -278,34 +309,17 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
   }
 }
 
-std::uint16_t EmulatedNetwork::Attach(const ServerConfig& server, HeldState& held) {
-  WorkstationState& state = held.state;
-  const FileLock lock(server.LockFile(), LockBits(server));
-  ConnectionTable table = ReadTable(server);
-  // This workstation holds no connection here, so every slot the table gives it is stale.
-  std::erase_if(table.slots,
-                [&](const ConnectionSlot& slot) { return slot.holder == options_.self; });
-  const int number = table.LowestFree(server.connections);
-  if (number == 0) {
-    ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
-    return kNoFreeConnection;
+bool EmulatedNetwork::Use(StateConnection& connection) const {
+  // A launcher that logs in uses the connection; a user who logs in makes it the user's.
+  if (options_.launcher && !connection.UsedBy(*options_.launcher)) {
+    connection.users.push_back(*options_.launcher);
+    return true;
   }
-  ConnectionSlot slot{
-      number, options_.self, "", options_.clock(), options_.boot, options_.launcher.has_value(),
-      {}};
-  if (options_.launcher) slot.users.push_back(*options_.launcher);
-  table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), slot,
-                                      [](const ConnectionSlot& a, const ConnectionSlot& b) {
-                                        return a.number < b.number;
-                                      }),
-                     slot);
-  ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
-  StateConnection connection{server.name, number, "", slot.loginTime, options_.launcher.has_value(),
-                             {}};
-  if (options_.launcher) connection.users.push_back(*options_.launcher);
-  state.connections.push_back(std::move(connection));
-  held.Write();
-  return 0;
+  if (!options_.launcher && connection.byLauncher) {
+    connection.byLauncher = false;
+    return true;
+  }
+  return false;
 }
 
 std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std::string& password,
@@ -320,63 +334,102 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
     LockState(held);
     WorkstationState& state = held->state;
     TakeBackStale(*held);
-    if (state.Connection(server->name) == nullptr) {
-      if (const std::uint16_t code = Attach(*server, *held); code != 0) return code;
-    } else {
-      // A launcher that logs in uses the connection; a user who logs in makes it the user's.
-      StateConnection& found = *state.Connection(server->name);
-      if (options_.launcher && !found.UsedBy(*options_.launcher)) {
-        found.users.push_back(*options_.launcher);
-        held->Write();
-        RecordUse(found);
-      } else if (!options_.launcher && found.byLauncher) {
-        found.byLauncher = false;
-        held->Write();
-        RecordUse(found);
-      }
-    }
-    StateConnection& connection = *state.Connection(server->name);
-    connectionId = static_cast<std::uint16_t>(connection.slot);
+    const bool attached = state.Connection(server->name) != nullptr;
+    const bool useChanged = attached && Use(*state.Connection(server->name));
     // Logged in already is what the server's table says of the slot, never the state.
-    if (!force) {
+    if (attached && !force) {
+      StateConnection& connection = *state.Connection(server->name);
+      connectionId = static_cast<std::uint16_t>(connection.slot);
       const auto slot = OwnSlot(*server, connection);
       if (!slot) return kNoConnection;
       if (!slot->user.empty()) {
+        if (useChanged) {
+          held->Write();
+          RecordUse(connection);
+        }
         loggedInAs = slot->user;
         return 0;
       }
     }
-    // A failed login leaves the attachment as it is.
-    std::optional<BinderyUser> user;
-    std::optional<FileLock> serverLock;
-    for (int attempt = 1; !serverLock; ++attempt) {
-      if (attempt > kLoginAttempts) {
-        problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
-                   " changed at every login attempt";
-        return kNetworkFailure;
-      }
-      user = LockedUser(*server, userName);
-      if (!user) return kNoSuchObject;
+    for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
       // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
-      // workstation of the server waits for that lock. The slot is then taken under the lock
-      // only while the user's record is still the one checked.
-      if (!PasswordMatches(*user, password)) return kBadPassword;
-      serverLock.emplace(server->LockFile(), LockBits(*server));
-      const std::vector<BinderyUser> users = ReadBindery(*server);
-      const BinderyUser* now = FindUser(users, userName);
-      if (now == nullptr || now->hash != user->hash) serverLock.reset();
+      // workstation of the server waits for that lock. Under the lock, once, the slot is taken
+      // (when not attached yet: a failed login leaves the attachment), its use recorded, and
+      // the user logged in only while the bindery is still the version checked.
+      FileStamp checked;
+      const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
+      const std::uint16_t verdict = Verdict(users, userName, password);
+      const BinderyUser* user = FindUser(users, userName);
+      ConnectionSlot taken;
+      {
+        const FileLock serverLock = ServerLock(*server);
+        if (verdict == 0 && StampOf(server->bindery) != checked) continue;
+        ConnectionTable table = ReadTable(*server);
+        bool changed = false;
+        int number = attached ? state.Connection(server->name)->slot : 0;
+        if (!attached) {
+          // This workstation holds no connection here, so every slot the table gives it is
+          // stale.
+          changed = std::erase_if(table.slots, [&](const ConnectionSlot& slot) {
+                      return slot.holder == options_.self;
+                    }) > 0;
+          number = table.LowestFree(server->connections);
+          if (number == 0) {
+            if (changed) WriteTable(*server, table);
+            return kNoFreeConnection;
+          }
+          ConnectionSlot fresh{number,
+                               options_.self,
+                               "",
+                               options_.clock(),
+                               options_.boot,
+                               options_.launcher.has_value(),
+                               {}};
+          if (options_.launcher) fresh.users.push_back(*options_.launcher);
+          table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), fresh,
+                                              [](const ConnectionSlot& a, const ConnectionSlot& b) {
+                                                return a.number < b.number;
+                                              }),
+                             fresh);
+          changed = true;
+        }
+        ConnectionSlot* slot = table.Find(number);
+        if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
+        if (useChanged) {
+          const StateConnection& connection = *state.Connection(server->name);
+          slot->byLauncher = connection.byLauncher;
+          slot->users = connection.users;
+          changed = true;
+        }
+        if (verdict == 0) {
+          slot->user = user->name;
+          slot->loginTime = options_.clock();
+          changed = true;
+        }
+        if (changed) WriteTable(*server, table);
+        taken = *slot;
+      }
+      // The state is written once the server's lock is let go: a crash in between leaves a slot
+      // the state does not hold, which this workstation's next attach takes back.
+      if (!attached) {
+        StateConnection fresh{
+            server->name, taken.number, "", taken.loginTime, options_.launcher.has_value(), {}};
+        if (options_.launcher) fresh.users.push_back(*options_.launcher);
+        state.connections.push_back(std::move(fresh));
+      }
+      StateConnection& connection = *state.Connection(server->name);
+      if (verdict == 0) {
+        connection.user = taken.user;
+        connection.loginTime = taken.loginTime;
+        loggedInAs = taken.user;
+      }
+      held->Write();
+      connectionId = static_cast<std::uint16_t>(connection.slot);
+      return verdict;
     }
-    ConnectionTable table = ReadTable(*server);
-    ConnectionSlot* slot = table.Find(connection.slot);
-    if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
-    slot->user = user->name;
-    slot->loginTime = options_.clock();
-    ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
-    connection.user = user->name;
-    connection.loginTime = slot->loginTime;
-    held->Write();
-    loggedInAs = user->name;
-    return 0;
+    problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
+               " changed at every login attempt";
+    return kNetworkFailure;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -584,10 +637,13 @@ std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, in
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
     // Checked outside the server's lock, as a login's password is.
-    const auto supervisor = LockedUser(*server, "SUPERVISOR");
-    if (!supervisor) return kNoSuchObject;
-    if (!PasswordMatches(*supervisor, supervisorPassword)) return kBadPassword;
-    const FileLock lock(server->LockFile(), LockBits(*server));
+    const std::vector<BinderyUser> checked = ReadBindery(*server);
+    const BinderyUser* supervisor = FindUser(checked, "SUPERVISOR");
+    if (supervisor == nullptr) return kNoSuchObject;
+    const PasswordVerdict verdict = CheckPassword(*supervisor, supervisorPassword);
+    if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*supervisor, verdict);
+    if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
+    const FileLock lock = ServerLock(*server);
     const std::vector<BinderyUser> users = ReadBindery(*server);
     const BinderyUser* now = FindUser(users, "SUPERVISOR");
     if (now == nullptr || now->hash != supervisor->hash) return kBadPassword;
@@ -625,7 +681,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock serverLock(server->LockFile(), LockBits(*server));
+    const FileLock serverLock = ServerLock(*server);
     std::string text;
     std::vector<BinderyUser> users;
     ReadNetRecords(server->bindery, [&](const std::string& read) {
@@ -634,7 +690,9 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
     });
     const BinderyUser* user = FindUser(users, userName);
     if (user == nullptr) return kNoSuchObject;
-    if (!PasswordMatches(*user, oldPassword)) return kBadPassword;
+    const PasswordVerdict verdict = CheckPassword(*user, oldPassword);
+    if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
+    if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
     // Only the user's hash changes: the administrator's comments and blank lines stay. The
     // hashes are never left for others to read: a bindery others could read loses their rights
     // with its first change.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/DriveTable.h"
+#include "platform/netware/Bindery.h"
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/LiveProcess.h"
 #include "platform/netware/NetCfg.h"
@@ -99,7 +100,9 @@ class EmulatedNetwork {
     FileLock lock;
     std::filesystem::path file;  // names it in messages
     WorkstationState state;
-    void Write() const;
+    // The state's text as the file holds it now (as read, or as last written).
+    std::string written;
+    void Write();
   };
 
   std::filesystem::path StateFile() const;
@@ -138,7 +141,14 @@ class EmulatedNetwork {
   void LetGo(HeldState& held, const std::string& server);
   bool Alive(const ProcessId& process) const { return options_.alive(process); }
   // Takes the lowest free slot for this workstation, after taking back its stale ones.
-  std::uint16_t Attach(const ServerConfig& server, HeldState& held);
+  // This process uses the connection from now on; whether that changed it.
+  bool Use(StateConnection& connection) const;
+  // 0 when the user is in the bindery read and the password is theirs, else the code.
+  std::uint16_t Verdict(const std::vector<BinderyUser>& users, const std::string& userName,
+                        const std::string& password);
+  // A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
+  std::uint16_t NotChecked(const BinderyUser& user, const PasswordVerdict& verdict);
+  void WriteTable(const ServerConfig& server, const ConnectionTable& table) const;
   // loggedIn: what the server's table says, never the state.
   std::uint16_t ResolveMapping(const ServerConfig& server, bool loggedIn,
                                const std::string& serverPath, StateMapping& mapping);

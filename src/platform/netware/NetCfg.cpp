@@ -131,6 +131,15 @@ class Parser {
       server.connections = n;
       return;
     }
+    if (key == "LOCK WAIT") {
+      int seconds = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (error != std::errc{} || end != value.data() + value.size() || seconds < 1 ||
+          seconds > 3600)
+        Fail("LOCK WAIT must be a number of seconds from 1 to 3600, not \"" + Shown(value) + "\"");
+      server.lockWait = std::chrono::seconds(seconds);
+      return;
+    }
     Fail("unknown key \"" + Shown(key) + "\" in [SERVER " + server.name + "]");
   }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/netware/NetFiles.h"
 
 namespace lanrover::netware {
 
@@ -22,6 +25,8 @@ struct ServerConfig {
   std::vector<VolumeConfig> volumes;
   std::filesystem::path bindery;
   int connections = 250;
+  // How long an operation waits for the server's lock before it gives up with "server busy".
+  std::chrono::milliseconds lockWait = FileLock::kDefaultWait;
 
   // Listed on the network: its SYS volume directory is there now.
   bool Up() const;

@@ -22,6 +22,10 @@ std::string CompletionMeaning(std::uint16_t code) {
       return "no connection to the server";
     case kLocalDrive:
       return "the drive letter is a local drive";
+    case kServerBusy:
+      return "server busy";
+    case kOutOfMemory:
+      return "could not check: not enough memory";
     case kNetworkFailure:
       return "the network's files could not be read or written";
     default:

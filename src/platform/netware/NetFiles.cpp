@@ -9,11 +9,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
 #include <utility>
+
+#include "platform/signals/WakeSignal.h"
 
 namespace lanrover::netware {
 
@@ -21,8 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A holder keeps the lock only for one read-modify-write; this is far beyond that.
-constexpr auto kLockPatience = std::chrono::seconds(20);
 // Another host's rename reaches this one's caches within a second or two (a FUSE mount keeps
 // entries and attributes for a second by default); past that a read that is still cut is a
 // file that really is.
@@ -32,6 +33,12 @@ constexpr std::size_t kTempSuffix = 6;
 
 std::string Why(const fs::path& file, const std::string& what) {
   return file.string() + ": " + what + ": " + std::strerror(errno);
+}
+
+std::string Seconds(std::chrono::milliseconds span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", static_cast<double>(span.count()) / 1000.0);
+  return text;
 }
 
 // ESTALE, or ENOENT from a descriptor that was open: the name or descriptor led to a file
@@ -52,7 +59,12 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& name) {
+FileStamp StampFrom(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& name,
+                                    FileStamp* stamp) {
   const fs::path file = dir.Path() / name;
   const posix::UniqueFd fd(
       ::openat(dir.Fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -63,7 +75,9 @@ std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& 
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) Fail(file, "cannot read");
   if (!S_ISREG(info.st_mode)) throw NetFileError(file.string() + ": not a regular file");
+  if (stamp != nullptr) *stamp = StampFrom(info);
   std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[8192];
   for (;;) {
     const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
@@ -129,13 +143,14 @@ NetDirectory::NetDirectory(const fs::path& dir, bool noFollow)
   if (!fd_) throw NetFileError(Why(dir, "cannot open the directory"));
 }
 
-FileLock::FileLock(const fs::path& lockFile, mode_t mode)
+FileLock::FileLock(const fs::path& lockFile, mode_t mode, std::chrono::milliseconds wait)
     : FileLock(
           NetDirectory(lockFile.parent_path().empty() ? fs::path(".") : lockFile.parent_path()),
-          lockFile.filename().string(), mode) {}
+          lockFile.filename().string(), mode, wait) {}
 
-FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode) {
-  const fs::path lockFile = dir.Path() / name;
+FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode,
+                   std::chrono::milliseconds wait)
+    : file_(dir.Path() / name), asked_(std::chrono::steady_clock::now()) {
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   // The bits are set by whoever makes the lock file, and mended by its owner (a file made
   // before they were kept); another user's file stays as it is.
@@ -152,32 +167,70 @@ FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode
     if (errno != ENOENT) break;
     fd_.Reset(::openat(dir.Fd(), name.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
     if (fd_ && ::fchmod(fd_.Get(), mode) != 0) {
-      throw NetFileError(Why(lockFile, "cannot set the lock file's permissions"));
+      throw NetFileError(Why(file_, "cannot set the lock file's permissions"));
     }
     if (!fd_ && errno != EEXIST) break;
   }
-  if (!fd_) throw NetFileError(Why(lockFile, "cannot open the lock file"));
+  if (!fd_) throw NetFileError(Why(file_, "cannot open the lock file"));
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-  auto pause = std::chrono::microseconds(200);
-  while (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) != 0) {
-    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) ||
-        std::chrono::steady_clock::now() > deadline) {
-      throw NetFileError(Why(lockFile, "cannot take the lock"));
+  // A free lock is taken without a timer.
+  if (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) != 0) {
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+      throw NetFileError(Why(file_, "cannot take the lock"));
     }
-    std::this_thread::sleep_for(pause);
-    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+    // The kernel queues the waiters and wakes them when the holder lets go; the alarm ends the
+    // wait at its bound. Another signal's interruption waits on.
+    const signals::WakeAlarm alarm(wait);
+    while (::fcntl(fd_.Get(), F_OFD_SETLKW, &lock) != 0) {
+      if (errno != EINTR) throw NetFileError(Why(file_, "cannot take the lock"));
+      if (alarm.Expired()) {
+        throw NetLockBusy(file_.string() + ": busy: others held the lock for " + Seconds(wait));
+      }
+    }
   }
+  taken_ = std::chrono::steady_clock::now();
+}
+
+namespace {
+
+std::function<void(const LockUse&)>& Watcher() {
+  static std::function<void(const LockUse&)> watcher;
+  return watcher;
+}
+
+}  // namespace
+
+FileLock::~FileLock() {
+  if (!Watcher()) return;
+  const auto released = std::chrono::steady_clock::now();
+  fd_.Reset();
+  Watcher()({file_, asked_, taken_, released});
+}
+
+void WatchLocks(std::function<void(const LockUse&)> watcher) {
+  Watcher() = std::move(watcher);
+}
+
+std::optional<FileStamp> StampOf(const NetDirectory& dir, const std::string& name) {
+  struct stat info {};
+  if (::fstatat(dir.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return StampFrom(info);
+  if (errno == ENOENT) return std::nullopt;
+  throw NetFileError(Why(dir.Path() / name, "cannot look at"));
+}
+
+std::optional<FileStamp> StampOf(const fs::path& file) {
+  const NetDirectory dir(file.parent_path().empty() ? fs::path(".") : file.parent_path());
+  return StampOf(dir, file.filename().string());
 }
 
 bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
-                    const std::function<void(const std::string&)>& use) {
+                    const std::function<void(const std::string&)>& use, FileStamp* stamp) {
   auto pause = std::chrono::milliseconds(1);
   for (int attempt = 1;; ++attempt) {
     try {
-      const auto text = ReadOnce(dir, name);
+      const auto text = ReadOnce(dir, name, stamp);
       if (!text) return false;
       use(*text);
       return true;
@@ -192,9 +245,10 @@ bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
   }
 }
 
-bool ReadNetRecords(const fs::path& file, const std::function<void(const std::string&)>& use) {
+bool ReadNetRecords(const fs::path& file, const std::function<void(const std::string&)>& use,
+                    FileStamp* stamp) {
   const NetDirectory dir(file.parent_path().empty() ? fs::path(".") : file.parent_path());
-  return ReadNetRecords(dir, file.filename().string(), use);
+  return ReadNetRecords(dir, file.filename().string(), use, stamp);
 }
 
 std::optional<std::string> ReadNetFile(const fs::path& file) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,6 +25,12 @@ class NetFileError : public std::runtime_error {
 // A read that caught the file while another host replaced it: its handle went stale, or the
 // text came back cut (its END line or size do not match). Opening it again gives the new file.
 class NetFileChanging : public NetFileError {
+ public:
+  using NetFileError::NetFileError;
+};
+
+// A lock that others held for the whole of the wait: the server is busy, no file failed.
+class NetLockBusy : public NetFileError {
  public:
   using NetFileError::NetFileError;
 };
@@ -50,28 +58,64 @@ class NetDirectory {
 
 // An exclusive fcntl lock on a lock file that is never renamed, held for the object's life.
 // Open file description locks, so that two holders in one process exclude each other too; they
-// hold over NFS and GlusterFS. A holder that dies releases it. Waits at most a bounded time,
-// then throws. A lock file made here gets exactly the permission bits mode, whatever the umask;
-// one made before with other bits is mended by its owner.
+// hold over NFS and GlusterFS. A holder that dies releases it. The wait is in the kernel's queue
+// of the lock, bounded by a timer: past the bound it throws NetLockBusy. A lock file made here
+// gets exactly the permission bits mode, whatever the umask; one made before with other bits is
+// mended by its owner.
 class FileLock {
  public:
-  explicit FileLock(const std::filesystem::path& lockFile, mode_t mode = 0600);
-  FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600);
+  static constexpr std::chrono::seconds kDefaultWait{20};
+
+  explicit FileLock(const std::filesystem::path& lockFile, mode_t mode = 0600,
+                    std::chrono::milliseconds wait = kDefaultWait);
+  FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600,
+           std::chrono::milliseconds wait = kDefaultWait);
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
 
  private:
   posix::UniqueFd fd_;
+  std::filesystem::path file_;
+  std::chrono::steady_clock::time_point asked_;
+  std::chrono::steady_clock::time_point taken_;
 };
+
+// One hold of a lock of this process, told to the lock watcher when the lock is let go: when it
+// was asked for, taken and let go (steady clock, which every process of the host shares).
+struct LockUse {
+  std::filesystem::path file;
+  std::chrono::steady_clock::time_point asked;
+  std::chrono::steady_clock::time_point taken;
+  std::chrono::steady_clock::time_point released;
+};
+// For the bench and for tests that count the holds: one watcher a process, none by default.
+void WatchLocks(std::function<void(const LockUse&)> watcher);
+
+// What identifies one version of a file that is only ever replaced whole (renamed in): a write
+// never keeps the inode it replaces, and an edit in place changes the size or the time.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  time_t seconds = 0;
+  long nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file now, read afresh without following a link; none when it does not exist.
+// Throws NetFileError when it cannot be looked at.
+std::optional<FileStamp> StampOf(const NetDirectory& dir, const std::string& name);
+std::optional<FileStamp> StampOf(const std::filesystem::path& file);
 
 // Reads the file afresh and hands its whole text to use, which parses it and throws
 // NetFileChanging for a cut text. While the read comes back stale or cut it is made again from
 // the open, a bounded number of times; then the file is reported unreadable. False when the file
 // does not exist. Only a regular file is read, without following a link and without blocking.
+// stamp, when given, gets the stamp of the version read.
 bool ReadNetRecords(const NetDirectory& dir, const std::string& name,
-                    const std::function<void(const std::string&)>& use);
+                    const std::function<void(const std::string&)>& use, FileStamp* stamp = nullptr);
 bool ReadNetRecords(const std::filesystem::path& file,
-                    const std::function<void(const std::string&)>& use);
+                    const std::function<void(const std::string&)>& use, FileStamp* stamp = nullptr);
 
 // The whole file, read as ReadNetRecords reads it; none when it does not exist.
 std::optional<std::string> ReadNetFile(const std::filesystem::path& file);

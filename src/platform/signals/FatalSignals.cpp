@@ -17,6 +17,7 @@ constexpr int kSlots = 16;
 struct Slot {
   FatalCleanup cleanup = nullptr;
   void* context = nullptr;
+  bool alsoOnDeferredEnd = false;
 };
 
 // A signal handler reaches nothing but static storage; all of the registry lives here.
@@ -26,6 +27,9 @@ std::atomic<int> gRegistered{0};  // live registrations
 std::atomic_flag gRunning = ATOMIC_FLAG_INIT;
 std::array<struct sigaction, NSIG> gReplaced{};
 std::array<bool, NSIG> gInstalled{};
+// Scopes of DeferredEnd now alive, and the signal that came during one.
+std::atomic<int> gDeferring{0};
+std::atomic<int> gEndRequested{0};
 // Scopes of IgnoredFatalSignals now alive, by signal.
 std::array<std::atomic<int>, NSIG> gIgnoring{};
 static_assert(NSIG <= 65, "a signal mask of 64 bits holds every signal");
@@ -66,13 +70,29 @@ constexpr std::array kClassic = {SIGHUP,
 template <class Visit>
 void ForEachFatalSignal(Visit visit) {
   for (const int sig : kClassic) visit(sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
+  // SIGRTMAX is the wake signal (WakeSignal.h), which ends only a blocking call.
+  for (int sig = SIGRTMIN; sig < SIGRTMAX; ++sig) visit(sig);
 }
 
 // C++ linkage keeps the handler inside this file: a C name would clash with any other one.
+void RunDeferredEndCleanups(int sig) noexcept {
+  if (gRunning.test_and_set()) return;
+  for (int slot = gUsed.load() - 1; slot >= 0; --slot) {
+    const Slot& taken = gSlots[static_cast<std::size_t>(slot)];
+    if (taken.cleanup != nullptr && taken.alsoOnDeferredEnd) taken.cleanup(sig, taken.context);
+  }
+  gRunning.clear();
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void* context) {
   const auto index = static_cast<std::size_t>(sig);
   if (gIgnoring[index].load() > 0) return;
+  if ((sig == SIGHUP || sig == SIGTERM) && gDeferring.load() > 0) {
+    int none = 0;
+    gEndRequested.compare_exchange_strong(none, sig);
+    RunDeferredEndCleanups(sig);
+    return;
+  }
   RunFatalCleanups(sig);
   // The handler ours replaced runs as it would have without us (a sanitizer's report, a host
   // program's own handling); the default action only when there was none.
@@ -153,13 +173,14 @@ void NothingToClean(int, void*) noexcept {}
 
 }  // namespace
 
-FatalCleanupRegistration::FatalCleanupRegistration(FatalCleanup cleanup, void* context) {
+FatalCleanupRegistration::FatalCleanupRegistration(FatalCleanup cleanup, void* context,
+                                                   bool alsoOnDeferredEnd) {
   BlockFatalSignals block;
   // Always above every live one, so that the reverse order is the reverse of registration; a
   // freed slot below the top is reused only once the slots above it are freed too.
   const int slot = gUsed.load();
   if (slot >= kSlots) throw std::length_error("too many fatal-signal clean-ups");
-  gSlots[static_cast<std::size_t>(slot)] = {cleanup, context};
+  gSlots[static_cast<std::size_t>(slot)] = {cleanup, context, alsoOnDeferredEnd};
   gUsed.store(slot + 1);
   slot_ = slot;
   if (gRegistered.fetch_add(1) == 0) InstallHandlers();
@@ -198,6 +219,18 @@ IgnoredFatalSignals::~IgnoredFatalSignals() {
   for (int sig = 1; sig < NSIG; ++sig) {
     if ((mask_ & (1ULL << (sig - 1))) != 0) gIgnoring[static_cast<std::size_t>(sig)].fetch_sub(1);
   }
+}
+
+DeferredEnd::DeferredEnd() : installed_(NothingToClean, nullptr) {
+  gDeferring.fetch_add(1);
+}
+
+DeferredEnd::~DeferredEnd() {
+  gDeferring.fetch_sub(1);
+}
+
+int EndRequested() noexcept {
+  return gEndRequested.load();
 }
 
 void TakeDefaultAction(int sig) noexcept {

@@ -9,15 +9,18 @@ namespace lanrover::signals {
 using FatalCleanup = void (*)(int sig, void* context) noexcept;
 
 // The one owner of the signals whose default action ends the process (the catchable ones, the
-// real-time signals included). Its handlers go in when the first clean-up registers, one call a
-// signal, and the ones they replaced are put back when the last is withdrawn, unless someone
-// replaced ours since. A signal that was ignored stays ignored. On a signal, the clean-ups run in
-// the reverse order of their registration, each at most once; then the handler that ours
-// replaced runs (plain or with its siginfo), or the signal's default action is taken when there
-// was none.
+// real-time signals included, but for the wake signal). Its handlers go in when the first clean-up
+// registers, one call a signal, and the ones they replaced are put back when the last is withdrawn,
+// unless someone replaced ours since. A signal that was ignored stays ignored. On a signal, the
+// clean-ups run in the reverse order of their registration, each at most once; then the handler
+// that ours replaced runs (plain or with its siginfo), or the signal's default action is taken when
+// there was none.
+//
+// A clean-up registered also for a deferred end (alsoOnDeferredEnd) runs as well when SIGHUP or
+// SIGTERM comes while a DeferredEnd lives; nothing else does then.
 class FatalCleanupRegistration {
  public:
-  FatalCleanupRegistration(FatalCleanup cleanup, void* context);
+  FatalCleanupRegistration(FatalCleanup cleanup, void* context, bool alsoOnDeferredEnd = false);
   ~FatalCleanupRegistration();
   FatalCleanupRegistration(const FatalCleanupRegistration&) = delete;
   FatalCleanupRegistration& operator=(const FatalCleanupRegistration&) = delete;
@@ -40,6 +43,25 @@ class IgnoredFatalSignals {
   FatalCleanupRegistration installed_;
   unsigned long long mask_ = 0;
 };
+
+// While it lives, SIGHUP and SIGTERM do not end the process at once: only the clean-ups
+// registered for a deferred end run (a running child's group is ended), the signal is recorded,
+// and the process goes on, so that its own clean-up (a server set's mapping and login) runs
+// before it ends. Whoever made the scope then asks EndRequested and ends the process by the
+// signal (TakeDefaultAction) once that clean-up is done. Scopes nest.
+class DeferredEnd {
+ public:
+  DeferredEnd();
+  ~DeferredEnd();
+  DeferredEnd(const DeferredEnd&) = delete;
+  DeferredEnd& operator=(const DeferredEnd&) = delete;
+
+ private:
+  FatalCleanupRegistration installed_;
+};
+
+// The first SIGHUP or SIGTERM that came during a DeferredEnd; 0 when none did.
+int EndRequested() noexcept;
 
 // Runs every registered clean-up now, as a fatal signal would, without ending the process
 // (for an exit that does not unwind). Async-signal-safe.

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,6 +28,20 @@ using detail::RawInputModes;
 using detail::TakeStatusAnswers;
 
 namespace {
+
+// Reads only what waits now: another process of the terminal (a program's own child left
+// behind) may have taken the input the poll saw, and the read must not then wait for input
+// that never comes. The descriptor is shared with the launcher's parent, so its flags are put
+// back at once.
+ssize_t ReadWaiting(int fd, char* buffer, std::size_t size) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const ssize_t n = read(fd, buffer, size);
+  const int error = errno;
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags);
+  errno = error;
+  return n;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -153,8 +168,9 @@ void TerminalConsole::DrainInput(Clock::time_point deadline, std::chrono::millis
     if (ready < 0) continue;
     if ((fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;  // nothing more will come
     char buffer[256];
-    const ssize_t n = read(options_.inFd, buffer, sizeof buffer);
+    const ssize_t n = ReadWaiting(options_.inFd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) continue;
     if (n <= 0) return;
     seen.append(buffer, static_cast<std::size_t>(n));
     NoteStatusAnswers(TakeStatusAnswers(seen));

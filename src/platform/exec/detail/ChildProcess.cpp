@@ -80,6 +80,8 @@ void EndChildOnFatalSignal(int sig, void*) noexcept {
   // The group may hold the child's own children still; a lone child is killed only unreaped.
   if (child.group || !reaped) kill(target, SIGKILL);
   if (!reaped) waitpid(pid, nullptr, 0);
+  // Reaped: its number may be another process's from now on.
+  gChild.pid.store(0);
   if (child.group) GiveForeground(getpgrp());
   if (child.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &child.modes);
   errno = saved;
@@ -90,7 +92,7 @@ void EndChildOnFatalSignal(int sig, void*) noexcept {
 class ChildEndedWithLauncher {
  public:
   ChildEndedWithLauncher(bool group, bool haveModes, const termios& modes)
-      : fatal_(EndChildOnFatalSignal, nullptr) {
+      : fatal_(EndChildOnFatalSignal, nullptr, true) {
     gChild.modes = modes;
     gChild.haveModes = haveModes;
     gChild.group = group;
@@ -110,7 +112,7 @@ bool OwnsForeground() {
 }
 
 // In the child after fork: only async-signal-safe calls until exec.
-[[noreturn]] void StartChild(char* const* argv, const char* program, int directory, bool foreground,
+[[noreturn]] void StartChild(char* const* argv, int program, int directory, bool foreground,
                              int errorFd) {
   if (foreground) {
     setpgid(0, 0);
@@ -128,7 +130,12 @@ bool OwnsForeground() {
   if (fchdir(directory) != 0) {
     error = -errno;
   } else {
-    execve(program, argv, environ);
+    execveat(program, "", argv, environ, AT_EMPTY_PATH);
+    // A script: its interpreter opens it again as /dev/fd/N, which a descriptor closed at the
+    // exec would not let it.
+    if (errno == ENOENT && fcntl(program, F_SETFD, 0) == 0) {
+      execveat(program, "", argv, environ, AT_EMPTY_PATH);
+    }
     error = errno;
   }
   [[maybe_unused]] ssize_t written = write(errorFd, &error, sizeof error);
@@ -178,14 +185,19 @@ int ReadStartError(int fd) {
 
 }  // namespace
 
-int RunChild(const ChildCommand& command, int directory) {
+int RunChild(const ChildCommand& command, int directory, int program) {
   std::vector<char*> argv;
   argv.reserve(command.args.size() + 1);
   for (const std::string& arg : command.args) {
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  const std::string program = command.program.string();
+  posix::UniqueFd opened;
+  if (program < 0) {
+    opened.Reset(open(command.program.c_str(), O_PATH | O_CLOEXEC));
+    if (!opened) return dos::DosErrorFromErrno(errno);
+    program = opened.Get();
+  }
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -205,7 +217,7 @@ int RunChild(const ChildCommand& command, int directory) {
     return errno == ENOMEM || errno == EAGAIN ? kNoMemoryForChild : dos::DosErrorFromErrno(errno);
   }
   if (child == 0) {
-    StartChild(argv.data(), program.c_str(), directory, foreground, writeEnd.Get());
+    StartChild(argv.data(), program, directory, foreground, writeEnd.Get());
   }
   endedWithLauncher.Watch(child);
   writeEnd.Reset();
@@ -213,6 +225,18 @@ int RunChild(const ChildCommand& command, int directory) {
     // Both sides set the group, so that it exists whichever runs first.
     setpgid(child, child);
     GiveForeground(child);
+  }
+  // A hang-up or a termination deferred before the child was watched ends it now, as the
+  // handler would have; the handler is held off meanwhile, so it is ended once.
+  if (const int sig = signals::EndRequested(); sig != 0) {
+    sigset_t ends;
+    sigset_t saved;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGHUP);
+    sigaddset(&ends, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ends, &saved);
+    EndChildOnFatalSignal(sig, nullptr);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
   }
   const int startError = ReadStartError(readEnd.Get());
   WaitForChild(child, foreground);

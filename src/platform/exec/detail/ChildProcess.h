@@ -14,7 +14,10 @@ inline constexpr int kNoMemoryForChild = -1;
 // that is the foreground one until it ends (otherwise it stays in the launcher's job); meanwhile
 // the launcher ignores SIGINT and SIGQUIT, so Ctrl+C reaches only the child. Returns 0 when the
 // child ran (its exit status is not looked at), kNoMemoryForChild, or the DOS error code of the
-// failed start (directory change or exec in the child).
-int RunChild(const ChildCommand& command, int directory);
+// failed start (directory change or exec in the child). The program is started from the file
+// open as `program` (execveat of the descriptor; a script's interpreter is given /dev/fd/N), so
+// the name that was checked is not looked up again; without one (-1) command.program is opened
+// here, once.
+int RunChild(const ChildCommand& command, int directory, int program = -1);
 
 }  // namespace lanrover::exec

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lanrover::netbench {
+
+// One hold of the server's lock: asked, taken and let go, in steady-clock nanoseconds (one clock
+// for every process of the host).
+struct LockHold {
+  std::int64_t asked = 0;
+  std::int64_t taken = 0;
+  std::int64_t released = 0;
+};
+
+struct WorkerResult {
+  std::uint16_t code = 0xFFFF;  // what the operation answered; FFFFh: the worker died
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::vector<LockHold> holds;
+  std::string problem;
+};
+
+// What a worker does once the crowd starts: made before the start (its network opened), run
+// after it; the completion code it answers, with why when it failed.
+struct Work {
+  std::function<std::uint16_t()> run;
+  std::function<std::string()> problem;
+};
+
+// n processes, each made ready by prepare(k) (k from 1 to n), all started at one moment once
+// every one is ready; each tells its result through a file in scratch. The holds of the lock
+// files named lockName are recorded.
+std::vector<WorkerResult> RunCrowd(int n, const std::filesystem::path& scratch,
+                                   const std::string& lockName,
+                                   const std::function<Work(int)>& prepare);
+
+std::int64_t SteadyNanoseconds();
+
+}  // namespace lanrover::netbench

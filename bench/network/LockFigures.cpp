@@ -1,0 +1,55 @@
+#include "LockFigures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace lanrover::netbench {
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+LockFigures FiguresOf(const std::vector<WorkerResult>& results) {
+  LockFigures figures;
+  std::vector<double> waits;
+  std::vector<double> holds;
+  // +1/-1 steps of the number waiting and the number holding, swept in time order.
+  std::vector<std::pair<std::int64_t, std::pair<int, int>>> steps;
+  for (const WorkerResult& result : results) {
+    for (const LockHold& hold : result.holds) {
+      waits.push_back(static_cast<double>(hold.taken - hold.asked) / 1e9);
+      holds.push_back(static_cast<double>(hold.released - hold.taken) / 1e9);
+      steps.push_back({hold.asked, {1, 0}});
+      steps.push_back({hold.taken, {-1, 1}});
+      steps.push_back({hold.released, {0, -1}});
+    }
+  }
+  if (results.empty() || waits.empty()) return figures;
+  std::sort(steps.begin(), steps.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  int waiting = 0;
+  int holding = 0;
+  double waited = 0;
+  double idle = 0;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    waiting += steps[i].second.first;
+    holding += steps[i].second.second;
+    if (i + 1 == steps.size()) break;
+    const double span = static_cast<double>(steps[i + 1].first - steps[i].first);
+    if (waiting > 0) {
+      waited += span;
+      if (holding == 0) idle += span;
+    }
+  }
+  figures.idleShare = waited > 0 ? idle / waited : 0;
+  figures.medianWait = Median(waits);
+  figures.worstWait = *std::max_element(waits.begin(), waits.end());
+  figures.medianHold = Median(holds);
+  figures.holdsPerWorker = static_cast<double>(waits.size()) / static_cast<double>(results.size());
+  return figures;
+}
+
+}  // namespace lanrover::netbench
