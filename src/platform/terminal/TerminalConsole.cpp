@@ -52,9 +52,6 @@ void TerminalConsole::Take() {
     throw NoTerminal("the terminal \"" + term +
                      "\" cannot show the screen: it has no cursor addressing");
   }
-  if ((fcntl(options_.outFd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
-    throw NoTerminal("the terminal cannot be written to");
-  }
   // Checked before anything is drawn: on a smaller terminal the screens would be cut.
   const ScreenSize size = TtySize().value_or(ScreenSize{});
   crt::RequireScreenSize(size);

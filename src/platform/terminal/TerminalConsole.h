@@ -57,8 +57,9 @@ class TerminalConsole : public crt::ConsoleDevice {
   void TakeBack();
   // Leaves the screen for the terminal's normal one, unless a suspend left it already.
   void LeaveScreen(TakenTerminal& taken) noexcept;
-  // Sends the image (what changed of it), then `after`, in one write.
-  void Draw(std::string_view after = {});
+  // Sends the image (what changed of it), then `after`, in one write; false when the write
+  // failed (errno says why).
+  bool Draw(std::string_view after = {});
   // The next Draw clears the terminal and sends every cell: what it shows is new or no longer
   // known.
   void ForgetDrawn();
@@ -67,7 +68,8 @@ class TerminalConsole : public crt::ConsoleDevice {
   std::optional<crt::ScreenSize> TtySize() const;
   void ResizeNow();
   void QueueResize(crt::ScreenSize size);
-  void WriteRaw(std::string_view bytes) const;
+  // False when not all of it could be written (errno says why).
+  bool WriteRaw(std::string_view bytes) const;
   // Switches mouse reports off and drops the input the terminal has sent meanwhile.
   void MouseOff();
   // Forgets the input read and not delivered, the start of a sequence included.

@@ -1,4 +1,6 @@
 
+#include <cerrno>
+
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/terminal/detail/MouseReports.h"
 #include "platform/terminal/detail/StatusReports.h"
@@ -18,12 +20,13 @@ const std::string kMouseOnAndQuery = std::string(kMouseOn) + std::string(kStatus
 
 }  // namespace
 
-void TerminalConsole::Draw(std::string_view after) {
+bool TerminalConsole::Draw(std::string_view after) {
   writer_->Draw(image_, imageSize_, shown_, cursor_);
   std::string& bytes = writer_->Pending();
   bytes.append(after);
-  WriteRaw(bytes);
+  const bool sent = WriteRaw(bytes);
   bytes.clear();
+  return sent;
 }
 
 void TerminalConsole::ForgetDrawn() {
@@ -45,7 +48,13 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
     ++statusOutstanding_;
     statusAskedAt_ = std::chrono::steady_clock::now();
   }
-  Draw(asking ? kMouseOnAndQuery : std::string_view{});
+  if (!Draw(asking ? kMouseOnAndQuery : std::string_view{}) && taking && errno == EBADF) {
+    // A descriptor open for reading only: the take is given back, its query never went out.
+    statusOutstanding_ = 0;
+    statusAskedAt_.reset();
+    Release();
+    throw crt::NoTerminal("the terminal cannot be written to");
+  }
 }
 
 void TerminalConsole::Repaint() {

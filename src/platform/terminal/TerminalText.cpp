@@ -12,14 +12,15 @@ namespace lanrover::terminal {
 
 using detail::GlyphChoice;
 
-void TerminalConsole::WriteRaw(std::string_view bytes) const {
+bool TerminalConsole::WriteRaw(std::string_view bytes) const {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(options_.outFd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 void TerminalConsole::Bell() {
