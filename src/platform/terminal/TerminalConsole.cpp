@@ -1,6 +1,5 @@
 #include "platform/terminal/TerminalConsole.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 

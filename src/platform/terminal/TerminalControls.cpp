@@ -37,8 +37,9 @@ std::string WithNumbers(const std::string& pattern, int first, int second = 0) {
 }  // namespace
 
 TerminalControls TerminalControls::Load(const std::string& term) {
-  // No descriptor: terminfo would ask the terminal for its modes and size, which the back end
-  // takes itself.
+  // No descriptor and no look at LINES and COLUMNS: terminfo would ask the terminal for its modes
+  // and size, which the back end takes itself.
+  use_env(FALSE);
   return detail::WithTerminfo(term, -1, [] {
     TerminalControls controls;
     controls.known = true;

@@ -120,8 +120,7 @@ TerminalSignals::TerminalSignals() : fatal_(OnFatalSignal, nullptr) {
   state.wakeRead = fds[0];
   state.wakeWrite = fds[1];
   WatchWindowSize();
-  // Ours before the screen library looks: it then leaves stops to us. A launcher started with
-  // stops ignored keeps them ignored.
+  // A launcher started with stops ignored keeps them ignored.
   WatchStop(&savedStop);
   if (savedStop.sa_handler == SIG_IGN) sigaction(SIGTSTP, &savedStop, nullptr);
   continued = 0;
