@@ -177,9 +177,9 @@ posix::UniqueFd OpenLockFile(const NetDirectory& dir, const std::string& name, m
 
 FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode,
                    std::chrono::milliseconds wait)
-    : fd_(OpenLockFile(dir, name, mode)),
-      file_(dir.Path() / name),
-      asked_(std::chrono::steady_clock::now()) {
+    : asked_(std::chrono::steady_clock::now()),
+      fd_(OpenLockFile(dir, name, mode)),
+      file_(dir.Path() / name) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;

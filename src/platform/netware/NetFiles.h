@@ -80,9 +80,10 @@ class FileLock {
   ~FileLock();
 
  private:
+  // Asked for before the file is opened, as the wait is counted from there.
+  std::chrono::steady_clock::time_point asked_;
   posix::UniqueFd fd_;
   std::filesystem::path file_;
-  std::chrono::steady_clock::time_point asked_;
   std::chrono::steady_clock::time_point taken_;
 };
 
