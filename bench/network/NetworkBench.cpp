@@ -205,6 +205,13 @@ void Phases(const Settings& settings, const std::string& where) {
             Fixed(spread, 1, "x") + " (" + Fixed(1000 * f.lock.worstWait, 0, "/") +
                 Fixed(1000 * f.lock.medianWait, 0, " ms)"),
             "under 3x", spread < 3);
+        Figure(label + ": lock hand-over while waited for",
+               Fixed(100 * f.lock.handoverShare, 1, "%"));
+        const double queuedSpread =
+            f.lock.medianQueuedWait > 0 ? f.lock.worstQueuedWait / f.lock.medianQueuedWait : 0;
+        Figure(label + ": worst wait / median of the takes that queued",
+               Fixed(queuedSpread, 1, "x") + " (" + Fixed(1000 * f.lock.worstQueuedWait, 0, "/") +
+                   Fixed(1000 * f.lock.medianQueuedWait, 0, " ms)"));
       }
       // A mapping changes nothing of the server's; a login and a logout change one slot.
       const double most = op == Operation::Map ? 0 : 1;
