@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (library.Init(std::make_unique<lib::MemIdStream>(bytes), "")) {
     Check(library.Directory().size() * lib::kDirEntrySize + lib::kLibHeaderSize <= size);
     ColorSets sets;
-    std::uint16_t status = 0;
     std::vector<std::string> popups;
-    lanrover::config::LoadColorSets(library, sets, status,
+    lanrover::config::LoadColorSets(library, sets,
                                     [&](const std::string& text) { popups.push_back(text); });
     Check(popups.size() <= 6);
     const ColorSets builtIn;
@@ -59,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const lib::DirEntry& entry : library.Directory()) {
       std::unique_ptr<lib::Root> object;
       library.GetEntry(entry.Name(), object);
-      Check((library.GetStatus() == lib::kStatusOk) || object == nullptr);
+      Check((library.GetStatus() == lib::StreamStatus::Ok) || object == nullptr);
     }
   } else {
-    Check(library.InitStatus() != lib::kStatusOk);
+    Check(library.InitStatus() != lib::StreamStatus::Ok);
   }
 
   lib::OpLibrary withSignature;

@@ -17,55 +17,58 @@ constexpr std::uint16_t kLibBufferSize = 1024;
 // Reads one set from the open library; the set keeps its value unless the read succeeds. An
 // entry holding the empty object record loads nothing, so the set stays as it was.
 template <typename Loadable, typename Set>
-void LoadSet(lib::OpLibrary& TmpLib, std::string_view CSLib, Set& CSname, Set Loadable::*colors,
-             std::uint16_t& Status, const PopupErrorFn& PopupErrorMessage) {
+lib::StreamStatus LoadSet(lib::OpLibrary& TmpLib, std::string_view CSLib, Set& CSname,
+                          Set Loadable::*colors, const PopupErrorFn& PopupErrorMessage) {
   std::unique_ptr<Loadable> CSTmp;
   TmpLib.GetEntry(CSLib, CSTmp);
-  Status = TmpLib.GetStatus();
-  if (Status != 0) {
+  const lib::StreamStatus Status = TmpLib.GetStatus();
+  if (Status != lib::StreamStatus::Ok) {
     PopupErrorMessage("Failed to read [" + std::string(CSLib) +
-                      "] Status = " + std::to_string(Status));
+                      "] Status = " + lib::to_string(Status));
   } else if (CSTmp != nullptr) {
     CSname = CSTmp.get()->*colors;
   }
+  return Status;
 }
 
-void LoadCS(lib::OpLibrary& TmpLib, std::string_view CSLib, crt::ColorSet& CSname,
-            std::uint16_t& Status, const PopupErrorFn& PopupErrorMessage) {
-  LoadSet<lib::LoadableColorSet>(TmpLib, CSLib, CSname, &lib::LoadableColorSet::lcsColors, Status,
-                                 PopupErrorMessage);
+lib::StreamStatus LoadCS(lib::OpLibrary& TmpLib, std::string_view CSLib, crt::ColorSet& CSname,
+                         const PopupErrorFn& PopupErrorMessage) {
+  return LoadSet<lib::LoadableColorSet>(TmpLib, CSLib, CSname, &lib::LoadableColorSet::lcsColors,
+                                        PopupErrorMessage);
 }
 
-void LoadBCS(lib::OpLibrary& TmpLib, std::string_view CSLib, crt::DialogColorSet& CSname,
-             std::uint16_t& Status, const PopupErrorFn& PopupErrorMessage) {
-  LoadSet<LoadabledButtonColorSet>(TmpLib, CSLib, CSname, &LoadabledButtonColorSet::LDColors,
-                                   Status, PopupErrorMessage);
+lib::StreamStatus LoadBCS(lib::OpLibrary& TmpLib, std::string_view CSLib,
+                          crt::DialogColorSet& CSname, const PopupErrorFn& PopupErrorMessage) {
+  return LoadSet<LoadabledButtonColorSet>(TmpLib, CSLib, CSname, &LoadabledButtonColorSet::LDColors,
+                                          PopupErrorMessage);
 }
 
 }  // namespace
 
-void LoadColorLibrary(dos::DosFiles& dos, const std::string& LibName, ColorSets& Sets,
-                      std::uint16_t& Status, const PopupErrorFn& PopupErrorMessage) {
+std::optional<lib::StreamStatus> LoadColorLibrary(dos::DosFiles& dos, const std::string& LibName,
+                                                  ColorSets& Sets,
+                                                  const PopupErrorFn& PopupErrorMessage) {
   lib::OpLibrary TmpLib;
   if (!TmpLib.Init(dos, LibName, lib::kOpenReadOnly, kLibBufferSize, "")) {
     PopupErrorMessage("Failed to initialize " + LibName +
-                      ", Status = " + std::to_string(TmpLib.InitStatus()));
-    return;
+                      ", Status = " + lib::to_string(TmpLib.InitStatus()));
+    return std::nullopt;
   }
-  LoadColorSets(TmpLib, Sets, Status, PopupErrorMessage);
+  const lib::StreamStatus Status = LoadColorSets(TmpLib, Sets, PopupErrorMessage);
   TmpLib.Done();
+  return Status;
 }
 
-void LoadColorSets(lib::OpLibrary& TmpLib, ColorSets& Sets, std::uint16_t& Status,
-                   const PopupErrorFn& PopupErrorMessage) {
+lib::StreamStatus LoadColorSets(lib::OpLibrary& TmpLib, ColorSets& Sets,
+                                const PopupErrorFn& PopupErrorMessage) {
   TmpLib.RegisterHier(lib::LoadableColorSetStream);
   TmpLib.RegisterHier(LoadabledButtonColorSetStream);
-  LoadCS(TmpLib, "CSMenu", Sets.CSMenu, Status, PopupErrorMessage);
-  LoadCS(TmpLib, "CSStat", Sets.CSStat, Status, PopupErrorMessage);
-  LoadCS(TmpLib, "CSView", Sets.CSView, Status, PopupErrorMessage);
-  LoadCS(TmpLib, "CSWind", Sets.CSWind, Status, PopupErrorMessage);
-  LoadCS(TmpLib, "CSDial", Sets.CSDial, Status, PopupErrorMessage);
-  LoadBCS(TmpLib, "CSDBUT", Sets.CSDBut, Status, PopupErrorMessage);
+  LoadCS(TmpLib, "CSMenu", Sets.CSMenu, PopupErrorMessage);
+  LoadCS(TmpLib, "CSStat", Sets.CSStat, PopupErrorMessage);
+  LoadCS(TmpLib, "CSView", Sets.CSView, PopupErrorMessage);
+  LoadCS(TmpLib, "CSWind", Sets.CSWind, PopupErrorMessage);
+  LoadCS(TmpLib, "CSDial", Sets.CSDial, PopupErrorMessage);
+  return LoadBCS(TmpLib, "CSDBUT", Sets.CSDBut, PopupErrorMessage);
 }
 
 }  // namespace lanrover::config

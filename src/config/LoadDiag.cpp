@@ -10,7 +10,7 @@ namespace lanrover::config {
 std::unique_ptr<LoadabledButtonColorSet> LoadabledButtonColorSet::Load(lib::IdStream& S) {
   std::array<std::uint8_t, crt::DialogColorSet::kBytes> bytes{};
   S.Read(bytes.data(), bytes.size());
-  if (S.PeekStatus() != 0) {
+  if (S.PeekStatus() != lib::StreamStatus::Ok) {
     return nullptr;
   }
   return std::make_unique<LoadabledButtonColorSet>(crt::FromBytes<crt::DialogColorSet>(bytes));

@@ -41,8 +41,8 @@ void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
 }  // namespace
 
 SetupDef::SetupDef(Platform& platform, PopupErrorFn ShowError)
-    : SaveColor(platform.crt.TextAttr),
-      LibName(kColorLibraryName),
+    : LibName(kColorLibraryName),
+      saveColor_(platform.crt.TextAttr),
       platform_(platform),
       showError_(std::move(ShowError)) {
   state_.SwapFile = "C:" + SwapFileName(platform.clock);
@@ -50,6 +50,13 @@ SetupDef::SetupDef(Platform& platform, PopupErrorFn ShowError)
 }
 
 const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice) {
+  SystemState state = FindSystemState(ForcedColorChoice);
+  TakeSystemState(state);
+  state_ = std::move(state);
+  return state_;
+}
+
+SystemState SetupDef::FindSystemState(std::optional<crt::ColorChoice> ForcedColorChoice) {
   dos::DosFiles& dos = platform_.dos;
   crt::Crt& crt = platform_.crt;
 
@@ -59,47 +66,49 @@ const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedCo
   state.RunDir = CleanPath(text::JustPathname(dos.FullPathName(dos.ProgramPath())));
   state.MainDir = state.RunDir;
   state.Colors = Colors;
-
-  MouseX = 5;
-  MouseY = 10;
-
-  platform_.win.DefWindowOptions |= win::wBordered;
-  SaveFont = crt.Font8x8Selected();
+  state.SaveFont = crt.Font8x8Selected();
+  state.WindowOptions = platform_.win.DefWindowOptions | win::wBordered;
 
   LibName = FindIniFile(state.RunDir + ";" + state.DefDir, kColorLibraryName);
-  if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, Status, showError_);
+  if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, showError_);
 
-  SystemInitMouse();
+  state.ColorChoice = ForcedColorChoice.value_or(crt.UseColor() ? crt::ColorChoice::ForceColor
+                                                                : crt::ColorChoice::ForceMono);
+  return state;
+}
 
-  crt.DefColorChoice = ForcedColorChoice.value_or(crt.UseColor() ? crt::ColorChoice::ForceColor
-                                                                 : crt::ColorChoice::ForceMono);
-  crt.ReInitCrt();
-
-  if (dos.IsDirectory(state.MainDir + ".")) {
-    ChangeToDirectory(dos, state.MainDir);
+void SetupDef::TakeSystemState(const SystemState& state) {
+  platform_.win.DefWindowOptions = state.WindowOptions;
+  InitMouse(state.Mouse);
+  platform_.crt.DefColorChoice = state.ColorChoice;
+  platform_.crt.ReInitCrt();
+  if (platform_.dos.IsDirectory(state.MainDir + ".")) {
+    ChangeToDirectory(platform_.dos, state.MainDir);
   }
-  state_ = std::move(state);
-  return state_;
 }
 
 void SetupDef::UnInitSystem() {
   ChangeToDirectory(platform_.dos, state_.DefDir);
-  platform_.crt.SelectFont8x8(SaveFont);
+  platform_.crt.SelectFont8x8(state_.SaveFont);
   platform_.crt.ReInitCrt();
   platform_.mouse.HideMouse();
 }
 
 void SetupDef::ResetScreen() {
-  platform_.crt.TextAttr = SaveColor;
+  platform_.crt.TextAttr = saveColor_;
   platform_.crt.ClrScr();
 }
 
 void SetupDef::SystemInitMouse() {
+  InitMouse(state_.Mouse);
+}
+
+void SetupDef::InitMouse(const MouseSettings& settings) {
   crt::Mouse& mouse = platform_.mouse;
   if (!mouse.MouseInstalled()) {
     return;
   }
-  mouse.SetMickeyToPixelRatio(MouseX, MouseY);
+  mouse.SetMickeyToPixelRatio(settings.MouseX, settings.MouseY);
   mouse.SoftMouseCursor(0x0000, 0x1F04);
 }
 

@@ -29,8 +29,9 @@ class SetupDef {
 
   // Fixes the directories, loads the colour library when there is one, sets up the mouse and the
   // colour choice (the forced one when given, else the display's own, fixed), and leaves the
-  // program's own directory current. Gives what it found, for the units built after it. Run
-  // again, it gives the same state.
+  // program's own directory current. Gives what it found and decided, for the units built after
+  // it; every decision is made before the screen, the toolkit and the mouse take it, and the
+  // colour library's popups come before that. Run again, it gives the same state.
   const SystemState& InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice = {});
   // What the last InitSystem gave (before it: the swap file name and the built-in sets).
   const SystemState& State() const { return state_; }
@@ -39,7 +40,7 @@ class SetupDef {
   void UnInitSystem();
   // Restores the start-up text attribute and clears the screen.
   void ResetScreen();
-  // Applies the mouse settings; does nothing without a mouse.
+  // Applies the mouse settings of the state; does nothing without a mouse.
   void SystemInitMouse();
 
   // The first existing file FN in the ";"-separated directories of PS, each looked up by its
@@ -48,16 +49,18 @@ class SetupDef {
   // The path in canonical form, with a drive and a trailing backslash (C:\LAUNCH\, C:DATA\).
   std::string CleanPath(std::string_view S) const;
 
-  crt::Attr SaveColor = 0x07;
-  bool SaveFont = false;
   std::string LibName;
-  std::uint8_t MouseX = 5;
-  std::uint8_t MouseY = 10;
-  std::uint16_t Status = 0;
   // The sets the set-up starts from: the built-in ones; the colour library's go over a copy.
   ColorSets Colors;
 
  private:
+  // What InitSystem finds and decides (the colour library's popups on the way), and how the
+  // screen, the toolkit, the mouse and the current directory then take it.
+  SystemState FindSystemState(std::optional<crt::ColorChoice> ForcedColorChoice);
+  void TakeSystemState(const SystemState& state);
+  void InitMouse(const MouseSettings& settings);
+
+  crt::Attr saveColor_;
   SystemState state_;
   Platform& platform_;
   PopupErrorFn showError_;

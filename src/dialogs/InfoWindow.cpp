@@ -40,12 +40,12 @@ bool InfoWindow::Init(std::string_view Header, int Wid) {
 
 bool InfoWindow::InitCustom(std::string_view Header, int XL, int YL, int XH, int YH,
                             std::uint32_t WinOpts) {
-  const crt::ColorSet& colors = dialog_.InformationColors;
+  const crt::ColorSet& colors = dialog_.InformationColors();
   // Without its window the launch it stands for cannot go on: the program ends.
-  if (!WaitWin.InitCustom(XL, YL, XH, YH, colors, WinOpts)) throw Halt{kNoWaitWindowCode};
+  if (!WaitWin.InitCustom(XL, YL, XH, YH, colors, WinOpts)) throw Halt(kNoWaitWindowCode);
   if (!Header.empty()) {
     WaitWin.AddHeader(Header, win::heTC);
-    if (WaitWin.RawError() != win::erNone) {
+    if (WaitWin.RawError() != win::WindowError::None) {
       WaitWin.Done();
       return false;
     }
@@ -53,13 +53,13 @@ bool InfoWindow::InitCustom(std::string_view Header, int XL, int YL, int XH, int
   if ((WinOpts & win::wBordered) != 0) {
     WaitWin.SetFrameType(dialog_.SldWindowFrame);
     WaitWin.AddShadow(win::shBR, win::shSeeThru);
-    if (WaitWin.RawError() != win::erNone) {
+    if (WaitWin.RawError() != win::WindowError::None) {
       WaitWin.Done();
       return false;
     }
   }
   WaitWin.Draw();
-  if (WaitWin.RawError() != win::erNone) {
+  if (WaitWin.RawError() != win::WindowError::None) {
     WaitWin.Done();
     return false;
   }
@@ -72,7 +72,7 @@ void InfoWindow::UpdateMessageCustom(std::string_view Message, int YPos, bool CW
   if (CWin) WaitWin.Clear();
   crt.HiddenCursor();
   const int w = WaitWin.Width();
-  const crt::ColorSet& colors = dialog_.InformationColors;
+  const crt::ColorSet& colors = dialog_.InformationColors();
   WaitWin.wFastWrite(Message.substr(0, static_cast<std::size_t>(std::max(w, 0))),
                      {crt::CenteredColumn(Message.size(), w), YPos},
                      crt.ColorMono(colors.TextColor, colors.TextMono));

@@ -51,19 +51,26 @@ KvDialog::KvDialog(Platform& platform) : platform_(platform) {
 
 KvDialog::~KvDialog() = default;
 
+void KvDialog::UsePopupColors(const crt::ColorSet& dialog, const crt::ColorSet& information,
+                              const crt::DialogColorSet& buttons) {
+  dialogColors_ = dialog;
+  informationColors_ = information;
+  dialogButtonColors_ = buttons;
+}
+
 crt::Attr KvDialog::GetTextAttr() const {
-  return platform_.crt.ColorMono(DialogColors.TextColor, DialogColors.TextMono);
+  return platform_.crt.ColorMono(dialogColors_.TextColor, dialogColors_.TextMono);
 }
 
 bool KvDialog::Decorate(win::RawWindow& window, const std::string& header) {
   if (!header.empty()) {
     window.AddHeader(header, win::heTC);
-    if (window.RawError() != win::erNone) return false;
+    if (window.RawError() != win::WindowError::None) return false;
   }
   window.AddShadow(win::shBR, win::shSeeThru);
-  if (window.RawError() != win::erNone) return false;
-  window.AddCustomHeader("[ ]", 2, DialogColors.HeaderColor, DialogColors.HeaderMono);
-  window.AddCustomHeader("\xFE", 3, DialogColors.HighlightColor, DialogColors.HighlightMono);
+  if (window.RawError() != win::WindowError::None) return false;
+  window.AddCustomHeader("[ ]", 2, dialogColors_.HeaderColor, dialogColors_.HeaderMono);
+  window.AddCustomHeader("\xFE", 3, dialogColors_.HighlightColor, dialogColors_.HighlightMono);
   window.AddHotRegion(win::hsRegion3, win::frTL, 3, 0);
   window.AddHotBar(win::hsRegion0);
   return true;
@@ -77,13 +84,13 @@ bool KvDialog::InitDialog(std::string_view Header, int Wid) {
   const int w = std::max(Wid, Length(header));
   const win::WindowRect at = Centred(platform_.crt, w, 4);
   Dialog = std::make_unique<win::DialogBox>(platform_.win);
-  bool built = Dialog->InitCustom(at.x1, at.y1, at.x2, at.y2, DialogColors, DialogOpts,
-                                  DialogButtonColors) &&
+  bool built = Dialog->InitCustom(at.x1, at.y1, at.x2, at.y2, dialogColors_, DialogOpts,
+                                  dialogButtonColors_) &&
                Decorate(*Dialog, header);
   Dialog->SetPlacement(CentredPlacement(w, 4));
   if (built) {
     Dialog->AddHotRegion(win::hsRegion1, win::frBR);
-    built = Dialog->RawError() == win::erNone;
+    built = Dialog->RawError() == win::WindowError::None;
   }
   if (!built) Dialog.reset();
   return built;
@@ -96,12 +103,12 @@ bool KvDialog::InitPopup(std::string_view Header, int Wid) {
   const int w = std::max(Wid, Length(header));
   const win::WindowRect at = Centred(platform_.crt, w, 1);
   Popup = std::make_unique<win::RawWindow>(platform_.win);
-  bool built = Popup->InitCustom(at.x1, at.y1, at.x2, at.y2, DialogColors, DialogOpts) &&
+  bool built = Popup->InitCustom(at.x1, at.y1, at.x2, at.y2, dialogColors_, DialogOpts) &&
                Decorate(*Popup, header);
   Popup->SetPlacement(CentredPlacement(w, 1));
   if (built) {
     Popup->Draw();
-    built = Popup->RawError() == win::erNone;
+    built = Popup->RawError() == win::WindowError::None;
   }
   if (!built) Popup.reset();
   return built;
@@ -139,14 +146,14 @@ void KvDialog::PopupMessagePrim(std::string_view Header, std::string_view Msg) {
   const int w = Dialog->Width();
   Dialog->AddTextField(Msg, {(w - Length(Msg)) / 2 + 1, 1});
   Dialog->AddPushButton("O&k", {(w - 8) / 2 + 1, 3}, 8, 0, win::ccQuit, true);
-  if (Dialog->RawError() != win::erNone) {
+  if (Dialog->RawError() != win::WindowError::None) {
     CloseDialog();
     crt.RingBell();
     return;
   }
   if (Bell) crt.RingBell();
   Dialog->Draw();
-  if (Dialog->RawError() != win::erNone) {
+  if (Dialog->RawError() != win::WindowError::None) {
     CloseDialog();
     crt.RingBell();
     return;
@@ -207,7 +214,7 @@ bool KvDialog::PopupGetStringPrim(std::string_view Header, std::string_view Prom
     return Centred(cols, rows, popupWidth(cols), 1);
   });
   win::LineEditor editor(platform_.win);
-  editor.Init(InformationColors);
+  editor.Init(informationColors_);
   editor.leSecEditOptionsOn(win::sefWindowRelative);
   editor.leEditOptionsOff(win::leMapCtrls);
   const auto set = [&editor](std::uint32_t option, bool on) {

@@ -5,9 +5,7 @@
 namespace lanrover::program {
 
 void CopyPopupColors(const config::ColorSets& sets, dialogs::KvDialog& dialog) {
-  dialog.InformationColors = sets.CSWind;
-  dialog.DialogButtonColors = sets.CSDBut;
-  dialog.DialogColors = sets.CSDial;
+  dialog.UsePopupColors(sets.CSDial, sets.CSWind, sets.CSDBut);
 }
 
 }  // namespace lanrover::program

@@ -48,8 +48,11 @@ int LRUnit::Main() {
   }
   int code = 0;
   bool running = true;
+  // The file name of the set processed last: the menu's bar starts on it.
+  std::string lastSetName;
   do {
     if (!clExecSet.empty()) {
+      lastSetName = text::JustFilename(clExecSet);
       const setmenu::SetOutcome outcome = Menuer.ProcessSet(clExecSet);
       if (!outcome.processed) {
         units_.dialogs.PopupErrorMessage("Error executing " + text::JustFilename(clExecSet));
@@ -63,7 +66,7 @@ int LRUnit::Main() {
       Menuer.BuildItemList(clSetDir);
       if (Menuer.ItemCount() > 0) {
         Menuer.DisplayMainScreen();
-        const std::optional<std::string> chosen = Menuer.SelectSet();
+        const std::optional<std::string> chosen = Menuer.SelectSet(lastSetName);
         running = chosen.has_value();
         clExecSet = chosen.value_or("");
       } else {
@@ -88,7 +91,7 @@ void LRUnit::DisplayProgramInformation() {
     crt.WriteConsole(BannerText(buildinfo::kContactAddress));
   }
   crt.WriteConsole(UsageText());
-  throw Halt{kUsageExitCode};
+  throw Halt(kUsageExitCode);
 }
 
 }  // namespace lanrover::program

@@ -14,7 +14,7 @@ class LRUnit {
   // `state` is what the system set-up found; `swap` runs the sets' programs.
   LRUnit(ProgramUnits& units, const config::SystemState& state, runner::SwapUnit& swap);
 
-  // Ends with Halt{9} after the usage text; any halt of a set's processing passes through.
+  // Ends with Halt(9) after the usage text; any halt of a set's processing passes through.
   // Returns the exit code of a normal end: 0, or setmenu::kSetNotRunCode when the set of a /X
   // run could not be run.
   int Main();

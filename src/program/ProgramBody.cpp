@@ -45,7 +45,7 @@ int Lanrover(ProgramUnits& units) {
     units.platform.crt.Flush();
     return code;
   } catch (const Halt& halt) {
-    return ExitRoutine(units, halt.code);
+    return ExitRoutine(units, halt.Code());
   } catch (const dos::RunTimeError& error) {
     return ExitRoutine(units, error.Code());
   } catch (const crt::NoTerminal&) {

@@ -9,7 +9,6 @@
 #include "platform/log/SystemLog.h"
 #include "platform/netware/NetworkFactory.h"
 #include "platform/signals/FatalSignals.h"
-#include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
 #include "runner/SwapUnit.h"
 #include "setmenu/SetConnection.h"
@@ -29,7 +28,6 @@ constexpr int kMaxProgPass = 255;
 }  // namespace
 
 SetOutcome SetMenuerType::ProcessSet(std::string FN) {
-  LastSetName = text::JustFilename(FN);
   dos::DosFiles& dos = platform().dos;
   log::SystemLog& log = platform().log;
   // A script that runs one set learns whether it ran, and never waits in the menu: with exit
@@ -112,7 +110,7 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
     crt.TextAttr = 0x07;
     crt.NormalCursor();
     crt.ClrScr();
-    throw Halt{kExitAfterConnCode};
+    throw Halt(kExitAfterConnCode);
   }
 
   const char drive = ServerMode ? MappedDrive : dos.DefaultDrive();
@@ -136,7 +134,7 @@ SetOutcome SetMenuerType::ProcessSet(std::string FN) {
     connection->Logout();
     connection->Finish();
   }
-  if (endRequested()) throw Halt{0};
+  if (endRequested()) throw Halt(0);
   return outcome;
 }
 

@@ -71,9 +71,9 @@ class SetMenuerType {
   // Screens and selection (SetMenuScreens.cpp).
   void DisplayMainScreen();
   // The full path of the chosen set file, or empty when none was chosen; none when the menu
-  // ends (Esc, or a screen too small for the list). The bar starts on the set processed last,
-  // found by its file name, else on the first set.
-  std::optional<std::string> SelectSet();
+  // ends (Esc, or a screen too small for the list). The bar starts on the set named
+  // LastSetName (a file name, the set processed last), else on the first set.
+  std::optional<std::string> SelectSet(std::string_view LastSetName = {});
   // The title screen and the information lines of `set`, which is shown again when the screen
   // changes size and so must outlive the screen (the set ProcessSet works on does).
   void ProgramTitleDisplay(const setfile::SetIniRecord& set);
@@ -103,9 +103,6 @@ class SetMenuerType {
   // Logs the set's user in when the workstation is not attached to its server yet.
   Attachment AttachtoFileServer(netware::MiscFuncOBJ& NetFunction,
                                 const setfile::SetIniRecord& set);
-
-  // The file name of the set ProcessSet was given last (empty before the first).
-  std::string LastSetName;
 
  private:
   Platform& platform() { return platform_; }

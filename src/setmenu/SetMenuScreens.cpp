@@ -97,7 +97,7 @@ void SetMenuerType::PaintMainScreen() {
   crt.FastCenter("[ENTER] = Run / [ESC] = Exit", crt.ScreenHeight(), header);
 }
 
-std::optional<std::string> SetMenuerType::SelectSet() {
+std::optional<std::string> SetMenuerType::SelectSet(std::string_view LastSetName) {
   crt::Crt& crt = platform().crt;
   const crt::ColorSet& stat = setup().State().Colors.CSStat;
   const int count = ItemCount();

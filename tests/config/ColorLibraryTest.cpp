@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,15 +60,21 @@ const std::initializer_list<Set> kAll = {Menu, Stat, View, Wind, Dial, DBut};
 
 struct Loaded {
   ColorSets sets;
-  std::uint16_t status = 4242;  // a value no load gives, to see whether Status was written
+  std::optional<std::uint16_t> status;  // the number of the last set read; none: not opened
   std::vector<std::string> popups;
 };
+
+void Load(testsupport::TempDrives& drives, Loaded& loaded) {
+  const std::optional<lib::StreamStatus> status =
+      LoadColorLibrary(drives.Dos(), kLibName, loaded.sets,
+                       [&](const std::string& text) { loaded.popups.push_back(text); });
+  if (status) loaded.status = lib::Code(*status);
+}
 
 Loaded LoadFrom(testsupport::TempDrives& drives, const std::string& bytes) {
   drives.MakeFile("TOOLS/COLOR.OPL", bytes);
   Loaded loaded;
-  LoadColorLibrary(drives.Dos(), kLibName, loaded.sets, loaded.status,
-                   [&](const std::string& text) { loaded.popups.push_back(text); });
+  Load(drives, loaded);
   return loaded;
 }
 
@@ -95,7 +102,7 @@ struct LibraryCase {
   const char* what;
   std::string bytes;
   std::vector<std::string> popups;
-  std::uint16_t status;
+  std::optional<std::uint16_t> status;
   ColorSets sets;
 };
 
@@ -171,14 +178,22 @@ TEST(ColorLibraryTest, EdgeCases) {
         ReadFailed("CSWind", 17401), ReadFailed("CSDial", 17401), ReadFailed("CSDBUT", 17401)},
        17401,
        Expected({})},
-      {"file under 13 bytes", FullLibrary().substr(0, 12), {InitFailed(10100)}, 4242, Expected({})},
-      {"empty file", "", {InitFailed(10100)}, 4242, Expected({})},
-      {"wrong deSig", badSig, {InitFailed(11102)}, 4242, Expected({})},
-      {"huge entry count over object records", hugeCount, {InitFailed(11101)}, 4242, Expected({})},
+      {"file under 13 bytes",
+       FullLibrary().substr(0, 12),
+       {InitFailed(10100)},
+       std::nullopt,
+       Expected({})},
+      {"empty file", "", {InitFailed(10100)}, std::nullopt, Expected({})},
+      {"wrong deSig", badSig, {InitFailed(11102)}, std::nullopt, Expected({})},
+      {"huge entry count over object records",
+       hugeCount,
+       {InitFailed(11101)},
+       std::nullopt,
+       Expected({})},
       {"huge entry count past the end",
        hugeCountDirectoryOnly,
        {InitFailed(10100)},
-       4242,
+       std::nullopt,
        Expected({})},
       {"negative deStart",
        negativeStart,
@@ -230,10 +245,9 @@ TEST(ColorLibraryTest, NoRegularFileFailsToInitializeWithAccessDenied) {
       std::filesystem::create_symlink("/dev/zero", lib);
     }
     Loaded loaded;
-    LoadColorLibrary(drives.Dos(), kLibName, loaded.sets, loaded.status,
-                     [&](const std::string& text) { loaded.popups.push_back(text); });
+    Load(drives, loaded);
     EXPECT_EQ(loaded.popups, std::vector<std::string>{InitFailed(10005)}) << fifo;
-    EXPECT_EQ(loaded.status, 4242);
+    EXPECT_EQ(loaded.status, std::nullopt);
     EXPECT_TRUE(loaded.sets == ColorSets());
   }
 }
@@ -242,10 +256,9 @@ TEST(ColorLibraryTest, MissingFile) {
   testsupport::TempDrives drives;
   drives.MakeDir("TOOLS");
   Loaded loaded;
-  LoadColorLibrary(drives.Dos(), kLibName, loaded.sets, loaded.status,
-                   [&](const std::string& text) { loaded.popups.push_back(text); });
+  Load(drives, loaded);
   EXPECT_EQ(loaded.popups, std::vector<std::string>{InitFailed(10002)});
-  EXPECT_EQ(loaded.status, 4242);
+  EXPECT_EQ(loaded.status, std::nullopt);
   EXPECT_TRUE(loaded.sets == ColorSets());
 }
 

@@ -39,12 +39,12 @@ TEST(ColorSets, ALibraryOfTheBuiltInSetsGivesThemBack) {
 
   ColorSets sets = testsupport::ChangedSets();
   ASSERT_NE(sets, builtIn);
-  std::uint16_t status = 4242;
   std::vector<std::string> popups;
-  LoadColorLibrary(drives.Dos(), "C:\\COLOR.OPL", sets, status,
-                   [&](const std::string& text) { popups.push_back(text); });
+  const std::optional<lib::StreamStatus> status =
+      LoadColorLibrary(drives.Dos(), "C:\\COLOR.OPL", sets,
+                       [&](const std::string& text) { popups.push_back(text); });
   EXPECT_EQ(popups, std::vector<std::string>{});
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, lib::StreamStatus::Ok);
   EXPECT_EQ(sets, builtIn);
 }
 

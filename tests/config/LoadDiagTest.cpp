@@ -21,7 +21,7 @@ std::string ButtonBytes() {
 TEST(LoadDiagTest, StoreWritesTheTwentyTwoBytesInFieldOrder) {
   lib::MemIdStream stream;
   LoadabledButtonColorSet(kButtons).Store(stream);
-  EXPECT_EQ(stream.PeekStatus(), lib::kStatusOk);
+  EXPECT_EQ(stream.PeekStatus(), lib::StreamStatus::Ok);
   ASSERT_EQ(stream.Bytes(), ButtonBytes());
   EXPECT_EQ(static_cast<std::uint8_t>(stream.Bytes()[0]), kButtons.HiPromptColor);
   EXPECT_EQ(static_cast<std::uint8_t>(stream.Bytes()[21]), kButtons.SelClusterMono);
@@ -38,20 +38,20 @@ TEST(LoadDiagTest, LoadReadsTheBytesBack) {
 TEST(LoadDiagTest, LoadFailsOnAShortStream) {
   lib::MemIdStream stream(ButtonBytes().substr(0, 21));
   EXPECT_EQ(LoadabledButtonColorSet::Load(stream), nullptr);
-  EXPECT_EQ(stream.GetStatus(), lib::kStatusReadPastEnd);
+  EXPECT_EQ(stream.GetStatus(), lib::StreamStatus::ReadPastEnd);
 }
 
 TEST(LoadDiagTest, StreamRegistrationPutsAndGetsTheType) {
   lib::MemIdStream out;
   LoadabledButtonColorSetStream(out);
   out.Put(LoadabledButtonColorSet(kButtons));
-  ASSERT_EQ(out.PeekStatus(), lib::kStatusOk);
+  ASSERT_EQ(out.PeekStatus(), lib::StreamStatus::Ok);
   EXPECT_EQ(out.Bytes(), std::string("\x4C\x04\x00\x00", 4) + ButtonBytes());
 
   lib::MemIdStream in(out.Bytes());
   LoadabledButtonColorSetStream(in);
   const auto object = in.Get(&typeid(LoadabledButtonColorSet));
-  ASSERT_EQ(in.GetStatus(), lib::kStatusOk);
+  ASSERT_EQ(in.GetStatus(), lib::StreamStatus::Ok);
   const auto* buttons = dynamic_cast<const LoadabledButtonColorSet*>(object.get());
   ASSERT_NE(buttons, nullptr);
   EXPECT_EQ(buttons->LDColors, kButtons);
@@ -60,7 +60,7 @@ TEST(LoadDiagTest, StreamRegistrationPutsAndGetsTheType) {
 TEST(LoadDiagTest, UnregisteredStreamDoesNotKnowTheType) {
   lib::MemIdStream in(std::string("\x4C\x04\x00\x00", 4) + ButtonBytes());
   EXPECT_EQ(in.Get(nullptr), nullptr);
-  EXPECT_EQ(in.GetStatus(), lib::kStatusUnknownType);
+  EXPECT_EQ(in.GetStatus(), lib::StreamStatus::UnknownType);
 }
 
 }  // namespace

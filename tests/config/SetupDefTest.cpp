@@ -111,6 +111,8 @@ TEST(SetupDefTest, ColourLibrarySearchOrder) {
                         {false, true, "D:\\WORK\\COLOR.OPL"},
                         {true, false, "C:\\TOOLS\\COLOR.OPL"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "in the program's directory " << c.inRunDir
+                                    << ", in the start directory " << c.inDefDir);
     SetupWorld world;
     if (c.inRunDir) world.drives.MakeFile("TOOLS/COLOR.OPL", "");
     if (c.inDefDir) world.drives.D().MakeFile("WORK/COLOR.OPL", "");
@@ -138,6 +140,7 @@ TEST(SetupDefTest, SwapFileNamedAfterTheStartTime) {
 // the colour library found again by its own name.
 TEST(SetupDefTest, InitSystemTwiceGivesTheSameState) {
   for (const bool library : {false, true}) {
+    SCOPED_TRACE(library ? "with a library" : "without a library");
     SetupWorld world;
     if (library) world.drives.MakeFile("TOOLS/COLOR.OPL", "");
     world.console.PushKey(crt::kKeyEnter);
@@ -159,7 +162,7 @@ TEST(SetupDefTest, InitSystemTwiceGivesTheSameState) {
 
 TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
   SetupWorld mono({.color = false});
-  mono.setup.InitSystem();
+  EXPECT_EQ(mono.setup.InitSystem().ColorChoice, crt::ColorChoice::ForceMono);
   EXPECT_EQ(mono.crt.DefColorChoice, crt::ColorChoice::ForceMono);
   EXPECT_EQ(mono.crt.ColorMono(0x1E, 0x07), 0x07);
 
@@ -171,13 +174,13 @@ TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
 TEST(SetupDefTest, ToolkitSettings) {
   SetupWorld world;
   world.win.DefWindowOptions = win::wClear;
-  world.setup.InitSystem();
+  const SystemState& state = world.setup.InitSystem();
+  EXPECT_FALSE(state.SaveFont);
+  EXPECT_EQ(state.WindowOptions, win::wClear | win::wBordered);
   EXPECT_EQ(world.win.DefWindowOptions, win::wClear | win::wBordered);
-  EXPECT_FALSE(world.setup.SaveFont);
 
   SetupWorld tall({.size = {80, 50}});
-  tall.setup.InitSystem();
-  EXPECT_TRUE(tall.setup.SaveFont);
+  EXPECT_TRUE(tall.setup.InitSystem().SaveFont);
 }
 
 TEST(SetupDefTest, MouseSettingsOnlyWithAMouse) {

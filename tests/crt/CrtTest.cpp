@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessConsole.h"
 #include "platform/headless/ScreenDump.h"
 #include "platform/headless/VirtualClock.h"
+#include "support/CaseTable.h"
 
 namespace lanrover::crt {
 namespace {
@@ -38,6 +39,7 @@ TEST(CrtWrite, FastWriteClipsAtEveryEdgeAndLeavesTheCursor) {
       {26, 1, "abc", "", false},        {1, -100000, "abc", "      ", false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " col " << c.col);
     Screen s;
     s.crt.GotoXYAbs(5, 6);
     s.crt.FastWrite(c.text, {c.col, c.row}, 0x1E);
@@ -62,11 +64,15 @@ TEST(CrtWrite, FastCenterCentresAndCutsAWideText) {
 TEST(CrtWrite, CursorMovesOnlyInsideTheScreen) {
   Screen s({10, 5});
   s.crt.GotoXYAbs(10, 5);
-  for (const auto& [col, row] : {std::pair{0, 1}, {11, 1}, {1, 0}, {1, 6}, {-5, -5}}) {
-    s.crt.GotoXYAbs(col, row);
-    EXPECT_EQ(s.crt.Cursor().col, 10);
-    EXPECT_EQ(s.crt.Cursor().row, 5);
-  }
+  // Where a move off the screen leaves the cursor (column, row): where it was.
+  const testsupport::CaseTable<std::pair<int, int>, std::pair<int, int>> table = {
+      {{0, 1}, {10, 5}}, {{11, 1}, {10, 5}},  {{1, 0}, {10, 5}},
+      {{1, 6}, {10, 5}}, {{-5, -5}, {10, 5}},
+  };
+  testsupport::ExpectEachCase(table, [&](const std::pair<int, int>& to) {
+    s.crt.GotoXYAbs(to.first, to.second);
+    return std::pair{s.crt.Cursor().col, s.crt.Cursor().row};
+  });
   s.crt.HiddenCursor();
   EXPECT_EQ(s.crt.Cursor().shape, CursorShape::Hidden);
   s.crt.NormalCursor();
@@ -106,6 +112,8 @@ TEST(CrtColor, ColorMonoFollowsTheChoiceAndTheDisplay) {
       {true, ColorChoice::ForceColor, 0x1E}, {false, ColorChoice::ForceMono, 0x70},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "colour display " << c.colorDisplay << ", choice "
+                                    << static_cast<int>(c.choice));
     Screen s({80, 25}, c.colorDisplay);
     s.crt.DefColorChoice = c.choice;
     EXPECT_EQ(s.crt.ColorMono(0x1E, 0x70), c.expect)

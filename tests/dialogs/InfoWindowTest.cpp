@@ -34,7 +34,7 @@ TEST(InfoWindow, PleaseWaitOn80x25) {
     EXPECT_EQ(world.Row(11, 31, 50), std::string(20, ' '));
     EXPECT_EQ(world.Row(12, 31, 50), "   Please Wait...   ");
     EXPECT_EQ(world.Row(13, 31, 50), std::string(20, ' '));
-    const crt::ColorSet& info = world.dialog.InformationColors;
+    const crt::ColorSet& info = world.dialog.InformationColors();
     EXPECT_EQ(world.Attrs(12, 31, 50), Repeat(info.TextColor, 20));
     EXPECT_EQ(world.crt.CellAt(30, 12).attr, info.FrameColor);
     // No close box, no hot spots.
@@ -145,7 +145,7 @@ TEST(InfoWindow, AWindowThatCannotBeBuiltEndsTheProgramWithCode1) {
       wait.Init("", tc.wid);
       ADD_FAILURE() << tc.name << ": no halt";
     } catch (const Halt& halt) {
-      EXPECT_EQ(halt.code, 1) << tc.name;
+      EXPECT_EQ(halt.Code(), 1) << tc.name;
     }
     EXPECT_TRUE(world.win.WindowStack().empty()) << tc.name;
   }

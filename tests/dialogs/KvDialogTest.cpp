@@ -49,18 +49,18 @@ TEST(KvDialog, SettingsStartWithTheirInitialValues) {
   EXPECT_EQ(KvDialog::ErrorHdr, " ERROR ");
   EXPECT_FALSE(d.Bell);
   EXPECT_EQ(d.SldWindowFrame, (win::FrameArray{0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDC, 0xDD, 0xDE}));
-  EXPECT_EQ(d.DialogColors.TextColor, 0x1A);
-  EXPECT_EQ(d.InformationColors.TextColor, 0x4E);
+  EXPECT_EQ(d.DialogColors().TextColor, 0x1A);
+  EXPECT_EQ(d.InformationColors().TextColor, 0x4E);
   // The two sets differ only in their Text pair.
-  crt::ColorSet info = d.InformationColors;
-  info.TextColor = d.DialogColors.TextColor;
-  EXPECT_EQ(info, d.DialogColors);
-  EXPECT_EQ(d.DialogColors.UnselXrefMono, 0x09);
-  EXPECT_EQ(d.DialogColors.MouseColor, 0x4F);
-  EXPECT_EQ(d.DialogButtonColors.HiPromptColor, 0x0E);
-  EXPECT_EQ(d.DialogButtonColors.BtnShadowColor, 0x10);
-  EXPECT_EQ(d.DialogButtonColors.BtnShadowMono, 0x0F);
-  EXPECT_EQ(d.DialogButtonColors.SelClusterColor, 0x3F);
+  crt::ColorSet info = d.InformationColors();
+  info.TextColor = d.DialogColors().TextColor;
+  EXPECT_EQ(info, d.DialogColors());
+  EXPECT_EQ(d.DialogColors().UnselXrefMono, 0x09);
+  EXPECT_EQ(d.DialogColors().MouseColor, 0x4F);
+  EXPECT_EQ(d.DialogButtonColors().HiPromptColor, 0x0E);
+  EXPECT_EQ(d.DialogButtonColors().BtnShadowColor, 0x10);
+  EXPECT_EQ(d.DialogButtonColors().BtnShadowMono, 0x0F);
+  EXPECT_EQ(d.DialogButtonColors().SelClusterColor, 0x3F);
 }
 
 TEST(KvDialog, ErrorDialogGeometryOn80x25) {
@@ -73,7 +73,7 @@ TEST(KvDialog, ErrorDialogGeometryOn80x25) {
   world.dialog.PopupErrorMessage("Could Not Attach to File Server");
 
   const Image& open = world.Open();
-  const crt::ColorSet& c = world.dialog.DialogColors;
+  const crt::ColorSet& c = world.dialog.DialogColors();
   ExpectDefaultFrame(open, 24, 11, 56, 14);
   // Top edge: the close box two columns right of the corner, the header centred.
   EXPECT_EQ(open.Text(10, 23, 57),
@@ -95,7 +95,7 @@ TEST(KvDialog, ErrorDialogGeometryOn80x25) {
   EXPECT_EQ(open.Attrs(13, 24, 35), Repeat(c.TextColor, 12));
   EXPECT_EQ(open.Attrs(13, 44, 56), Repeat(c.TextColor, 13));
   // The only button has the focus; its hot key, the k, stands out.
-  const crt::DialogColorSet& b = world.dialog.DialogButtonColors;
+  const crt::DialogColorSet& b = world.dialog.DialogButtonColors();
   EXPECT_EQ(open.Attrs(13, 36, 39), Repeat(b.SelButtonColor, 4));
   EXPECT_EQ(open.At(40, 13).attr, b.HiButtonColor);
   EXPECT_EQ(open.Attrs(13, 41, 43), Repeat(b.SelButtonColor, 3));

@@ -40,7 +40,7 @@ TEST(PopupGetStringPrim, PasswordPromptOfEight) {
   EXPECT_EQ(open.At(30, 11).ch, 0xB3);
   EXPECT_EQ(open.At(50, 11).ch, 0xB3);
   EXPECT_EQ(open.Text(11, 31, 40), " PASSWORD:");
-  const crt::ColorSet& info = world.dialog.InformationColors;
+  const crt::ColorSet& info = world.dialog.InformationColors();
   EXPECT_EQ(open.Attrs(11, 31, 40), Repeat(info.PromptColor, 10));
   EXPECT_EQ(open.Attrs(11, 41, 48), Repeat(info.SelFieldColor, 8));
   EXPECT_EQ(open.Text(11, 49, 49), " ");
@@ -64,7 +64,7 @@ TEST(PopupGetStringPrim, PasswordPromptOf200ScrollsIn64Columns) {
   EXPECT_EQ(open.At(2, 11).ch, 0xB3);
   EXPECT_EQ(open.At(78, 11).ch, 0xB3);
   EXPECT_EQ(open.Text(11, 3, 12), " PASSWORD:");
-  EXPECT_EQ(open.Attrs(11, 13, 76), Repeat(world.dialog.InformationColors.SelFieldColor, 64));
+  EXPECT_EQ(open.Attrs(11, 13, 76), Repeat(world.dialog.InformationColors().SelFieldColor, 64));
   EXPECT_EQ(open.At(77, 11).attr, world.dialog.GetTextAttr());
 }
 

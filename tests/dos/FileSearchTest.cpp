@@ -157,6 +157,7 @@ TEST(FileSearch, AFileOpenedThroughTheSearchReadsAsOpenedByItsPath) {
       "", "one", "one\ntwo\n", "one\r\ntwo", "cut\x1Aoff", std::string(40000, 'x') + "\nend",
   };
   for (const std::string& content : contents) {
+    SCOPED_TRACE(content.substr(0, 20));
     testsupport::TempDrives drives;
     const fs::path host = drives.MakeFile("sets/file.set", content);
     const FileSearch files = drives.Dos().SearchFiles("C:\\SETS\\*.SET", AnyFile);

@@ -142,6 +142,7 @@ TEST(TextFileTest, OpenErrorsAreDosCodes) {
       {"", kFileNotFound},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     EXPECT_EQ(file.Open(drives.Dos(), c.path), c.code) << c.path;
     EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(file.Eof());

@@ -57,7 +57,7 @@ TEST(OpLibraryTest, ReadsWhatTheWriterWrote) {
 
   OpLibrary library;
   ASSERT_TRUE(OpenBytes(library, bytes));
-  EXPECT_EQ(library.InitStatus(), kStatusOk);
+  EXPECT_EQ(library.InitStatus(), StreamStatus::Ok);
   ASSERT_EQ(library.Directory().size(), 6u);
   EXPECT_EQ(library.Directory()[0].Name(), "CSMENU");
   EXPECT_EQ(library.Directory()[5].Name(), "CSDBUT");
@@ -67,17 +67,17 @@ TEST(OpLibraryTest, ReadsWhatTheWriterWrote) {
   const config::ColorSets expected = ChangedSets();
   std::unique_ptr<LoadableColorSet> general;
   library.GetEntry("CSWind", general);
-  ASSERT_EQ(library.GetStatus(), kStatusOk);
+  ASSERT_EQ(library.GetStatus(), StreamStatus::Ok);
   ASSERT_NE(general, nullptr);
   EXPECT_EQ(general->lcsColors, expected.CSWind);
   std::unique_ptr<config::LoadabledButtonColorSet> buttons;
   library.GetEntry("CSDBUT", buttons);
-  ASSERT_EQ(library.GetStatus(), kStatusOk);
+  ASSERT_EQ(library.GetStatus(), StreamStatus::Ok);
   ASSERT_NE(buttons, nullptr);
   EXPECT_EQ(buttons->LDColors, expected.CSDBut);
   std::unique_ptr<Root> any;
   library.GetEntry("CSDIAL", any);
-  ASSERT_EQ(library.GetStatus(), kStatusOk);
+  ASSERT_EQ(library.GetStatus(), StreamStatus::Ok);
   ASSERT_NE(dynamic_cast<LoadableColorSet*>(any.get()), nullptr);
 }
 
@@ -86,15 +86,15 @@ TEST(OpLibraryTest, GetStatusClearsAndPeekStatusDoesNot) {
   ASSERT_TRUE(OpenBytes(library, Library({"CSMENU"})));
   std::unique_ptr<LoadableColorSet> set;
   library.GetEntry("CSSTAT", set);
-  EXPECT_EQ(library.PeekStatus(), kStatusEntryNotFound);
-  EXPECT_EQ(library.PeekStatus(), kStatusEntryNotFound);
+  EXPECT_EQ(library.PeekStatus(), StreamStatus::EntryNotFound);
+  EXPECT_EQ(library.PeekStatus(), StreamStatus::EntryNotFound);
   // The first error sticks: a later read neither succeeds nor replaces it.
   library.GetEntry("CSMENU", set);
   EXPECT_EQ(set, nullptr);
-  EXPECT_EQ(library.GetStatus(), kStatusEntryNotFound);
-  EXPECT_EQ(library.PeekStatus(), kStatusOk);
+  EXPECT_EQ(library.GetStatus(), StreamStatus::EntryNotFound);
+  EXPECT_EQ(library.PeekStatus(), StreamStatus::Ok);
   library.GetEntry("CSMENU", set);
-  EXPECT_EQ(library.GetStatus(), kStatusOk);
+  EXPECT_EQ(library.GetStatus(), StreamStatus::Ok);
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->lcsColors, SetA());
 }
@@ -108,44 +108,46 @@ struct InitCase {
 
 TEST(OpLibraryTest, InitStatusTable) {
   const std::vector<InitCase> cases = {
-      {"valid", [](std::string&) {}, "", kStatusOk},
-      {"no bytes", [](std::string& b) { b.clear(); }, "", kStatusReadPastEnd},
-      {"12 bytes", [](std::string& b) { b.resize(12); }, "", kStatusReadPastEnd},
+      {"valid", [](std::string&) {}, "", StreamStatus::Ok},
+      {"no bytes", [](std::string& b) { b.clear(); }, "", StreamStatus::ReadPastEnd},
+      {"12 bytes", [](std::string& b) { b.resize(12); }, "", StreamStatus::ReadPastEnd},
       {"header only, no entries", [](std::string& b) { b.resize(13), PutWord(b, 9, 0); }, "",
-       kStatusOk},
+       StreamStatus::Ok},
       // Records past the directory's end are read as directory records.
       {"more entries than the directory holds", [](std::string& b) { PutWord(b, 9, 3); }, "",
-       kStatusUnknownType},
+       StreamStatus::UnknownType},
       {"more entries than records",
-       [](std::string& b) { b.resize(DirRecordAt(2)), PutWord(b, 9, 3); }, "", kStatusReadPastEnd},
+       [](std::string& b) { b.resize(DirRecordAt(2)), PutWord(b, 9, 3); }, "",
+       StreamStatus::ReadPastEnd},
       {"huge entry count", [](std::string& b) { b.resize(DirRecordAt(2)), PutWord(b, 9, 0xFFFF); },
-       "", kStatusReadPastEnd},
-      {"record size ignored", [](std::string& b) { PutWord(b, 11, 99); }, "", kStatusOk},
+       "", StreamStatus::ReadPastEnd},
+      {"record size ignored", [](std::string& b) { PutWord(b, 11, 99); }, "", StreamStatus::Ok},
       {"wrong deSig", [](std::string& b) { PutWord(b, DirRecordAt(1) + kDeSigAt, 0x4F50); }, "",
-       kStatusLoadFailed},
+       StreamStatus::LoadFailed},
       {"directory record of another type", [](std::string& b) { PutWord(b, DirRecordAt(0), 46); },
-       "", kStatusUnknownType},
+       "", StreamStatus::UnknownType},
       {"directory record of another version",
-       [](std::string& b) { PutWord(b, DirRecordAt(1) + 2, 1); }, "", kStatusUnknownType},
+       [](std::string& b) { PutWord(b, DirRecordAt(1) + 2, 1); }, "", StreamStatus::UnknownType},
       {"empty record in the directory",
        [](std::string& b) {
          PutWord(b, DirRecordAt(0), 0), PutWord(b, DirRecordAt(0) + 2, 0xFFFF);
        },
-       "", kStatusUnknownType},
-      {"signature given and equal", [](std::string&) {}, "LANROVER", kStatusOk},
-      {"signature given and different", [](std::string&) {}, "LANROVEX", kStatusBadSignature},
+       "", StreamStatus::UnknownType},
+      {"signature given and equal", [](std::string&) {}, "LANROVER", StreamStatus::Ok},
+      {"signature given and different", [](std::string&) {}, "LANROVEX",
+       StreamStatus::BadSignature},
       {"stored signature too long", [](std::string& b) { b[0] = 9; }, "LANROVER",
-       kStatusBadSignature},
+       StreamStatus::BadSignature},
       {"stored signature not examined without one",
-       [](std::string& b) { b[0] = static_cast<char>(200); }, "", kStatusOk},
+       [](std::string& b) { b[0] = static_cast<char>(200); }, "", StreamStatus::Ok},
   };
   for (const InitCase& c : cases) {
     std::string bytes = Library({"CSMENU", "CSSTAT"});
     c.change(bytes);
     OpLibrary library;
-    EXPECT_EQ(OpenBytes(library, bytes, c.signature), c.status == kStatusOk) << c.what;
+    EXPECT_EQ(OpenBytes(library, bytes, c.signature), c.status == StreamStatus::Ok) << c.what;
     EXPECT_EQ(library.InitStatus(), c.status) << c.what;
-    EXPECT_EQ(library.IsOpen(), c.status == kStatusOk) << c.what;
+    EXPECT_EQ(library.IsOpen(), c.status == StreamStatus::Ok) << c.what;
   }
 }
 
@@ -174,66 +176,86 @@ TEST(OpLibraryTest, GetEntryTable) {
     };
   };
   const std::vector<EntryCase> cases = {
-      {"found", {"CSMENU"}, none, "CSMENU", kStatusOk, true},
-      {"looked up in upper case", {"CSMENU"}, none, "csMenu", kStatusOk, true},
-      {"absent", {"CSMENU"}, none, "CSSTAT", kStatusEntryNotFound, false},
-      {"stored in lower case", {"csmenu"}, none, "CSMENU", kStatusEntryNotFound, false},
-      {"key cut to 12", {"ABCDEFGHIJKL"}, none, "abcdefghijklMNOP", kStatusOk, true},
+      {"found", {"CSMENU"}, none, "CSMENU", StreamStatus::Ok, true},
+      {"looked up in upper case", {"CSMENU"}, none, "csMenu", StreamStatus::Ok, true},
+      {"absent", {"CSMENU"}, none, "CSSTAT", StreamStatus::EntryNotFound, false},
+      {"stored in lower case", {"csmenu"}, none, "CSMENU", StreamStatus::EntryNotFound, false},
+      {"key cut to 12", {"ABCDEFGHIJKL"}, none, "abcdefghijklMNOP", StreamStatus::Ok, true},
       {"stored name length over 12",
        {"CSMENUCSMENU"},
        [](std::string& b) { b[DirRecordAt(0) + kDeNameAt] = 13; },
        "CSMENUCSMENU",
-       kStatusEntryNotFound,
+       StreamStatus::EntryNotFound,
        false},
       {"deleted before live",
        {"CSWIND", "CSWIND"},
        flags(0, deDeleted),
        "CSWIND",
-       kStatusEntryNotFound,
+       StreamStatus::EntryNotFound,
        false},
-      {"deleted after live", {"CSWIND", "CSWIND"}, flags(1, deDeleted), "CSWIND", kStatusOk, true},
-      {"unused flag not tested", {"CSWIND"}, flags(0, deUnused), "CSWIND", kStatusOk, true},
-      {"no entries", {}, none, "CSMENU", kStatusEntryNotFound, false},
-      {"negative start", {"CSMENU"}, start(0, 0xFFFFFFF0), "CSMENU", kStatusReadPastEnd, false},
+      {"deleted after live",
+       {"CSWIND", "CSWIND"},
+       flags(1, deDeleted),
+       "CSWIND",
+       StreamStatus::Ok,
+       true},
+      {"unused flag not tested", {"CSWIND"}, flags(0, deUnused), "CSWIND", StreamStatus::Ok, true},
+      {"no entries", {}, none, "CSMENU", StreamStatus::EntryNotFound, false},
+      {"negative start",
+       {"CSMENU"},
+       start(0, 0xFFFFFFF0),
+       "CSMENU",
+       StreamStatus::ReadPastEnd,
+       false},
       {"start at the end",
        {"CSMENU"},
        start(0, DirRecordAt(1) + 66),
        "CSMENU",
-       kStatusReadPastEnd,
+       StreamStatus::ReadPastEnd,
        false},
-      {"start far out", {"CSMENU"}, start(0, 0x7FFFFFFF), "CSMENU", kStatusReadPastEnd, false},
+      {"start far out",
+       {"CSMENU"},
+       start(0, 0x7FFFFFFF),
+       "CSMENU",
+       StreamStatus::ReadPastEnd,
+       false},
       {"start two bytes before the end",
        {"CSMENU"},
        start(0, DirRecordAt(1) + 64),
        "CSMENU",
-       kStatusReadPastEnd,
+       StreamStatus::ReadPastEnd,
        false},
       {"record cut",
        {"CSMENU"},
        [](std::string& b) { b.pop_back(); },
        "CSMENU",
-       kStatusReadPastEnd,
+       StreamStatus::ReadPastEnd,
        false},
-      {"record of an unknown type", {"CSMENU"}, record(77, 0), "CSMENU", kStatusUnknownType, false},
+      {"record of an unknown type",
+       {"CSMENU"},
+       record(77, 0),
+       "CSMENU",
+       StreamStatus::UnknownType,
+       false},
       {"record of an unknown version",
        {"CSMENU"},
        record(19, 1),
        "CSMENU",
-       kStatusUnknownType,
+       StreamStatus::UnknownType,
        false},
       {"record of the other colour type",
        {"CSMENU"},
        record(1100, 0),
        "CSMENU",
-       kStatusUnknownType,
+       StreamStatus::UnknownType,
        false},
       {"record that is a directory record",
        {"CSMENU"},
        record(45, 0),
        "CSMENU",
-       kStatusUnknownType,
+       StreamStatus::UnknownType,
        false},
-      {"empty record", {"CSMENU"}, record(0, 0xFFFF), "CSMENU", kStatusOk, false},
+      {"empty record", {"CSMENU"}, record(0, 0xFFFF), "CSMENU", StreamStatus::Ok, false},
   };
   for (const EntryCase& c : cases) {
     std::string bytes = Library(c.names);
@@ -259,7 +281,7 @@ TEST(OpLibraryTest, OnlyTheFirstRecordOfANameCounts) {
   ASSERT_TRUE(OpenBytes(library, writer.Bytes()));
   std::unique_ptr<LoadableColorSet> set;
   library.GetEntry("CSMENU", set);
-  ASSERT_EQ(library.GetStatus(), kStatusOk);
+  ASSERT_EQ(library.GetStatus(), StreamStatus::Ok);
   EXPECT_EQ(set->lcsColors, SetA());
 }
 
@@ -271,14 +293,14 @@ TEST(OpLibraryTest, EveryPrefixOfALibrary) {
     const bool opened = OpenBytes(library, full.substr(0, length));
     ASSERT_EQ(opened, length >= directoryEnd) << length;
     if (!opened) {
-      ASSERT_EQ(library.InitStatus(), kStatusReadPastEnd) << length;
+      ASSERT_EQ(library.InitStatus(), StreamStatus::ReadPastEnd) << length;
       continue;
     }
     for (const DirEntry& entry : library.Directory()) {
       std::unique_ptr<Root> object;
       library.GetEntry(entry.Name(), object);
       const bool whole = length >= static_cast<std::size_t>(entry.deStart) + entry.deLength;
-      ASSERT_EQ(library.GetStatus(), whole ? kStatusOk : kStatusReadPastEnd)
+      ASSERT_EQ(library.GetStatus(), whole ? StreamStatus::Ok : StreamStatus::ReadPastEnd)
           << length << " " << entry.Name();
       ASSERT_EQ(object != nullptr, whole) << length << " " << entry.Name();
     }
@@ -301,7 +323,7 @@ TEST(OpLibraryTest, FileReadsAgreeWithMemoryForEveryBufferSize) {
     for (const char* name : {"CSDBUT", "CSSTAT", "CSDIAL", "CSMENU"}) {
       std::unique_ptr<Root> object;
       library.GetEntry(name, object);
-      ASSERT_EQ(library.GetStatus(), kStatusOk) << bufferSize << " " << name;
+      ASSERT_EQ(library.GetStatus(), StreamStatus::Ok) << bufferSize << " " << name;
     }
     std::unique_ptr<LoadableColorSet> set;
     library.GetEntry("CSVIEW", set);
@@ -313,7 +335,7 @@ TEST(OpLibraryTest, FileReadsAgreeWithMemoryForEveryBufferSize) {
     cut.RegisterHier(config::LoadabledButtonColorSetStream);
     std::unique_ptr<config::LoadabledButtonColorSet> buttons;
     cut.GetEntry("CSDBUT", buttons);
-    EXPECT_EQ(cut.GetStatus(), kStatusReadPastEnd) << bufferSize;
+    EXPECT_EQ(cut.GetStatus(), StreamStatus::ReadPastEnd) << bufferSize;
     EXPECT_EQ(buttons, nullptr);
   }
 }
@@ -323,14 +345,14 @@ TEST(OpLibraryTest, AStreamOpenedAgainReadsTheNewFile) {
   drives.MakeFile("FIRST.OPL", "first file");
   drives.MakeFile("SECOND.OPL", "second file");
   FileIdStream stream;
-  ASSERT_EQ(stream.Open(drives.Dos(), "C:\\FIRST.OPL", kOpenReadOnly, 64), kStatusOk);
+  ASSERT_EQ(stream.Open(drives.Dos(), "C:\\FIRST.OPL", kOpenReadOnly, 64), StreamStatus::Ok);
   std::string bytes(6, '\0');
   stream.Read(bytes.data(), bytes.size());
   EXPECT_EQ(bytes, "first ");
-  ASSERT_EQ(stream.Open(drives.Dos(), "C:\\SECOND.OPL", kOpenReadOnly, 64), kStatusOk);
+  ASSERT_EQ(stream.Open(drives.Dos(), "C:\\SECOND.OPL", kOpenReadOnly, 64), StreamStatus::Ok);
   stream.Seek(0);
   stream.Read(bytes.data(), bytes.size());
-  EXPECT_EQ(stream.GetStatus(), kStatusOk);
+  EXPECT_EQ(stream.GetStatus(), StreamStatus::Ok);
   EXPECT_EQ(bytes, "second");
 }
 
@@ -341,10 +363,10 @@ TEST(OpLibraryTest, OpenFailures) {
   struct Case {
     const char* path;
     std::uint16_t mode;
-    StreamStatus status;
+    std::uint16_t status;  // the number shown
   };
   const std::vector<Case> cases = {
-      {"C:\\COLOR.OPL", kOpenReadOnly, kStatusOk},
+      {"C:\\COLOR.OPL", kOpenReadOnly, 0},
       {"C:\\MISSING.OPL", kOpenReadOnly, 10002},
       {"C:\\NODIR\\COLOR.OPL", kOpenReadOnly, 10003},
       {"C:\\SUB", kOpenReadOnly, 10005},
@@ -354,9 +376,8 @@ TEST(OpLibraryTest, OpenFailures) {
   };
   for (const Case& c : cases) {
     OpLibrary library;
-    EXPECT_EQ(library.Init(drives.Dos(), c.path, c.mode, 1024, ""), c.status == kStatusOk)
-        << c.path;
-    EXPECT_EQ(library.InitStatus(), c.status) << c.path << " " << c.mode;
+    EXPECT_EQ(library.Init(drives.Dos(), c.path, c.mode, 1024, ""), c.status == 0) << c.path;
+    EXPECT_EQ(Code(library.InitStatus()), c.status) << c.path << " " << c.mode;
   }
 }
 
@@ -372,7 +393,7 @@ TEST(OpLibraryTest, WriterKeepsToWhatTheFormatCanHold) {
 
   LibraryWriter unregistered;
   unregistered.Add("CSMENU", LoadableColorSet(SetA()));
-  EXPECT_EQ(unregistered.Status(), kStatusUnknownType);
+  EXPECT_EQ(unregistered.Status(), StreamStatus::UnknownType);
 }
 
 TEST(OpLibraryTest, ClosedLibraryReadsNothing) {
@@ -382,7 +403,7 @@ TEST(OpLibraryTest, ClosedLibraryReadsNothing) {
   std::unique_ptr<LoadableColorSet> set;
   library.GetEntry("CSMENU", set);
   EXPECT_EQ(set, nullptr);
-  EXPECT_EQ(library.GetStatus(), 10006);
+  EXPECT_EQ(Code(library.GetStatus()), 10006);
   EXPECT_TRUE(library.Directory().empty());
 }
 

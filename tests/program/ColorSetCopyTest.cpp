@@ -17,9 +17,9 @@ TEST(ColorSetCopy, PopupsTakeWindDialAndDBut) {
   ColorSets sets;
   sets.CSView.TextColor = 0x99;
   CopyPopupColors(sets, world.dialog);
-  EXPECT_EQ(world.dialog.InformationColors, sets.CSWind);
-  EXPECT_EQ(world.dialog.DialogColors, sets.CSDial);
-  EXPECT_EQ(world.dialog.DialogButtonColors, sets.CSDBut);
+  EXPECT_EQ(world.dialog.InformationColors(), sets.CSWind);
+  EXPECT_EQ(world.dialog.DialogColors(), sets.CSDial);
+  EXPECT_EQ(world.dialog.DialogButtonColors(), sets.CSDBut);
 }
 
 TEST(ColorSetCopy, PopupsAfterStartUpUseCSDial) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "dialogs/InfoWindow.h"
+#include "platform/Halt.h"
 #include "program/Program.h"
 #include "program/ProgramBody.h"
 #include "setmenu/SetOptions.h"
@@ -35,6 +37,17 @@ TEST(ExitCodes, EachCodeHasOneMeaning) {
   EXPECT_TRUE(IsHaltCode(dialogs::kNoWaitWindowCode));
   EXPECT_TRUE(IsHaltCode(kInternalFault));
   EXPECT_NE(setmenu::kSetNotRunCode, 3) << "3 is the DOS error of a start directory gone";
+}
+
+// A halt that reaches a catch of any exception still says which code it carried.
+TEST(ExitCodes, AHaltIsAnExceptionThatNamesItsCode) {
+  for (const int code : {dialogs::kNoWaitWindowCode, kUsageExitCode, setmenu::kExitAfterConnCode}) {
+    SCOPED_TRACE(code);
+    const Halt halt(code);
+    const std::exception& caught = halt;
+    EXPECT_EQ(caught.what(), "halt " + std::to_string(code));
+    EXPECT_EQ(halt.Code(), code);
+  }
 }
 
 TEST(ExitCodes, TheHaltLineNamesTheReason) {

@@ -15,10 +15,10 @@ TEST(ProgramUnits, StartUpGivesThePopupsTheColourSets) {
   testsupport::LauncherWorld world;
   world.setup.Colors.CSDial.TextColor = 0x5B;
   StartUp(world.units);
-  EXPECT_EQ(world.dialog.DialogColors, world.setup.Colors.CSDial);
-  EXPECT_EQ(world.dialog.DialogColors.TextColor, 0x5B);
-  EXPECT_EQ(world.dialog.InformationColors, world.setup.Colors.CSWind);
-  EXPECT_EQ(world.dialog.DialogButtonColors, world.setup.Colors.CSDBut);
+  EXPECT_EQ(world.dialog.DialogColors(), world.setup.Colors.CSDial);
+  EXPECT_EQ(world.dialog.DialogColors().TextColor, 0x5B);
+  EXPECT_EQ(world.dialog.InformationColors(), world.setup.Colors.CSWind);
+  EXPECT_EQ(world.dialog.DialogButtonColors(), world.setup.Colors.CSDBut);
 }
 
 // The command line's colour choice wins over the display's, as the set-up fixes it.

@@ -175,6 +175,7 @@ TEST_F(SwapUnitTest, LaunchResultsAreReported) {
       {-7, "DOS Error :-7"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "launch result " << c.code);
     FakeHook(c.code);
     EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
     EXPECT_NE(Shown().find(c.message), std::string::npos) << Shown();
@@ -244,6 +245,7 @@ TEST_F(SwapUnitTest, ThePauseDoesNotTakeAKeyTypedWhileTheChildRan) {
 // launcher's screen; anything else leaves the screen as the launch left it.
 TEST_F(SwapUnitTest, SavedScreenSwapsOutAndBack) {
   for (const bool intact : {true, false}) {
+    SCOPED_TRACE(intact ? "intact" : "not intact");
     exec.onRun = [this, intact](const exec::ExecCallback&, std::string& swapped) {
       EXPECT_EQ(swapped.size(), 80u * 25u * 2u);
       EXPECT_EQ(swapped.substr(0, 4),

@@ -70,6 +70,7 @@ TEST(EncryptTest, ScrambledFormsSurviveASetFileLine) {
   for (int code = 32; code <= 126; ++code) all.push_back(static_cast<char>(code));
   const std::string texts[] = {all, "   ", " A ", "!", "!!", "=", "[SETUP]", ";x"};
   for (const std::string& plain : texts) {
+    SCOPED_TRACE(plain);
     const auto scrambled = EncodeString(plain);
     ASSERT_TRUE(scrambled.has_value()) << plain;
     EXPECT_EQ(scrambled->front(), '!');

@@ -83,6 +83,7 @@ TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
       {0, netware::kNoSuchObject, {"Login Error:"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "connection " << c.connection << ", login " << c.login);
     SetMenuWorld world;
     world.Options(lrQuickMode);
     world.net.script.connection = c.connection;

@@ -128,7 +128,7 @@ TEST_F(ProcessSetTest, ProgramPassword) {
     try {
       result = menu().ProcessSet(fn).processed;
     } catch (const Halt& halt) {
-      EXPECT_EQ(halt.code, 10);
+      EXPECT_EQ(halt.Code(), 10);
       result = true;
     }
     EXPECT_EQ(result, c.result) << c.progpass << " / " << (c.typed ? c.typed : "-");
@@ -412,7 +412,7 @@ TEST_F(ProcessSetTest, ExitAfterConnectionKeepsTheServerSetConnected) {
     menu().ProcessSet(fn);
     FAIL() << "no halt";
   } catch (const Halt& halt) {
-    EXPECT_EQ(halt.code, 10);
+    EXPECT_EQ(halt.Code(), 10);
   }
   EXPECT_TRUE(net.Called("AutoLogin"));
   EXPECT_TRUE(net.Called("MapDrive"));
@@ -433,7 +433,7 @@ TEST_F(ProcessSetTest, ExitAfterConnectionClearsTheScreenAndHalts) {
     menu().ProcessSet(fn);
     FAIL() << "no halt";
   } catch (const Halt& halt) {
-    EXPECT_EQ(halt.code, 10);
+    EXPECT_EQ(halt.Code(), 10);
   }
   EXPECT_EQ(crt.TextAttr, 0x07);
   EXPECT_EQ(crt.CellAt(5, 5), (crt::Cell{' ', 0x07}));

@@ -282,10 +282,9 @@ TEST(SelectSet, TheBarStartsOnTheSetProcessedLast) {
   for (const Case& c : cases) {
     MenuWorld m;
     m.AddSets(30);
-    m.menuer->LastSetName = c.last;
     m.menuer->DisplayMainScreen();
     m.world.console.PushKey(crt::kKeyEnter);
-    EXPECT_EQ(m.menuer->SelectSet(), "C:\\SETS\\SET" + std::to_string(c.expected) + ".SET")
+    EXPECT_EQ(m.menuer->SelectSet(c.last), "C:\\SETS\\SET" + std::to_string(c.expected) + ".SET")
         << c.name;
   }
 }
@@ -418,6 +417,7 @@ TEST(SelectSet, TooSmallAScreenSaysSoUntilItIsLargerAgain) {
 
 TEST(SelectSet, EscOnTooSmallAScreenEndsAsAStartOnOneDoes) {
   for (const bool useBreak : {false, true}) {
+    SCOPED_TRACE(useBreak ? "Ctrl+Break" : "Esc");
     MenuWorld m;
     m.AddSets(3);
     m.menuer->DisplayMainScreen();

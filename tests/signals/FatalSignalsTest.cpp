@@ -375,6 +375,7 @@ TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {
 TEST(FatalSignals, TerminalGuardAndSwapFileBothCleanUp) {
   constexpr std::string_view kRestore = "\x1B[?1049l<restored>";
   for (const int sig : {SIGTERM, SIGUSR1}) {
+    SCOPED_TRACE(testing::Message() << "signal " << sig);
     const testsupport::PtyPair pty = testsupport::OpenPty();
     const int master = pty.master.Get();
     const int slave = pty.slave.Get();

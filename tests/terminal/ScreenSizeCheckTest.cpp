@@ -44,6 +44,7 @@ TEST(TerminalScreenSize, ATooSmallTerminalIsRefusedBeforeAnythingIsDrawn) {
   };
   const Case cases[] = {{{80, 8}, false}, {{20, 12}, false}, {{80, 20}, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.cols << "x" << c.size.rows);
     PseudoTerminal pty(c.size);
     TerminalConsole console({pty.SlaveFd(), pty.SlaveFd(), "xterm-256color"});
     const std::vector<crt::Cell> cells(static_cast<std::size_t>(c.size.cols) * c.size.rows);

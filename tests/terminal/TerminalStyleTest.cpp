@@ -65,6 +65,7 @@ TEST(TerminalStyle, ColoursSwapToTerminalOrderAndBrightIsBoldOnEightColours) {
 
 TEST(TerminalStyle, PairNumbersAreDistinctAndWhiteOnBlackIsTheDefaultPair) {
   for (const int colors : {8, 16}) {
+    SCOPED_TRACE(testing::Message() << colors << " colours");
     std::vector<bool> used(static_cast<std::size_t>(colors * colors), false);
     for (int bg = 0; bg < colors; ++bg) {
       for (int fg = 0; fg < colors; ++fg) {

@@ -82,12 +82,12 @@ TEST_F(LrcolorTest, TheLauncherLoadsWhatLrcolorBuilt) {
   testsupport::TempDrives drives;
   drives.MakeFile("COLOR.OPL", ReadAll(File("A.OPL")));
   config::ColorSets sets;
-  std::uint16_t status = 1;
   std::vector<std::string> popups;
-  config::LoadColorLibrary(drives.Dos(), "C:\\COLOR.OPL", sets, status,
-                           [&](const std::string& text) { popups.push_back(text); });
+  const std::optional<lib::StreamStatus> status =
+      config::LoadColorLibrary(drives.Dos(), "C:\\COLOR.OPL", sets,
+                               [&](const std::string& text) { popups.push_back(text); });
   EXPECT_TRUE(popups.empty());
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, lib::StreamStatus::Ok);
   const config::ColorSets builtIn;
   EXPECT_EQ(sets.CSMenu.TextColor, 0x1E);
   EXPECT_EQ(sets.CSMenu.HeaderColor, 0x3F);

@@ -31,7 +31,7 @@ void BuildErrorDialog(DialogBox& dialog) {
   dialog.AddHotRegion(hsRegion1, frBR);
   dialog.AddCenteredTextField(kMessage, 1);
   dialog.AddPushButton("O&k", {(33 - 8) / 2 + 1, 3}, 8, 0, ccQuit, true);
-  ASSERT_EQ(dialog.RawError(), 0);
+  ASSERT_EQ(dialog.RawError(), WindowError::None);
 }
 
 TEST(DialogBoxTest, TheErrorDialogShowsItsMessageAndButtonWhereExpected) {
@@ -253,7 +253,7 @@ TEST(DialogBoxTest, FieldsOutsideTheInteriorAreErrors) {
     ASSERT_TRUE(
         dialog.InitCustom(24, 11, 56, 14, DistinctColors(), kDialogOpts, DistinctButtonColors()));
     c.add(dialog);
-    EXPECT_EQ(dialog.RawError(), erFieldBad) << c.name;
+    EXPECT_EQ(dialog.RawError(), WindowError::FieldBad) << c.name;
     dialog.Process();
     EXPECT_EQ(dialog.GetLastCommand(), ccError) << c.name;
   }
@@ -263,7 +263,7 @@ TEST(DialogBoxTest, FieldsOutsideTheInteriorAreErrors) {
   ASSERT_TRUE(
       dialog.InitCustom(24, 11, 38, 14, DistinctColors(), kDialogOpts, DistinctButtonColors()));
   dialog.AddCenteredTextField(kMessage, 1);
-  EXPECT_EQ(dialog.RawError(), 0);
+  EXPECT_EQ(dialog.RawError(), WindowError::None);
   world.console.PushKey(crt::kKeyEsc);
   dialog.Process();
   EXPECT_EQ(world.Row(11, 23, 39), "\xB3" + kMessage.substr(0, 15) + "\xB3");

@@ -44,7 +44,7 @@ void BuildMenuList(WinWorld& world, NumberedPick& pick, int count,
                                       width - 20, count, PickVertical, SingleChoice, options));
   pick.AddShadow(shBR, shSeeThru);
   pick.AddScrollBar(frRR, 1, count, DistinctColors());
-  ASSERT_EQ(pick.RawError(), 0);
+  ASSERT_EQ(pick.RawError(), WindowError::None);
 }
 
 std::string Line(int item, int width = 60) {
@@ -271,10 +271,10 @@ TEST(PickListTest, BadSizesFailClearly) {
   NumberedPick pick(world.win);
   EXPECT_FALSE(pick.InitAbstractDeluxe(10, 5, 70, 30, DistinctColors(), kPickWinOpts, 60, 30,
                                        PickVertical, SingleChoice, kPickLstOpts));
-  EXPECT_EQ(pick.RawError(), erWinCoordsBad);
+  EXPECT_EQ(pick.RawError(), WindowError::WinCoordsBad);
   EXPECT_FALSE(pick.InitAbstractDeluxe(10, 5, 70, 7, DistinctColors(), kPickWinOpts, 0, 3,
                                        PickVertical, SingleChoice, kPickLstOpts));
-  EXPECT_EQ(pick.RawError(), erFieldBad);
+  EXPECT_EQ(pick.RawError(), WindowError::FieldBad);
   pick.Process();
   EXPECT_EQ(pick.GetLastCommand(), ccError);
 

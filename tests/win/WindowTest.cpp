@@ -26,7 +26,7 @@ void BuildDialogWindow(RawWindow& window) {
   window.AddHotRegion(hsRegion3, frTL, 3, 0);
   window.AddHotBar(hsRegion0);
   window.AddHotRegion(hsRegion1, frBR);
-  ASSERT_EQ(window.RawError(), 0);
+  ASSERT_EQ(window.RawError(), WindowError::None);
 }
 
 TEST(WindowTest, FrameHeaderCloseBoxAndSeeThroughShadowStandWhereTheDialogNeedsThem) {
@@ -83,6 +83,7 @@ TEST(WindowTest, OnAMonochromeScreenTheMonoValuesAreUsed) {
 TEST(WindowTest, EraseDoneAndTheDestructorPutTheScreenBack) {
   enum class End { Erase, Done, Destructor };
   for (const End end : {End::Erase, End::Done, End::Destructor}) {
+    SCOPED_TRACE(testing::Message() << "end " << static_cast<int>(end));
     WinWorld world;
     world.Pattern();
     const std::vector<crt::Cell> before = world.Cells();
@@ -122,13 +123,15 @@ TEST(WindowTest, AWindowThatWouldLeaveTheScreenFailsAndWritesNothing) {
       {-5, -5, 300, 300, wBordered, false}, {2, 2, 2, 2, wBordered, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " options " << c.options);
     WinWorld world;
     world.Pattern();
     const std::vector<crt::Cell> before = world.Cells();
     RawWindow window(world.win);
     EXPECT_EQ(window.InitCustom(c.x1, c.y1, c.x2, c.y2, DistinctColors(), c.options), c.fits)
         << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
-    EXPECT_EQ(window.RawError() == 0, c.fits);
+    EXPECT_EQ(window.RawError() == WindowError::None, c.fits);
     if (c.fits) continue;
     window.AddShadow(shBR, shSeeThru);
     window.Draw();
@@ -164,13 +167,13 @@ TEST(WindowTest, DecorationTheFrameCannotHoldIsAnError) {
     RawWindow window(world.win);
     ASSERT_TRUE(window.InitCustom(10, 5, 19, 8, DistinctColors(), c.options));
     c.add(window);
-    EXPECT_EQ(window.RawError(), erFrameBad) << c.name;
+    EXPECT_EQ(window.RawError(), WindowError::FrameBad) << c.name;
   }
   RawWindow fits(world.win);
   ASSERT_TRUE(fits.InitCustom(10, 5, 19, 8, DistinctColors(), wBordered));
   fits.AddHeader(std::string(10, 'h'), heTC);
   fits.AddCustomHeader("[ ]", 9, 0x1C, 0x70);
-  EXPECT_EQ(fits.RawError(), 0);
+  EXPECT_EQ(fits.RawError(), WindowError::None);
 }
 
 TEST(WindowTest, WritesAreWindowRelativeAndCutAtTheInterior) {
@@ -251,6 +254,7 @@ TEST(WindowTest, AWriteToACoveredCellAppearsWhenTheCoverGoes) {
 
 TEST(WindowTest, StoreContentsKeepsTheInteriorOverEraseAndDraw) {
   for (const bool store : {false, true}) {
+    SCOPED_TRACE(store ? "stored contents" : "no stored contents");
     WinWorld world;
     RawWindow window(world.win);
     ASSERT_TRUE(window.InitCustom(10, 5, 29, 6, DistinctColors(),
@@ -428,6 +432,7 @@ TEST(WindowTest, APressOffTheHotRegionsChangesNothing) {
   window.Draw();
   const std::vector<crt::Cell> shown = world.Cells();
   for (const auto& [col, row] : {std::pair{26, 10}, {40, 12}, {5, 5}}) {
+    SCOPED_TRACE(testing::Message() << "press at " << col << "," << row);
     world.Press(col, row);
     world.win.GetCommand(world.win.DialogCommands);
     world.win.HandleMousePress(window);
@@ -549,7 +554,7 @@ TEST(WindowTest, AShadowBeyondTheScreenIsCutOff) {
   ASSERT_TRUE(window.InitCustom(2, 2, 79, 24, DistinctColors(), kDialogOpts));
   window.AddShadow(shBR, shSeeThru);
   window.Draw();
-  EXPECT_EQ(window.RawError(), 0);
+  EXPECT_EQ(window.RawError(), WindowError::None);
   EXPECT_EQ(world.Row(25, 1, 80), "\xD4" + std::string(78, '\xCD') + "\xBE");
   window.Erase();
   EXPECT_EQ(world.Cells(), before);

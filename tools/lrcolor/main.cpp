@@ -83,23 +83,28 @@ int Build(const std::string& descriptionPath, const std::string& outPath) {
   for (std::string_view name : SetsLeftOut(entries)) {
     std::cerr << "lrcolor: warning: " << outPath << " has no [" << name
               << "]: the launcher will show \"Failed to read [" << name
-              << "] Status = " << lib::kStatusEntryNotFound
+              << "] Status = " << lib::StreamStatus::EntryNotFound
               << "\" at start-up and keep its built-in colours\n";
   }
   return kExitOk;
 }
 
+// What reading one entry gave: its status, and the colours when it held some.
+struct EntryRead {
+  lib::StreamStatus status = lib::StreamStatus::Ok;
+  std::optional<ColorEntry> entry;
+};
+
 template <typename Loadable, typename Colors>
-std::optional<ColorEntry> ReadEntry(lib::OpLibrary& library, ColorEntry entry,
-                                    Colors Loadable::*colors, lib::StreamStatus& status) {
+EntryRead ReadEntry(lib::OpLibrary& library, ColorEntry entry, Colors Loadable::*colors) {
   std::unique_ptr<Loadable> object;
   library.GetEntry(entry.name, object);
-  status = library.GetStatus();
-  if (status != lib::kStatusOk || object == nullptr) {
-    return std::nullopt;
+  EntryRead read{library.GetStatus(), std::nullopt};
+  if (read.status == lib::StreamStatus::Ok && object != nullptr) {
+    entry.colors = object.get()->*colors;
+    read.entry = std::move(entry);
   }
-  entry.colors = object.get()->*colors;
-  return entry;
+  return read;
 }
 
 int Dump(const char* argv0, const std::string& path) {
@@ -151,18 +156,17 @@ int Dump(const char* argv0, const std::string& path) {
       note("entry " + name + " is not a colour set the launcher reads");
       continue;
     }
-    lib::StreamStatus status = lib::kStatusOk;
     const bool buttons = std::holds_alternative<crt::DialogColorSet>(known->colors);
-    std::optional<ColorEntry> read =
-        buttons ? ReadEntry(library, *known, &config::LoadabledButtonColorSet::LDColors, status)
-                : ReadEntry(library, *known, &lib::LoadableColorSet::lcsColors, status);
-    if (status != lib::kStatusOk) {
-      note("failed to read [" + known->name + "] Status = " + std::to_string(status));
+    EntryRead read = buttons
+                         ? ReadEntry(library, *known, &config::LoadabledButtonColorSet::LDColors)
+                         : ReadEntry(library, *known, &lib::LoadableColorSet::lcsColors);
+    if (read.status != lib::StreamStatus::Ok) {
+      note("failed to read [" + known->name + "] Status = " + lib::to_string(read.status));
       result = kExitFailed;
-    } else if (!read) {
+    } else if (!read.entry) {
       note("entry " + name + " holds no colours: the launcher keeps the built-in set");
     } else {
-      entries.push_back(std::move(*read));
+      entries.push_back(std::move(*read.entry));
     }
   }
   PrintDescription(std::cout, entries);

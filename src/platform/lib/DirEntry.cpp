@@ -33,7 +33,7 @@ std::unique_ptr<DirEntry> DirEntry::Load(IdStream& S) {
   entry->deCode = S.ReadWord();
   entry->deVer = S.ReadWord();
   entry->deUser = S.ReadLong();
-  if (S.PeekStatus() != 0 || entry->deSig != kDirEntrySignature) {
+  if (S.PeekStatus() != StreamStatus::Ok || entry->deSig != kDirEntrySignature) {
     return nullptr;
   }
   return entry;

@@ -15,10 +15,6 @@ namespace {
 constexpr std::uint16_t kOpenFunction = 0x3D;
 constexpr std::uint16_t kAccessMask = 0x07;
 
-StreamStatus DosStatus(int error) {
-  return static_cast<StreamStatus>(kStatusDosError + error);
-}
-
 }  // namespace
 
 StreamStatus FileIdStream::Open(dos::DosFiles& dos, const std::string& FileName,
@@ -32,14 +28,14 @@ StreamStatus FileIdStream::Open(dos::DosFiles& dos, const std::string& FileName,
   try {
     buffer_.reserve(BufferSize);
   } catch (const std::bad_alloc&) {
-    return kStatusNoMemory;
+    return StreamStatus::NoMemory;
   }
   // Bytes buffered from a file opened before are not this file's.
   buffer_.clear();
   bufferStart_ = 0;
   bufferSize_ = BufferSize;
   const int error = file_.Open(dos, FileName);
-  return error == 0 ? kStatusOk : DosStatus(error);
+  return error == 0 ? StreamStatus::Ok : DosStatus(error);
 }
 
 std::uint32_t FileIdStream::GetSize() const {

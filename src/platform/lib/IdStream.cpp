@@ -11,15 +11,15 @@ namespace lanrover::lib {
 void IdStream::Read(void* buffer, std::size_t n) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::size_t got = 0;
-  if (status_ == kStatusOk) {
+  if (status_ == StreamStatus::Ok) {
     // A position near 4 GB cannot move further: what lies past it is the end of the stream.
     const std::size_t room = std::numeric_limits<std::uint32_t>::max() - position_;
     const int error = ReadAt(position_, out, std::min(n, room), got);
     position_ += static_cast<std::uint32_t>(got);
     if (error != 0) {
-      Error(static_cast<StreamStatus>(kStatusDosError + error));
+      Error(DosStatus(error));
     } else if (got < n) {
-      Error(kStatusReadPastEnd);
+      Error(StreamStatus::ReadPastEnd);
     }
   }
   std::memset(out + got, 0, n - got);
@@ -45,17 +45,17 @@ std::uint32_t IdStream::ReadLong() {
 }
 
 void IdStream::Write(const void* buffer, std::size_t n) {
-  if (status_ != kStatusOk) {
+  if (status_ != StreamStatus::Ok) {
     return;
   }
   if (n > std::numeric_limits<std::uint32_t>::max() - position_) {
     // The stream cannot grow past 4 GB: the disk is full, as far as DOS can tell.
-    Error(static_cast<StreamStatus>(kStatusDosError + dos::kDiskFull));
+    Error(DosStatus(dos::kDiskFull));
     return;
   }
   const int error = WriteAt(position_, static_cast<const std::uint8_t*>(buffer), n);
   if (error != 0) {
-    Error(static_cast<StreamStatus>(kStatusDosError + error));
+    Error(DosStatus(error));
     return;
   }
   position_ += static_cast<std::uint32_t>(n);
@@ -79,19 +79,19 @@ void IdStream::WriteLong(std::uint32_t value) {
 }
 
 void IdStream::Seek(std::uint32_t position) {
-  if (status_ == kStatusOk) {
+  if (status_ == StreamStatus::Ok) {
     position_ = position;
   }
 }
 
 StreamStatus IdStream::GetStatus() {
   const StreamStatus status = status_;
-  status_ = kStatusOk;
+  status_ = StreamStatus::Ok;
   return status;
 }
 
 void IdStream::Error(StreamStatus status) {
-  if (status_ == kStatusOk) {
+  if (status_ == StreamStatus::Ok) {
     status_ = status;
   }
 }
@@ -125,18 +125,18 @@ const StreamType* IdStream::FindType(std::type_index type) const {
 std::unique_ptr<Root> IdStream::Get(const std::type_info* expected) {
   const std::uint16_t code = ReadWord();
   const std::uint16_t version = ReadWord();
-  if (status_ != kStatusOk || (code == kEmptyCode && version == kEmptyVersion)) {
+  if (status_ != StreamStatus::Ok || (code == kEmptyCode && version == kEmptyVersion)) {
     return nullptr;
   }
   const StreamType* type = FindType(code, version);
   // Loading a record of another type into the object asked for would give it the wrong bytes.
   if (type == nullptr || (expected != nullptr && type->type != std::type_index(*expected))) {
-    Error(kStatusUnknownType);
+    Error(StreamStatus::UnknownType);
     return nullptr;
   }
   std::unique_ptr<Root> object = type->load(*this);
   if (object == nullptr) {
-    Error(kStatusLoadFailed);
+    Error(StreamStatus::LoadFailed);
   }
   return object;
 }
@@ -144,7 +144,7 @@ std::unique_ptr<Root> IdStream::Get(const std::type_info* expected) {
 void IdStream::Put(const Root& object) {
   const StreamType* type = FindType(std::type_index(typeid(object)));
   if (type == nullptr) {
-    Error(kStatusUnknownType);
+    Error(StreamStatus::UnknownType);
     return;
   }
   WriteWord(type->code);

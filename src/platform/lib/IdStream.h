@@ -88,7 +88,7 @@ class IdStream {
 
  private:
   std::uint32_t position_ = 0;
-  StreamStatus status_ = kStatusOk;
+  StreamStatus status_ = StreamStatus::Ok;
   std::vector<StreamType> types_;
 };
 

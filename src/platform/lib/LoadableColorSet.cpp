@@ -10,7 +10,7 @@ namespace lanrover::lib {
 std::unique_ptr<LoadableColorSet> LoadableColorSet::Load(IdStream& S) {
   std::array<std::uint8_t, crt::ColorSet::kBytes> bytes{};
   S.Read(bytes.data(), bytes.size());
-  if (S.PeekStatus() != 0) {
+  if (S.PeekStatus() != StreamStatus::Ok) {
     return nullptr;
   }
   return std::make_unique<LoadableColorSet>(crt::FromBytes<crt::ColorSet>(bytes));

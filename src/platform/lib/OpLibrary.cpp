@@ -14,7 +14,7 @@ bool OpLibrary::Init(dos::DosFiles& dos, const std::string& FileName, std::uint1
   Done();
   auto stream = std::make_unique<FileIdStream>();
   initStatus_ = stream->Open(dos, FileName, OpenMode, BufferSize);
-  if (initStatus_ != kStatusOk) {
+  if (initStatus_ != StreamStatus::Ok) {
     return false;
   }
   return Init(std::move(stream), Signature);
@@ -24,7 +24,7 @@ bool OpLibrary::Init(std::unique_ptr<IdStream> stream, std::string_view Signatur
   Done();
   stream_ = std::move(stream);
   initStatus_ = ReadDirectory(Signature);
-  if (initStatus_ != kStatusOk) {
+  if (initStatus_ != StreamStatus::Ok) {
     Done();
     return false;
   }
@@ -38,14 +38,14 @@ StreamStatus OpLibrary::ReadDirectory(std::string_view Signature) {
   S.Read(liSig, sizeof liSig);
   const std::uint16_t liEntries = S.ReadWord();
   S.ReadWord();  // liEntrySize: the record size is fixed whatever is stored
-  if (S.PeekStatus() != kStatusOk) {
+  if (S.PeekStatus() != StreamStatus::Ok) {
     return S.GetStatus();
   }
   if (!Signature.empty()) {
     const std::string_view stored(reinterpret_cast<const char*>(liSig + 1),
                                   std::min<std::size_t>(liSig[0], kMaxSignature));
     if (liSig[0] > kMaxSignature || stored != Signature) {
-      return kStatusBadSignature;
+      return StreamStatus::BadSignature;
     }
   }
   // A count the file cannot hold fails at the end of the file; room is made only for the
@@ -54,20 +54,20 @@ StreamStatus OpLibrary::ReadDirectory(std::string_view Signature) {
   try {
     directory_.reserve(std::min<std::uint32_t>(liEntries, fits));
   } catch (const std::bad_alloc&) {
-    return kStatusNoMemory;
+    return StreamStatus::NoMemory;
   }
   DirEntryStream(S);
   for (std::uint16_t i = 0; i < liEntries; ++i) {
     std::unique_ptr<Root> record = S.Get(&typeid(DirEntry));
-    if (S.PeekStatus() != kStatusOk) {
+    if (S.PeekStatus() != StreamStatus::Ok) {
       return S.GetStatus();
     }
     if (record == nullptr) {
-      return kStatusUnknownType;  // the empty record is no directory record
+      return StreamStatus::UnknownType;  // the empty record is no directory record
     }
     directory_.push_back(static_cast<const DirEntry&>(*record));
   }
-  return kStatusOk;
+  return StreamStatus::Ok;
 }
 
 void OpLibrary::RegisterHier(const Hier& hier) {
@@ -93,7 +93,7 @@ std::unique_ptr<Root> OpLibrary::GetEntryPrim(std::string_view Name,
   const auto entry = std::find_if(directory_.begin(), directory_.end(),
                                   [&](const DirEntry& e) { return e.NameIs(key); });
   if (entry == directory_.end() || (entry->deFlags & deDeleted) != 0) {
-    stream_->Error(kStatusEntryNotFound);
+    stream_->Error(StreamStatus::EntryNotFound);
     return nullptr;
   }
   // A negative start, read as DOS reads it, lies beyond the end of the file.
@@ -102,13 +102,11 @@ std::unique_ptr<Root> OpLibrary::GetEntryPrim(std::string_view Name,
 }
 
 StreamStatus OpLibrary::GetStatus() {
-  return stream_ != nullptr ? stream_->GetStatus()
-                            : static_cast<StreamStatus>(kStatusDosError + dos::kInvalidHandle);
+  return stream_ != nullptr ? stream_->GetStatus() : DosStatus(dos::kInvalidHandle);
 }
 
 StreamStatus OpLibrary::PeekStatus() const {
-  return stream_ != nullptr ? stream_->PeekStatus()
-                            : static_cast<StreamStatus>(kStatusDosError + dos::kInvalidHandle);
+  return stream_ != nullptr ? stream_->PeekStatus() : DosStatus(dos::kInvalidHandle);
 }
 
 void OpLibrary::Done() {

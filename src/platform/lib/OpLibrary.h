@@ -77,7 +77,7 @@ class OpLibrary {
 
   std::unique_ptr<IdStream> stream_;
   std::vector<DirEntry> directory_;
-  StreamStatus initStatus_ = kStatusOk;
+  StreamStatus initStatus_ = StreamStatus::Ok;
 };
 
 }  // namespace lanrover::lib

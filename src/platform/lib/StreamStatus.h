@@ -1,21 +1,36 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 
 namespace lanrover::lib {
 
 // A stream or construction status, numbered as the library reader numbers them; 10000 and up are
-// stream errors.
-using StreamStatus = std::uint16_t;
+// stream errors. A failed open, move or read is 10000 plus its DOS error code (DosStatus).
+enum class StreamStatus : std::uint16_t {
+  Ok = 0,
+  NoMemory = 8,
+  BadSignature = 1202,
+  ReadPastEnd = 10100,
+  UnknownType = 11101,
+  LoadFailed = 11102,
+  EntryNotFound = 17401,
+};
 
-inline constexpr StreamStatus kStatusOk = 0;
-inline constexpr StreamStatus kStatusNoMemory = 8;
-inline constexpr StreamStatus kStatusBadSignature = 1202;
-// Added to the DOS error code of a failed open, move or read.
-inline constexpr StreamStatus kStatusDosError = 10000;
-inline constexpr StreamStatus kStatusReadPastEnd = 10100;
-inline constexpr StreamStatus kStatusUnknownType = 11101;
-inline constexpr StreamStatus kStatusLoadFailed = 11102;
-inline constexpr StreamStatus kStatusEntryNotFound = 17401;
+inline constexpr std::uint16_t kDosStatusBase = 10000;
+
+// The status of a DOS error: 10000 plus its code.
+constexpr StreamStatus DosStatus(int dosError) {
+  return static_cast<StreamStatus>(kDosStatusBase + dosError);
+}
+
+// The number users see in "Status = N".
+constexpr std::uint16_t Code(StreamStatus status) {
+  return static_cast<std::uint16_t>(status);
+}
+
+std::string to_string(StreamStatus status);
+std::ostream& operator<<(std::ostream& out, StreamStatus status);
 
 }  // namespace lanrover::lib

@@ -41,7 +41,7 @@ void DialogBox::AddPushButton(std::string_view label, crt::Position at, int widt
   const auto [col, row] = at;
   if (!IsInitialised() || row < 1 || row > Height() || col < 1 || width < 1 ||
       static_cast<long>(col) + width - 1 > Width()) {
-    SetError(erFieldBad);
+    SetError(WindowError::FieldBad);
     return;
   }
   PushButton button;
@@ -66,7 +66,7 @@ void DialogBox::AddPushButton(std::string_view label, crt::Position at, int widt
 void DialogBox::AddTextField(std::string_view text, crt::Position at) {
   const auto [col, row] = at;
   if (!IsInitialised() || row < 1 || row > Height() || col < 1 || col > Width()) {
-    SetError(erFieldBad);
+    SetError(WindowError::FieldBad);
     return;
   }
   const auto room = static_cast<std::size_t>(Width() - col + 1);
@@ -134,7 +134,7 @@ int DialogBox::ButtonForKey(crt::KeyWord key) const {
 }
 
 void DialogBox::Process() {
-  if (!IsInitialised() || RawError() != erNone) {
+  if (!IsInitialised() || RawError() != WindowError::None) {
     lastCommand_ = ccError;
     return;
   }

@@ -16,7 +16,7 @@ bool PickList::InitAbstractDeluxe(int x1, int y1, int x2, int y2, const crt::Col
                                   PickOrientation, PickCommandHandler, std::uint32_t pickOptions) {
   if (!InitCustom(x1, y1, x2, y2, colors, winOptions)) return false;
   if (itemWidth < 1 || numItems < 0) {
-    SetError(erFieldBad);
+    SetError(WindowError::FieldBad);
     return false;
   }
   itemWidth_ = std::min(itemWidth, Width());
@@ -153,7 +153,7 @@ bool PickList::OnMouse(const CommandEvent& event) {
 }
 
 void PickList::Process() {
-  if (!IsInitialised() || RawError() != erNone) {
+  if (!IsInitialised() || RawError() != WindowError::None) {
     lastCommand_ = ccError;
     return;
   }

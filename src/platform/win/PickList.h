@@ -37,7 +37,7 @@ class PickList : public StackWindow {
   explicit PickList(Toolkit& toolkit);
 
   // Builds the window on the interior x1..x2 x y1..y2 for `numItems` items of `itemWidth`
-  // columns. False (RawError() != 0) when the window does not fit or the widths are bad.
+  // columns. False (with a RawError()) when the window does not fit or the widths are bad.
   bool InitAbstractDeluxe(int x1, int y1, int x2, int y2, const crt::ColorSet& colors,
                           std::uint32_t winOptions, int itemWidth, int numItems,
                           PickOrientation orientation, PickCommandHandler handler,

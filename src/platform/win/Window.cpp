@@ -90,10 +90,10 @@ bool RawWindow::InitCustom(int x1, int y1, int x2, int y2, const crt::ColorSet& 
   options_ = options;
   explodeDelay_ = toolkit_.ExplosionDelay();
   if (!Fits(x1, y1, x2, y2)) {
-    error_ = erWinCoordsBad;
+    error_ = WindowError::WinCoordsBad;
     return false;
   }
-  error_ = erNone;
+  error_ = WindowError::None;
   interior_.assign(static_cast<std::size_t>(Width()) * Height(), crt::Cell{' ', TextAttr()});
   initialised_ = true;
   return true;
@@ -122,7 +122,7 @@ void RawWindow::Done() {
 }
 
 void RawWindow::Draw() {
-  if (!initialised_ || error_ != erNone) return;
+  if (!initialised_ || error_ != WindowError::None) return;
   if (shown_) {
     // Already on the screen: bring the frame and the owner's contents up to date.
     if (toolkit_.CurrentWindow() == this) {
@@ -140,7 +140,7 @@ bool RawWindow::Show(bool explode) {
   const int right = Right() + (shadow_ ? 2 : 0);
   const int bottom = Bottom() + (shadow_ ? 1 : 0);
   if (!Screen().SaveWindow(Left(), Top(), right, bottom, under_)) {
-    error_ = erNoMemory;
+    error_ = WindowError::NoMemory;
     return false;
   }
   if (!stored_) {
@@ -179,7 +179,7 @@ void RawWindow::Erase() {
 }
 
 void RawWindow::Select() {
-  if (!initialised_ || error_ != erNone) return;
+  if (!initialised_ || error_ != WindowError::None) return;
   if (!shown_) {
     Show(explodeDelay_ > 0);
     return;
@@ -249,7 +249,7 @@ void RawWindow::SetFrameType(const FrameArray& frame) {
 
 void RawWindow::AddHeader(std::string_view text, HeaderPos) {
   if (!Bordered() || static_cast<long>(text.size()) > Width()) {
-    error_ = erFrameBad;
+    error_ = WindowError::FrameBad;
     return;
   }
   header_ = std::string(text);
@@ -259,7 +259,7 @@ void RawWindow::AddHeader(std::string_view text, HeaderPos) {
 void RawWindow::AddCustomHeader(std::string_view text, int dx, crt::Attr color, crt::Attr mono) {
   if (!Bordered() || dx < 0 ||
       static_cast<long>(dx) + static_cast<long>(text.size()) > static_cast<long>(Width()) + 2) {
-    error_ = erFrameBad;
+    error_ = WindowError::FrameBad;
     return;
   }
   customHeaders_.push_back({std::string(text), dx, color, mono});
@@ -285,7 +285,7 @@ void RawWindow::AddHotRegion(HotCode code, FramePos anchor, int dx, int dy, int 
   constexpr int kSpan = 512;
   if (width < 1 || height < 1 || width > kSpan || height > kSpan || std::abs(dx) > kSpan ||
       std::abs(dy) > kSpan) {
-    error_ = erFrameBad;
+    error_ = WindowError::FrameBad;
     return;
   }
   hotRegions_.push_back({code, anchor, dx, dy, width, height});
@@ -293,7 +293,7 @@ void RawWindow::AddHotRegion(HotCode code, FramePos anchor, int dx, int dy, int 
 
 void RawWindow::AddHotBar(HotCode code) {
   if (!Bordered()) {
-    error_ = erFrameBad;
+    error_ = WindowError::FrameBad;
     return;
   }
   hotBars_.push_back(code);
@@ -301,7 +301,7 @@ void RawWindow::AddHotBar(HotCode code) {
 
 void RawWindow::AddScrollBar(FramePos edge, long min, long max, const crt::ColorSet& colors) {
   if (!Bordered() || edge != frRR) {
-    error_ = erFrameBad;
+    error_ = WindowError::FrameBad;
     return;
   }
   ScrollBar bar;

@@ -32,7 +32,7 @@ using WindowPlacement = std::function<WindowRect(int cols, int rows)>;
 // brought to the front or moved and then drawn again as it was. A drawn window joins the
 // toolkit's window stack; Erase, Done and the destructor take it out and put back the screen
 // under it (with wSaveContents). Nothing is ever written outside the screen: a window whose
-// frame would leave it fails with RawError() != 0 and is never drawn.
+// frame would leave it fails with a RawError() and is never drawn.
 class RawWindow {
  public:
   explicit RawWindow(Toolkit& toolkit);
@@ -40,7 +40,7 @@ class RawWindow {
   RawWindow(const RawWindow&) = delete;
   RawWindow& operator=(const RawWindow&) = delete;
 
-  // False (and RawError() != 0) when the window does not fit the screen.
+  // False (and a RawError()) when the window does not fit the screen.
   bool InitCustom(int x1, int y1, int x2, int y2, const crt::ColorSet& colors,
                   std::uint32_t options);
   // InitCustom with the toolkit's DefWindowOptions.
@@ -56,7 +56,7 @@ class RawWindow {
   void Select();
 
   // Non-zero after a failure; stays until the next InitCustom.
-  int RawError() const { return error_; }
+  WindowError RawError() const { return error_; }
   bool IsActive() const { return shown_; }
   bool IsInitialised() const { return initialised_; }
 
@@ -127,7 +127,7 @@ class RawWindow {
   Toolkit& Kit() { return toolkit_; }
 
  protected:
-  void SetError(int code) { error_ = code; }
+  void SetError(WindowError code) { error_ = code; }
   // Paints what the owner keeps itself (pick list lines, dialog fields) after the interior has
   // been put on the screen by Draw, a move or a resize.
   virtual void DrawContents() {}
@@ -187,7 +187,7 @@ class RawWindow {
   int x1_ = 1, y1_ = 1, x2_ = 0, y2_ = 0;
   crt::ColorSet colors_{};
   std::uint32_t options_ = 0;
-  int error_ = erNone;
+  WindowError error_ = WindowError::None;
   bool initialised_ = false;
   bool shown_ = false;
   bool stored_ = false;  // interior_ holds the window's cells

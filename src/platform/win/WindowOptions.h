@@ -10,11 +10,13 @@ inline constexpr std::uint32_t wClear = 2;             // the interior is cleare
 inline constexpr std::uint32_t wSaveContents = 4;      // the screen under the window is put back
 inline constexpr std::uint32_t wStoreContents = 1024;  // the interior survives Erase and Draw
 
-// RawError values.
-inline constexpr int erNone = 0;
-inline constexpr int erWinCoordsBad = 1;  // the window or its frame would leave the screen
-inline constexpr int erFieldBad = 2;      // a text field or button outside the interior
-inline constexpr int erFrameBad = 3;      // a header or scroll bar that the frame cannot hold
-inline constexpr int erNoMemory = 8;      // the screen under the window could not be saved
+// What RawError gives.
+enum class WindowError {
+  None = 0,
+  WinCoordsBad = 1,  // the window or its frame would leave the screen
+  FieldBad = 2,      // a text field or button outside the interior
+  FrameBad = 3,      // a header or scroll bar that the frame cannot hold
+  NoMemory = 8,      // the screen under the window could not be saved
+};
 
 }  // namespace lanrover::win
