@@ -45,6 +45,31 @@ LockFigures FiguresOf(const std::vector<WorkerResult>& results) {
     }
   }
   figures.idleShare = waited > 0 ? idle / waited : 0;
+  std::vector<LockHold> order;
+  for (const WorkerResult& result : results) {
+    order.insert(order.end(), result.holds.begin(), result.holds.end());
+  }
+  std::sort(order.begin(), order.end(),
+            [](const LockHold& a, const LockHold& b) { return a.taken < b.taken; });
+  std::vector<std::int64_t> asked;
+  for (const LockHold& hold : order) asked.push_back(hold.asked);
+  std::sort(asked.begin(), asked.end());
+  double handover = 0;
+  std::vector<double> queued;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const std::int64_t released = order[i - 1].released;
+    // Asked for by the release, and not taken by then: someone was left waiting.
+    const auto askedBy = std::upper_bound(asked.begin(), asked.end(), released) - asked.begin();
+    if (static_cast<std::size_t>(askedBy) > i && order[i].taken > released) {
+      handover += static_cast<double>(order[i].taken - released);
+    }
+    if (order[i].asked < released) {
+      queued.push_back(static_cast<double>(order[i].taken - order[i].asked) / 1e9);
+    }
+  }
+  figures.handoverShare = waited > 0 ? handover / waited : 0;
+  figures.medianQueuedWait = Median(queued);
+  figures.worstQueuedWait = queued.empty() ? 0 : *std::max_element(queued.begin(), queued.end());
   figures.medianWait = Median(waits);
   figures.worstWait = *std::max_element(waits.begin(), waits.end());
   figures.medianHold = Median(holds);

@@ -9,6 +9,12 @@ namespace lanrover::netbench {
 struct LockFigures {
   // Of the time someone waited for the lock, the share in which nobody held it.
   double idleShare = 0;
+  // Of the same time, the share from a release that left someone waiting to the next take: the
+  // hand-over alone, without the uncontended takes' own opening and locking.
+  double handoverShare = 0;
+  // The waits of the takes that queued (asked for while the hold before them was still held).
+  double medianQueuedWait = 0;
+  double worstQueuedWait = 0;
   double medianWait = 0;  // seconds
   double worstWait = 0;
   double medianHold = 0;

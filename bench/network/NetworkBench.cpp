@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -174,11 +175,18 @@ double HashRate(unsigned processors) {
 }
 
 void Phases(const Settings& settings, const std::string& where) {
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   std::optional<double> loginRate;
+  // The machine may be shared: the hashes alone are timed just before and just after the
+  // thousand logins, and the rate compared with is the mean of the two.
+  std::array<double, 2> hashes{};
   for (const int n : settings.counts) {
     Run run(settings, 10);
     for (const Operation op : {Operation::Login, Operation::Map, Operation::Logout}) {
+      const bool rated = op == Operation::Login && n == 1000;
+      if (rated) hashes[0] = HashRate(processors);
       const PhaseFigures f = Summarise(run.Crowd(op, n));
+      if (rated) hashes[1] = HashRate(processors);
       const std::string label =
           std::string(Name(op)) + ", " + std::to_string(n) + " at once, " + where;
       Row(label + ": failed", std::to_string(f.failed) + " of " + std::to_string(n), "0",
@@ -188,7 +196,7 @@ void Phases(const Settings& settings, const std::string& where) {
       Row(label + ": last done", Fixed(f.last, 2, " s") + " (first " + Fixed(f.first, 2, " s)"),
           thousand ? "under 60 s" : "-", !thousand || f.last < 60);
       Figure(label + ": a second", Fixed(n / f.last, 0, "/s"));
-      if (op == Operation::Login && n == 1000) loginRate = n / f.last;
+      if (rated) loginRate = n / f.last;
       if (n >= 50 && f.lock.holdsPerWorker > 0) {
         Row(label + ": lock idle while waited for", Fixed(100 * f.lock.idleShare, 1, "%"),
             "under 10%", f.lock.idleShare < 0.10);
@@ -197,6 +205,13 @@ void Phases(const Settings& settings, const std::string& where) {
             Fixed(spread, 1, "x") + " (" + Fixed(1000 * f.lock.worstWait, 0, "/") +
                 Fixed(1000 * f.lock.medianWait, 0, " ms)"),
             "under 3x", spread < 3);
+        Figure(label + ": lock hand-over while waited for",
+               Fixed(100 * f.lock.handoverShare, 1, "%"));
+        const double queuedSpread =
+            f.lock.medianQueuedWait > 0 ? f.lock.worstQueuedWait / f.lock.medianQueuedWait : 0;
+        Figure(label + ": worst wait / median of the takes that queued",
+               Fixed(queuedSpread, 1, "x") + " (" + Fixed(1000 * f.lock.worstQueuedWait, 0, "/") +
+                   Fixed(1000 * f.lock.medianQueuedWait, 0, " ms)"));
       }
       // A mapping changes nothing of the server's; a login and a logout change one slot.
       const double most = op == Operation::Map ? 0 : 1;
@@ -206,11 +221,11 @@ void Phases(const Settings& settings, const std::string& where) {
     }
   }
   if (loginRate) {
-    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-    const double hashes = HashRate(processors);
+    const double mean = (hashes[0] + hashes[1]) / 2;
     Row("login rate, 1000 at once, " + where + ", of the hashes alone",
-        Fixed(*loginRate, 0, "/s") + " of " + Fixed(hashes, 0, "/s"), "at least 0.9",
-        *loginRate >= 0.9 * hashes);
+        Fixed(*loginRate, 0, "/s") + " of " + Fixed(mean, 0, "/s") + " (" +
+            Fixed(hashes[0], 0, "/") + Fixed(hashes[1], 0, "/s)"),
+        "at least 0.9", *loginRate >= 0.9 * mean);
   }
 }
 

@@ -11,6 +11,10 @@ source "$(dirname "$0")/lib.sh"
 sets=$E2E_DIR/sets
 home=$E2E_DIR/home
 mkdir -p "$sets/apps" "$sets/work" "$home"
+# Each shell shows this prompt once it reads its input: keys typed before that may go with the
+# launcher's own, which are dropped at the hand-over.
+prompt="shell-ready> "
+printf 'set prompt="%s"\n' "$prompt" >"$home/.tcshrc"
 : >"$sets/apps/A.SET"
 : >"$sets/apps/B.SET"
 cat >"$sets/apps/args.sh" <<SCRIPT
@@ -58,7 +62,7 @@ launcher() {
   local shell=$1
   shift
   e2e_stop
-  e2e_start env -u COMSPEC "SHELL=$shell" "HOME=$home" "LANROVER_DRIVES=C=/;D=$sets" \
+  e2e_start env -u COMSPEC "SHELL=$shell" "HOME=$home" "PS1=$prompt" "LANROVER_DRIVES=C=/;D=$sets" \
     "$LANROVER_BIN" '/DD:\' /Q /S "$@"
 }
 
@@ -86,6 +90,7 @@ for shell in "${shells[@]}"; do
   else
     expected=$(basename "$shell")
     [ "$shell" = "$LANROVER_BIN" ] && expected=sh
+    e2e_wait_for "${prompt% }"  # the pane keeps no trailing blank
     e2e_keys 'ps -o comm= -p $$ > shell.txt; pwd >> shell.txt; exit' Enter
     e2e_wait_for "│ SHELL HERE"
     e2e_expect_eq "$(cat "$sets/work/shell.txt")" "$expected"$'\n'"$(cd "$sets/work" && pwd -P)" \

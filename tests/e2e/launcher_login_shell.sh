@@ -63,6 +63,13 @@ e2e_wait_for " WHERE AM I "
 
 e2e_keys Up Enter
 e2e_wait_gone " COMMAND SHELL "
+# The shell's prompt ("$" for a user) once it reads its input: keys typed before that may go
+# with the launcher's own, which are dropped at the hand-over.
+deadline=$((SECONDS + E2E_TIMEOUT))
+until e2e_capture | grep -qE '^\$ *$'; do
+  [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the shell showed no prompt"
+  sleep 0.05
+done
 e2e_keys 'ps -o comm= -p $$ > ~/shell.txt; pwd -P >> ~/shell.txt; exit' Enter
 e2e_wait_for " COMMAND SHELL "
 e2e_expect_eq "$(cat "$home/shell.txt" 2>/dev/null)" "sh"$'\n'"$(cd /bin && pwd -P)" \

@@ -3,8 +3,8 @@
 # belong to a system group no user is in, and lrnet, installed set-group-id to that group beside
 # the launcher, is their only writer. Two users made for the test (removed on every way out),
 # each knowing only their own password, try what a member of a shared server could do before:
-# forge a login in their own state, change the bindery or the table, hold the lock, move a
-# volume, widen the bindery, take another user's state folder, speak for another's launcher,
+# forge a login in their own state, change the bindery or the table, hold the lock or the hash
+# gate, move a volume, widen the bindery, take another user's state folder, speak for another's launcher,
 # point lrnet at a NET.CFG of their own (which it then works without the group). Each is refused, while their own logins work, a slot
 # whose launcher is gone is freed by the other user, and SUPERVISOR clears a slot. Runs as root
 # only. LANROVER_TRUST_PLACES=A:B puts the server in A and has the second user reach it through
@@ -118,6 +118,9 @@ printf 'apple\n' | lrnet_as "$ua" login FS1 A >/dev/null || e2e_fail "A cannot l
 printf 'banana\n' | lrnet_as "$ub" login FS1 B >/dev/null || e2e_fail "B cannot log in after A"
 e2e_expect_eq "$(stat -c '%a %G' "$srv/fs1/BINDERY.connections")" "660 $group" "the table's mode"
 e2e_expect_eq "$(stat -c '%a %G' "$srv/fs1/BINDERY.lock")" "660 $group" "the lock's mode"
+# The host's gate of the password checks, made by A's login, is the group's as the lock is.
+gate="$srv/fs1/BINDERY.hashgate.$(printf %s "$(hostname)" | tr -c 'A-Za-z0-9_-' '_')"
+e2e_expect_eq "$(stat -c '%a %G' "$gate")" "660 $group" "the hash gate's mode"
 [ -d "$state_a" ] || e2e_fail "A's state is not in A's home: $(ls -aR "$E2E_DIR/home-$ua")"
 lrnet_as "$ub" connections FS1 >"$E2E_DIR/slots" || e2e_fail "connections: $(cat "$E2E_DIR/slots")"
 grep -Eq "^ +1  A +$(hostname) $ua " "$E2E_DIR/slots" || e2e_fail "slot 1: $(cat "$E2E_DIR/slots")"
@@ -152,6 +155,7 @@ refused "reading the bindery" as "$ua" cat "$srv/fs1/BINDERY"
 refused "editing the bindery" as "$ua" sed -i 's/^SUPERVISOR:.*/SUPERVISOR:/' "$srv/fs1/BINDERY"
 refused "writing the table" as "$ua" sh -c "echo junk >>'$srv/fs1/BINDERY.connections'"
 refused "opening the lock to hold it" as "$ua" sh -c "exec 3<>'$srv/fs1/BINDERY.lock'"
+refused "opening the hash gate to hold it" as "$ua" sh -c "exec 3<>'$gate'"
 refused "widening the bindery" as "$ua" chmod 666 "$srv/fs1/BINDERY"
 refused "moving a volume" as "$ua" mv "$vol/fs1/sys" "$vol/fs1/.sys-real"
 # An administrator who widens the bindery still gets no wider files.

@@ -1,6 +1,7 @@
 #include "platform/netware/EmulatedNetwork.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 
 #include "platform/netware/Bindery.h"
 #include "platform/netware/ConnectionTable.h"
+#include "platform/netware/HashGate.h"
 #include "platform/netware/MiscFuncOBJ.h"
 #include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
@@ -36,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::TempNetwork;
+using namespace std::chrono_literals;
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -160,14 +163,19 @@ TEST(EmulatedNetwork, AFailedLoginLeavesTheAttachment) {
   EXPECT_EQ(slot, 1);
 }
 
-// Another holder keeps the server's lock past the wait NET.CFG allows: the server is busy, told
-// apart from a file that failed, and nothing is changed.
-TEST(EmulatedNetwork, AServerLockHeldPastItsWaitIsServerBusy) {
-  TempNetwork network;
+// FS1's locks, and its hash gate, waited for one second at most.
+void WaitOneSecondForLocks(TempNetwork& network) {
   const std::string config = ReadAll(network.NetCfg());
   network.Dir().MakeFile("NET.CFG", config.substr(0, config.find("\n\n[SERVER FS2]")) +
                                         "\nLOCK WAIT = 1\n" +
                                         config.substr(config.find("\n\n[SERVER FS2]")));
+}
+
+// Another holder keeps the server's lock past the wait NET.CFG allows: the server is busy, told
+// apart from a file that failed, and nothing is changed.
+TEST(EmulatedNetwork, AServerLockHeldPastItsWaitIsServerBusy) {
+  TempNetwork network;
+  WaitOneSecondForLocks(network);
   const auto station = network.Workstation(1);
   ASSERT_EQ(station->Config().Server("FS1")->lockWait, std::chrono::seconds(1));
   {
@@ -179,6 +187,87 @@ TEST(EmulatedNetwork, AServerLockHeldPastItsWaitIsServerBusy) {
   }
   EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 0);
   EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+}
+
+// The passes through the hash gate that this process makes while it lives.
+class GateWatch {
+ public:
+  GateWatch() {
+    WatchHashGate([this](const HashGateUse& use) { uses.push_back(use); });
+  }
+  GateWatch(const GateWatch&) = delete;
+  GateWatch& operator=(const GateWatch&) = delete;
+  ~GateWatch() { WatchHashGate(nullptr); }
+  std::vector<HashGateUse> uses;
+};
+
+fs::path GateOf(const TempNetwork& network) {
+  return network.Bindery().string() + "." + HashGateName(ThisHostName());
+}
+
+// A login's password is checked through this host's gate beside the server's lock, one gate for
+// every workstation of the host; a user without a password needs no check and no gate.
+TEST(EmulatedNetwork, PasswordsAreCheckedThroughTheHostsGate) {
+  TempNetwork network;
+  GateWatch watch;
+  ASSERT_EQ(Login(*network.Workstation(1), "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*network.Workstation(2, {}, "other-host"), "ADMIN", "wrong"), kBadPassword);
+  ASSERT_EQ(Login(*network.Workstation(3), "GUEST", ""), 0);
+  ASSERT_EQ(watch.uses.size(), 2u);
+  for (const HashGateUse& use : watch.uses) {
+    EXPECT_EQ(use.file, GateOf(network));
+    EXPECT_TRUE(use.range) << use.ungated;
+  }
+  EXPECT_EQ(fs::status(GateOf(network)).permissions() & fs::perms::all,
+            fs::status(network.Bindery().string() + ".lock").permissions() & fs::perms::all);
+}
+
+// Every range of the gate held (by a process that then dies, or that lives on past the wait), or
+// a gate that cannot be opened: the login is slower, never refused.
+TEST(EmulatedNetwork, AGateThatIsFullOrCannotBeOpenedNeverRefusesALogin) {
+  TempNetwork network;
+  WaitOneSecondForLocks(network);
+  const auto station = network.Workstation(1);
+  std::vector<std::optional<HashGatePass>> held(static_cast<std::size_t>(HostCores()));
+  for (auto& pass : held) pass.emplace(GateOf(network), 0600, HostCores(), 0ms);
+  GateWatch watch;
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(watch.uses.size(), 1u);
+  EXPECT_EQ(watch.uses[0].ungated, "the gate stayed full for the whole wait");
+  EXPECT_EQ(Login(*station, "ADMIN", "wrong", "FS1", true), kBadPassword);
+
+  for (auto& pass : held) pass.reset();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (auto& pass : held) pass.emplace(GateOf(network), 0600, HostCores(), 0ms);
+    const char told = held.back()->Range() ? 'y' : 'n';
+    (void)::write(ready[1], &told, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char told = 0;
+  ASSERT_EQ(::read(ready[0], &told, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(told, 'y');
+  EXPECT_FALSE(HashGatePass(GateOf(network), 0600, HostCores(), 0ms).Range());
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  watch.uses.clear();
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret", "FS1", true), 0);
+  ASSERT_EQ(watch.uses.size(), 1u);
+  EXPECT_TRUE(watch.uses[0].range);
+
+  fs::remove(GateOf(network));
+  fs::create_directory(GateOf(network));
+  watch.uses.clear();
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret", "FS1", true), 0);
+  ASSERT_EQ(watch.uses.size(), 1u);
+  EXPECT_NE(watch.uses[0].ungated.find("cannot open the lock file"), std::string::npos);
+  EXPECT_EQ(station->State()->Connection("FS1")->user, "ADMIN");
 }
 
 // A password the workstation has too little memory to check (its address space bounded just above

@@ -12,6 +12,7 @@
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/netware/Bindery.h"
+#include "platform/netware/HashGate.h"
 #include "platform/netware/MiscFuncOBJ.h"
 #include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
@@ -62,6 +63,21 @@ mode_t LockBits(const ServerConfig& server) {
 
 FileLock ServerLock(const ServerConfig& server) {
   return FileLock(server.LockFile(), LockBits(server), server.lockWait);
+}
+
+// This host's gate beside the server's lock: "BINDERY.hashgate.HOST".
+fs::path HashGateFile(const ServerConfig& server) {
+  return server.LockFile().parent_path() /
+         (server.bindery.filename().string() + "." + HashGateName(ThisHostName()));
+}
+
+// The password check, through this host's gate: its opening and locking take the bits and the
+// wait of the server's lock. A user without a hash costs nothing to check.
+PasswordVerdict GatedCheck(const ServerConfig& server, const BinderyUser& user,
+                           std::string_view password) {
+  if (user.hash.empty()) return CheckPassword(user, password);
+  const HashGatePass pass(HashGateFile(server), LockBits(server), HostCores(), server.lockWait);
+  return CheckPassword(user, password);
 }
 
 FileLock StateLock(const NetDirectory& dir) {
@@ -147,11 +163,12 @@ std::uint16_t EmulatedNetwork::NotChecked(const BinderyUser& user, const Passwor
   return verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure;
 }
 
-std::uint16_t EmulatedNetwork::Verdict(const std::vector<BinderyUser>& users,
+std::uint16_t EmulatedNetwork::Verdict(const ServerConfig& server,
+                                       const std::vector<BinderyUser>& users,
                                        const std::string& userName, const std::string& password) {
   const BinderyUser* user = FindUser(users, userName);
   if (user == nullptr) return kNoSuchObject;
-  const PasswordVerdict verdict = CheckPassword(*user, password);
+  const PasswordVerdict verdict = GatedCheck(server, *user, password);
   if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
   return verdict.check == PasswordCheck::kMatch ? 0 : kBadPassword;
 }
@@ -358,7 +375,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       // the user logged in only while the bindery is still the version checked.
       FileStamp checked;
       const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
-      const std::uint16_t verdict = Verdict(users, userName, password);
+      const std::uint16_t verdict = Verdict(*server, users, userName, password);
       const BinderyUser* user = FindUser(users, userName);
       ConnectionSlot taken;
       {
@@ -640,7 +657,7 @@ std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, in
     const std::vector<BinderyUser> checked = ReadBindery(*server);
     const BinderyUser* supervisor = FindUser(checked, "SUPERVISOR");
     if (supervisor == nullptr) return kNoSuchObject;
-    const PasswordVerdict verdict = CheckPassword(*supervisor, supervisorPassword);
+    const PasswordVerdict verdict = GatedCheck(*server, *supervisor, supervisorPassword);
     if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*supervisor, verdict);
     if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
     const FileLock lock = ServerLock(*server);

@@ -144,8 +144,8 @@ class EmulatedNetwork {
   // This process uses the connection from now on; whether that changed it.
   bool Use(StateConnection& connection) const;
   // 0 when the user is in the bindery read and the password is theirs, else the code.
-  std::uint16_t Verdict(const std::vector<BinderyUser>& users, const std::string& userName,
-                        const std::string& password);
+  std::uint16_t Verdict(const ServerConfig& server, const std::vector<BinderyUser>& users,
+                        const std::string& userName, const std::string& password);
   // A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
   std::uint16_t NotChecked(const BinderyUser& user, const PasswordVerdict& verdict);
   void WriteTable(const ServerConfig& server, const ConnectionTable& table) const;

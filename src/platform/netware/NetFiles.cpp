@@ -148,30 +148,38 @@ FileLock::FileLock(const fs::path& lockFile, mode_t mode, std::chrono::milliseco
           NetDirectory(lockFile.parent_path().empty() ? fs::path(".") : lockFile.parent_path()),
           lockFile.filename().string(), mode, wait) {}
 
-FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode,
-                   std::chrono::milliseconds wait)
-    : file_(dir.Path() / name), asked_(std::chrono::steady_clock::now()) {
+posix::UniqueFd OpenLockFile(const NetDirectory& dir, const std::string& name, mode_t mode) {
+  const fs::path file = dir.Path() / name;
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  posix::UniqueFd fd;
   // The bits are set by whoever makes the lock file, and mended by its owner (a file made
   // before they were kept); another user's file stays as it is.
-  for (int attempt = 0; !fd_ && attempt < 3; ++attempt) {
-    fd_.Reset(::openat(dir.Fd(), name.c_str(), kFlags));
-    if (fd_) {
+  for (int attempt = 0; !fd && attempt < 3; ++attempt) {
+    fd.Reset(::openat(dir.Fd(), name.c_str(), kFlags));
+    if (fd) {
       struct stat info {};
-      if (::fstat(fd_.Get(), &info) == 0 && info.st_uid == ::geteuid() &&
+      if (::fstat(fd.Get(), &info) == 0 && info.st_uid == ::geteuid() &&
           (info.st_mode & 0777) != mode) {
-        ::fchmod(fd_.Get(), mode);
+        ::fchmod(fd.Get(), mode);
       }
       break;
     }
     if (errno != ENOENT) break;
-    fd_.Reset(::openat(dir.Fd(), name.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
-    if (fd_ && ::fchmod(fd_.Get(), mode) != 0) {
-      throw NetFileError(Why(file_, "cannot set the lock file's permissions"));
+    fd.Reset(::openat(dir.Fd(), name.c_str(), kFlags | O_CREAT | O_EXCL, 0600));
+    if (fd && ::fchmod(fd.Get(), mode) != 0) {
+      throw NetFileError(Why(file, "cannot set the lock file's permissions"));
     }
-    if (!fd_ && errno != EEXIST) break;
+    if (!fd && errno != EEXIST) break;
   }
-  if (!fd_) throw NetFileError(Why(file_, "cannot open the lock file"));
+  if (!fd) throw NetFileError(Why(file, "cannot open the lock file"));
+  return fd;
+}
+
+FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode,
+                   std::chrono::milliseconds wait)
+    : asked_(std::chrono::steady_clock::now()),
+      fd_(OpenLockFile(dir, name, mode)),
+      file_(dir.Path() / name) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;

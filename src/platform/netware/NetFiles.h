@@ -56,6 +56,11 @@ class NetDirectory {
   std::filesystem::path path_;
 };
 
+// A lock file opened for writing (fcntl locks need it), made when missing, never through a link.
+// One made here gets exactly the permission bits mode, whatever the umask; one made before with
+// other bits is mended by its owner. Throws NetFileError.
+posix::UniqueFd OpenLockFile(const NetDirectory& dir, const std::string& name, mode_t mode);
+
 // An exclusive fcntl lock on a lock file that is never renamed, held for the object's life.
 // Open file description locks, so that two holders in one process exclude each other too; they
 // hold over NFS and GlusterFS. A holder that dies releases it. The wait is in the kernel's queue
@@ -75,9 +80,10 @@ class FileLock {
   ~FileLock();
 
  private:
+  // Asked for before the file is opened, as the wait is counted from there.
+  std::chrono::steady_clock::time_point asked_;
   posix::UniqueFd fd_;
   std::filesystem::path file_;
-  std::chrono::steady_clock::time_point asked_;
   std::chrono::steady_clock::time_point taken_;
 };
 
