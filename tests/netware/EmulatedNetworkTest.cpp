@@ -31,6 +31,7 @@
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
 #include "support/AddressSpace.h"
+#include "support/GateHolder.h"
 #include "support/TempNetwork.h"
 
 namespace lanrover::netware {
@@ -237,25 +238,10 @@ TEST(EmulatedNetwork, AGateThatIsFullOrCannotBeOpenedNeverRefusesALogin) {
   EXPECT_EQ(Login(*station, "ADMIN", "wrong", "FS1", true), kBadPassword);
 
   for (auto& pass : held) pass.reset();
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    for (auto& pass : held) pass.emplace(GateOf(network), 0600, HostCores(), 0ms);
-    const char told = held.back()->Range() ? 'y' : 'n';
-    (void)::write(ready[1], &told, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  char told = 0;
-  ASSERT_EQ(::read(ready[0], &told, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(told, 'y');
+  testsupport::GateHolder holder(GateOf(network), HostCores());
+  ASSERT_TRUE(holder.HoldsEveryRange());
   EXPECT_FALSE(HashGatePass(GateOf(network), 0600, HostCores(), 0ms).Range());
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(holder.Kill());
   watch.uses.clear();
   EXPECT_EQ(Login(*station, "ADMIN", "Secret", "FS1", true), 0);
   ASSERT_EQ(watch.uses.size(), 1u);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/CaseTable.h"
+#include "support/GateHolder.h"
 #include "support/TempDrives.h"
 
 namespace lanrover::netware {
@@ -112,26 +113,10 @@ TEST(HashGate, AFullGateLetsTheCheckThroughAndARangeFreedIsTaken) {
 TEST(HashGate, TheRangesOfAKilledProcessAreFree) {
   TempDir dir;
   const fs::path gate = dir.Path() / "hashgate.host";
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    std::array<std::optional<HashGatePass>, kRanges> held;
-    for (auto& pass : held) pass.emplace(gate, 0600, kRanges, 0ms);
-    const char told = held.back()->Range() ? 'y' : 'n';
-    (void)::write(ready[1], &told, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  char told = 0;
-  ASSERT_EQ(::read(ready[0], &told, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(told, 'y');
+  testsupport::GateHolder holder(gate, kRanges);
+  ASSERT_TRUE(holder.HoldsEveryRange());
   EXPECT_FALSE(HashGatePass(gate, 0600, kRanges, 0ms).Range());
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(holder.Kill());
   for (int i = 0; i < kRanges; ++i) {
     const HashGatePass pass(gate, 0600, 1, 0ms);
     EXPECT_TRUE(pass.Range()) << pass.Ungated();
