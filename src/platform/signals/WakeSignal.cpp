@@ -16,7 +16,7 @@ constexpr auto kRepeat = std::chrono::milliseconds(5);
 
 void OnWake(int) {}
 
-timespec Spec(std::chrono::nanoseconds span) {
+timespec ToTimespec(std::chrono::nanoseconds span) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
   return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
 }
@@ -48,7 +48,8 @@ WakeAlarm::WakeAlarm(std::chrono::nanoseconds after)
   sigaddset(&wake, WakeSignal());
   pthread_sigmask(SIG_UNBLOCK, &wake, &savedMask_);
   // A zero first expiry would disarm the timer: the least span fires at once.
-  const itimerspec when{Spec(kRepeat), Spec(std::max(after, std::chrono::nanoseconds(1)))};
+  const itimerspec when{ToTimespec(kRepeat),
+                        ToTimespec(std::max(after, std::chrono::nanoseconds(1)))};
   if (::timer_settime(timer_, 0, &when, nullptr) != 0) {
     const int error = errno;
     pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
