@@ -286,7 +286,7 @@ TEST_F(Lrnet, ListsEverySlotAndClearsOneForSupervisor) {
   const auto other = network_.Workstation(2);
   std::uint16_t slot = 0;
   std::string as;
-  ASSERT_EQ(other->AutoLogin("GUEST", "", "FS1", slot, as, false), 0);
+  ASSERT_EQ(other->AutoLogin("GUEST", "", "FS1", slot, as, false), kDone);
   ASSERT_EQ(Run({"login", "FS1", "ADMIN"}, "Secret\n").code, 0);
   Outcome listed = Run({"connections", "FS1"});
   EXPECT_EQ(listed.code, 0) << listed.err;

@@ -153,24 +153,29 @@ ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
   return table;
 }
 
-std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
-  problem_ = error.what();
-  return dynamic_cast<const NetLockBusy*>(&error) != nullptr ? kServerBusy : kNetworkFailure;
+namespace {
+
+NetOutcome Failed(const std::exception& error) {
+  return {dynamic_cast<const NetLockBusy*>(&error) != nullptr ? kServerBusy : kNetworkFailure,
+          error.what()};
 }
 
-std::uint16_t EmulatedNetwork::NotChecked(const BinderyUser& user, const PasswordVerdict& verdict) {
-  problem_ = "could not check the password of " + user.name + ": " + std::strerror(verdict.error);
-  return verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure;
+// A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
+NetOutcome NotChecked(const BinderyUser& user, const PasswordVerdict& verdict) {
+  return {verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure,
+          "could not check the password of " + user.name + ": " + std::strerror(verdict.error)};
 }
 
-std::uint16_t EmulatedNetwork::Verdict(const ServerConfig& server,
-                                       const std::vector<BinderyUser>& users,
-                                       const std::string& userName, const std::string& password) {
+}  // namespace
+
+NetOutcome EmulatedNetwork::Verdict(const ServerConfig& server,
+                                    const std::vector<BinderyUser>& users,
+                                    const std::string& userName, const std::string& password) {
   const BinderyUser* user = FindUser(users, userName);
   if (user == nullptr) return kNoSuchObject;
   const PasswordVerdict verdict = GatedCheck(server, *user, password);
   if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
-  return verdict.check == PasswordCheck::kMatch ? 0 : kBadPassword;
+  return verdict.check == PasswordCheck::kMatch ? kDone : kBadPassword;
 }
 
 std::optional<ConnectionSlot> EmulatedNetwork::OwnSlot(const ServerConfig& server,
@@ -304,7 +309,8 @@ void EmulatedNetwork::WithExistingState(const std::function<void(HeldState&)>& u
   use(*held);
 }
 
-std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
+NetValue<std::uint16_t> EmulatedNetwork::GetConnectionNumberOnServer(
+    const std::string& serverName) {
   try {
     std::uint16_t slot = 0;
     WithExistingState([&](HeldState& held) {
@@ -321,8 +327,7 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
     });
     return slot;
   } catch (const NetFileError& error) {
-    Failed(error);
-    return 0;
+    return Failed(error);
   }
 }
 
@@ -339,9 +344,9 @@ bool EmulatedNetwork::Use(StateConnection& connection) const {
   return false;
 }
 
-std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std::string& password,
-                                         const std::string& serverName, std::uint16_t& connectionId,
-                                         std::string& loggedInAs, bool force) {
+NetOutcome EmulatedNetwork::AutoLogin(const std::string& userName, const std::string& password,
+                                      const std::string& serverName, std::uint16_t& connectionId,
+                                      std::string& loggedInAs, bool force) {
   connectionId = 0;
   loggedInAs.clear();
   const ServerConfig* server = options_.config.Server(serverName);
@@ -365,7 +370,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
           RecordUse(connection);
         }
         loggedInAs = slot->user;
-        return 0;
+        return kDone;
       }
     }
     for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
@@ -375,12 +380,12 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       // the user logged in only while the bindery is still the version checked.
       FileStamp checked;
       const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
-      const std::uint16_t verdict = Verdict(*server, users, userName, password);
+      const NetOutcome verdict = Verdict(*server, users, userName, password);
       const BinderyUser* user = FindUser(users, userName);
       ConnectionSlot taken;
       {
         const FileLock serverLock = ServerLock(*server);
-        if (verdict == 0 && StampOf(server->bindery) != checked) continue;
+        if (verdict.Ok() && StampOf(server->bindery) != checked) continue;
         ConnectionTable table = ReadTable(*server);
         bool changed = false;
         int number = attached ? state.Connection(server->name)->slot : 0;
@@ -418,7 +423,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
           slot->users = connection.users;
           changed = true;
         }
-        if (verdict == 0) {
+        if (verdict.Ok()) {
           slot->user = user->name;
           slot->loginTime = options_.clock();
           changed = true;
@@ -435,7 +440,7 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
         state.connections.push_back(std::move(fresh));
       }
       StateConnection& connection = *state.Connection(server->name);
-      if (verdict == 0) {
+      if (verdict.Ok()) {
         connection.user = taken.user;
         connection.loginTime = taken.loginTime;
         loggedInAs = taken.user;
@@ -444,17 +449,16 @@ std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std:
       connectionId = static_cast<std::uint16_t>(connection.slot);
       return verdict;
     }
-    problem_ = server->bindery.string() + ": the password of " + NetName(userName) +
-               " changed at every login attempt";
-    return kNetworkFailure;
+    return {kNetworkFailure, server->bindery.string() + ": the password of " + NetName(userName) +
+                                 " changed at every login attempt"};
   } catch (const NetFileError& error) {
     return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool loggedIn,
-                                              const std::string& serverPath,
-                                              StateMapping& mapping) {
+CompletionCode EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool loggedIn,
+                                               const std::string& serverPath,
+                                               StateMapping& mapping) {
   std::string path = serverPath;
   const std::size_t colon = path.find(':');
   if (colon == std::string::npos) return kInvalidPath;
@@ -503,11 +507,11 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool l
   mapping.path = dosPath;
   mapping.directory = directory;
   mapping.volumeRoot = volumeRoot;
-  return 0;
+  return kDone;
 }
 
-std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPath,
-                                        const std::string& serverName, bool rooted) {
+NetOutcome EmulatedNetwork::MapDrive(char letter, const std::string& serverPath,
+                                     const std::string& serverName, bool rooted) {
   letter = text::UpcaseChar(letter);
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
@@ -524,9 +528,9 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
     const auto slot = OwnSlot(*server, *connection);
     if (!slot) return kNoConnection;
     StateMapping mapping;
-    if (const std::uint16_t code =
+    if (const CompletionCode code =
             ResolveMapping(*server, !slot->user.empty(), serverPath, mapping);
-        code != 0) {
+        code != kDone) {
       return code;
     }
     mapping.letter = letter;
@@ -543,13 +547,13 @@ std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPa
                           mapping);
     held->Write();
     if (newUse) RecordUse(*connection);
-    return 0;
+    return kDone;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
+NetOutcome EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
     std::optional<HeldState> held;
@@ -561,33 +565,36 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
     }
     std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
     held->Write();
-    return 0;
+    return kDone;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
 }
 
-void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
-                                                    std::uint16_t connectionId) {
+NetOutcome EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
+                                                          std::uint16_t connectionId) {
   try {
     std::optional<HeldState> held;
     LockState(held);
     TakeBackStale(*held);
     const std::string name = NetName(serverName);
     const StateConnection* connection = held->state.Connection(name);
-    if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
+    if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) {
+      return kDone;
+    }
     if (options_.launcher) {
       LetGo(*held, name);
     } else {
       EndConnection(*held, name);
     }
   } catch (const NetFileError& error) {
-    Failed(error);
+    return Failed(error);
   }
+  return kDone;
 }
 
-void EmulatedNetwork::Done() {
-  if (!options_.launcher) return;
+NetOutcome EmulatedNetwork::Done() {
+  if (!options_.launcher) return kDone;
   try {
     WithExistingState([&](HeldState& held) {
       std::vector<std::string> used;
@@ -597,12 +604,13 @@ void EmulatedNetwork::Done() {
       for (const std::string& server : used) LetGo(held, server);
     });
   } catch (const NetFileError& error) {
-    Failed(error);
+    return Failed(error);
   }
+  return kDone;
 }
 
-void EmulatedNetwork::KeepForUser() {
-  if (!options_.launcher) return;
+NetOutcome EmulatedNetwork::KeepForUser() {
+  if (!options_.launcher) return kDone;
   try {
     WithExistingState([&](HeldState& held) {
       for (StateConnection& c : held.state.connections) {
@@ -615,18 +623,18 @@ void EmulatedNetwork::KeepForUser() {
       for (const StateConnection& c : held.state.connections) RecordUse(c);
     });
   } catch (const NetFileError& error) {
-    Failed(error);
+    return Failed(error);
   }
+  return kDone;
 }
 
-std::optional<WorkstationState> EmulatedNetwork::State() {
+NetValue<WorkstationState> EmulatedNetwork::State() {
   try {
     WorkstationState found;
     WithExistingState([&](HeldState& held) { found = std::move(held.state); });
     return found;
   } catch (const NetFileError& error) {
-    Failed(error);
-    return std::nullopt;
+    return Failed(error);
   }
 }
 
@@ -639,17 +647,16 @@ std::string EmulatedNetwork::StateProblem() const {
   }
 }
 
-std::optional<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server) {
+NetValue<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server) {
   try {
     return ReadTable(server);
   } catch (const NetFileError& error) {
-    Failed(error);
-    return std::nullopt;
+    return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, int number,
-                                               const std::string& supervisorPassword) {
+NetOutcome EmulatedNetwork::ClearConnection(const std::string& serverName, int number,
+                                            const std::string& supervisorPassword) {
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
@@ -670,31 +677,29 @@ std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, in
       return kNoConnection;
     }
     ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
-    return 0;
+    return kDone;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
 }
 
-std::optional<bool> EmulatedNetwork::UserHasPassword(const std::string& serverName,
-                                                     const std::string& userName) {
+NetValue<bool> EmulatedNetwork::UserHasPassword(const std::string& serverName,
+                                                const std::string& userName) {
   const ServerConfig* server = options_.config.Server(serverName);
-  if (server == nullptr || !server->Up()) return std::nullopt;
+  if (server == nullptr || !server->Up()) return kNoSuchObject;
   try {
     const std::vector<BinderyUser> users = ReadBindery(*server);
     const BinderyUser* user = FindUser(users, userName);
-    if (user == nullptr) return std::nullopt;
+    if (user == nullptr) return kNoSuchObject;
     return !user->hash.empty();
   } catch (const NetFileError& error) {
-    Failed(error);
-    return std::nullopt;
+    return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
-                                           const std::string& userName,
-                                           const std::string& oldPassword,
-                                           const std::string& newPassword) {
+NetOutcome EmulatedNetwork::SetPassword(const std::string& serverName, const std::string& userName,
+                                        const std::string& oldPassword,
+                                        const std::string& newPassword) {
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
@@ -715,7 +720,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
     // with its first change.
     ReplaceNetFile(server->bindery, WithHash(text, user->name, HashPassword(newPassword)),
                    ServerBits(*server));
-    return 0;
+    return kDone;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -756,8 +761,8 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     }
     drivesStamp_ = stamp;
     return drives_;
-  } catch (const NetFileError& error) {
-    Failed(error);
+  } catch (const NetFileError&) {
+    // The DOS layer sees no network drive while the state cannot be read.
     return {};
   }
 }
