@@ -107,6 +107,7 @@ TEST_F(ExecSwapTest, WithoutComspecBinShRunsTheCommand) {
   const fs::path script = drives.MakeFile("BIN/tool", "#!/bin/sh\necho \"$0:$*\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
   for (const std::string comspec : {"", "absent"}) {
+    SCOPED_TRACE("COMSPEC " + (comspec.empty() ? std::string("empty") : comspec));
     TempDrivesOptions options;
     options.environment = {{"SHELL", login.string()}};
     if (comspec.empty()) options.environment["COMSPEC"] = "";
@@ -163,6 +164,7 @@ TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
                         {"C:\\NODIR\\SH", dos::kPathNotFound},
                         {"Q:\\SH", dos::kInvalidDrive}};
   for (const Case& c : cases) {
+    SCOPED_TRACE("COMSPEC " + c.comspec);
     calls.clear();
     TempDrives other(WithComspec(c.comspec));
     ExecSwap lost(other.Dos(), console);

@@ -124,6 +124,7 @@ TEST(EmulatedNetwork, EveryOperationGivesItsCompletionCodes) {
       {"delete, local drive", Before::LoggedIn, unmap('C'), Number(kLocalDrive)},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TempNetwork network;
     fs::create_directory_symlink("/etc", network.Dir().Path() / "fs1/sys/OUT");
     const auto station = network.Workstation(1);
@@ -221,7 +222,7 @@ TEST(EmulatedNetwork, PasswordsAreCheckedThroughTheHostsGate) {
   ASSERT_EQ(Login(*network.Workstation(3), "GUEST", ""), kDone);
   ASSERT_EQ(watch.uses.size(), 2u);
   for (const HashGateUse& use : watch.uses) {
-    EXPECT_EQ(use.file, GateOf(network));
+    EXPECT_EQ(use.file, GateOf(network)) << use.ungated;
     EXPECT_TRUE(use.range) << use.ungated;
   }
   EXPECT_EQ(fs::status(GateOf(network)).permissions() & fs::perms::all,

@@ -131,7 +131,7 @@ TEST(NetworkConcurrency, FiftyProcessesMappingAndUnmappingLoseNoMapping) {
   const std::string letters = "ABDEFGHIJKLMNOPQRSTUVWXYZ";  // every letter but the local C:
   TempNetwork network(10, NetworkPlace{TheHosts().first, {}});
   for (int station = 1; station <= 2; ++station) {
-    ASSERT_EQ(Login(*network.Workstation(station)), kDone);
+    ASSERT_EQ(Login(*network.Workstation(station)), kDone) << "workstation " << station;
   }
   std::vector<std::function<int()>> works;
   for (int station = 1; station <= 2; ++station) {
@@ -166,6 +166,7 @@ TEST(NetworkConcurrency, FiftyProcessesMappingAndUnmappingLoseNoMapping) {
   EXPECT_EQ(outcome.done, 50);
   EXPECT_EQ(outcome.torn, 0);
   for (int station = 1; station <= 2; ++station) {
+    SCOPED_TRACE(testing::Message() << "workstation " << station);
     const auto state = network.Workstation(station)->State();
     ASSERT_TRUE(state);
     EXPECT_EQ(state->mappings.size(), letters.size());
@@ -397,6 +398,7 @@ TEST(NetworkConcurrency, WorkstationsLoggingInAtOnceAllGetTheirSlot) {
   std::vector<int> crowds = {50, 200};
   if (!hosts.second.empty()) crowds.push_back(1000);
   for (const int stations : crowds) {
+    SCOPED_TRACE(testing::Message() << stations << " workstations");
     const TempNetwork network(stations, NetworkPlace{hosts.first, hosts.states});
     const Outcome outcome = LogInAtOnce(network, hosts, stations, [](int) { return "ADMIN"; });
     std::cout << "logins: " << stations

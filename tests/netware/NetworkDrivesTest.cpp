@@ -111,6 +111,7 @@ TEST_F(NetworkDrives, ADriveStaysBeneathItsRootAndLoginWhateverIsSwappedInLater)
     bool rooted;
   };
   for (const Case& c : {Case{"rooted", true}, Case{"not rooted", false}}) {
+    SCOPED_TRACE(c.what);
     testsupport::TempNetwork network;
     network.Dir().MakeFile("fs1/sys/APPS/SHOWRUN", "program");
     network.Dir().MakeDir("fs1/sys/LOGIN/SUB");
