@@ -57,7 +57,6 @@ TEST(CaseProbe, ANameIsAloneOnlyWhenNoOtherSpellingOfItIsThere) {
 // The start directory's DOS path is the same whether it comes from the lookups or the listing.
 TEST(CaseProbe, TheStartDirectoryHasTheNameTheListingGives) {
   for (const std::string sibling : {"", "HERE"}) {
-    SCOPED_TRACE("beside '" + sibling + "'");
     testsupport::TempDrives drives({.startDir = "big/here"});
     Crowd(drives.C(), "big");
     if (!sibling.empty()) drives.MakeDir("big/" + sibling);

@@ -115,7 +115,6 @@ TEST(TextFileTest, ATenMegabyteLineIsCutAndTheRestStillReads) {
 TEST(TextFileTest, ACrLfSplitAcrossTheReadBufferIsOneLineEnd) {
   // The reader fills 16 KB at a time; the CR falls on the last byte of a buffer or near it.
   for (std::size_t crAt : {16382u, 16383u, 16384u}) {
-    SCOPED_TRACE(testing::Message() << "CR at " << crAt);
     const std::string content = std::string(crAt, 'a') + "\r\nlast";
     const Lines lines = LinesOf(content);
     ASSERT_EQ(lines.size(), 2u) << crAt;
