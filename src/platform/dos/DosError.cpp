@@ -5,9 +5,7 @@
 
 namespace lanrover::dos {
 
-namespace {
-
-DosError FromErrno(int error) {
+DosError DosErrorFromErrno(int error) {
   switch (error) {
     case 0:
       return DosError::None;
@@ -61,12 +59,6 @@ DosError FromErrno(int error) {
     default:
       return DosError::GeneralFailure;
   }
-}
-
-}  // namespace
-
-int DosErrorFromErrno(int error) {
-  return Code(FromErrno(error));
 }
 
 std::string DosErrorMeaning(DosError error) {
@@ -132,7 +124,7 @@ std::string DosErrorMeaning(DosError error) {
   }
 }
 
-RunTimeError::RunTimeError(int code, const std::string& what)
+RunTimeError::RunTimeError(DosError code, const std::string& what)
     : std::runtime_error(what), code_(code) {}
 
 std::string DosErrorMeaning(int code) {

@@ -11,7 +11,7 @@
 namespace lanrover::dos {
 
 // DOS error codes, numbered as the launcher reports and exits with them.
-enum class DosError : std::uint16_t {
+enum class DosError : int {
   None = 0,
   InvalidFunction = 1,
   FileNotFound = 2,
@@ -83,7 +83,7 @@ std::string DosErrorMeaning(DosError error);
 std::string DosErrorMeaning(int code);
 
 // The DOS code for a host errno value; unknown values become GeneralFailure, 0 stays None.
-int DosErrorFromErrno(int error);
+DosError DosErrorFromErrno(int error);
 
 // The code and its meaning: "2 (file not found)".
 std::ostream& operator<<(std::ostream& out, DosError error);
@@ -115,11 +115,11 @@ class [[nodiscard]] DosResult {
 // popup and ends with that code.
 class RunTimeError : public std::runtime_error {
  public:
-  RunTimeError(int code, const std::string& what);
-  int Code() const { return code_; }
+  RunTimeError(DosError code, const std::string& what);
+  DosError Code() const { return code_; }
 
  private:
-  int code_;
+  DosError code_;
 };
 
 }  // namespace lanrover::dos

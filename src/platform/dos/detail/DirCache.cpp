@@ -22,21 +22,21 @@ namespace {
 
 using HostEntry = DirListing::HostEntry;
 
-int ErrorOf(int error) {
-  return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
+DosError ErrorOf(int error) {
+  return error == ENOENT ? DosError::PathNotFound : DosErrorFromErrno(error);
 }
 
 // The entries of the directory open as fd (opened with O_DIRECTORY), and its stat: the listing
 // belongs to the directory that was read, even when another took its path meanwhile. Read with
 // getdents64 itself: a directory stream would look at the descriptor twice more first.
-int ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
+DosError ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
   if (::fstat(fd, &info) != 0) return ErrorOf(errno);
   alignas(dirent64) char buffer[32 * 1024];
   for (;;) {
     const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return DosErrorFromErrno(errno);
-    if (got == 0) return kNoError;
+    if (got == 0) return DosError::None;
     for (long at = 0; at < got;) {
       dirent64 entry;
       std::memcpy(&entry, buffer + at, offsetof(dirent64, d_name));
@@ -103,7 +103,7 @@ std::vector<ShortName> DirListing::ByDosName() const {
   return names;
 }
 
-std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir, int& error) {
+std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir, DosError& error) {
   struct stat info {};
   if (::stat(dir.c_str(), &info) != 0) {
     error = ErrorOf(errno);
@@ -113,13 +113,13 @@ std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir
 }
 
 std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir,
-                                                const struct stat& info, int& error) {
+                                                const struct stat& info, DosError& error) {
   if (!S_ISDIR(info.st_mode)) {
-    error = kPathNotFound;
+    error = DosError::PathNotFound;
     return nullptr;
   }
   if (auto listing = Held(info)) {
-    error = kNoError;
+    error = DosError::None;
     return listing;
   }
   return Scan(dir, error);
@@ -137,7 +137,8 @@ std::shared_ptr<const DirListing> DirCache::Held(const struct stat& info) {
   return entry.listing;
 }
 
-std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& dir, int& error) {
+std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& dir,
+                                                 DosError& error) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   ++stats_.directoryScans;
@@ -149,7 +150,7 @@ std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& di
   struct stat info {};
   std::vector<HostEntry> found;
   error = ScanNames(fd.Get(), info, found);
-  if (error != kNoError) return nullptr;
+  if (error != DosError::None) return nullptr;
 
   std::sort(found.begin(), found.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
