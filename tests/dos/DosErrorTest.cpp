@@ -46,7 +46,7 @@ TEST(DosErrorTest, EachCodeKeepsTheNumberAndWordsUsersSee) {
   testsupport::ExpectEachCase(table, [](DosError error) {
     return std::pair<int, std::string>(Code(error), DosErrorMeaning(error));
   });
-  EXPECT_EQ(DosErrorMeaning(static_cast<DosError>(7)), "unknown error");
+  EXPECT_EQ(DosErrorMeaning(DosErrorFromCode(7)), "unknown error");
 }
 
 TEST(DosErrorTest, PrintsAsItsNumberAndMeaning) {

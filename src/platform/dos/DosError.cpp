@@ -127,10 +127,6 @@ std::string DosErrorMeaning(DosError error) {
 RunTimeError::RunTimeError(DosError code, const std::string& what)
     : std::runtime_error(what), code_(code) {}
 
-std::string DosErrorMeaning(int code) {
-  return DosErrorMeaning(static_cast<DosError>(code));
-}
-
 std::ostream& operator<<(std::ostream& out, DosError error) {
   return out << Code(error) << " (" << DosErrorMeaning(error) << ")";
 }

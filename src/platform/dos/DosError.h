@@ -47,40 +47,15 @@ constexpr int Code(DosError error) {
   return static_cast<int>(error);
 }
 
-// The codes as plain numbers, for the callers not yet given the type.
-inline constexpr int kNoError = Code(DosError::None);
-inline constexpr int kInvalidFunction = Code(DosError::InvalidFunction);
-inline constexpr int kFileNotFound = Code(DosError::FileNotFound);
-inline constexpr int kPathNotFound = Code(DosError::PathNotFound);
-inline constexpr int kTooManyOpenFiles = Code(DosError::TooManyOpenFiles);
-inline constexpr int kAccessDenied = Code(DosError::AccessDenied);
-inline constexpr int kInvalidHandle = Code(DosError::InvalidHandle);
-inline constexpr int kInsufficientMemory = Code(DosError::InsufficientMemory);
-inline constexpr int kInvalidEnvironment = Code(DosError::InvalidEnvironment);
-inline constexpr int kInvalidFormat = Code(DosError::InvalidFormat);
-inline constexpr int kInvalidAccess = Code(DosError::InvalidAccess);
-inline constexpr int kInvalidData = Code(DosError::InvalidData);
-inline constexpr int kInvalidDrive = Code(DosError::InvalidDrive);
-inline constexpr int kCurrentDirectory = Code(DosError::CurrentDirectory);
-inline constexpr int kNotSameDevice = Code(DosError::NotSameDevice);
-inline constexpr int kNoMoreFiles = Code(DosError::NoMoreFiles);
-inline constexpr int kWriteProtected = Code(DosError::WriteProtected);
-inline constexpr int kDriveNotReady = Code(DosError::DriveNotReady);
-inline constexpr int kSeekError = Code(DosError::SeekError);
-inline constexpr int kWriteFault = Code(DosError::WriteFault);
-inline constexpr int kReadFault = Code(DosError::ReadFault);
-inline constexpr int kGeneralFailure = Code(DosError::GeneralFailure);
-inline constexpr int kSharingViolation = Code(DosError::SharingViolation);
-inline constexpr int kLockViolation = Code(DosError::LockViolation);
-inline constexpr int kDiskFull = Code(DosError::DiskFull);
-inline constexpr int kFileExists = Code(DosError::FileExists);
-inline constexpr int kInvalidParameter = Code(DosError::InvalidParameter);
-inline constexpr int kFilenameTooLong = Code(DosError::FilenameTooLong);
+// The code a number stands for, where a number comes back as one (an exit code, a launch
+// result); a number not listed above stays itself and means "unknown error".
+constexpr DosError DosErrorFromCode(int code) {
+  return static_cast<DosError>(code);
+}
 
 // What a DOS error code means, in words ("path not found"); "unknown error" for a code not
 // listed above.
 std::string DosErrorMeaning(DosError error);
-std::string DosErrorMeaning(int code);
 
 // The DOS code for a host errno value; unknown values become GeneralFailure, 0 stays None.
 DosError DosErrorFromErrno(int error);

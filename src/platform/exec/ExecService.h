@@ -42,7 +42,7 @@ struct ExecOutcome {
       case static_cast<int>(ExecResult::NoSwap):
         return {static_cast<ExecResult>(code)};
       default:
-        return LoadFailedWith(static_cast<dos::DosError>(code));
+        return LoadFailedWith(dos::DosErrorFromCode(code));
     }
   }
   // The number the launcher shows: 0, -1, -5 or the DOS error code.
