@@ -514,27 +514,26 @@ TEST(DosFilesTest, FromHostReadsTheSettingTheEnvironmentAndTheProgramFile) {
 TEST(DirCacheTest, AWarmListingIsServedWithoutAScanUnlessItMayBeRacy) {
   testsupport::TempDir dir;
   dir.MakeFile("long file name.txt");
-  DosError error = DosError::InvalidFunction;
 
   DirCache trusting(std::chrono::nanoseconds(0));
-  const auto first = trusting.Get(dir.Path(), error);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(error, DosError::None);
-  EXPECT_EQ(trusting.Get(dir.Path(), error), first);
+  const DosResult<DirCache::Listing> first = trusting.Get(dir.Path());
+  ASSERT_TRUE(first) << first.Error();
+  ASSERT_NE(*first, nullptr);
+  const DosResult<DirCache::Listing> again = trusting.Get(dir.Path());
+  ASSERT_TRUE(again) << again.Error();
+  EXPECT_EQ(*again, *first);
   EXPECT_EQ(trusting.Stats().directoryScans, 1u);
   EXPECT_EQ(trusting.Stats().cacheHits, 1u);
 
   // Just written, the directory's times are within the default window: each use scans again.
   DirCache careful;
-  careful.Get(dir.Path(), error);
-  careful.Get(dir.Path(), error);
+  EXPECT_TRUE(careful.Get(dir.Path()));
+  EXPECT_TRUE(careful.Get(dir.Path()));
   EXPECT_EQ(careful.Stats().directoryScans, 2u);
   EXPECT_EQ(careful.Stats().cacheHits, 0u);
 
-  EXPECT_EQ(careful.Get(dir.Path() / "none", error), nullptr);
-  EXPECT_EQ(error, DosError::PathNotFound);
-  EXPECT_EQ(careful.Get(dir.Path() / "long file name.txt", error), nullptr);
-  EXPECT_EQ(error, DosError::PathNotFound);
+  EXPECT_EQ(careful.Get(dir.Path() / "none").Error(), DosError::PathNotFound);
+  EXPECT_EQ(careful.Get(dir.Path() / "long file name.txt").Error(), DosError::PathNotFound);
 }
 
 TEST(DosAttribTest, HiddenAndSystemBitsFromTheExtendedAttribute) {

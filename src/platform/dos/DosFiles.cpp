@@ -228,13 +228,11 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
     }
   }
   if (spellingsOnly) return std::nullopt;
-  DosError error = DosError::None;
-  const auto listing =
-      dirInfo != nullptr ? cache_->Get(dir, *dirInfo, error) : cache_->Get(dir, error);
+  const auto listing = dirInfo != nullptr ? cache_->Get(dir, *dirInfo) : cache_->Get(dir);
   if (!listing) return std::nullopt;
-  const auto index = listing->FindDos(component.dos);
+  const auto index = (*listing)->FindDos(component.dos);
   if (!index) return std::nullopt;
-  found.name = listing->HostName(*index);
+  found.name = (*listing)->HostName(*index);
   return found;
 }
 
@@ -560,12 +558,11 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
       unlisted = true;
       continue;
     }
-    DosError scanError = DosError::None;
-    const auto listing = cache_->Get(dir, scanError);
+    const auto listing = cache_->Get(dir);
     if (!listing) return std::nullopt;
-    const auto index = listing->FindHost(name);
+    const auto index = (*listing)->FindHost(name);
     if (!index) return std::nullopt;
-    const std::string& dosName = listing->DosName(*index);
+    const std::string& dosName = (*listing)->DosName(*index);
     where.dir.push_back({dosName, dosName});
     dir /= name;
   }
@@ -648,12 +645,11 @@ DosResult<std::shared_ptr<DirSearch>> DosFiles::StartSearch(const std::string& p
   if (!dir.exists || !dir.directory) return DosError::PathNotFound;
   const auto padded = PaddedMask(mask);
   if (!padded) return DosError::NoMoreFiles;
-  DosError error = DosError::None;
-  auto listing =
-      walk.statted ? cache_->Get(dir.host, walk.info, error) : cache_->Get(dir.host, error);
-  if (!listing) return error;
+  DosResult<DirCache::Listing> listing =
+      walk.statted ? cache_->Get(dir.host, walk.info) : cache_->Get(dir.host);
+  if (!listing) return listing.Error();
   return std::make_shared<DirSearch>(
-      DirSearch{std::move(listing), dir.host.native(), *padded, attr, 0, walk.confine});
+      DirSearch{*std::move(listing), dir.host.native(), *padded, attr, 0, walk.confine});
 }
 
 DosResult<SearchRec> DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr) {
@@ -756,10 +752,9 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
 }
 
 DosResult<std::vector<ShortName>> DosFiles::ListNames(const fs::path& hostDir) {
-  DosError error = DosError::None;
-  const auto listing = cache_->Get(hostDir, error);
-  if (!listing) return error;
-  return listing->ByDosName();
+  const auto listing = cache_->Get(hostDir);
+  if (!listing) return listing.Error();
+  return (*listing)->ByDosName();
 }
 
 const DosStats& DosFiles::Stats() const {

@@ -103,26 +103,17 @@ std::vector<ShortName> DirListing::ByDosName() const {
   return names;
 }
 
-std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir, DosError& error) {
+DosResult<DirCache::Listing> DirCache::Get(const std::filesystem::path& dir) {
   struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0) {
-    error = ErrorOf(errno);
-    return nullptr;
-  }
-  return Get(dir, info, error);
+  if (::stat(dir.c_str(), &info) != 0) return ErrorOf(errno);
+  return Get(dir, info);
 }
 
-std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir,
-                                                const struct stat& info, DosError& error) {
-  if (!S_ISDIR(info.st_mode)) {
-    error = DosError::PathNotFound;
-    return nullptr;
-  }
-  if (auto listing = Held(info)) {
-    error = DosError::None;
-    return listing;
-  }
-  return Scan(dir, error);
+DosResult<DirCache::Listing> DirCache::Get(const std::filesystem::path& dir,
+                                           const struct stat& info) {
+  if (!S_ISDIR(info.st_mode)) return DosError::PathNotFound;
+  if (Listing listing = Held(info)) return listing;
+  return Scan(dir);
 }
 
 std::shared_ptr<const DirListing> DirCache::Held(const struct stat& info) {
@@ -137,20 +128,17 @@ std::shared_ptr<const DirListing> DirCache::Held(const struct stat& info) {
   return entry.listing;
 }
 
-std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& dir,
-                                                 DosError& error) {
+DosResult<DirCache::Listing> DirCache::Scan(const std::filesystem::path& dir) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   ++stats_.directoryScans;
   posix::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd) {
-    error = ErrorOf(errno);
-    return nullptr;
-  }
+  if (!fd) return ErrorOf(errno);
   struct stat info {};
   std::vector<HostEntry> found;
-  error = ScanNames(fd.Get(), info, found);
-  if (error != DosError::None) return nullptr;
+  if (const DosError error = ScanNames(fd.Get(), info, found); error != DosError::None) {
+    return error;
+  }
 
   std::sort(found.begin(), found.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
