@@ -169,9 +169,10 @@ TEST(BinaryFileTest, ReadSeekAndSize) {
   TempDrives drives;
   drives.MakeFile("COLOR.OPL", std::string("0123456789", 10));
   BinaryFile file;
-  EXPECT_EQ(file.Size(), -1);
+  EXPECT_EQ(file.Size().Error(), DosError::InvalidHandle);
   ASSERT_EQ(file.Open(drives.Dos(), "color.opl"), DosError::None);
-  EXPECT_EQ(file.Size(), 10);
+  ASSERT_TRUE(file.Size());
+  EXPECT_EQ(*file.Size(), 10);
   char buffer[8] = {};
   DosResult<std::size_t> got = file.Read(buffer, 4);
   ASSERT_TRUE(got) << got.Error();

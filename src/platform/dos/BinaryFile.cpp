@@ -70,9 +70,10 @@ DosResult<std::size_t> BinaryFile::Read(void* buffer, std::size_t n) {
   return got;
 }
 
-std::int64_t BinaryFile::Size() const {
+DosResult<std::int64_t> BinaryFile::Size() const {
+  if (!fd_) return DosError::InvalidHandle;
   struct stat info {};
-  if (!fd_ || ::fstat(fd_.Get(), &info) != 0) return -1;
+  if (::fstat(fd_.Get(), &info) != 0) return DosErrorFromErrno(errno);
   return static_cast<std::int64_t>(info.st_size);
 }
 

@@ -33,8 +33,8 @@ class BinaryFile {
   std::int64_t Position() const { return position_; }
   // Reads up to n bytes: the count read, less than n only at the end of the file.
   DosResult<std::size_t> Read(void* buffer, std::size_t n);
-  // The size in bytes, -1 when not open.
-  std::int64_t Size() const;
+  // The size in bytes; InvalidHandle when not open.
+  DosResult<std::int64_t> Size() const;
 
  private:
   // Holds an opened file; the error of one not opened.

@@ -39,9 +39,11 @@ StreamStatus FileIdStream::Open(dos::DosFiles& dos, const std::string& FileName,
 }
 
 std::uint32_t FileIdStream::GetSize() const {
-  const std::int64_t size = file_.Size();
+  // A file that is not open, or whose size cannot be had, holds nothing to read.
+  const dos::DosResult<std::int64_t> size = file_.Size();
+  if (!size) return 0;
   return static_cast<std::uint32_t>(
-      std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::uint32_t>::max()));
+      std::clamp<std::int64_t>(*size, 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
 dos::DosResult<std::size_t> FileIdStream::ReadAt(std::uint32_t position, std::uint8_t* buffer,
