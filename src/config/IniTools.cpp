@@ -82,7 +82,6 @@ std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::strin
     if (lookup.Feed(trimmed) || !lookup.Found() || !value.empty()) continue;
     value = lookup.Value();
   }
-  if (IniF.Error() != dos::DosError::None) return {};
   return value;
 }
 
@@ -116,7 +115,6 @@ void TIni::Load(dos::TextFile& IniF) {
       return;
     }
   }
-  if (IniF.Error() != dos::DosError::None) Clear();
 }
 
 bool TIni::Append(std::string_view line) {

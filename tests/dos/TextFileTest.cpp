@@ -149,6 +149,18 @@ TEST(TextFileTest, OpenErrorsAreDosCodes) {
   }
 }
 
+// A file that opens but whose read fails (the process's own memory, read at address 0): the
+// error is no end of the file, the next line read gives it, and the file is given up.
+TEST(TextFileTest, AReadErrorIsGivenByTheNextLineRead) {
+  TextFile file;
+  ASSERT_EQ(file.OpenHost("/proc/self/mem"), DosError::None);
+  EXPECT_FALSE(file.Eof());
+  EXPECT_EQ(file.ReadLine().Error(), DosError::ReadFault);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(file.Eof());
+  EXPECT_EQ(file.ReadLine().Error(), DosError::InvalidHandle);
+}
+
 TEST(TextFileTest, AFileWithoutReadPermission) {
   TempDrives drives;
   const fs::path path = drives.MakeFile("SECRET.SET", "x\n");

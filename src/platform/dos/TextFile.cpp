@@ -79,6 +79,7 @@ void TextFile::Close() {
   buffer_.reset();
   pos_ = end_ = 0;
   atEnd_ = true;
+  error_ = DosError::None;
 }
 
 bool TextFile::Fill() {
@@ -118,7 +119,7 @@ int TextFile::PeekByte() {
 }
 
 bool TextFile::Eof() {
-  return !fd_ || PeekByte() < 0;
+  return !fd_ || (PeekByte() < 0 && error_ == DosError::None);
 }
 
 DosResult<std::string> TextFile::ReadLine() {
@@ -153,7 +154,10 @@ DosResult<std::string> TextFile::ReadLine() {
     }
     break;
   }
-  if (error_ != DosError::None) return error_;
+  if (const DosError error = error_; error != DosError::None) {
+    Close();
+    return error;
+  }
   return line;
 }
 

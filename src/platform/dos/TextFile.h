@@ -38,12 +38,12 @@ class TextFile {
   void Close();
   bool IsOpen() const { return static_cast<bool>(fd_); }
 
-  // True at the end of the file or at a Ctrl-Z (and when not open or after a read error).
+  // True at the end of the file or at a Ctrl-Z, and when not open. A read error is no end: the
+  // next ReadLine gives it.
   bool Eof();
-  // The next line without its end; at the end of the file the line is empty.
+  // The next line without its end; at the end of the file the line is empty. A read error gives
+  // the file up: it is closed.
   DosResult<std::string> ReadLine();
-  // The first read error met, None when none.
-  DosError Error() const { return error_; }
   // The length of the last line read before it was cut to kMaxLine.
   std::size_t LastLineLength() const { return lastLineLength_; }
 
@@ -63,6 +63,7 @@ class TextFile {
   std::optional<std::uint64_t> unread_;
   bool atEnd_ = false;
   bool skipLf_ = false;
+  // A read error met and not given yet.
   DosError error_ = DosError::None;
   std::size_t lastLineLength_ = 0;
 };
