@@ -78,9 +78,12 @@ void BM_ReadThroughDosLayer(benchmark::State& state) {
     for (const dos::SearchRec& rec :
          world.files->FindAll(std::string(kSetDir) + "*.SET", dos::AnyFile)) {
       dos::TextFile file;
-      if (file.Open(*world.files, kSetDir + rec.Name) != 0) continue;
-      std::string line;
-      while (!file.Eof() && file.ReadLine(line) == 0) bytes += line.size();
+      if (file.Open(*world.files, kSetDir + rec.Name) != dos::DosError::None) continue;
+      while (!file.Eof()) {
+        const dos::DosResult<std::string> line = file.ReadLine();
+        if (!line) break;
+        bytes += line->size();
+      }
       ++count;
     }
     if (count != kSets) state.SkipWithError("files missing");
@@ -106,12 +109,12 @@ void BM_ResolveOnly(benchmark::State& state) {
   SetWorld& world = World();
   const auto found = world.files->FindAll(std::string(kSetDir) + "*.SET", dos::AnyFile);
   if (found.size() != kSets) state.SkipWithError("files missing");
-  dos::ResolvedPath resolved;
   for (auto _ : state) {
     for (const dos::SearchRec& rec : found) {
-      if (world.files->Resolve(kSetDir + rec.Name, resolved) != 0) state.SkipWithError("lost");
+      const dos::DosResult<dos::ResolvedPath> resolved = world.files->Resolve(kSetDir + rec.Name);
+      if (!resolved) state.SkipWithError("lost");
+      benchmark::DoNotOptimize(resolved ? resolved->host.c_str() : nullptr);
     }
-    benchmark::DoNotOptimize(resolved.host.c_str());
   }
   state.SetItemsProcessed(state.iterations() * kSets);
 }

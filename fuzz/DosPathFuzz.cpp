@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto host = dos.HostPath(path)) CheckInside(*host);
   dos.ExistFile(path);
   dos.IsDirectory(path);
-  if (dos.ChDir(path) == 0) {
+  if (dos.ChDir(path) == dos::DosError::None) {
     if (const auto here = dos.HostPath(".")) CheckInside(*here);
   }
   for (const auto& rec : dos.FindAll(path, dos::AnyFile)) {

@@ -36,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   lanrover::dos::TextFile text;
-  if (text.OpenHost(file) != 0) std::abort();
+  if (text.OpenHost(file) != lanrover::dos::DosError::None) std::abort();
   std::size_t lines = 0;
-  std::string line;
   while (!text.Eof()) {
-    if (text.ReadLine(line) != 0) std::abort();
+    const lanrover::dos::DosResult<std::string> read = text.ReadLine();
+    if (!read) std::abort();
+    const std::string& line = *read;
     if (line.size() > lanrover::dos::TextFile::kMaxLine) std::abort();
     if (line.find_first_of("\r\n") != std::string::npos) std::abort();
     if (++lines > size) std::abort();

@@ -67,12 +67,13 @@ std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::strin
   if (!IniF.IsOpen()) return {};
   IniKeyLookup lookup(Title, Group);
   std::string value;
-  std::string line;
   std::size_t stored = 0;
   bool first = true;
   // Read to the end all the same: a file that TIni would not hold gives no value.
   while (!IniF.Eof()) {
-    if (IniF.ReadLine(line) != dos::kNoError) return {};
+    dos::DosResult<std::string> read = IniF.ReadLine();
+    if (!read) return {};
+    std::string& line = *read;
     // The byte-order mark TIni skips, as it skips it.
     if (std::exchange(first, false)) text::SkipByteOrderMark(line);
     const std::string_view trimmed = TrimView(line);
@@ -81,7 +82,6 @@ std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::strin
     if (lookup.Feed(trimmed) || !lookup.Found() || !value.empty()) continue;
     value = lookup.Value();
   }
-  if (IniF.Error() != dos::kNoError) return {};
   return value;
 }
 
@@ -91,7 +91,7 @@ TIni::TIni(dos::DosFiles& dos, std::string_view FN) {
   IniName_ = text::DefaultExtension(FN, "INI");
   if (IniName_.empty() || IniName_.size() > kMaxName) return;
   dos::TextFile IniF;
-  if (IniF.Open(dos, IniName_) != dos::kNoError) return;
+  if (IniF.Open(dos, IniName_) != dos::DosError::None) return;
   Load(IniF);
 }
 
@@ -101,12 +101,13 @@ TIni::TIni(dos::TextFile& IniF, std::string_view FN) : IniName_(FN) {
 
 void TIni::Load(dos::TextFile& IniF) {
   loaded_ = true;
-  std::string line;
   while (!IniF.Eof()) {
-    if (IniF.ReadLine(line) != dos::kNoError) {
+    dos::DosResult<std::string> read = IniF.ReadLine();
+    if (!read) {
       Clear();
       return;
     }
+    std::string& line = *read;
     // Editors of other systems start a UTF-8 file with a mark that is no text of its first line.
     if (lines_.empty()) byteOrderMark_ = text::SkipByteOrderMark(line);
     if (!Append(line)) {
@@ -114,7 +115,6 @@ void TIni::Load(dos::TextFile& IniF) {
       return;
     }
   }
-  if (IniF.Error() != dos::kNoError) Clear();
 }
 
 bool TIni::Append(std::string_view line) {

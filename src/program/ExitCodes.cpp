@@ -15,7 +15,8 @@ bool IsHaltCode(int code) {
 std::string HaltLine(int code) {
   if (code == dialogs::kNoWaitWindowCode) return "halted: the wait window could not be built";
   if (code == kInternalFault) return "halted: a fault of the launcher itself";
-  return "halted: DOS error " + std::to_string(code) + " (" + dos::DosErrorMeaning(code) + ")";
+  return "halted: DOS error " + std::to_string(code) + " (" +
+         dos::DosErrorMeaning(dos::DosErrorFromCode(code)) + ")";
 }
 
 }  // namespace lanrover::program

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "platform/dos/DosError.h"
+
 namespace lanrover::program {
 
 // The launcher's exit codes each have one meaning, so that a script tells them apart by the
@@ -12,7 +14,9 @@ namespace lanrover::program {
 // A halt ends with 1 (the wait window could not be built), 255 (a fault of the launcher
 // itself) or the DOS error code it carries. The only DOS errors a halt can carry are those of a
 // failed change of directory and of memory running out:
-inline constexpr std::array<int, 4> kHaltDosCodes = {3, 8, 15, 21};
+inline constexpr std::array<dos::DosError, 4> kHaltDosCodes = {
+    dos::DosError::PathNotFound, dos::DosError::InsufficientMemory, dos::DosError::InvalidDrive,
+    dos::DosError::DriveNotReady};
 inline constexpr std::array<int, 5> kOwnExitCodes = {0, 2, 4, 9, 10};
 
 // True for the code of a halt (the fatal popup was shown), false for an ordinary end.

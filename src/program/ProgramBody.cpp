@@ -47,12 +47,12 @@ int Lanrover(ProgramUnits& units) {
   } catch (const Halt& halt) {
     return ExitRoutine(units, halt.Code());
   } catch (const dos::RunTimeError& error) {
-    return ExitRoutine(units, error.Code());
+    return ExitRoutine(units, dos::Code(error.Code()));
   } catch (const crt::NoTerminal&) {
     // Nothing can be shown any more: the fatal popup would only wait for input that never comes.
     throw;
   } catch (const std::bad_alloc&) {
-    return ExitRoutine(units, dos::kInsufficientMemory);
+    return ExitRoutine(units, dos::Code(dos::DosError::InsufficientMemory));
   } catch (const std::exception&) {
     return ExitRoutine(units, kInternalFault);
   }

@@ -62,7 +62,7 @@ std::string LaunchFailure(const exec::ExecOutcome& outcome) {
     case exec::ExecResult::LoadFailed:
       break;
   }
-  return "DOS error " + text::Long2Str(outcome.dosError) + " (" +
+  return "DOS error " + text::Long2Str(dos::Code(outcome.dosError)) + " (" +
          dos::DosErrorMeaning(outcome.dosError) + ")";
 }
 
@@ -177,7 +177,7 @@ void SwapUnit::ReportCode(const exec::ExecOutcome& outcome) {
       dialog_.PopupErrorMessage("*** ERROR - Unable to allocate EMS or open swap file.");
       return;
     case exec::ExecResult::LoadFailed:
-      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(outcome.dosError));
+      dialog_.PopupErrorMessage("DOS Error :" + text::Long2Str(dos::Code(outcome.dosError)));
       return;
   }
 }

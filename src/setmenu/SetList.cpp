@@ -30,7 +30,7 @@ SetList SetList::Read(dos::DosFiles& dos, std::string_view SetDir) {
   for (std::size_t i = 0; i < files.Count(); ++i) {
     dos::TextFile file;
     // A file removed since the search is passed over; one that cannot be read is an empty set.
-    if (file.Open(files, i) == dos::kFileNotFound && !files.StillListed(i)) continue;
+    if (file.Open(files, i) == dos::DosError::FileNotFound && !files.StillListed(i)) continue;
     // The list shows the NAME alone: that one value is read, the file is not held.
     list.items_.push_back(mItemData{files.Name(i), setfile::ReadSetName(file)});
   }

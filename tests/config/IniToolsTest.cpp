@@ -201,6 +201,17 @@ TEST_F(IniToolsTest, AFileWithoutReadPermissionGivesDefaults) {
   EXPECT_EQ(run.values, std::vector<std::string>{"d"});
 }
 
+// A file that opens but whose read fails (the process's own memory, read at address 0) is no
+// file read to its end.
+TEST_F(IniToolsTest, AFileWhoseReadFailsGivesDefaults) {
+  dos::TextFile whole;
+  ASSERT_EQ(whole.OpenHost("/proc/self/mem"), dos::DosError::None);
+  const TIni ini(whole, "MEM");
+  EXPECT_FALSE(ini.Loaded());
+  EXPECT_EQ(ini.LineCount(), 0u);
+  EXPECT_EQ(ini.GetProfileString("K", "S", "d"), "d");
+}
+
 TEST_F(IniToolsTest, TheDefaultExtensionIsIni) {
   drives_.MakeFile("SYSTEM.INI", "[S]\nK=ini\n");
   drives_.MakeFile("SYSTEM", "[S]\nK=bare\n");

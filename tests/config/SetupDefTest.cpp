@@ -214,7 +214,7 @@ TEST(SetupDefTest, StartDirectoryGoneIsFatal) {
     world.setup.UnInitSystem();
     FAIL() << "no run-time error";
   } catch (const dos::RunTimeError& error) {
-    EXPECT_EQ(error.Code(), dos::kPathNotFound);
+    EXPECT_EQ(error.Code(), dos::DosError::PathNotFound);
   }
 }
 

@@ -61,10 +61,10 @@ TEST(CaseProbe, TheStartDirectoryHasTheNameTheListingGives) {
     Crowd(drives.C(), "big");
     if (!sibling.empty()) drives.MakeDir("big/" + sibling);
     DosFiles dos = drives.MakeDos(drives.C().Path() / "big/here");
-    std::vector<ShortName> names;
-    ASSERT_EQ(dos.ListNames(drives.C().Path() / "big", names), 0);
+    const DosResult<std::vector<ShortName>> names = dos.ListNames(drives.C().Path() / "big");
+    ASSERT_TRUE(names) << names.Error();
     std::string expected;
-    for (const ShortName& name : names) {
+    for (const ShortName& name : *names) {
       if (name.hostName == "here") expected = "C:\\BIG\\" + name.dosName;
     }
     EXPECT_EQ(dos.CurrentDirectory(), expected) << "beside " << sibling;

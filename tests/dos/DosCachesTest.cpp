@@ -113,19 +113,19 @@ TEST(DosCachesTest, LinksOnTheWayAndAtTheEndResolveAsLookupsDo) {
   EXPECT_TRUE(dos.IsDirectory("C:\\LINK\\"));
   EXPECT_FALSE(dos.IsDirectory("C:\\LINK\\FILE.TXT"));
 
-  ResolvedPath resolved;
-  ASSERT_EQ(dos.Resolve("C:\\LINK\\DANGLE", resolved), kNoError);
-  EXPECT_TRUE(resolved.exists) << "the link itself is there";
-  EXPECT_FALSE(resolved.directory);
+  const DosResult<ResolvedPath> resolved = dos.Resolve("C:\\LINK\\DANGLE");
+  ASSERT_TRUE(resolved) << resolved.Error();
+  EXPECT_TRUE(resolved->exists) << "the link itself is there";
+  EXPECT_FALSE(resolved->directory);
   EXPECT_FALSE(dos.ExistFile("C:\\LINK\\DANGLE")) << "but no file behind it";
-  EXPECT_EQ(dos.Resolve("C:\\LINK\\DANGLE\\", resolved), kPathNotFound);
-  EXPECT_EQ(dos.Resolve("C:\\LINK\\FILE.TXT\\X", resolved), kPathNotFound);
+  EXPECT_EQ(dos.Resolve("C:\\LINK\\DANGLE\\").Error(), DosError::PathNotFound);
+  EXPECT_EQ(dos.Resolve("C:\\LINK\\FILE.TXT\\X").Error(), DosError::PathNotFound);
 
   TextFile file;
-  ASSERT_EQ(file.Open(dos, "C:\\LINK\\TOFILE"), kNoError);
-  std::string line;
-  file.ReadLine(line);
-  EXPECT_EQ(line, "x");
+  ASSERT_EQ(file.Open(dos, "C:\\LINK\\TOFILE"), DosError::None);
+  const DosResult<std::string> line = file.ReadLine();
+  ASSERT_TRUE(line) << line.Error();
+  EXPECT_EQ(*line, "x");
 }
 
 // The directories on the way to a file are kept from one resolution to the next, and never
@@ -146,8 +146,7 @@ TEST(DosCachesTest, KeptDirectoriesOnTheWaySeeEveryLaterChange) {
   EXPECT_FALSE(dos.ExistFile(path)) << "taken away";
   drives.MakeFile("srv/apps", "a file now\n");
   EXPECT_FALSE(dos.ExistFile(path)) << "a file on the way";
-  ResolvedPath resolved;
-  EXPECT_EQ(dos.Resolve(path, resolved), kPathNotFound);
+  EXPECT_EQ(dos.Resolve(path).Error(), DosError::PathNotFound);
   fs::remove(srv / "apps");
   fs::rename(srv / "gone", srv / "apps");
   EXPECT_TRUE(dos.ExistFile(path)) << "back";

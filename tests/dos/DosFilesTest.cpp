@@ -31,10 +31,9 @@ std::vector<std::string> Names(const std::vector<SearchRec>& found) {
 
 std::string FirstLine(DosFiles& dos, const std::string& path) {
   TextFile file;
-  if (file.Open(dos, path) != kNoError) return "<cannot open>";
-  std::string line;
-  file.ReadLine(line);
-  return line;
+  if (file.Open(dos, path) != DosError::None) return "<cannot open>";
+  DosResult<std::string> line = file.ReadLine();
+  return line ? *std::move(line) : "<cannot read>";
 }
 
 TempDrivesOptions WithD() {
@@ -59,7 +58,7 @@ TEST(DosFilesTest, PathFormsGiveTheCanonicalForm) {
   TempDrives drives(WithD());
   drives.MakeDir("WORK");
   DosFiles& dos = drives.Dos();
-  ASSERT_EQ(dos.ChDir("\\WORK"), kNoError);
+  ASSERT_EQ(dos.ChDir("\\WORK"), DosError::None);
   struct Case {
     std::string input;
     std::string expected;
@@ -97,34 +96,34 @@ TEST(DosFilesTest, EachDriveKeepsItsOwnCurrentDirectory) {
   EXPECT_EQ(dos.DefaultDrive(), 'C');
   EXPECT_EQ(dos.CurrentDirectory(), "C:\\");
 
-  EXPECT_EQ(dos.ChDir("D:\\DATA"), kNoError);
+  EXPECT_EQ(dos.ChDir("D:\\DATA"), DosError::None);
   EXPECT_EQ(dos.DefaultDrive(), 'C') << "ChDir does not change the drive";
   EXPECT_EQ(dos.CurrentDirectory('D'), "D:\\DATA");
   EXPECT_EQ(dos.CurrentDirectory('d'), "D:\\DATA");
-  EXPECT_EQ(dos.ChDir("work"), kNoError);
-  EXPECT_EQ(dos.ChDir("sub"), kNoError);
+  EXPECT_EQ(dos.ChDir("work"), DosError::None);
+  EXPECT_EQ(dos.ChDir("sub"), DosError::None);
   EXPECT_EQ(dos.CurrentDirectory(), "C:\\WORK\\SUB");
-  EXPECT_EQ(dos.ChDir("..\\..\\..\\.."), kNoError) << ".. at the root stays at the root";
+  EXPECT_EQ(dos.ChDir("..\\..\\..\\.."), DosError::None) << ".. at the root stays at the root";
   EXPECT_EQ(dos.CurrentDirectory(), "C:\\");
 
   struct Failure {
     std::string path;
-    int code;
+    DosError code;
   };
   const Failure failures[] = {
-      {"\\NOWHERE", kPathNotFound},
-      {"\\WORK\\FILE.TXT", kPathNotFound},
-      {"\\NOWHERE\\DEEPER", kPathNotFound},
-      {"Q:\\", kInvalidDrive},
-      {"", kPathNotFound},
-      {"\\TOOLONGNAME", kPathNotFound},
+      {"\\NOWHERE", DosError::PathNotFound},
+      {"\\WORK\\FILE.TXT", DosError::PathNotFound},
+      {"\\NOWHERE\\DEEPER", DosError::PathNotFound},
+      {"Q:\\", DosError::InvalidDrive},
+      {"", DosError::PathNotFound},
+      {"\\TOOLONGNAME", DosError::PathNotFound},
   };
   for (const Failure& f : failures) EXPECT_EQ(dos.ChDir(f.path), f.code) << f.path;
   EXPECT_EQ(dos.CurrentDirectory(), "C:\\") << "a failed change changes nothing";
 
-  EXPECT_EQ(dos.ChangeDriveAndDirectory("D:\\NOWHERE"), kPathNotFound);
+  EXPECT_EQ(dos.ChangeDriveAndDirectory("D:\\NOWHERE"), DosError::PathNotFound);
   EXPECT_EQ(dos.DefaultDrive(), 'C');
-  EXPECT_EQ(dos.ChangeDriveAndDirectory("D:\\"), kNoError);
+  EXPECT_EQ(dos.ChangeDriveAndDirectory("D:\\"), DosError::None);
   EXPECT_EQ(dos.DefaultDrive(), 'D');
   EXPECT_EQ(dos.CurrentDirectory(), "D:\\");
   EXPECT_EQ(dos.CurrentDirectory('C'), "C:\\");
@@ -254,11 +253,11 @@ TEST(DosFilesTest, HostPathOfAFileToBeCreated) {
   EXPECT_EQ(dos.HostPath("C:\\SWAP\\A8C03AB1.SWP"), drives.C().Path() / "Swap" / "A8C03AB1.SWP");
   EXPECT_EQ(dos.HostPath("C:\\NONE\\A8C03AB1.SWP"), std::nullopt);
   EXPECT_EQ(dos.HostPath("C:\\SWAP\\BAD NAME"), std::nullopt);
-  ResolvedPath resolved;
-  EXPECT_EQ(dos.Resolve("C:\\SWAP\\NEW.TXT", resolved), kNoError);
-  EXPECT_FALSE(resolved.exists);
-  EXPECT_EQ(resolved.dos, "C:\\SWAP\\NEW.TXT");
-  EXPECT_EQ(dos.Resolve("Q:\\X", resolved), kInvalidDrive);
+  const DosResult<ResolvedPath> resolved = dos.Resolve("C:\\SWAP\\NEW.TXT");
+  ASSERT_TRUE(resolved) << resolved.Error();
+  EXPECT_FALSE(resolved->exists);
+  EXPECT_EQ(resolved->dos, "C:\\SWAP\\NEW.TXT");
+  EXPECT_EQ(dos.Resolve("Q:\\X").Error(), DosError::InvalidDrive);
 }
 
 class FindTest : public ::testing::Test {
@@ -316,42 +315,46 @@ TEST_F(FindTest, MaskAttributesFollowDos) {
 
 TEST_F(FindTest, RecordsCarryAttributesSizeAndTime) {
   DosFiles& dos = drives_.Dos();
-  SearchRec rec;
-  ASSERT_EQ(dos.FindFirst("C:\\S\\A.SET", AnyFile, rec), kNoError);
-  EXPECT_EQ(rec.Name, "A.SET");
-  EXPECT_EQ(rec.Size, 5u);
-  EXPECT_EQ(rec.Attr, Archive);
-  EXPECT_GT(rec.Time >> 25, 40u) << "a file written now dates after 2020";
-  EXPECT_EQ(dos.FindNext(rec), kNoMoreFiles);
-  EXPECT_EQ(dos.FindNext(rec), kNoMoreFiles);
+  DosResult<SearchRec> found = dos.FindFirst("C:\\S\\A.SET", AnyFile);
+  ASSERT_TRUE(found) << found.Error();
+  EXPECT_EQ(found->Name, "A.SET");
+  EXPECT_EQ(found->Size, 5u);
+  EXPECT_EQ(found->Attr, Archive);
+  EXPECT_GT(found->Time >> 25, 40u) << "a file written now dates after 2020";
+  EXPECT_EQ(dos.FindNext(*found), DosError::NoMoreFiles);
+  EXPECT_EQ(dos.FindNext(*found), DosError::NoMoreFiles);
 
-  ASSERT_EQ(dos.FindFirst("C:\\S\\SUB.SET", AnyFile, rec), kNoError);
-  EXPECT_EQ(rec.Attr, Directory);
-  ASSERT_EQ(dos.FindFirst("C:\\S\\" + hiddenAlias_, AnyFile, rec), kNoError);
-  EXPECT_EQ(rec.Attr, Hidden | Archive);
-  ASSERT_EQ(dos.FindFirst("C:\\S\\RO.SET", AnyFile, rec), kNoError);
-  EXPECT_EQ(rec.Attr & ReadOnly, ReadOnly);
+  found = dos.FindFirst("C:\\S\\SUB.SET", AnyFile);
+  ASSERT_TRUE(found) << found.Error();
+  EXPECT_EQ(found->Attr, Directory);
+  found = dos.FindFirst("C:\\S\\" + hiddenAlias_, AnyFile);
+  ASSERT_TRUE(found) << found.Error();
+  EXPECT_EQ(found->Attr, Hidden | Archive);
+  found = dos.FindFirst("C:\\S\\RO.SET", AnyFile);
+  ASSERT_TRUE(found) << found.Error();
+  EXPECT_EQ(found->Attr & ReadOnly, ReadOnly);
 
-  EXPECT_EQ(dos.FindFirst("C:\\NONE\\*.SET", AnyFile, rec), kPathNotFound);
-  EXPECT_EQ(dos.FindFirst("Q:\\*.SET", AnyFile, rec), kInvalidDrive);
-  EXPECT_EQ(dos.FindFirst("C:\\S\\*.TXT", AnyFile, rec), kNoMoreFiles);
-  EXPECT_EQ(dos.FindFirst("C:\\S\\", AnyFile, rec), kNoMoreFiles);
-  EXPECT_EQ(dos.FindFirst("C:\\S\\A B", AnyFile, rec), kNoMoreFiles);
-  EXPECT_EQ(dos.FindFirst("C:\\S\\A.SET\\*.*", AnyFile, rec), kPathNotFound);
-  ASSERT_EQ(dos.ChDir("\\S"), kNoError);
+  EXPECT_EQ(dos.FindFirst("C:\\NONE\\*.SET", AnyFile).Error(), DosError::PathNotFound);
+  EXPECT_EQ(dos.FindFirst("Q:\\*.SET", AnyFile).Error(), DosError::InvalidDrive);
+  EXPECT_EQ(dos.FindFirst("C:\\S\\*.TXT", AnyFile).Error(), DosError::NoMoreFiles);
+  EXPECT_EQ(dos.FindFirst("C:\\S\\", AnyFile).Error(), DosError::NoMoreFiles);
+  EXPECT_EQ(dos.FindFirst("C:\\S\\A B", AnyFile).Error(), DosError::NoMoreFiles);
+  EXPECT_EQ(dos.FindFirst("C:\\S\\A.SET\\*.*", AnyFile).Error(), DosError::PathNotFound);
+  ASSERT_EQ(dos.ChDir("\\S"), DosError::None);
   EXPECT_EQ(Names(dos.FindAll("*.SET", 0)), (std::vector<std::string>{"A.SET", "B.SET", "RO.SET"}));
   EXPECT_EQ(Names(dos.FindAll("C:B*.SET", 0)), (std::vector<std::string>{"B.SET"}));
 }
 
 TEST_F(FindTest, ASearchThatOutlivesAChangeOfItsDirectoryStaysSound) {
   DosFiles& dos = drives_.Dos();
-  SearchRec rec;
-  ASSERT_EQ(dos.FindFirst("C:\\S\\*.SET", 0, rec), kNoError);
+  DosResult<SearchRec> found = dos.FindFirst("C:\\S\\*.SET", 0);
+  ASSERT_TRUE(found) << found.Error();
+  SearchRec& rec = *found;
   EXPECT_EQ(rec.Name, "A.SET");
   fs::remove(drives_.C().Path() / "S" / "B.SET");
-  ASSERT_EQ(dos.FindNext(rec), kNoError);
+  ASSERT_EQ(dos.FindNext(rec), DosError::None);
   EXPECT_EQ(rec.Name, "RO.SET") << "an entry removed meanwhile is passed over";
-  EXPECT_EQ(dos.FindNext(rec), kNoMoreFiles);
+  EXPECT_EQ(dos.FindNext(rec), DosError::NoMoreFiles);
 }
 
 TEST(DosFilesTest, TheCacheIsNeverStale) {
@@ -426,7 +429,7 @@ TEST(DosFilesTest, NetworkDrivesAreLookedUpOnEachUseAndRooted) {
   EXPECT_TRUE(dos.ValidDrive('Y'));
   dos.SelectDrive('Y');
   EXPECT_EQ(dos.CurrentDirectory(), "Y:\\");
-  EXPECT_EQ(dos.ChDir("..\\..\\WP"), kNoError) << ".. never climbs above the mapped root";
+  EXPECT_EQ(dos.ChDir("..\\..\\WP"), DosError::None) << ".. never climbs above the mapped root";
   EXPECT_EQ(dos.CurrentDirectory(), "Y:\\WP");
   EXPECT_TRUE(dos.ExistFile("WP.EXE"));
   EXPECT_TRUE(dos.ExistFile("Y:\\..\\..\\WP\\WP.EXE"));
@@ -487,7 +490,7 @@ TEST(DosFilesTest, AMissingRemovableDriveIsNotReady) {
   EXPECT_TRUE(dos.ValidDrive('A'));
   EXPECT_TRUE(dos.IsRemovable('A'));
   EXPECT_FALSE(dos.IsRemovable('C'));
-  EXPECT_EQ(dos.ChDir("A:\\"), kDriveNotReady);
+  EXPECT_EQ(dos.ChDir("A:\\"), DosError::DriveNotReady);
   EXPECT_FALSE(dos.ExistFile("A:\\X"));
 }
 
@@ -511,27 +514,26 @@ TEST(DosFilesTest, FromHostReadsTheSettingTheEnvironmentAndTheProgramFile) {
 TEST(DirCacheTest, AWarmListingIsServedWithoutAScanUnlessItMayBeRacy) {
   testsupport::TempDir dir;
   dir.MakeFile("long file name.txt");
-  int error = -1;
 
   DirCache trusting(std::chrono::nanoseconds(0));
-  const auto first = trusting.Get(dir.Path(), error);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(error, kNoError);
-  EXPECT_EQ(trusting.Get(dir.Path(), error), first);
+  const DosResult<DirCache::Listing> first = trusting.Get(dir.Path());
+  ASSERT_TRUE(first) << first.Error();
+  ASSERT_NE(*first, nullptr);
+  const DosResult<DirCache::Listing> again = trusting.Get(dir.Path());
+  ASSERT_TRUE(again) << again.Error();
+  EXPECT_EQ(*again, *first);
   EXPECT_EQ(trusting.Stats().directoryScans, 1u);
   EXPECT_EQ(trusting.Stats().cacheHits, 1u);
 
   // Just written, the directory's times are within the default window: each use scans again.
   DirCache careful;
-  careful.Get(dir.Path(), error);
-  careful.Get(dir.Path(), error);
+  EXPECT_TRUE(careful.Get(dir.Path()));
+  EXPECT_TRUE(careful.Get(dir.Path()));
   EXPECT_EQ(careful.Stats().directoryScans, 2u);
   EXPECT_EQ(careful.Stats().cacheHits, 0u);
 
-  EXPECT_EQ(careful.Get(dir.Path() / "none", error), nullptr);
-  EXPECT_EQ(error, kPathNotFound);
-  EXPECT_EQ(careful.Get(dir.Path() / "long file name.txt", error), nullptr);
-  EXPECT_EQ(error, kPathNotFound);
+  EXPECT_EQ(careful.Get(dir.Path() / "none").Error(), DosError::PathNotFound);
+  EXPECT_EQ(careful.Get(dir.Path() / "long file name.txt").Error(), DosError::PathNotFound);
 }
 
 TEST(DosAttribTest, HiddenAndSystemBitsFromTheExtendedAttribute) {
@@ -556,25 +558,25 @@ TEST(DosAttribTest, HiddenAndSystemBitsFromTheExtendedAttribute) {
 TEST(DosErrorTest, ErrnoValuesMapToDosCodes) {
   struct Case {
     int error;
-    int code;
+    DosError code;
   };
   const Case cases[] = {
-      {0, kNoError},
-      {ENOENT, kFileNotFound},
-      {ENOTDIR, kPathNotFound},
-      {EACCES, kAccessDenied},
-      {EPERM, kAccessDenied},
-      {ENOMEM, kInsufficientMemory},
-      {ENOEXEC, kInvalidFormat},
-      {EMFILE, kTooManyOpenFiles},
-      {ENOSPC, kDiskFull},
-      {EEXIST, kFileExists},
-      {EROFS, kWriteProtected},
-      {123456, kGeneralFailure},
+      {0, DosError::None},
+      {ENOENT, DosError::FileNotFound},
+      {ENOTDIR, DosError::PathNotFound},
+      {EACCES, DosError::AccessDenied},
+      {EPERM, DosError::AccessDenied},
+      {ENOMEM, DosError::InsufficientMemory},
+      {ENOEXEC, DosError::InvalidFormat},
+      {EMFILE, DosError::TooManyOpenFiles},
+      {ENOSPC, DosError::DiskFull},
+      {EEXIST, DosError::FileExists},
+      {EROFS, DosError::WriteProtected},
+      {123456, DosError::GeneralFailure},
   };
   for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.error), c.code) << c.error;
-  const RunTimeError error(kPathNotFound, "cannot return to the start directory");
-  EXPECT_EQ(error.Code(), 3);
+  const RunTimeError error(DosError::PathNotFound, "cannot return to the start directory");
+  EXPECT_EQ(error.Code(), DosError::PathNotFound);
   EXPECT_STREQ(error.what(), "cannot return to the start directory");
 }
 

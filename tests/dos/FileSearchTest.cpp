@@ -33,9 +33,9 @@ std::vector<std::string> Names(const FileSearch& files) {
 
 // What opening an entry gives: the error, and what the file reads.
 std::string Outcome(const FileSearch& files, std::size_t index) {
-  posix::UniqueFd fd;
-  const int error = files.OpenForReading(index, fd);
-  if (error != kNoError) return std::to_string(error);
+  const DosResult<ReadableFile> opened = files.OpenForReading(index);
+  if (!opened) return std::to_string(Code(opened.Error()));
+  const posix::UniqueFd& fd = opened->fd;
   EXPECT_NE(::fcntl(fd.Get(), F_GETFD) & FD_CLOEXEC, 0) << "not handed to a child";
   std::string text;
   char buffer[64];
@@ -83,10 +83,10 @@ TEST(FileSearch, FindsWhatFindAllFindsAndOpensEachEntryBelowTheDirectory) {
   const std::vector<Case> cases = {
       {"WORD.SET", "0:word"},
       {AliasOf("Long Name.set"), "0:long"},
-      {"DIR.SET", std::to_string(kAccessDenied)},
-      {"PIPE.SET", std::to_string(kAccessDenied)},
-      {"SOCK.SET", std::to_string(kAccessDenied)},
-      {"GONE.SET", std::to_string(kFileNotFound)},
+      {"DIR.SET", std::to_string(Code(DosError::AccessDenied))},
+      {"PIPE.SET", std::to_string(Code(DosError::AccessDenied))},
+      {"SOCK.SET", std::to_string(Code(DosError::AccessDenied))},
+      {"GONE.SET", std::to_string(Code(DosError::FileNotFound))},
   };
   for (const Case& c : cases) {
     const auto at = std::find(expected.begin(), expected.end(), c.dosName);
@@ -130,7 +130,7 @@ TEST(FileSearch, AnEntryRemovedSinceTheSearchIsNoLongerListed) {
   const FileSearch files = drives.Dos().SearchFiles("C:\\SETS\\*.SET", AnyFile);
   ASSERT_EQ(files.Count(), 1u);
   fs::remove(file);
-  EXPECT_EQ(Outcome(files, 0), std::to_string(kFileNotFound));
+  EXPECT_EQ(Outcome(files, 0), std::to_string(Code(DosError::FileNotFound)));
   EXPECT_FALSE(files.StillListed(0));
 }
 
@@ -145,8 +145,11 @@ TEST(FileSearch, AMaskWithoutDirectoriesLeavesThemOut) {
 
 std::vector<std::string> Lines(TextFile& file) {
   std::vector<std::string> lines;
-  std::string line;
-  while (!file.Eof() && file.ReadLine(line) == kNoError) lines.push_back(line);
+  while (!file.Eof()) {
+    DosResult<std::string> line = file.ReadLine();
+    if (!line) break;
+    lines.push_back(*std::move(line));
+  }
   return lines;
 }
 
@@ -163,9 +166,9 @@ TEST(FileSearch, AFileOpenedThroughTheSearchReadsAsOpenedByItsPath) {
     const FileSearch files = drives.Dos().SearchFiles("C:\\SETS\\*.SET", AnyFile);
     ASSERT_EQ(files.Count(), 1u);
     TextFile searched;
-    ASSERT_EQ(searched.Open(files, 0), kNoError);
+    ASSERT_EQ(searched.Open(files, 0), DosError::None);
     TextFile byPath;
-    ASSERT_EQ(byPath.OpenHost(host), kNoError);
+    ASSERT_EQ(byPath.OpenHost(host), DosError::None);
     EXPECT_EQ(Lines(searched), Lines(byPath)) << content.substr(0, 20);
     EXPECT_TRUE(searched.Eof());
   }

@@ -62,49 +62,46 @@ class HeldDirectoryTest : public ::testing::Test {
 TEST_F(HeldDirectoryTest, OnAVolumeOnlyLinksThatStayInsideAreFollowed) {
   struct Case {
     std::string path;
-    int error;
+    DosError error;
     fs::path held;
   };
   const std::vector<Case> cases = {
-      {"N:\\", kNoError, volume},
-      {"N:\\WORK", kNoError, volume / "WORK"},
-      {"N:\\IN", kNoError, volume / "WORK/DEEP"},
-      {"N:\\ABS\\DEEP", kNoError, volume / "WORK/DEEP"},
-      {"N:\\OUT", kPathNotFound, {}},
-      {"N:\\WORK\\FILE.TXT", kPathNotFound, {}},
-      {"N:\\NONE", kPathNotFound, {}},
-      {"C:\\LINK", kNoError, outside},
-      {"Q:\\", kPathNotFound, {}},
+      {"N:\\", DosError::None, volume},
+      {"N:\\WORK", DosError::None, volume / "WORK"},
+      {"N:\\IN", DosError::None, volume / "WORK/DEEP"},
+      {"N:\\ABS\\DEEP", DosError::None, volume / "WORK/DEEP"},
+      {"N:\\OUT", DosError::PathNotFound, {}},
+      {"N:\\WORK\\FILE.TXT", DosError::PathNotFound, {}},
+      {"N:\\NONE", DosError::PathNotFound, {}},
+      {"C:\\LINK", DosError::None, outside},
+      {"Q:\\", DosError::PathNotFound, {}},
   };
   for (const Case& c : cases) {
-    HeldDirectory held;
-    EXPECT_EQ(drives.Dos().OpenDirectory(c.path, held), c.error) << c.path;
-    if (c.error == kNoError) {
-      EXPECT_TRUE(Holds(held, c.held)) << c.path;
-    } else {
-      EXPECT_EQ(held.Fd(), -1) << c.path;
+    const DosResult<HeldDirectory> held = drives.Dos().OpenDirectory(c.path);
+    EXPECT_EQ(held.Error(), c.error) << c.path;
+    if (held) {
+      EXPECT_TRUE(Holds(*held, c.held)) << c.path;
     }
   }
 }
 
 // A link swapped in after the check is met by the kernel inside the volume, not followed.
 TEST_F(HeldDirectoryTest, ALinkOutInPlaceOfTheCheckedDirectoryIsRefused) {
-  HeldDirectory held;
-  EXPECT_EQ(OpenBeneath(volume, ".", "OUT", held), kPathNotFound);
-  EXPECT_EQ(OpenBeneath(volume, ".", "WORK/../../outside", held), kPathNotFound);
-  EXPECT_EQ(held.Fd(), -1);
-  EXPECT_EQ(OpenBeneath(volume, ".", "IN", held), kNoError);
-  EXPECT_TRUE(Holds(held, volume / "WORK/DEEP"));
+  EXPECT_EQ(OpenBeneath(volume, ".", "OUT").Error(), DosError::PathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, ".", "WORK/../../outside").Error(), DosError::PathNotFound);
+  const DosResult<HeldDirectory> held = OpenBeneath(volume, ".", "IN");
+  ASSERT_TRUE(held) << held.Error();
+  EXPECT_TRUE(Holds(*held, volume / "WORK/DEEP"));
 }
 
 // The confine was canonical when checked: a link in it now, even one inside the volume, is
 // refused; below it a link is followed only while it stays inside the confine.
 TEST_F(HeldDirectoryTest, TheConfineIsOpenedWithoutFollowingAnyLink) {
-  HeldDirectory held;
-  EXPECT_EQ(OpenBeneath(volume, "IN", ".", held), kPathNotFound);
-  EXPECT_EQ(OpenBeneath(volume, "WORK", "DEEP", held), kNoError);
-  EXPECT_TRUE(Holds(held, volume / "WORK/DEEP"));
-  EXPECT_EQ(OpenBeneath(volume, "WORK/DEEP", "../../IN", held), kPathNotFound);
+  EXPECT_EQ(OpenBeneath(volume, "IN", ".").Error(), DosError::PathNotFound);
+  const DosResult<HeldDirectory> held = OpenBeneath(volume, "WORK", "DEEP");
+  ASSERT_TRUE(held) << held.Error();
+  EXPECT_TRUE(Holds(*held, volume / "WORK/DEEP"));
+  EXPECT_EQ(OpenBeneath(volume, "WORK/DEEP", "../../IN").Error(), DosError::PathNotFound);
 }
 
 // A program on a volume is held open inside it: a link that leads out, even one swapped in for
@@ -114,16 +111,16 @@ TEST_F(HeldDirectoryTest, AProgramIsOpenedInsideItsVolume) {
   server.MakeFile("outside/EVIL.EXE", "evil");
   fs::create_symlink("../../outside/EVIL.EXE", volume / "WORK/OUT.EXE");
   fs::create_symlink("PROG.EXE", volume / "WORK/IN.EXE");
-  posix::UniqueFd held;
-  EXPECT_EQ(drives.Dos().OpenProgram("N:\\WORK\\PROG.EXE", held), kNoError);
-  EXPECT_TRUE(Holds(HeldDirectory(std::move(held)), volume / "WORK/PROG.EXE"));
-  EXPECT_EQ(drives.Dos().OpenProgram("N:\\WORK\\IN.EXE", held), kNoError);
-  EXPECT_TRUE(Holds(HeldDirectory(std::move(held)), volume / "WORK/PROG.EXE"));
-  EXPECT_NE(drives.Dos().OpenProgram("N:\\WORK\\OUT.EXE", held), kNoError);
-  EXPECT_EQ(drives.Dos().OpenProgram("N:\\WORK", held), kFileNotFound);
-  EXPECT_EQ(OpenProgramBeneath(volume, "WORK", "OUT.EXE", held), kFileNotFound);
-  EXPECT_EQ(OpenProgramBeneath(volume, "WORK", "../../outside/EVIL.EXE", held), kFileNotFound);
-  EXPECT_FALSE(held);
+  for (const char* path : {"N:\\WORK\\PROG.EXE", "N:\\WORK\\IN.EXE"}) {
+    DosResult<posix::UniqueFd> held = drives.Dos().OpenProgram(path);
+    ASSERT_TRUE(held) << path << ": " << held.Error();
+    EXPECT_TRUE(Holds(HeldDirectory(*std::move(held)), volume / "WORK/PROG.EXE")) << path;
+  }
+  EXPECT_FALSE(drives.Dos().OpenProgram("N:\\WORK\\OUT.EXE"));
+  EXPECT_EQ(drives.Dos().OpenProgram("N:\\WORK").Error(), DosError::FileNotFound);
+  EXPECT_EQ(OpenProgramBeneath(volume, "WORK", "OUT.EXE").Error(), DosError::FileNotFound);
+  EXPECT_EQ(OpenProgramBeneath(volume, "WORK", "../../outside/EVIL.EXE").Error(),
+            DosError::FileNotFound);
 }
 
 // Where the kernel has no openat2 (here: a filter answers ENOSYS for it), a volume's directory
@@ -143,11 +140,9 @@ TEST_F(HeldDirectoryTest, WithoutTheKernelsResolutionInsideAVolumeItIsRefused) {
         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
       ::_exit(10);
     }
-    HeldDirectory onVolume;
-    HeldDirectory local;
-    const int volumeError = drives.Dos().OpenDirectory("N:\\WORK", onVolume);
-    const int localError = drives.Dos().OpenDirectory("C:\\LINK", local);
-    ::_exit(volumeError == kAccessDenied && onVolume.Fd() == -1 && localError == kNoError ? 0 : 1);
+    const DosError volumeError = drives.Dos().OpenDirectory("N:\\WORK").Error();
+    const DosError localError = drives.Dos().OpenDirectory("C:\\LINK").Error();
+    ::_exit(volumeError == DosError::AccessDenied && localError == DosError::None ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -38,40 +38,39 @@ TEST(OpenForReading, ADosPathOpensItsFileOrSaysWhyNot) {
   drives.MakeDir("EMPTY");
   struct Case {
     std::string path;
-    int error;
+    DosError error;
   };
   const std::vector<Case> cases = {
-      {"C:\\APPS\\MENU.TXT", kNoError},      {"c:/apps/menu.txt", kNoError},
-      {"C:\\APPS\\NONE.TXT", kFileNotFound}, {"C:\\NODIR\\MENU.TXT", kPathNotFound},
-      {"C:\\EMPTY", kAccessDenied},          {"Q:\\MENU.TXT", kInvalidDrive},
+      {"C:\\APPS\\MENU.TXT", DosError::None},
+      {"c:/apps/menu.txt", DosError::None},
+      {"C:\\APPS\\NONE.TXT", DosError::FileNotFound},
+      {"C:\\NODIR\\MENU.TXT", DosError::PathNotFound},
+      {"C:\\EMPTY", DosError::AccessDenied},
+      {"Q:\\MENU.TXT", DosError::InvalidDrive},
   };
   for (const Case& c : cases) {
-    posix::UniqueFd fd;
-    EXPECT_EQ(OpenForReading(drives.Dos(), c.path, fd), c.error) << c.path;
-    if (c.error != kNoError) {
-      EXPECT_FALSE(fd) << c.path << ": no descriptor on an error";
-      continue;
-    }
+    const DosResult<ReadableFile> opened = OpenForReading(drives.Dos(), c.path);
+    EXPECT_EQ(opened.Error(), c.error) << c.path;
+    if (!opened) continue;
+    const posix::UniqueFd& fd = opened->fd;
     ASSERT_TRUE(fd) << c.path;
+    EXPECT_EQ(opened->size, 5U) << c.path;
     EXPECT_NE(::fcntl(fd.Get(), F_GETFD) & FD_CLOEXEC, 0) << "not handed to a child";
     EXPECT_EQ(ReadAll(fd), "hello") << c.path;
   }
 }
 
 // What opening a DOS path gives, as one line: the error, and what the file reads.
-std::string Outcome(int error, const posix::UniqueFd& fd) {
-  return std::to_string(error) + ":" + (error == kNoError ? ReadAll(fd) : "");
+std::string Outcome(const DosResult<ReadableFile>& opened) {
+  return std::to_string(Code(opened.Error())) + ":" + (opened ? ReadAll(opened->fd) : "");
 }
 
 // The same through a full resolution and then the host path, the long way round.
 std::string ResolvedOutcome(DosFiles& dos, const std::string& path) {
-  ResolvedPath resolved;
-  posix::UniqueFd fd;
-  int error = dos.Resolve(path, resolved);
-  if (error == kNoError) {
-    error = resolved.exists ? OpenHostForReading(resolved.host, fd) : kFileNotFound;
-  }
-  return Outcome(error, fd);
+  const DosResult<ResolvedPath> resolved = dos.Resolve(path);
+  if (!resolved) return Outcome(resolved.Error());
+  return Outcome(resolved->exists ? OpenHostForReading(resolved->host)
+                                  : DosResult<ReadableFile>(DosError::FileNotFound));
 }
 
 // Opening by the typed spelling first answers as a full resolution would, whatever the name
@@ -123,9 +122,7 @@ TEST(OpenForReading, AnswersAsAFullResolutionWould) {
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
     std::vector<std::string> values;
     for (const std::string& path : paths) {
-      posix::UniqueFd fd;
-      const int error = OpenForReading(drives.Dos(), path, fd);
-      values.push_back(path + " " + Outcome(error, fd));
+      values.push_back(path + " " + Outcome(OpenForReading(drives.Dos(), path)));
       values.push_back(path + " " + ResolvedOutcome(drives.Dos(), path));
     }
     return values;
@@ -154,9 +151,7 @@ TEST(OpenForReading, ANetworkDriveThroughALinkOpensItsFiles) {
   testsupport::TempDrives drives({.network = &source});
   for (const std::string path :
        {"N:\\DATA\\REPORT.TXT", "n:\\data\\report.txt", "N:/Data/Report.Txt"}) {
-    posix::UniqueFd fd;
-    const int error = OpenForReading(drives.Dos(), path, fd);
-    EXPECT_EQ(Outcome(error, fd), "0:report") << path;
+    EXPECT_EQ(Outcome(OpenForReading(drives.Dos(), path)), "0:report") << path;
     EXPECT_EQ(ResolvedOutcome(drives.Dos(), path), "0:report") << path;
   }
 }
@@ -165,13 +160,12 @@ TEST(OpenForReading, AHostPathOpensItsFileButNoDirectory) {
   testsupport::TempDir dir;
   const auto file = dir.MakeFile("notes.txt", "abc");
   const auto folder = dir.MakeDir("folder");
-  posix::UniqueFd fd;
-  ASSERT_EQ(OpenHostForReading(file, fd), kNoError);
-  EXPECT_EQ(ReadAll(fd), "abc");
-  const int held = fd.Get();
-  EXPECT_EQ(OpenHostForReading(folder, fd), kAccessDenied);
-  EXPECT_EQ(OpenHostForReading(dir.Path() / "absent.txt", fd), kFileNotFound);
-  EXPECT_EQ(fd.Get(), held) << "an error leaves what fd held";
+  const DosResult<ReadableFile> opened = OpenHostForReading(file);
+  ASSERT_TRUE(opened) << opened.Error();
+  EXPECT_EQ(ReadAll(opened->fd), "abc");
+  EXPECT_EQ(opened->size, 3U);
+  EXPECT_EQ(OpenHostForReading(folder).Error(), DosError::AccessDenied);
+  EXPECT_EQ(OpenHostForReading(dir.Path() / "absent.txt").Error(), DosError::FileNotFound);
 }
 
 // Only a regular file is opened, and no open waits: a FIFO without a writer, a link to a device
@@ -192,11 +186,9 @@ TEST(OpenForReading, WhatIsNoRegularFileIsAccessDenied) {
   socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   for (const std::string name : {"PIPE.SET", "ZERO.SET", "NULL.SET", "SOCK.SET"}) {
-    posix::UniqueFd fd;
-    EXPECT_EQ(OpenForReading(drives.Dos(), "C:\\" + name, fd), kAccessDenied) << name;
-    EXPECT_EQ(OpenForReading(drives.Dos(), "c:\\" + name, fd), kAccessDenied) << name;
-    EXPECT_EQ(OpenHostForReading(dir / name, fd), kAccessDenied) << name;
-    EXPECT_FALSE(fd) << name;
+    EXPECT_EQ(OpenForReading(drives.Dos(), "C:\\" + name).Error(), DosError::AccessDenied) << name;
+    EXPECT_EQ(OpenForReading(drives.Dos(), "c:\\" + name).Error(), DosError::AccessDenied) << name;
+    EXPECT_EQ(OpenHostForReading(dir / name).Error(), DosError::AccessDenied) << name;
   }
 }
 

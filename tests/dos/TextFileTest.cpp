@@ -22,9 +22,9 @@ std::vector<std::string> ReadAll(TextFile& file) {
   std::vector<std::string> lines;
   // Bounded so that a reader that never reaches the end fails instead of hanging.
   for (int i = 0; i < 100000 && !file.Eof(); ++i) {
-    std::string line;
-    EXPECT_EQ(file.ReadLine(line), kNoError);
-    lines.push_back(line);
+    DosResult<std::string> line = file.ReadLine();
+    EXPECT_EQ(line.Error(), DosError::None);
+    lines.push_back(line ? *std::move(line) : std::string());
   }
   EXPECT_TRUE(file.Eof());
   return lines;
@@ -34,7 +34,7 @@ std::vector<std::string> LinesOf(const std::string& content) {
   TempDrives drives;
   drives.MakeFile("T.TXT", content);
   TextFile file;
-  EXPECT_EQ(file.Open(drives.Dos(), "C:\\T.TXT"), kNoError);
+  EXPECT_EQ(file.Open(drives.Dos(), "C:\\T.TXT"), DosError::None);
   return ReadAll(file);
 }
 
@@ -86,11 +86,10 @@ TEST(TextFileTest, TheLastLineLengthCountsWhatWasCut) {
   TempDrives drives;
   drives.MakeFile("T.TXT", std::string(300, 'x') + "\r\n" + std::string(255, 'y') + "\n\nab");
   TextFile file;
-  ASSERT_EQ(file.Open(drives.Dos(), "C:\\T.TXT"), kNoError);
+  ASSERT_EQ(file.Open(drives.Dos(), "C:\\T.TXT"), DosError::None);
   std::vector<std::size_t> lengths;
-  std::string line;
   while (!file.Eof()) {
-    ASSERT_EQ(file.ReadLine(line), kNoError);
+    ASSERT_EQ(file.ReadLine().Error(), DosError::None);
     lengths.push_back(file.LastLineLength());
   }
   EXPECT_EQ(lengths, (std::vector<std::size_t>{300, 255, 0, 2}));
@@ -105,7 +104,7 @@ TEST(TextFileTest, ATenMegabyteLineIsCutAndTheRestStillReads) {
     out << "\r\nafter\r\n";
   }
   TextFile file;
-  ASSERT_EQ(file.Open(drives.Dos(), "BIG.TXT"), kNoError);
+  ASSERT_EQ(file.Open(drives.Dos(), "BIG.TXT"), DosError::None);
   const Lines lines = ReadAll(file);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::string(255, 'z'));
@@ -131,25 +130,35 @@ TEST(TextFileTest, OpenErrorsAreDosCodes) {
   TextFile file;
   struct Case {
     std::string path;
-    int code;
+    DosError code;
   };
   const Case cases[] = {
-      {"C:\\SETS\\NONE.SET", kFileNotFound},
-      {"C:\\NODIR\\A.SET", kPathNotFound},
-      {"C:\\SETS", kAccessDenied},
-      {"Q:\\A.SET", kInvalidDrive},
-      {"C:\\SETS\\BAD NAME.SET", kPathNotFound},
-      {"", kFileNotFound},
+      {"C:\\SETS\\NONE.SET", DosError::FileNotFound},
+      {"C:\\NODIR\\A.SET", DosError::PathNotFound},
+      {"C:\\SETS", DosError::AccessDenied},
+      {"Q:\\A.SET", DosError::InvalidDrive},
+      {"C:\\SETS\\BAD NAME.SET", DosError::PathNotFound},
+      {"", DosError::FileNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(file.Open(drives.Dos(), c.path), c.code) << c.path;
     EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(file.Eof());
-    std::string line = "old";
-    EXPECT_EQ(file.ReadLine(line), kInvalidHandle);
-    EXPECT_EQ(line, "");
+    EXPECT_EQ(file.ReadLine().Error(), DosError::InvalidHandle);
   }
+}
+
+// A file that opens but whose read fails (the process's own memory, read at address 0): the
+// error is no end of the file, the next line read gives it, and the file is given up.
+TEST(TextFileTest, AReadErrorIsGivenByTheNextLineRead) {
+  TextFile file;
+  ASSERT_EQ(file.OpenHost("/proc/self/mem"), DosError::None);
+  EXPECT_FALSE(file.Eof());
+  EXPECT_EQ(file.ReadLine().Error(), DosError::ReadFault);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_TRUE(file.Eof());
+  EXPECT_EQ(file.ReadLine().Error(), DosError::InvalidHandle);
 }
 
 TEST(TextFileTest, AFileWithoutReadPermission) {
@@ -159,12 +168,12 @@ TEST(TextFileTest, AFileWithoutReadPermission) {
   // Open's code, then whether the file is at its end.
   const testsupport::UnprivilegedRun run = testsupport::RunUnprivileged(drives.C(), [&] {
     TextFile file;
-    const int code = file.Open(drives.Dos(), "C:\\SECRET.SET");
-    return std::vector<std::string>{std::to_string(code), file.Eof() ? "eof" : "not eof"};
+    const DosError code = file.Open(drives.Dos(), "C:\\SECRET.SET");
+    return std::vector<std::string>{std::to_string(Code(code)), file.Eof() ? "eof" : "not eof"};
   });
   ASSERT_TRUE(run.ran) << run.failure;
   ASSERT_EQ(run.values.size(), 2u);
-  EXPECT_EQ(run.values[0], std::to_string(kAccessDenied));
+  EXPECT_EQ(run.values[0], std::to_string(Code(DosError::AccessDenied)));
   EXPECT_EQ(run.values[1], "eof");
 }
 
@@ -172,26 +181,29 @@ TEST(BinaryFileTest, ReadSeekAndSize) {
   TempDrives drives;
   drives.MakeFile("COLOR.OPL", std::string("0123456789", 10));
   BinaryFile file;
-  EXPECT_EQ(file.Size(), -1);
-  ASSERT_EQ(file.Open(drives.Dos(), "color.opl"), kNoError);
-  EXPECT_EQ(file.Size(), 10);
+  EXPECT_EQ(file.Size().Error(), DosError::InvalidHandle);
+  ASSERT_EQ(file.Open(drives.Dos(), "color.opl"), DosError::None);
+  ASSERT_TRUE(file.Size());
+  EXPECT_EQ(*file.Size(), 10);
   char buffer[8] = {};
-  std::size_t got = 0;
-  EXPECT_EQ(file.Read(buffer, 4, got), kNoError);
-  EXPECT_EQ(std::string(buffer, got), "0123");
-  EXPECT_EQ(file.Seek(8), kNoError);
-  EXPECT_EQ(file.Read(buffer, 8, got), kNoError);
-  EXPECT_EQ(std::string(buffer, got), "89") << "a short read at the end";
-  EXPECT_EQ(file.Seek(100), kNoError);
-  EXPECT_EQ(file.Read(buffer, 8, got), kNoError);
-  EXPECT_EQ(got, 0u);
-  EXPECT_EQ(file.Seek(-1), kSeekError);
+  DosResult<std::size_t> got = file.Read(buffer, 4);
+  ASSERT_TRUE(got) << got.Error();
+  EXPECT_EQ(std::string(buffer, *got), "0123");
+  EXPECT_EQ(file.Seek(8), DosError::None);
+  got = file.Read(buffer, 8);
+  ASSERT_TRUE(got) << got.Error();
+  EXPECT_EQ(std::string(buffer, *got), "89") << "a short read at the end";
+  EXPECT_EQ(file.Seek(100), DosError::None);
+  got = file.Read(buffer, 8);
+  ASSERT_TRUE(got) << got.Error();
+  EXPECT_EQ(*got, 0u);
+  EXPECT_EQ(file.Seek(-1), DosError::SeekError);
 
   BinaryFile moved = std::move(file);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_TRUE(moved.IsOpen());
-  EXPECT_EQ(file.Read(buffer, 1, got), kInvalidHandle);
-  EXPECT_EQ(moved.Open(drives.Dos(), "C:\\NONE.OPL"), kFileNotFound);
+  EXPECT_EQ(file.Read(buffer, 1).Error(), DosError::InvalidHandle);
+  EXPECT_EQ(moved.Open(drives.Dos(), "C:\\NONE.OPL"), DosError::FileNotFound);
   EXPECT_FALSE(moved.IsOpen());
 }
 

@@ -26,7 +26,9 @@ class ChildProcessTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("lr-child-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    ASSERT_EQ(dos::OpenHostDirectory(dir_, held_), dos::kNoError);
+    dos::DosResult<dos::HeldDirectory> held = dos::OpenHostDirectory(dir_);
+    ASSERT_TRUE(held) << held.Error();
+    held_ = *std::move(held);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -41,21 +43,23 @@ class ChildProcessTest : public ::testing::Test {
 
 TEST_F(ChildProcessTest, RunsInTheDirectoryAndIgnoresTheExitStatus) {
   const ChildCommand command{"/bin/sh", {"/bin/sh", "-c", "pwd > out.txt; exit 7"}};
-  EXPECT_EQ(RunChild(command, held_.Fd()), 0);
+  EXPECT_EQ(RunChild(command, held_.Fd()), kExecDone);
   EXPECT_EQ(ReadFile(dir_ / "out.txt"), fs::canonical(dir_).string() + "\n");
 }
 
 TEST_F(ChildProcessTest, StartFailuresGiveDosErrors) {
-  EXPECT_EQ(RunChild({dir_ / "missing", {"missing"}}, held_.Fd()), dos::kFileNotFound);
+  EXPECT_EQ(RunChild({dir_ / "missing", {"missing"}}, held_.Fd()),
+            ExecOutcome::LoadFailedWith(dos::DosError::FileNotFound));
   const fs::path plain = dir_ / "plain.txt";
   std::ofstream(plain) << "not a program\n";
   fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(RunChild({plain, {"plain.txt"}}, held_.Fd()), dos::kAccessDenied);
+  EXPECT_EQ(RunChild({plain, {"plain.txt"}}, held_.Fd()),
+            ExecOutcome::LoadFailedWith(dos::DosError::AccessDenied));
   const dos::HeldDirectory notADirectory(
       posix::UniqueFd(::open(plain.c_str(), O_PATH | O_CLOEXEC)));
   ASSERT_GE(notADirectory.Fd(), 0);
   EXPECT_EQ(RunChild({"/bin/sh", {"/bin/sh", "-c", "true"}}, notADirectory.Fd()),
-            dos::kPathNotFound);
+            ExecOutcome::LoadFailedWith(dos::DosError::PathNotFound));
 }
 
 // The program runs from the file held open, whatever its name leads to by the start: a script
@@ -71,7 +75,7 @@ TEST_F(ChildProcessTest, TheProgramHeldOpenRunsEvenWhenItsNameIsSwapped) {
   ASSERT_TRUE(held);
   fs::remove(script);
   fs::create_symlink(outside, script);
-  EXPECT_EQ(RunChild({script, {script.string()}}, held_.Fd(), held.Get()), 0);
+  EXPECT_EQ(RunChild({script, {script.string()}}, held_.Fd(), held.Get()), kExecDone);
   EXPECT_EQ(ReadFile(dir_ / "ran.txt"), "inside\n");
 
   const fs::path shell = dir_ / "SHELL.EXE";
@@ -81,7 +85,7 @@ TEST_F(ChildProcessTest, TheProgramHeldOpenRunsEvenWhenItsNameIsSwapped) {
   fs::remove(shell);
   fs::create_symlink("/bin/false", shell);
   EXPECT_EQ(RunChild({shell, {"sh", "-c", "echo compiled > ran.txt"}}, held_.Fd(), binary.Get()),
-            0);
+            kExecDone);
   EXPECT_EQ(ReadFile(dir_ / "ran.txt"), "compiled\n");
 }
 
@@ -94,7 +98,7 @@ TEST_F(ChildProcessTest, ChildGetsDefaultSignalsAndTheLauncherItsOwnBack) {
 
   const ChildCommand command{
       "/bin/sh", {"/bin/sh", "-c", "grep -E '^Sig(Ign|Blk)' /proc/self/status > sig.txt"}};
-  EXPECT_EQ(RunChild(command, held_.Fd()), 0);
+  EXPECT_EQ(RunChild(command, held_.Fd()), kExecDone);
   EXPECT_EQ(ReadFile(dir_ / "sig.txt"), "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 
   struct sigaction after {};
@@ -121,9 +125,9 @@ TEST_F(ChildProcessTest, ChildOwnsTheTerminalForegroundWhileItRuns) {
   const int status = InOwnTerminal([this] {
     const ChildCommand command{"/bin/sh",
                                {"/bin/sh", "-c", "cut -d' ' -f5,8 /proc/self/stat > stat.txt"}};
-    const int code = RunChild(command, held_.Fd());
+    const ExecOutcome outcome = RunChild(command, held_.Fd());
     const bool back = tcgetpgrp(STDIN_FILENO) == getpgrp();
-    return code == 0 && back ? 0 : 1;
+    return outcome.Ran() && back ? 0 : 1;
   });
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -171,7 +175,7 @@ TEST_F(ChildProcessTest, BackgroundLauncherKeepsTheChildInItsJob) {
       setpgid(0, 0);
       const ChildCommand command{"/bin/sh",
                                  {"/bin/sh", "-c", "cut -d' ' -f5,8 /proc/self/stat > stat.txt"}};
-      _exit(RunChild(command, held_.Fd()) == 0 && tcgetpgrp(STDIN_FILENO) == getppid() ? 0 : 1);
+      _exit(RunChild(command, held_.Fd()).Ran() && tcgetpgrp(STDIN_FILENO) == getppid() ? 0 : 1);
     }
     int launched = 0;
     waitpid(launcher, &launched, 0);

@@ -12,12 +12,8 @@ namespace {
 // back as the result it came from.
 TEST(ExecOutcome, EachResultKeepsTheNumberUsersSee) {
   const testsupport::CaseTable<int, ExecResult> table = {
-      {0, ExecResult::Done},
-      {-1, ExecResult::NoFreeList},
-      {-5, ExecResult::NoSwap},
-      {dos::kFileNotFound, ExecResult::LoadFailed},
-      {dos::kAccessDenied, ExecResult::LoadFailed},
-      {dos::kInvalidDrive, ExecResult::LoadFailed},
+      {0, ExecResult::Done},       {-1, ExecResult::NoFreeList}, {-5, ExecResult::NoSwap},
+      {2, ExecResult::LoadFailed}, {5, ExecResult::LoadFailed},  {15, ExecResult::LoadFailed},
   };
   testsupport::ExpectEachCase(table, [](int code) { return ExecOutcome::FromCode(code).result; });
   for (const auto& row : table) {
@@ -25,7 +21,8 @@ TEST(ExecOutcome, EachResultKeepsTheNumberUsersSee) {
     EXPECT_EQ(ExecOutcome::FromCode(row.input).Ran(), row.input == 0) << row.input;
   }
   EXPECT_EQ(kExecNoSwap.Code(), -5);
-  EXPECT_EQ(ExecOutcome::LoadFailedWith(dos::kPathNotFound).dosError, dos::kPathNotFound);
+  EXPECT_EQ(ExecOutcome::LoadFailedWith(dos::DosError::PathNotFound).Code(), 3);
+  EXPECT_EQ(ExecOutcome::FromCode(5).dosError, dos::DosError::AccessDenied);
 }
 
 }  // namespace

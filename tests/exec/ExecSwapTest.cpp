@@ -70,21 +70,21 @@ class ExecSwapTest : public ::testing::Test {
 // then; tests/e2e shows it on the child's screen); it goes with its own launch only, and a launch
 // whose child does not start writes none.
 TEST_F(ExecSwapTest, TheLineForTheChildGoesWithItsLaunchOnly) {
-  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
+  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::DosError::None);
   EXPECT_EQ(service.ExecDosSwap("cat /dev/null", true, Recorder(), "", state, "Server Drive: Y"),
             kExecDone);
   EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
   EXPECT_EQ(service.ExecDosSwap("true", true, Recorder(), "", state, ""), kExecDone);
   EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
   EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE", false, Recorder(), "", state, "Server Drive: X"),
-            ExecOutcome::LoadFailedWith(dos::kFileNotFound));
+            ExecOutcome::LoadFailedWith(dos::DosError::FileNotFound));
   EXPECT_EQ(console.ConsoleOutput(), "Server Drive: Y\r\n");
 }
 
 TEST_F(ExecSwapTest, CommandRunsThroughTheInterpreterInTheCurrentDirectory) {
   const fs::path script = drives.MakeFile("WORK/Tool Script.sh", "echo \"$@\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
-  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
+  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::DosError::None);
   const std::string dosName =
       drives.Dos().FullPathName("C:\\WORK\\" + drives.Dos().FindAll("*.SH", 0)[0].Name);
   const std::string command = dosName.substr(dosName.rfind('\\') + 1) + " A 'B C' $((1+2))";
@@ -114,7 +114,7 @@ TEST_F(ExecSwapTest, WithoutComspecBinShRunsTheCommand) {
     TempDrives other(options);
     fs::create_symlink(script, other.C().Path() / "tool");
     ExecSwap binSh(other.Dos(), console);
-    ASSERT_EQ(other.Dos().ChangeDriveAndDirectory("C:\\"), dos::kNoError);
+    ASSERT_EQ(other.Dos().ChangeDriveAndDirectory("C:\\"), dos::DosError::None);
     EXPECT_EQ(binSh.ExecDosSwap("TOOL a *.none $((1+2))", true, Recorder(), "", state, ""),
               kExecDone);
     EXPECT_EQ(Read(other, "out.txt"), "./tool:a *.none 3\n") << comspec;
@@ -127,16 +127,16 @@ TEST_F(ExecSwapTest, WithoutComspecBinShRunsTheCommand) {
 TEST_F(ExecSwapTest, WithoutTheInterpreterTheFirstWordIsTheProgram) {
   const fs::path script = drives.MakeFile("WORK/tool", "#!/bin/sh\necho \"$#:$1:$2\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
-  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
+  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::DosError::None);
   EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\TOOL  one   two", false, Recorder(), "", state, ""),
             kExecDone);
   EXPECT_EQ(Read("WORK/out.txt"), "2:one:two\n");
   EXPECT_EQ(service.ExecDosSwap("C:\\WORK\\NONE one", false, Recorder(), "", state, ""),
-            ExecOutcome::LoadFailedWith(dos::kFileNotFound));
+            ExecOutcome::LoadFailedWith(dos::DosError::FileNotFound));
   EXPECT_EQ(service.ExecDosSwap("C:\\NODIR\\TOOL", false, Recorder(), "", state, ""),
-            ExecOutcome::LoadFailedWith(dos::kPathNotFound));
+            ExecOutcome::LoadFailedWith(dos::DosError::PathNotFound));
   EXPECT_EQ(service.ExecDosSwap("Q:\\TOOL", false, Recorder(), "", state, ""),
-            ExecOutcome::LoadFailedWith(dos::kInvalidDrive));
+            ExecOutcome::LoadFailedWith(dos::DosError::InvalidDrive));
 }
 
 TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
@@ -157,12 +157,12 @@ TEST_F(ExecSwapTest, EmptyCommandStartsTheInterpreterAndShowsMemory) {
 TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
   struct Case {
     std::string comspec;
-    int error;
+    dos::DosError error;
   };
-  const Case cases[] = {{"C:\\NOSHELL", dos::kFileNotFound},
-                        {"C:/NODIR/SH", dos::kPathNotFound},
-                        {"C:\\NODIR\\SH", dos::kPathNotFound},
-                        {"Q:\\SH", dos::kInvalidDrive}};
+  const Case cases[] = {{"C:\\NOSHELL", dos::DosError::FileNotFound},
+                        {"C:/NODIR/SH", dos::DosError::PathNotFound},
+                        {"C:\\NODIR\\SH", dos::DosError::PathNotFound},
+                        {"Q:\\SH", dos::DosError::InvalidDrive}};
   for (const Case& c : cases) {
     SCOPED_TRACE("COMSPEC " + c.comspec);
     calls.clear();
@@ -199,7 +199,7 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
   TempDrives onNetwork(options);
   onNetwork.MakeDir("BIN");
   fs::create_symlink("/bin/sh", onNetwork.C().Path() / "BIN" / "sh");
-  ASSERT_EQ(onNetwork.Dos().ChangeDriveAndDirectory("N:\\WORK"), dos::kNoError);
+  ASSERT_EQ(onNetwork.Dos().ChangeDriveAndDirectory("N:\\WORK"), dos::DosError::None);
   ExecSwap launcher(onNetwork.Dos(), console);
 
   std::atomic<bool> done{false};
@@ -217,7 +217,7 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
     const ExecOutcome outcome =
         launcher.ExecDosSwap("pwd -P >> '" + log.string() + "'", true, {}, "", state, "");
     if (outcome == kExecDone) ++started;
-    if (outcome == ExecOutcome::LoadFailedWith(dos::kPathNotFound)) ++refused;
+    if (outcome == ExecOutcome::LoadFailedWith(dos::DosError::PathNotFound)) ++refused;
   }
   done = true;
   renamer.join();
@@ -262,7 +262,7 @@ TEST_F(ExecSwapTest, AProgramSwappedForALinkOutOfItsVolumeNeverRuns) {
   TempDrivesOptions options = WithComspec("C:\\BIN\\SH");
   options.network = &source;
   TempDrives onNetwork(options);
-  ASSERT_EQ(onNetwork.Dos().ChangeDriveAndDirectory("N:\\WORK"), dos::kNoError);
+  ASSERT_EQ(onNetwork.Dos().ChangeDriveAndDirectory("N:\\WORK"), dos::DosError::None);
   ExecSwap launcher(onNetwork.Dos(), console);
 
   std::atomic<bool> done{false};
@@ -315,7 +315,7 @@ TEST_F(ExecSwapTest, ATerminalThatCannotBeTakenBackIsAnErrorNotAnEnd) {
   ResumeFails failing(clock);
   failing.Present(std::vector<crt::Cell>(80 * 25), {80, 25}, {});
   ExecSwap withFailing(drives.Dos(), failing);
-  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::kNoError);
+  ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\WORK"), dos::DosError::None);
   const auto message = [&](const ExecCallback& callback) {
     try {
       withFailing.ExecDosSwap("true", true, callback, "", state, "");

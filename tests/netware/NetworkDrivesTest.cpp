@@ -65,13 +65,13 @@ TEST_F(NetworkDrives, ARootedDriveCannotBeLeftThroughDotDotOrALink) {
   Station station(network_);
   station.LogInAndMap('Y', "SYS:APPS");
   EXPECT_EQ(station.dos.FullPathName("Y:\\..\\..\\WP"), "Y:\\WP");
-  EXPECT_EQ(station.dos.ChangeDriveAndDirectory("Y:\\..\\.."), 0);
+  EXPECT_EQ(station.dos.ChangeDriveAndDirectory("Y:\\..\\.."), dos::DosError::None);
   EXPECT_EQ(station.dos.CurrentDirectory(), "Y:\\");
   EXPECT_FALSE(station.dos.ExistFile("Y:\\..\\LOGIN\\LOGIN.EXE"));
   EXPECT_FALSE(station.dos.IsDirectory("Y:\\OUT"));
   EXPECT_FALSE(station.dos.ExistFile("Y:\\OUT\\SECRET.TXT"));
   EXPECT_FALSE(station.dos.ExistFile("Y:\\SECRET.TXT"));
-  EXPECT_NE(station.dos.ChDir("Y:\\OUT"), 0);
+  EXPECT_NE(station.dos.ChDir("Y:\\OUT"), dos::DosError::None);
   // A link that stays inside the drive's root is followed; one to elsewhere on the volume is not.
   EXPECT_TRUE(station.dos.ExistFile("Y:\\TOWP\\README.TXT"));
   EXPECT_FALSE(station.dos.ExistFile("Y:\\IN\\LOGIN.EXE"));
@@ -122,13 +122,12 @@ TEST_F(NetworkDrives, ADriveStaysBeneathItsRootAndLoginWhateverIsSwappedInLater)
               netware::kBadPassword);
     ASSERT_EQ(station.host.Network().MapDrive('Y', "SYS:LOGIN\\SUB", "FS1", c.rooted), kDone);
     const std::string sub = c.rooted ? "Y:\\" : "Y:\\LOGIN\\SUB\\";
-    dos::HeldDirectory held;
-    ASSERT_EQ(station.dos.OpenDirectory(sub, held), dos::kNoError) << c.what;
+    ASSERT_EQ(station.dos.OpenDirectory(sub).Error(), dos::DosError::None) << c.what;
     const fs::path login = network.Dir().Path() / "fs1/sys/LOGIN";
     fs::rename(login / "SUB", login / "SUB.away");
     fs::create_directory_symlink("../APPS", login / "SUB");
     EXPECT_FALSE(station.dos.ExistFile(sub + "SHOWRUN")) << c.what;
-    EXPECT_NE(station.dos.OpenDirectory(sub, held), dos::kNoError) << c.what;
+    EXPECT_NE(station.dos.OpenDirectory(sub).Error(), dos::DosError::None) << c.what;
     // Nor anywhere else outside SYS:LOGIN on a drive that is not rooted.
     if (!c.rooted) {
       EXPECT_FALSE(station.dos.ExistFile("Y:\\APPS\\SHOWRUN"));

@@ -26,7 +26,8 @@ bool Own(int code) {
 // A script tells the endings apart by the code alone: no code of the launcher's own is one a
 // halt can carry, and the named codes are where the table puts them.
 TEST(ExitCodes, EachCodeHasOneMeaning) {
-  for (const int dosCode : kHaltDosCodes) {
+  for (const dos::DosError error : kHaltDosCodes) {
+    const int dosCode = dos::Code(error);
     EXPECT_FALSE(Own(dosCode)) << dosCode;
     EXPECT_TRUE(IsHaltCode(dosCode)) << dosCode;
   }

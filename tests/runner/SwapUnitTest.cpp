@@ -49,7 +49,7 @@ class SwapUnitTest : public ::testing::Test, public testsupport::TestWorld {
     drives.MakeFile("APPS/PROG.EXE", "");
     drives.MakeDir("WORK");
     drives.D().MakeFile("BIN/TOOL", "");
-    EXPECT_EQ(dos().ChangeDriveAndDirectory(defDir), dos::kNoError);
+    EXPECT_EQ(dos().ChangeDriveAndDirectory(defDir), dos::DosError::None);
     crt.FastWrite("LAUNCHER SCREEN", {1, 1}, 0x1E);
     crt.Flush();
   }
@@ -138,7 +138,7 @@ TEST_F(SwapUnitTest, AMissingProgramWrittenInUtf8IsNamedInTheCodePage) {
 
 TEST_F(SwapUnitTest, BareNameRunsInTheCurrentDirectory) {
   FakeHook(0);
-  ASSERT_EQ(dos().ChangeDriveAndDirectory("C:\\APPS"), dos::kNoError);
+  ASSERT_EQ(dos().ChangeDriveAndDirectory("C:\\APPS"), dos::DosError::None);
   swap.ExecDosProgram("PROG.EXE", "/A B");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].command, "PROG.EXE /A B");
@@ -149,7 +149,7 @@ TEST_F(SwapUnitTest, BareNameRunsInTheCurrentDirectory) {
 TEST_F(SwapUnitTest, MissingProgramShowsOnlyNotFound) {
   FakeHook(0);
   for (const char* name : {"C:\\APPS\\NONE.EXE", "C:\\NODIR\\PROG.EXE", "NONE.EXE", ""}) {
-    ASSERT_EQ(dos().ChangeDriveAndDirectory("C:\\APPS"), dos::kNoError);
+    ASSERT_EQ(dos().ChangeDriveAndDirectory("C:\\APPS"), dos::DosError::None);
     EXPECT_THROW(swap.ExecDosProgram(name, "X"), crt::ScriptExhausted);
     const std::string shown = Shown();
     EXPECT_NE(shown.find(std::string(name) + " - NOT FOUND!"), std::string::npos) << shown;
@@ -191,7 +191,7 @@ TEST_F(SwapUnitTest, LaunchResultsAreReported) {
 }
 
 TEST_F(SwapUnitTest, ADosErrorOfTheLaunchIsShown) {
-  exec.code = dos::kInvalidFunction;
+  exec.code = dos::Code(dos::DosError::InvalidFunction);
   EXPECT_THROW(swap.ExecDosProgram("C:\\APPS\\PROG.EXE", ""), crt::ScriptExhausted);
   EXPECT_NE(Shown().find("DOS Error :1"), std::string::npos) << Shown();
 }
@@ -267,7 +267,7 @@ TEST_F(SwapUnitTest, StartDirectoryGoneIsFatal) {
     swap.ExecDosProgram("C:\\APPS\\PROG.EXE", "");
     FAIL() << "no run-time error";
   } catch (const dos::RunTimeError& error) {
-    EXPECT_EQ(error.Code(), dos::kPathNotFound);
+    EXPECT_EQ(error.Code(), dos::DosError::PathNotFound);
   }
 }
 

@@ -520,7 +520,7 @@ TEST_F(ProcessSetTest, SetWithoutProgramRunsTheInterpreter) {
                         {"C:\\NODIR", "SH -i", "D:\\BIN", "C:\\", 'C'},
                         {"", "SH -i", "D:\\BIN", "C:\\", 'C'}};
   for (const Case& c : cases) {
-    ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\"), dos::kNoError);
+    ASSERT_EQ(drives.Dos().ChangeDriveAndDirectory("C:\\"), dos::DosError::None);
     launches.clear();
     const std::string fn = WriteSet("SHELL.SET", std::string("ROOT=") + c.root + "\nCMDLINE=-i\n");
     Options(lrSuppressTit | lrQuickMode);

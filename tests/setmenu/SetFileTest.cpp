@@ -228,9 +228,9 @@ TEST_F(SetFileTest, HiddenAndReadOnlySetFilesCountButADirectoryDoesNot) {
   drives.MakeDir("SETS/OLD.SET");
   EXPECT_FALSE(menu.AvailableSetFiles("C:\\SETS\\"));
   Set(".hidden.set", "[SETUP]\nNAME=Hidden\n");
-  dos::SearchRec rec;
-  ASSERT_EQ(drives.Dos().FindFirst("C:\\SETS\\*.SET", dos::Hidden, rec), dos::kNoError);
-  EXPECT_TRUE(rec.Attr & dos::Hidden);
+  dos::DosResult<dos::SearchRec> found = drives.Dos().FindFirst("C:\\SETS\\*.SET", dos::Hidden);
+  ASSERT_TRUE(found) << found.Error();
+  EXPECT_TRUE(found->Attr & dos::Hidden);
   EXPECT_TRUE(menu.AvailableSetFiles("C:\\SETS\\"));
   menu.BuildItemList("C:\\SETS\\");
   ASSERT_EQ(menu.ItemCount(), 2);
@@ -240,8 +240,9 @@ TEST_F(SetFileTest, HiddenAndReadOnlySetFilesCountButADirectoryDoesNot) {
   fs::permissions(drives.MakeFile("RO/A.SET", "[SETUP]\n"),
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  ASSERT_EQ(drives.Dos().FindFirst("C:\\RO\\*.SET", 0, rec), dos::kNoError);
-  EXPECT_TRUE(rec.Attr & dos::ReadOnly);
+  found = drives.Dos().FindFirst("C:\\RO\\*.SET", 0);
+  ASSERT_TRUE(found) << found.Error();
+  EXPECT_TRUE(found->Attr & dos::ReadOnly);
   EXPECT_TRUE(menu.AvailableSetFiles("C:\\RO\\"));
 }
 

@@ -73,11 +73,12 @@ std::string Shown(std::string_view text) {
 
 std::optional<std::vector<Line>> ReadLines(dos::DosFiles& dos, const std::string& dosPath) {
   dos::TextFile file;
-  if (file.Open(dos, dosPath) != dos::kNoError) return std::nullopt;
+  if (file.Open(dos, dosPath) != dos::DosError::None) return std::nullopt;
   std::vector<Line> lines;
-  std::string text;
   while (!file.Eof()) {
-    if (file.ReadLine(text) != dos::kNoError) return std::nullopt;
+    dos::DosResult<std::string> read = file.ReadLine();
+    if (!read) return std::nullopt;
+    std::string& text = *read;
     // The launcher skips a byte-order mark; the checker names it apart.
     if (lines.empty()) text::SkipByteOrderMark(text);
     lines.push_back({text::Trim(text), file.LastLineLength()});

@@ -27,14 +27,20 @@ BinaryFile::~BinaryFile() {
   Close();
 }
 
-int BinaryFile::Open(DosFiles& dos, const std::string& path) {
+DosError BinaryFile::Open(DosFiles& dos, const std::string& path) {
   Close();
-  return OpenForReading(dos, path, fd_);
+  return Take(OpenForReading(dos, path));
 }
 
-int BinaryFile::OpenHost(const std::filesystem::path& path) {
+DosError BinaryFile::OpenHost(const std::filesystem::path& path) {
   Close();
-  return OpenHostForReading(path, fd_);
+  return Take(OpenHostForReading(path));
+}
+
+DosError BinaryFile::Take(DosResult<ReadableFile> opened) {
+  if (!opened) return opened.Error();
+  fd_ = std::move(opened->fd);
+  return DosError::None;
 }
 
 void BinaryFile::Close() {
@@ -42,16 +48,16 @@ void BinaryFile::Close() {
   position_ = 0;
 }
 
-int BinaryFile::Seek(std::int64_t position) {
-  if (!fd_) return kInvalidHandle;
-  if (position < 0) return kSeekError;
+DosError BinaryFile::Seek(std::int64_t position) {
+  if (!fd_) return DosError::InvalidHandle;
+  if (position < 0) return DosError::SeekError;
   position_ = position;
-  return kNoError;
+  return DosError::None;
 }
 
-int BinaryFile::Read(void* buffer, std::size_t n, std::size_t& got) {
-  got = 0;
-  if (!fd_) return kInvalidHandle;
+DosResult<std::size_t> BinaryFile::Read(void* buffer, std::size_t n) {
+  if (!fd_) return DosError::InvalidHandle;
+  std::size_t got = 0;
   auto* bytes = static_cast<char*>(buffer);
   while (got < n) {
     const ssize_t count = ::pread(fd_.Get(), bytes + got, n - got, static_cast<off_t>(position_));
@@ -61,12 +67,13 @@ int BinaryFile::Read(void* buffer, std::size_t n, std::size_t& got) {
     got += static_cast<std::size_t>(count);
     position_ += count;
   }
-  return kNoError;
+  return got;
 }
 
-std::int64_t BinaryFile::Size() const {
+DosResult<std::int64_t> BinaryFile::Size() const {
+  if (!fd_) return DosError::InvalidHandle;
   struct stat info {};
-  if (!fd_ || ::fstat(fd_.Get(), &info) != 0) return -1;
+  if (::fstat(fd_.Get(), &info) != 0) return DosErrorFromErrno(errno);
   return static_cast<std::int64_t>(info.st_size);
 }
 

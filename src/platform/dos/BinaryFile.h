@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dos/DosError.h"
+#include "platform/dos/OpenForReading.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace lanrover::dos {
@@ -21,21 +23,23 @@ class BinaryFile {
   BinaryFile& operator=(BinaryFile&& other) noexcept;
   ~BinaryFile();
 
-  // Each returns a DOS error code, 0 when done.
-  int Open(DosFiles& dos, const std::string& path);
-  int OpenHost(const std::filesystem::path& path);
+  DosError Open(DosFiles& dos, const std::string& path);
+  DosError OpenHost(const std::filesystem::path& path);
   void Close();
   bool IsOpen() const { return static_cast<bool>(fd_); }
 
   // Positions at an absolute offset; beyond the end is allowed (a read there gets nothing).
-  int Seek(std::int64_t position);
+  DosError Seek(std::int64_t position);
   std::int64_t Position() const { return position_; }
-  // Reads up to n bytes; got is less than n only at the end of the file.
-  int Read(void* buffer, std::size_t n, std::size_t& got);
-  // The size in bytes, -1 when not open.
-  std::int64_t Size() const;
+  // Reads up to n bytes: the count read, less than n only at the end of the file.
+  DosResult<std::size_t> Read(void* buffer, std::size_t n);
+  // The size in bytes; InvalidHandle when not open.
+  DosResult<std::int64_t> Size() const;
 
  private:
+  // Holds an opened file; the error of one not opened.
+  DosError Take(DosResult<ReadableFile> opened);
+
   posix::UniqueFd fd_;
   std::int64_t position_ = 0;
 };

@@ -1,129 +1,134 @@
 #include "platform/dos/DosError.h"
 
 #include <cerrno>
+#include <ostream>
 
 namespace lanrover::dos {
 
-int DosErrorFromErrno(int error) {
+DosError DosErrorFromErrno(int error) {
   switch (error) {
     case 0:
-      return kNoError;
+      return DosError::None;
     case ENOENT:
-      return kFileNotFound;
+      return DosError::FileNotFound;
     case ENOTDIR:
     case ELOOP:
-      return kPathNotFound;
+      return DosError::PathNotFound;
     case EMFILE:
     case ENFILE:
-      return kTooManyOpenFiles;
+      return DosError::TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-      return kAccessDenied;
+      return DosError::AccessDenied;
     case EBADF:
-      return kInvalidHandle;
+      return DosError::InvalidHandle;
     case ENOMEM:
-      return kInsufficientMemory;
+      return DosError::InsufficientMemory;
     case E2BIG:
-      return kInvalidEnvironment;
+      return DosError::InvalidEnvironment;
     case ENOEXEC:
-      return kInvalidFormat;
+      return DosError::InvalidFormat;
     case EINVAL:
-      return kInvalidAccess;
+      return DosError::InvalidAccess;
     case ENODEV:
     case ENXIO:
-      return kInvalidDrive;
+      return DosError::InvalidDrive;
     case EBUSY:
-      return kCurrentDirectory;
+      return DosError::CurrentDirectory;
     case EXDEV:
-      return kNotSameDevice;
+      return DosError::NotSameDevice;
     case EROFS:
-      return kWriteProtected;
+      return DosError::WriteProtected;
     case ESPIPE:
-      return kSeekError;
+      return DosError::SeekError;
     case EIO:
-      return kReadFault;
+      return DosError::ReadFault;
     case EAGAIN:
-      return kLockViolation;
+      return DosError::LockViolation;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return kDiskFull;
+      return DosError::DiskFull;
     case EEXIST:
     case ENOTEMPTY:
-      return kFileExists;
+      return DosError::FileExists;
     case ENAMETOOLONG:
-      return kFilenameTooLong;
+      return DosError::FilenameTooLong;
     default:
-      return kGeneralFailure;
+      return DosError::GeneralFailure;
   }
 }
 
-std::string DosErrorMeaning(int code) {
-  switch (code) {
-    case kNoError:
+std::string DosErrorMeaning(DosError error) {
+  switch (error) {
+    case DosError::None:
       return "no error";
-    case kInvalidFunction:
+    case DosError::InvalidFunction:
       return "invalid function";
-    case kFileNotFound:
+    case DosError::FileNotFound:
       return "file not found";
-    case kPathNotFound:
+    case DosError::PathNotFound:
       return "path not found";
-    case kTooManyOpenFiles:
+    case DosError::TooManyOpenFiles:
       return "too many open files";
-    case kAccessDenied:
+    case DosError::AccessDenied:
       return "access denied";
-    case kInvalidHandle:
+    case DosError::InvalidHandle:
       return "invalid handle";
-    case kInsufficientMemory:
+    case DosError::InsufficientMemory:
       return "insufficient memory";
-    case kInvalidEnvironment:
+    case DosError::InvalidEnvironment:
       return "invalid environment";
-    case kInvalidFormat:
+    case DosError::InvalidFormat:
       return "invalid format";
-    case kInvalidAccess:
+    case DosError::InvalidAccess:
       return "invalid access code";
-    case kInvalidData:
+    case DosError::InvalidData:
       return "invalid data";
-    case kInvalidDrive:
+    case DosError::InvalidDrive:
       return "invalid drive";
-    case kCurrentDirectory:
+    case DosError::CurrentDirectory:
       return "cannot remove the current directory";
-    case kNotSameDevice:
+    case DosError::NotSameDevice:
       return "not the same device";
-    case kNoMoreFiles:
+    case DosError::NoMoreFiles:
       return "no more files";
-    case kWriteProtected:
+    case DosError::WriteProtected:
       return "write protected";
-    case kDriveNotReady:
+    case DosError::DriveNotReady:
       return "drive not ready";
-    case kSeekError:
+    case DosError::SeekError:
       return "seek error";
-    case kWriteFault:
+    case DosError::WriteFault:
       return "write fault";
-    case kReadFault:
+    case DosError::ReadFault:
       return "read fault";
-    case kGeneralFailure:
+    case DosError::GeneralFailure:
       return "general failure";
-    case kSharingViolation:
+    case DosError::SharingViolation:
       return "sharing violation";
-    case kLockViolation:
+    case DosError::LockViolation:
       return "lock violation";
-    case kDiskFull:
+    case DosError::DiskFull:
       return "disk full";
-    case kFileExists:
+    case DosError::FileExists:
       return "file exists";
-    case kInvalidParameter:
+    case DosError::InvalidParameter:
       return "invalid parameter";
-    case kFilenameTooLong:
+    case DosError::FilenameTooLong:
       return "file name too long";
     default:
       return "unknown error";
   }
 }
 
-RunTimeError::RunTimeError(int code, const std::string& what)
+RunTimeError::RunTimeError(DosError code, const std::string& what)
     : std::runtime_error(what), code_(code) {}
+
+std::ostream& operator<<(std::ostream& out, DosError error) {
+  return out << Code(error) << " (" << DosErrorMeaning(error) << ")";
+}
 
 }  // namespace lanrover::dos

@@ -1,56 +1,99 @@
 #pragma once
 
+#include <cassert>
+#include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace lanrover::dos {
 
-// DOS error codes, the numbers the launcher reports and exits with.
-inline constexpr int kNoError = 0;
-inline constexpr int kInvalidFunction = 1;
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kTooManyOpenFiles = 4;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kInvalidHandle = 6;
-inline constexpr int kInsufficientMemory = 8;
-inline constexpr int kInvalidEnvironment = 10;
-inline constexpr int kInvalidFormat = 11;
-inline constexpr int kInvalidAccess = 12;
-inline constexpr int kInvalidData = 13;
-inline constexpr int kInvalidDrive = 15;
-inline constexpr int kCurrentDirectory = 16;
-inline constexpr int kNotSameDevice = 17;
-inline constexpr int kNoMoreFiles = 18;
-inline constexpr int kWriteProtected = 19;
-inline constexpr int kDriveNotReady = 21;
-inline constexpr int kSeekError = 25;
-inline constexpr int kWriteFault = 29;
-inline constexpr int kReadFault = 30;
-inline constexpr int kGeneralFailure = 31;
-inline constexpr int kSharingViolation = 32;
-inline constexpr int kLockViolation = 33;
-inline constexpr int kDiskFull = 39;
-inline constexpr int kFileExists = 80;
-inline constexpr int kInvalidParameter = 87;
-inline constexpr int kFilenameTooLong = 206;
+// DOS error codes, numbered as the launcher reports and exits with them.
+enum class DosError : int {
+  None = 0,
+  InvalidFunction = 1,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  InvalidHandle = 6,
+  InsufficientMemory = 8,
+  InvalidEnvironment = 10,
+  InvalidFormat = 11,
+  InvalidAccess = 12,
+  InvalidData = 13,
+  InvalidDrive = 15,
+  CurrentDirectory = 16,
+  NotSameDevice = 17,
+  NoMoreFiles = 18,
+  WriteProtected = 19,
+  DriveNotReady = 21,
+  SeekError = 25,
+  WriteFault = 29,
+  ReadFault = 30,
+  GeneralFailure = 31,
+  SharingViolation = 32,
+  LockViolation = 33,
+  DiskFull = 39,
+  FileExists = 80,
+  InvalidParameter = 87,
+  FilenameTooLong = 206,
+};
+
+// The number users see ("DOS Error :2", the exit code).
+constexpr int Code(DosError error) {
+  return static_cast<int>(error);
+}
+
+// The code a number stands for, where a number comes back as one (an exit code, a launch
+// result); a number not listed above stays itself and means "unknown error".
+constexpr DosError DosErrorFromCode(int code) {
+  return static_cast<DosError>(code);
+}
 
 // What a DOS error code means, in words ("path not found"); "unknown error" for a code not
 // listed above.
-std::string DosErrorMeaning(int code);
+std::string DosErrorMeaning(DosError error);
 
-// The DOS code for a host errno value; unknown values become kGeneralFailure, 0 stays 0.
-int DosErrorFromErrno(int error);
+// The DOS code for a host errno value; unknown values become GeneralFailure, 0 stays None.
+DosError DosErrorFromErrno(int error);
+
+// The code and its meaning: "2 (file not found)".
+std::ostream& operator<<(std::ostream& out, DosError error);
+
+// What a DOS service gives back: the value it made, or the DOS error that kept it from making
+// one (never None).
+template <typename T>
+class [[nodiscard]] DosResult {
+ public:
+  DosResult(T value) : value_(std::move(value)) {}
+  DosResult(DosError error) : error_(error) { assert(error != DosError::None); }
+
+  explicit operator bool() const { return value_.has_value(); }
+  // None when there is a value.
+  DosError Error() const { return error_; }
+
+  T& operator*() & { return *value_; }
+  const T& operator*() const& { return *value_; }
+  T&& operator*() && { return std::move(*value_); }
+  T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
+
+ private:
+  std::optional<T> value_;
+  DosError error_ = DosError::None;
+};
 
 // A fatal run-time error carrying a DOS error code: the program body catches it, shows the fatal
 // popup and ends with that code.
 class RunTimeError : public std::runtime_error {
  public:
-  RunTimeError(int code, const std::string& what);
-  int Code() const { return code_; }
+  RunTimeError(DosError code, const std::string& what);
+  DosError Code() const { return code_; }
 
  private:
-  int code_;
+  DosError code_;
 };
 
 }  // namespace lanrover::dos

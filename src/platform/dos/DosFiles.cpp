@@ -228,46 +228,44 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
     }
   }
   if (spellingsOnly) return std::nullopt;
-  int error = kNoError;
-  const auto listing =
-      dirInfo != nullptr ? cache_->Get(dir, *dirInfo, error) : cache_->Get(dir, error);
+  const auto listing = dirInfo != nullptr ? cache_->Get(dir, *dirInfo) : cache_->Get(dir);
   if (!listing) return std::nullopt;
-  const auto index = listing->FindDos(component.dos);
+  const auto index = (*listing)->FindDos(component.dos);
   if (!index) return std::nullopt;
-  found.name = listing->HostName(*index);
+  found.name = (*listing)->HostName(*index);
   return found;
 }
 
-int DosFiles::Place(const DosPath& path, Location& where, DriveState*& state) {
+DosError DosFiles::Place(const DosPath& path, Location& where, DriveState*& state) {
   where.drive = path.drive != 0 ? path.drive : currentDrive_;
   state = StateFor(where.drive);
-  if (state == nullptr) return kInvalidDrive;
+  if (state == nullptr) return DosError::InvalidDrive;
   where.dir.clear();
   where.dir.reserve(state->dir.size() + path.parts.size());
   if (!path.absolute) {
     for (const std::string& name : state->dir) where.dir.push_back({name, name});
   }
-  return ApplyParts(where.dir, path.parts) ? kNoError : kPathNotFound;
+  return ApplyParts(where.dir, path.parts) ? DosError::None : DosError::PathNotFound;
 }
 
 std::string DosFiles::TypedHostPath(const std::string& text) {
   if (text.empty() || text.back() == '\\' || text.back() == '/') return {};
   Location where;
   DriveState* state = nullptr;
-  if (Place(SplitDosPath(text), where, state) != kNoError || where.dir.empty()) return {};
+  if (Place(SplitDosPath(text), where, state) != DosError::None || where.dir.empty()) return {};
   return TypedSpelling(state->root.native(), where.dir);
 }
 
-int DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& walk) {
-  const int error = WalkParts(text, out, walk);
-  if (error != kNoError || walk.volume.empty() || out.host.empty()) return error;
+DosError DosFiles::ResolveParts(const std::string& text, ResolvedPath& out, Walk& walk) {
+  const DosError error = WalkParts(text, out, walk);
+  if (error != DosError::None || walk.volume.empty() || out.host.empty()) return error;
   // On a network drive a link is followed only while its target stays inside the directory the
   // drive is confined to (its root when rooted, the volume or SYS:LOGIN otherwise).
   if (!walk.where.dir.empty() && !InsideVolume(walk.confine, out.host.parent_path())) {
-    return kPathNotFound;
+    return DosError::PathNotFound;
   }
-  if (out.exists && !InsideVolume(walk.confine, out.host)) return kFileNotFound;
-  return kNoError;
+  if (out.exists && !InsideVolume(walk.confine, out.host)) return DosError::FileNotFound;
+  return DosError::None;
 }
 
 std::string DosFiles::KnownDirKey(const std::string& root, const std::vector<PathComponent>& dir,
@@ -280,31 +278,31 @@ std::string DosFiles::KnownDirKey(const std::string& root, const std::vector<Pat
   return key;
 }
 
-int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) {
+DosError DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) {
   out = ResolvedPath{};
   walk.followed = walk.statted = false;
   walk.volume.clear();
   walk.confine.clear();
-  if (text.empty()) return kFileNotFound;
+  if (text.empty()) return DosError::FileNotFound;
   const DosPath path = SplitDosPath(text);
   Location& where = walk.where;
   DriveState* state = nullptr;
-  if (const int error = Place(path, where, state); error != kNoError) return error;
+  if (const DosError error = Place(path, where, state); error != DosError::None) return error;
   walk.volume = state->volume;
   walk.confine = state->confine;
   out.dos = CanonicalPath(where.drive, where.dir);
 
   const std::string& root = state->root.native();
   // The root is looked at only when no entry is found below it: one found shows it is there.
-  const auto rootError = [&](struct stat& info) {
-    if (::stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return kNoError;
-    return state->removable ? kDriveNotReady : kPathNotFound;
+  const auto rootError = [&](struct stat& info) -> DosError {
+    if (::stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return DosError::None;
+    return state->removable ? DosError::DriveNotReady : DosError::PathNotFound;
   };
   if (where.dir.empty()) {
-    if (const int error = rootError(walk.info); error != kNoError) return error;
+    if (const DosError error = rootError(walk.info); error != DosError::None) return error;
     out.host = root;
     out.exists = out.directory = walk.followed = walk.statted = true;
-    return kNoError;
+    return DosError::None;
   }
   // "NAME\" names a directory: a file or an absent entry there is no path.
   const bool trailing = !path.parts.empty() && (text.back() == '\\' || text.back() == '/');
@@ -317,7 +315,7 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
         info.st_dev == known->second.dev && info.st_ino == known->second.ino) {
       out.host = known->second.host;
       out.exists = out.directory = walk.followed = walk.statted = true;
-      return kNoError;
+      return DosError::None;
     }
     knownDirs_.erase(known);
   }
@@ -329,10 +327,10 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
       walk.followed = walk.statted = !S_ISLNK(info.st_mode) || ::stat(typed.c_str(), &info) == 0;
       if (!walk.statted) info = {};
       out.directory = walk.statted && S_ISDIR(info.st_mode);
-      if (trailing && !out.directory) return kPathNotFound;
+      if (trailing && !out.directory) return DosError::PathNotFound;
       out.host = std::move(typed);
       out.exists = true;
-      return kNoError;
+      return DosError::None;
     }
   }
   std::string host = root;
@@ -356,10 +354,10 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
         FindHostName(host, i > 0 ? &info : nullptr, where.dir[i], last, last && walk.spellingsOnly);
     if (!found) {
       struct stat rootInfo {};
-      if (const int error = rootError(rootInfo); error != kNoError) return error;
-      if (!last || trailing) return kPathNotFound;
+      if (const DosError error = rootError(rootInfo); error != DosError::None) return error;
+      if (!last || trailing) return DosError::PathNotFound;
       out.host = Join(host, where.dir[i].typed);
-      return kNoError;
+      return DosError::None;
     }
     host = Join(host, found->name);
     const bool typeKnown = !found->statted && found->type != DT_UNKNOWN && found->type != DT_LNK;
@@ -374,41 +372,46 @@ int DosFiles::WalkParts(const std::string& text, ResolvedPath& out, Walk& walk) 
     } else if (::stat(host.c_str(), &info) == 0) {
       walk.followed = walk.statted = true;
     } else {
-      if (!last) return kPathNotFound;
+      if (!last) return DosError::PathNotFound;
       info = {};
       walk.followed = walk.statted = out.directory = false;
     }
     if (walk.statted) out.directory = S_ISDIR(info.st_mode);
-    if (!last && !out.directory) return kPathNotFound;
+    if (!last && !out.directory) return DosError::PathNotFound;
     if (!last) {
       if (knownDirs_.size() >= kMaxKnownDirs) knownDirs_.clear();
       knownDirs_[KnownDirKey(root, where.dir, i + 1)] = KnownDir{host, info.st_dev, info.st_ino};
     }
   }
-  if (trailing && !out.directory) return kPathNotFound;
+  if (trailing && !out.directory) return DosError::PathNotFound;
   out.host = std::move(host);
   out.exists = true;
-  return kNoError;
+  return DosError::None;
 }
 
-int DosFiles::Resolve(const std::string& path, ResolvedPath& out) {
+DosResult<ResolvedPath> DosFiles::Resolve(const std::string& path) {
+  ResolvedPath resolved;
   Walk walk;
-  return ResolveParts(path, out, walk);
+  if (const DosError error = ResolveParts(path, resolved, walk); error != DosError::None) {
+    return error;
+  }
+  return resolved;
 }
 
 std::optional<fs::path> DosFiles::HostPath(const std::string& path) {
-  ResolvedPath resolved;
-  if (Resolve(path, resolved) != kNoError) return std::nullopt;
-  return resolved.host;
+  DosResult<ResolvedPath> resolved = Resolve(path);
+  if (!resolved) return std::nullopt;
+  return std::move(resolved->host);
 }
 
-int DosFiles::OpenDirectory(const std::string& path, HeldDirectory& out) {
+DosResult<HeldDirectory> DosFiles::OpenDirectory(const std::string& path) {
   ResolvedPath resolved;
   Walk walk;
-  if (ResolveParts(path, resolved, walk) != kNoError || !resolved.exists || !resolved.directory) {
-    return kPathNotFound;
+  if (ResolveParts(path, resolved, walk) != DosError::None || !resolved.exists ||
+      !resolved.directory) {
+    return DosError::PathNotFound;
   }
-  if (walk.volume.empty()) return OpenHostDirectory(resolved.host, out);
+  if (walk.volume.empty()) return OpenHostDirectory(resolved.host);
   // Where the checked path leads, below the drive's confine and free of links: absolute links
   // inside it are followed here, and whatever is swapped in from now on is met inside it.
   std::error_code error;
@@ -416,17 +419,18 @@ int DosFiles::OpenDirectory(const std::string& path, HeldDirectory& out) {
   const fs::path confine = walk.confine.lexically_relative(walk.volume);
   if (error || below.empty() || *below.begin() == ".." || confine.empty() ||
       *confine.begin() == "..") {
-    return kPathNotFound;
+    return DosError::PathNotFound;
   }
-  return OpenBeneath(walk.volume, confine, below, out);
+  return OpenBeneath(walk.volume, confine, below);
 }
 
-int DosFiles::OpenProgram(const std::string& path, posix::UniqueFd& out) {
+DosResult<posix::UniqueFd> DosFiles::OpenProgram(const std::string& path) {
   ResolvedPath resolved;
   Walk walk;
-  if (const int error = ResolveParts(path, resolved, walk); error != kNoError) return error;
-  if (!resolved.exists || resolved.directory) return kFileNotFound;
-  if (walk.volume.empty()) return OpenHostProgram(resolved.host, out);
+  if (const DosError error = ResolveParts(path, resolved, walk); error != DosError::None)
+    return error;
+  if (!resolved.exists || resolved.directory) return DosError::FileNotFound;
+  if (walk.volume.empty()) return OpenHostProgram(resolved.host);
   // As for a directory: where the checked path leads now, below the drive's confine, met from
   // there on by the kernel inside it.
   std::error_code error;
@@ -434,16 +438,16 @@ int DosFiles::OpenProgram(const std::string& path, posix::UniqueFd& out) {
   const fs::path confine = walk.confine.lexically_relative(walk.volume);
   if (error || below.empty() || *below.begin() == ".." || confine.empty() ||
       *confine.begin() == "..") {
-    return kFileNotFound;
+    return DosError::FileNotFound;
   }
-  return OpenProgramBeneath(walk.volume, confine, below, out);
+  return OpenProgramBeneath(walk.volume, confine, below);
 }
 
 bool DosFiles::ExistFile(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
   ResolvedPath resolved;
   Walk walk;
-  return ResolveParts(path, resolved, walk) == kNoError && resolved.exists && walk.followed &&
+  return ResolveParts(path, resolved, walk) == DosError::None && resolved.exists && walk.followed &&
          !resolved.directory;
 }
 
@@ -452,42 +456,42 @@ bool DosFiles::ExistFileByName(const std::string& path) {
   ResolvedPath resolved;
   Walk walk;
   walk.spellingsOnly = true;
-  return ResolveParts(path, resolved, walk) == kNoError && resolved.exists && walk.followed &&
+  return ResolveParts(path, resolved, walk) == DosError::None && resolved.exists && walk.followed &&
          !resolved.directory;
 }
 
 bool DosFiles::IsDirectory(const std::string& path) {
   if (path.empty() || HasWildcard(path)) return false;
-  ResolvedPath resolved;
-  return Resolve(path, resolved) == kNoError && resolved.exists && resolved.directory;
+  const DosResult<ResolvedPath> resolved = Resolve(path);
+  return resolved && resolved->exists && resolved->directory;
 }
 
-int DosFiles::ChDir(const std::string& path) {
+DosError DosFiles::ChDir(const std::string& path) {
   ResolvedPath resolved;
   Walk walk;
   const Location& where = walk.where;
-  if (path.empty()) return kPathNotFound;
-  if (const int error = ResolveParts(path, resolved, walk); error != kNoError) {
-    return error == kFileNotFound ? kPathNotFound : error;
+  if (path.empty()) return DosError::PathNotFound;
+  if (const DosError error = ResolveParts(path, resolved, walk); error != DosError::None) {
+    return error == DosError::FileNotFound ? DosError::PathNotFound : error;
   }
-  if (!resolved.exists || !resolved.directory) return kPathNotFound;
+  if (!resolved.exists || !resolved.directory) return DosError::PathNotFound;
   DriveState* state = StateFor(where.drive);
-  if (state == nullptr) return kInvalidDrive;
+  if (state == nullptr) return DosError::InvalidDrive;
   state->dir.clear();
   for (const PathComponent& component : where.dir) state->dir.push_back(component.dos);
-  return kNoError;
+  return DosError::None;
 }
 
 void DosFiles::EnterDirectory(const std::string& path) {
-  if (const int code = ChangeDriveAndDirectory(path); code != kNoError) {
+  if (const DosError code = ChangeDriveAndDirectory(path); code != DosError::None) {
     throw RunTimeError(code, "cannot change to " + path);
   }
 }
 
-int DosFiles::ChangeDriveAndDirectory(const std::string& path) {
+DosError DosFiles::ChangeDriveAndDirectory(const std::string& path) {
   const DosPath parsed = SplitDosPath(path);
-  const int error = ChDir(path);
-  if (error == kNoError && parsed.drive != 0) currentDrive_ = parsed.drive;
+  const DosError error = ChDir(path);
+  if (error == DosError::None && parsed.drive != 0) currentDrive_ = parsed.drive;
   return error;
 }
 
@@ -504,7 +508,7 @@ std::string DosFiles::FullPathName(const std::string& path) {
   if (path.empty()) return {};
   Location where;
   DriveState* state = nullptr;
-  if (Place(SplitDosPath(path), where, state) != kNoError) return {};
+  if (Place(SplitDosPath(path), where, state) != DosError::None) return {};
   return CanonicalPath(where.drive, where.dir);
 }
 
@@ -554,12 +558,11 @@ std::optional<DosFiles::Location> DosFiles::LocateAs(const fs::path& target) {
       unlisted = true;
       continue;
     }
-    int scanError = kNoError;
-    const auto listing = cache_->Get(dir, scanError);
+    const auto listing = cache_->Get(dir);
     if (!listing) return std::nullopt;
-    const auto index = listing->FindHost(name);
+    const auto index = (*listing)->FindHost(name);
     if (!index) return std::nullopt;
-    const std::string& dosName = listing->DosName(*index);
+    const std::string& dosName = (*listing)->DosName(*index);
     where.dir.push_back({dosName, dosName});
     dir /= name;
   }
@@ -619,9 +622,8 @@ bool DosFiles::IsOwnProgram(const std::string& path) {
   return host && SameFile(*host, programHostPath_);
 }
 
-int DosFiles::StartSearch(const std::string& pattern, std::uint8_t attr,
-                          std::shared_ptr<DirSearch>& search) {
-  search.reset();
+DosResult<std::shared_ptr<DirSearch>> DosFiles::StartSearch(const std::string& pattern,
+                                                            std::uint8_t attr) {
   std::string dirText;
   std::string mask;
   const std::size_t cut = pattern.find_last_of("\\/");
@@ -637,24 +639,26 @@ int DosFiles::StartSearch(const std::string& pattern, std::uint8_t attr,
   }
   ResolvedPath dir;
   Walk walk;
-  if (const int error = ResolveParts(dirText, dir, walk); error != kNoError) {
-    return error == kFileNotFound ? kPathNotFound : error;
+  if (const DosError error = ResolveParts(dirText, dir, walk); error != DosError::None) {
+    return error == DosError::FileNotFound ? DosError::PathNotFound : error;
   }
-  if (!dir.exists || !dir.directory) return kPathNotFound;
+  if (!dir.exists || !dir.directory) return DosError::PathNotFound;
   const auto padded = PaddedMask(mask);
-  if (!padded) return kNoMoreFiles;
-  int error = kNoError;
-  auto listing =
-      walk.statted ? cache_->Get(dir.host, walk.info, error) : cache_->Get(dir.host, error);
-  if (!listing) return error;
-  search = std::make_shared<DirSearch>(
-      DirSearch{std::move(listing), dir.host.native(), *padded, attr, 0, walk.confine});
-  return kNoError;
+  if (!padded) return DosError::NoMoreFiles;
+  DosResult<DirCache::Listing> listing =
+      walk.statted ? cache_->Get(dir.host, walk.info) : cache_->Get(dir.host);
+  if (!listing) return listing.Error();
+  return std::make_shared<DirSearch>(
+      DirSearch{*std::move(listing), dir.host.native(), *padded, attr, 0, walk.confine});
 }
 
-int DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
-  if (const int error = StartSearch(pattern, attr, rec.search); error != kNoError) return error;
-  return FindNext(rec);
+DosResult<SearchRec> DosFiles::FindFirst(const std::string& pattern, std::uint8_t attr) {
+  DosResult<std::shared_ptr<DirSearch>> search = StartSearch(pattern, attr);
+  if (!search) return search.Error();
+  SearchRec rec;
+  rec.search = *std::move(search);
+  if (const DosError error = FindNext(rec); error != DosError::None) return error;
+  return rec;
 }
 
 bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec) {
@@ -695,20 +699,21 @@ bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, Sea
   return true;
 }
 
-int DosFiles::FindNext(SearchRec& rec) {
-  if (!rec.search) return kNoMoreFiles;
+DosError DosFiles::FindNext(SearchRec& rec) {
+  if (!rec.search) return DosError::NoMoreFiles;
   DirSearch& search = *rec.search;
   while (search.next < search.listing->Size()) {
-    if (Record(search, search.next++, AT_FDCWD, rec)) return kNoError;
+    if (Record(search, search.next++, AT_FDCWD, rec)) return DosError::None;
   }
   rec.search.reset();
-  return kNoMoreFiles;
+  return DosError::NoMoreFiles;
 }
 
 std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_t attr) {
   std::vector<SearchRec> found;
-  std::shared_ptr<DirSearch> search;
-  if (StartSearch(pattern, attr, search) != kNoError) return found;
+  const DosResult<std::shared_ptr<DirSearch>> started = StartSearch(pattern, attr);
+  if (!started) return found;
+  const std::shared_ptr<DirSearch>& search = *started;
   // Without the directory open, each entry is looked up by its whole path.
   const posix::UniqueFd dirFd(::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   SearchRec rec;
@@ -719,8 +724,9 @@ std::vector<SearchRec> DosFiles::FindAll(const std::string& pattern, std::uint8_
 }
 
 FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) {
-  std::shared_ptr<DirSearch> search;
-  if (StartSearch(pattern, attr, search) != kNoError) return {};
+  const DosResult<std::shared_ptr<DirSearch>> started = StartSearch(pattern, attr);
+  if (!started) return {};
+  const std::shared_ptr<DirSearch>& search = *started;
   posix::UniqueFd opened(::open(search->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!opened) return {};
   const int dirFd = opened.Get();
@@ -745,12 +751,10 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   return FileSearch(std::move(owner), std::move(entries));
 }
 
-int DosFiles::ListNames(const fs::path& hostDir, std::vector<ShortName>& out) {
-  out.clear();
-  int error = kNoError;
-  const auto listing = cache_->Get(hostDir, error);
-  if (listing) out = listing->ByDosName();
-  return error;
+DosResult<std::vector<ShortName>> DosFiles::ListNames(const fs::path& hostDir) {
+  const auto listing = cache_->Get(hostDir);
+  if (!listing) return listing.Error();
+  return (*listing)->ByDosName();
 }
 
 const DosStats& DosFiles::Stats() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/DosError.h"
 #include "platform/dos/DosPath.h"
 #include "platform/dos/DriveTable.h"
 #include "platform/dos/FileAttr.h"
@@ -71,11 +72,10 @@ class DosFiles {
   bool ValidDrive(char letter);
   bool IsRemovable(char letter);
 
-  // Changes the current directory of the drive the path names, not the current drive. Returns a
-  // DOS error code, 0 when done.
-  int ChDir(const std::string& path);
+  // Changes the current directory of the drive the path names, not the current drive.
+  DosError ChDir(const std::string& path);
   // Changes the current drive and its current directory.
-  int ChangeDriveAndDirectory(const std::string& path);
+  DosError ChangeDriveAndDirectory(const std::string& path);
   // The same, where the launcher cannot go on without it: a failure is a fatal run-time error
   // carrying the DOS error code.
   void EnterDirectory(const std::string& path);
@@ -98,18 +98,18 @@ class DosFiles {
   bool IsOwnProgram(const std::string& path);
 
   // Resolves case-insensitively through the 8.3 names. The last component may be absent (for a
-  // file to be created); every directory before it must exist. Returns a DOS error code.
-  int Resolve(const std::string& path, ResolvedPath& out);
+  // file to be created); every directory before it must exist.
+  DosResult<ResolvedPath> Resolve(const std::string& path);
   std::optional<std::filesystem::path> HostPath(const std::string& path);
   // The directory a DOS path names, opened for a child to start in. On a network drive it is
   // opened inside the directory the drive is confined to (see OpenBeneath), so a link swapped
   // in after the check leads nowhere outside; a local drive's links are followed as the host
-  // follows them. Returns a DOS error code: kPathNotFound for a path that names no directory.
-  int OpenDirectory(const std::string& path, HeldDirectory& out);
+  // follows them. PathNotFound for a path that names no directory.
+  DosResult<HeldDirectory> OpenDirectory(const std::string& path);
   // The program file a DOS path names, held for a start by its descriptor; on a network volume
-  // opened inside the volume as OpenDirectory opens. Returns a DOS error code: kFileNotFound
-  // for a path that names no file.
-  int OpenProgram(const std::string& path, posix::UniqueFd& out);
+  // opened inside the volume as OpenDirectory opens. FileNotFound for a path that names no
+  // file.
+  DosResult<posix::UniqueFd> OpenProgram(const std::string& path);
   // The host spelling Resolve tries first, found without a lookup: the drive's root joined with
   // the components as written. When it names an entry, Resolve answers with it. Empty for a
   // drive's root, a path ending in a separator and a path Resolve refuses before any lookup.
@@ -118,10 +118,11 @@ class DosFiles {
   // DOS directory search. The read-only and archive bits of attr never filter; an entry is
   // returned when its hidden, system and directory bits are all in attr. "*" and "?" match on
   // the 11-character padded name, so a mask without a dot finds names without an extension.
-  // Entries come in byte order of their host names; "." and ".." are not listed. Returns 0, or
-  // kNoMoreFiles when nothing (more) matches, kPathNotFound or kInvalidDrive.
-  int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec);
-  int FindNext(SearchRec& rec);
+  // Entries come in byte order of their host names; "." and ".." are not listed. FindFirst gives
+  // the first entry, which FindNext moves on to the next: NoMoreFiles when nothing (more)
+  // matches, else PathNotFound or InvalidDrive.
+  DosResult<SearchRec> FindFirst(const std::string& pattern, std::uint8_t attr);
+  DosError FindNext(SearchRec& rec);
   std::vector<SearchRec> FindAll(const std::string& pattern, std::uint8_t attr);
   // The same search, for entries to be opened one after the other through the directory (a set
   // list): an entry's attributes are read only when attr leaves some out, and the directory's
@@ -129,7 +130,7 @@ class DosFiles {
   FileSearch SearchFiles(const std::string& pattern, std::uint8_t attr);
 
   // The DOS names of a host directory, in DOS name order, with their host names.
-  int ListNames(const std::filesystem::path& hostDir, std::vector<ShortName>& out);
+  DosResult<std::vector<ShortName>> ListNames(const std::filesystem::path& hostDir);
 
   const DosStats& Stats() const;
 
@@ -169,15 +170,14 @@ class DosFiles {
   // afresh; a drive whose root changed starts again at its root.
   DriveState* StateFor(char letter);
   // The drive and directory components a path names: from the drive's current directory unless
-  // it is absolute, "." and ".." applied. Returns a DOS error code; state is the drive's.
-  int Place(const DosPath& path, Location& where, DriveState*& state);
-  int ResolveParts(const std::string& path, ResolvedPath& out, Walk& walk);
-  int WalkParts(const std::string& path, ResolvedPath& out, Walk& walk);
+  // it is absolute, "." and ".." applied; state is the drive's.
+  DosError Place(const DosPath& path, Location& where, DriveState*& state);
+  DosError ResolveParts(const std::string& path, ResolvedPath& out, Walk& walk);
+  DosError WalkParts(const std::string& path, ResolvedPath& out, Walk& walk);
   std::optional<Found> FindHostName(const std::string& dir, const struct stat* dirInfo,
                                     const PathComponent& component, bool last,
                                     bool spellingsOnly = false);
-  int StartSearch(const std::string& pattern, std::uint8_t attr,
-                  std::shared_ptr<DirSearch>& search);
+  DosResult<std::shared_ptr<DirSearch>> StartSearch(const std::string& pattern, std::uint8_t attr);
   // Fills rec from entry index of the search when it matches; dirFd is the searched directory
   // open, or AT_FDCWD.
   bool Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec);

@@ -15,8 +15,8 @@ FileSearch::FileSearch(posix::UniqueFd dirFd, std::vector<Entry> entries)
 FileSearch::FileSearch(FileSearch&& search, std::vector<Entry> entries)
     : dirFd_(std::move(search.dirFd_)), entries_(std::move(entries)) {}
 
-int FileSearch::OpenForReading(std::size_t index, posix::UniqueFd& fd, std::uint64_t* size) const {
-  return OpenEntryForReading(dirFd_.Get(), entries_[index].hostName.c_str(), fd, size);
+DosResult<ReadableFile> FileSearch::OpenForReading(std::size_t index) const {
+  return OpenEntryForReading(dirFd_.Get(), entries_[index].hostName.c_str());
 }
 
 bool FileSearch::StillListed(std::size_t index) const {

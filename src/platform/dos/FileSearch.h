@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/DosError.h"
+#include "platform/dos/OpenForReading.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace lanrover::dos {
@@ -30,10 +32,9 @@ class FileSearch {
   std::size_t Count() const { return entries_.size(); }
   const std::string& Name(std::size_t index) const { return entries_[index].dosName; }
 
-  // Opens entry index for reading (close-on-exec, never blocking), held by fd. Only a
-  // regular file is read: anything else is kAccessDenied. size, when given, gets the file's size
-  // as it was opened. Returns a DOS error code.
-  int OpenForReading(std::size_t index, posix::UniqueFd& fd, std::uint64_t* size = nullptr) const;
+  // Opens entry index for reading (close-on-exec, never blocking). Only a regular file is
+  // read: anything else is AccessDenied.
+  DosResult<ReadableFile> OpenForReading(std::size_t index) const;
   // Whether the entry is still in the directory (a link that leads nowhere is).
   bool StillListed(std::size_t index) const;
 

@@ -35,99 +35,83 @@ long OpenAt2(int dirFd, const char* path, open_how& how) {
 
 constexpr int kProgramFlags = O_PATH | O_CLOEXEC;
 
-int OpenError(int error, int notThere = kPathNotFound) {
+DosError OpenError(int error, DosError notThere = DosError::PathNotFound) {
   // A link out of the volume is no path, as the resolution of DOS paths has it.
   if (error == ENOENT || error == EXDEV || error == ELOOP) return notThere;
   return DosErrorFromErrno(error);
 }
 
 // The entry below the directory open as root, resolved by the kernel inside it.
-int OpenFdInside(int root, const std::filesystem::path& below, int flags, std::uint64_t resolve,
-                 int notThere, posix::UniqueFd& out) {
+DosResult<posix::UniqueFd> OpenFdInside(int root, const std::filesystem::path& below, int flags,
+                                        std::uint64_t resolve, DosError notThere) {
   open_how how{};
   how.flags = static_cast<std::uint64_t>(flags);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
   const std::string path = below.empty() ? "." : below.string();
   for (int attempt = 0; attempt < kBeneathAttempts; ++attempt) {
     const long fd = OpenAt2(root, path.c_str(), how);
-    if (fd >= 0) {
-      out.Reset(static_cast<int>(fd));
-      return kNoError;
-    }
-    if (errno == ENOSYS) return kAccessDenied;
+    if (fd >= 0) return posix::UniqueFd(static_cast<int>(fd));
+    if (errno == ENOSYS) return DosError::AccessDenied;
     if (errno != EAGAIN && errno != EINTR) return OpenError(errno, notThere);
   }
-  return kAccessDenied;
+  return DosError::AccessDenied;
 }
 
 // A program is a file: a directory in its place is no program.
-int CheckProgram(posix::UniqueFd& fd) {
+DosResult<posix::UniqueFd> CheckProgram(posix::UniqueFd fd) {
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) return DosErrorFromErrno(errno);
-  if (S_ISDIR(info.st_mode)) {
-    fd.Reset();
-    return kFileNotFound;
-  }
-  return kNoError;
+  if (S_ISDIR(info.st_mode)) return DosError::FileNotFound;
+  return fd;
+}
+
+DosResult<HeldDirectory> OpenInside(const HeldDirectory& root, const std::filesystem::path& below,
+                                    std::uint64_t resolve) {
+  DosResult<posix::UniqueFd> fd =
+      OpenFdInside(root.Fd(), below, kDirectoryFlags, resolve, DosError::PathNotFound);
+  if (!fd) return fd.Error();
+  return HeldDirectory(*std::move(fd));
+}
+
+// The confined directory below the volume, its path taken without following any link.
+DosResult<HeldDirectory> OpenConfine(const std::filesystem::path& volume,
+                                     const std::filesystem::path& confine) {
+  const DosResult<HeldDirectory> root = OpenHostDirectory(volume);
+  if (!root) return root.Error();
+  return OpenInside(*root, confine, RESOLVE_NO_SYMLINKS);
 }
 
 }  // namespace
 
-int OpenHostDirectory(const std::filesystem::path& host, HeldDirectory& out) {
+DosResult<HeldDirectory> OpenHostDirectory(const std::filesystem::path& host) {
   posix::UniqueFd fd(::open(host.c_str(), kDirectoryFlags));
   if (!fd) return OpenError(errno);
-  out = HeldDirectory(std::move(fd));
-  return kNoError;
+  return HeldDirectory(std::move(fd));
 }
 
-namespace {
-
-int OpenInside(const HeldDirectory& root, const std::filesystem::path& below, std::uint64_t resolve,
-               HeldDirectory& out) {
-  posix::UniqueFd fd;
-  if (const int error = OpenFdInside(root.Fd(), below, kDirectoryFlags, resolve, kPathNotFound, fd);
-      error != kNoError) {
-    return error;
-  }
-  out = HeldDirectory(std::move(fd));
-  return kNoError;
+DosResult<HeldDirectory> OpenBeneath(const std::filesystem::path& volume,
+                                     const std::filesystem::path& confine,
+                                     const std::filesystem::path& below) {
+  const DosResult<HeldDirectory> inner = OpenConfine(volume, confine);
+  if (!inner) return inner.Error();
+  return OpenInside(*inner, below, 0);
 }
 
-}  // namespace
-
-int OpenBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
-                const std::filesystem::path& below, HeldDirectory& out) {
-  HeldDirectory root;
-  if (const int error = OpenHostDirectory(volume, root); error != kNoError) return error;
-  HeldDirectory inner;
-  if (const int error = OpenInside(root, confine, RESOLVE_NO_SYMLINKS, inner); error != kNoError)
-    return error;
-  return OpenInside(inner, below, 0, out);
-}
-
-int OpenHostProgram(const std::filesystem::path& host, posix::UniqueFd& out) {
+DosResult<posix::UniqueFd> OpenHostProgram(const std::filesystem::path& host) {
   posix::UniqueFd fd(::open(host.c_str(), kProgramFlags));
-  if (!fd) return OpenError(errno, kFileNotFound);
-  if (const int error = CheckProgram(fd); error != kNoError) return error;
-  out = std::move(fd);
-  return kNoError;
+  if (!fd) return OpenError(errno, DosError::FileNotFound);
+  return CheckProgram(std::move(fd));
 }
 
-int OpenProgramBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
-                       const std::filesystem::path& below, posix::UniqueFd& out) {
-  HeldDirectory root;
-  if (const int error = OpenHostDirectory(volume, root); error != kNoError) return error;
-  HeldDirectory inner;
-  if (const int error = OpenInside(root, confine, RESOLVE_NO_SYMLINKS, inner); error != kNoError)
-    return error;
-  posix::UniqueFd fd;
-  if (const int error = OpenFdInside(inner.Fd(), below, kProgramFlags, 0, kFileNotFound, fd);
-      error != kNoError) {
-    return error;
-  }
-  if (const int error = CheckProgram(fd); error != kNoError) return error;
-  out = std::move(fd);
-  return kNoError;
+DosResult<posix::UniqueFd> OpenProgramBeneath(const std::filesystem::path& volume,
+                                              const std::filesystem::path& confine,
+                                              const std::filesystem::path& below) {
+  const DosResult<HeldDirectory> inner = OpenConfine(volume, confine);
+  if (!inner) return inner.Error();
+  DosResult<posix::UniqueFd> fd =
+      OpenFdInside(inner->Fd(), below, kProgramFlags, 0, DosError::FileNotFound);
+  if (!fd) return fd.Error();
+  return CheckProgram(*std::move(fd));
 }
 
 }  // namespace lanrover::dos

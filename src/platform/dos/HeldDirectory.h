@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/dos/DosError.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace lanrover::dos {
@@ -20,23 +21,25 @@ class HeldDirectory {
   posix::UniqueFd fd_;
 };
 
-// The directory at host, its links followed as the host follows them. Returns a DOS error code.
-int OpenHostDirectory(const std::filesystem::path& host, HeldDirectory& out);
+// The directory at host, its links followed as the host follows them.
+DosResult<HeldDirectory> OpenHostDirectory(const std::filesystem::path& host);
 
 // The directory below confine below the volume (relative paths without ".."), resolved by the
 // kernel: confine without following any link (it was canonical when checked), then below inside
 // confine, where a link met on the way, even one swapped in since the path was checked, is
 // followed only while it stays inside. Where the kernel cannot resolve inside a directory the
-// open is refused (kAccessDenied), never made by following links. Returns a DOS error code.
-int OpenBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
-                const std::filesystem::path& below, HeldDirectory& out);
+// open is refused (AccessDenied), never made by following links.
+DosResult<HeldDirectory> OpenBeneath(const std::filesystem::path& volume,
+                                     const std::filesystem::path& confine,
+                                     const std::filesystem::path& below);
 
 // A program file for a child to be started from by its descriptor (execveat), held as O_PATH, so
 // that no name is looked up again between the check of the program and its start: at host, its
-// links followed, or below confine below the volume, resolved as OpenBeneath resolves. Returns a
-// DOS error code: kFileNotFound for a path that names no file there.
-int OpenHostProgram(const std::filesystem::path& host, posix::UniqueFd& out);
-int OpenProgramBeneath(const std::filesystem::path& volume, const std::filesystem::path& confine,
-                       const std::filesystem::path& below, posix::UniqueFd& out);
+// links followed, or below confine below the volume, resolved as OpenBeneath resolves:
+// FileNotFound for a path that names no file there.
+DosResult<posix::UniqueFd> OpenHostProgram(const std::filesystem::path& host);
+DosResult<posix::UniqueFd> OpenProgramBeneath(const std::filesystem::path& volume,
+                                              const std::filesystem::path& confine,
+                                              const std::filesystem::path& below);
 
 }  // namespace lanrover::dos

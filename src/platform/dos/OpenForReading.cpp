@@ -24,34 +24,32 @@ constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // Takes an open descriptor as the file read, or refuses it for anything but a regular file: a
 // directory, FIFO, device or socket is a file the launcher cannot read.
-int Adopt(posix::UniqueFd opened, posix::UniqueFd& fd, std::uint64_t* size = nullptr) {
+DosResult<ReadableFile> Adopt(posix::UniqueFd opened) {
   struct stat info {};
-  if (::fstat(opened.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kAccessDenied;
-  fd = std::move(opened);
-  if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
-  return kNoError;
+  if (::fstat(opened.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return DosError::AccessDenied;
+  return ReadableFile{std::move(opened), static_cast<std::uint64_t>(info.st_size)};
 }
 
 // A socket, or a device without its hardware, refuses the open itself: still a file that
 // cannot be read, not a missing drive.
-int OpenError(int error) {
-  return error == ENXIO || error == ENODEV ? kAccessDenied : DosErrorFromErrno(error);
+DosError OpenError(int error) {
+  return error == ENXIO || error == ENODEV ? DosError::AccessDenied : DosErrorFromErrno(error);
 }
 
 }  // namespace
 
-int OpenForReading(DosFiles& dos, const std::string& path, posix::UniqueFd& fd) {
+DosResult<ReadableFile> OpenForReading(DosFiles& dos, const std::string& path) {
   // Resolution would answer with the spelling as typed whenever it names an entry, so a file
   // that opens that way is the one it would find, and the lookup is spared.
   if (const std::string typed = dos.TypedHostPath(path); !typed.empty()) {
     if (posix::UniqueFd opened(::open(typed.c_str(), kOpenFlags)); opened) {
-      return Adopt(std::move(opened), fd);
+      return Adopt(std::move(opened));
     }
   }
-  ResolvedPath resolved;
-  if (const int error = dos.Resolve(path, resolved); error != kNoError) return error;
-  if (!resolved.exists) return kFileNotFound;
-  return OpenHostForReading(resolved.host, fd);
+  const DosResult<ResolvedPath> resolved = dos.Resolve(path);
+  if (!resolved) return resolved.Error();
+  if (!resolved->exists) return DosError::FileNotFound;
+  return OpenHostForReading(resolved->host);
 }
 
 bool RetryRead(int fd, int error) {
@@ -61,14 +59,14 @@ bool RetryRead(int fd, int error) {
   return flags >= 0 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-int OpenHostForReading(const std::filesystem::path& path, posix::UniqueFd& fd) {
-  return OpenEntryForReading(AT_FDCWD, path.c_str(), fd);
+DosResult<ReadableFile> OpenHostForReading(const std::filesystem::path& path) {
+  return OpenEntryForReading(AT_FDCWD, path.c_str());
 }
 
-int OpenEntryForReading(int dirFd, const char* name, posix::UniqueFd& fd, std::uint64_t* size) {
+DosResult<ReadableFile> OpenEntryForReading(int dirFd, const char* name) {
   posix::UniqueFd opened(::openat(dirFd, name, kOpenFlags));
   if (!opened) return OpenError(errno);
-  return Adopt(std::move(opened), fd, size);
+  return Adopt(std::move(opened));
 }
 
 }  // namespace lanrover::dos

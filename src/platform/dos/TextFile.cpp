@@ -42,30 +42,26 @@ TextFile::~TextFile() {
   Close();
 }
 
-int TextFile::Open(DosFiles& dos, const std::string& path) {
+DosError TextFile::Open(DosFiles& dos, const std::string& path) {
   Close();
-  posix::UniqueFd fd;
-  if (const int error = OpenForReading(dos, path, fd); error != kNoError) return error;
-  Start(std::move(fd));
-  return kNoError;
+  return Take(OpenForReading(dos, path), false);
 }
 
-int TextFile::OpenHost(const std::filesystem::path& path) {
+DosError TextFile::OpenHost(const std::filesystem::path& path) {
   Close();
-  posix::UniqueFd fd;
-  if (const int error = OpenHostForReading(path, fd); error != kNoError) return error;
-  Start(std::move(fd));
-  return kNoError;
+  return Take(OpenHostForReading(path), false);
 }
 
-int TextFile::Open(const FileSearch& files, std::size_t index) {
+DosError TextFile::Open(const FileSearch& files, std::size_t index) {
   Close();
-  posix::UniqueFd fd;
-  std::uint64_t size = 0;
-  if (const int error = files.OpenForReading(index, fd, &size); error != kNoError) return error;
-  Start(std::move(fd));
-  unread_ = size;
-  return kNoError;
+  return Take(files.OpenForReading(index), true);
+}
+
+DosError TextFile::Take(DosResult<ReadableFile> opened, bool sizeKnown) {
+  if (!opened) return opened.Error();
+  Start(std::move(opened->fd));
+  if (sizeKnown) unread_ = opened->size;
+  return DosError::None;
 }
 
 void TextFile::Start(posix::UniqueFd fd) {
@@ -74,7 +70,7 @@ void TextFile::Start(posix::UniqueFd fd) {
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   pos_ = end_ = 0;
   atEnd_ = skipLf_ = false;
-  error_ = kNoError;
+  error_ = DosError::None;
   unread_.reset();
 }
 
@@ -83,6 +79,7 @@ void TextFile::Close() {
   buffer_.reset();
   pos_ = end_ = 0;
   atEnd_ = true;
+  error_ = DosError::None;
 }
 
 bool TextFile::Fill() {
@@ -122,13 +119,13 @@ int TextFile::PeekByte() {
 }
 
 bool TextFile::Eof() {
-  return !fd_ || PeekByte() < 0;
+  return !fd_ || (PeekByte() < 0 && error_ == DosError::None);
 }
 
-int TextFile::ReadLine(std::string& line) {
-  line.clear();
+DosResult<std::string> TextFile::ReadLine() {
+  std::string line;
   lastLineLength_ = 0;
-  if (!fd_) return kInvalidHandle;
+  if (!fd_) return DosError::InvalidHandle;
   // A block at a time: the line is taken from the buffer up to its end in one piece.
   while (pos_ < end_ || Fill()) {
     if (skipLf_) {
@@ -157,7 +154,11 @@ int TextFile::ReadLine(std::string& line) {
     }
     break;
   }
-  return error_;
+  if (const DosError error = error_; error != DosError::None) {
+    Close();
+    return error;
+  }
+  return line;
 }
 
 }  // namespace lanrover::dos

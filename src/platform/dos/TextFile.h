@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/DosError.h"
+#include "platform/dos/OpenForReading.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace lanrover::dos {
@@ -28,26 +30,27 @@ class TextFile {
   TextFile& operator=(TextFile&& other) noexcept;
   ~TextFile();
 
-  // Returns a DOS error code: kFileNotFound, kPathNotFound, kInvalidDrive, kAccessDenied ...
-  int Open(DosFiles& dos, const std::string& path);
-  int OpenHost(const std::filesystem::path& path);
+  // FileNotFound, PathNotFound, InvalidDrive, AccessDenied ... for a file not opened.
+  DosError Open(DosFiles& dos, const std::string& path);
+  DosError OpenHost(const std::filesystem::path& path);
   // Entry index of a directory search, opened through the searched directory.
-  int Open(const FileSearch& files, std::size_t index);
+  DosError Open(const FileSearch& files, std::size_t index);
   void Close();
   bool IsOpen() const { return static_cast<bool>(fd_); }
 
-  // True at the end of the file or at a Ctrl-Z (and when not open or after a read error).
+  // True at the end of the file or at a Ctrl-Z, and when not open. A read error is no end: the
+  // next ReadLine gives it.
   bool Eof();
-  // Reads the next line without its end. Returns 0 or a DOS error code; at the end of the file
-  // the line is empty.
-  int ReadLine(std::string& line);
-  // The first read error met, 0 when none.
-  int Error() const { return error_; }
+  // The next line without its end; at the end of the file the line is empty. A read error gives
+  // the file up: it is closed.
+  DosResult<std::string> ReadLine();
   // The length of the last line read before it was cut to kMaxLine.
   std::size_t LastLineLength() const { return lastLineLength_; }
 
  private:
-  // Reads from the opened descriptor, from its start.
+  // Reads an opened file from its start, up to the size it had when sizeKnown; the error of a
+  // file not opened.
+  DosError Take(DosResult<ReadableFile> opened, bool sizeKnown);
   void Start(posix::UniqueFd fd);
   bool Fill();
   int PeekByte();
@@ -60,7 +63,8 @@ class TextFile {
   std::optional<std::uint64_t> unread_;
   bool atEnd_ = false;
   bool skipLf_ = false;
-  int error_ = 0;
+  // A read error met and not given yet.
+  DosError error_ = DosError::None;
   std::size_t lastLineLength_ = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/DosError.h"
+
 namespace lanrover::exec {
 
 // What the callback is told, in this order around one run.
@@ -27,9 +29,9 @@ enum class ExecResult : int {
 // One launch's result: how it ended and, for a failed load, the DOS error code.
 struct ExecOutcome {
   ExecResult result = ExecResult::Done;
-  int dosError = 0;
+  dos::DosError dosError = dos::DosError::None;
 
-  static constexpr ExecOutcome LoadFailedWith(int dosError) {
+  static constexpr ExecOutcome LoadFailedWith(dos::DosError dosError) {
     return {ExecResult::LoadFailed, dosError};
   }
   // From the number: 0, -1, -5, or else a DOS error code.
@@ -38,14 +40,14 @@ struct ExecOutcome {
       case static_cast<int>(ExecResult::Done):
       case static_cast<int>(ExecResult::NoFreeList):
       case static_cast<int>(ExecResult::NoSwap):
-        return {static_cast<ExecResult>(code), 0};
+        return {static_cast<ExecResult>(code)};
       default:
-        return LoadFailedWith(code);
+        return LoadFailedWith(dos::DosErrorFromCode(code));
     }
   }
   // The number the launcher shows: 0, -1, -5 or the DOS error code.
   constexpr int Code() const {
-    return result == ExecResult::LoadFailed ? dosError : static_cast<int>(result);
+    return result == ExecResult::LoadFailed ? dos::Code(dosError) : static_cast<int>(result);
   }
   constexpr bool Ran() const { return result == ExecResult::Done; }
   friend bool operator==(const ExecOutcome&, const ExecOutcome&) = default;

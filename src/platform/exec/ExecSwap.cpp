@@ -81,35 +81,61 @@ std::optional<std::string> FirstWordHostName(dos::DosFiles& dos, const std::stri
   return IsBareName(word) ? host->filename().string() : host->string();
 }
 
-// The host file of the program that the DOS path names, held open for its start (on a network
-// volume opened inside the volume), or the error of a load that cannot find it: 2 for no such
-// file, 3 for no such directory, 15 for no such drive.
-int ProgramHostPath(dos::DosFiles& dos, const std::string& path, std::filesystem::path& host,
-                    posix::UniqueFd& file) {
-  if (path.empty()) return dos::kFileNotFound;
-  dos::ResolvedPath resolved;
-  if (const int error = dos.Resolve(path, resolved); error != dos::kNoError) return error;
-  if (!resolved.exists) return dos::kFileNotFound;
-  host = resolved.host;
-  return dos.OpenProgram(path, file);
+// A program a DOS path names: its host path, and its file held open for its start.
+struct ProgramFile {
+  std::filesystem::path host;
+  posix::UniqueFd file;
+};
+
+// What a child is started with: its command, and the program's file when it is held (none:
+// the command's program is opened at the start).
+struct Launch {
+  ChildCommand command;
+  posix::UniqueFd program;
+};
+
+// The program that the DOS path names, held open for its start (on a network volume opened
+// inside the volume), or the error of a load that cannot find it: FileNotFound for no such
+// file, PathNotFound for no such directory, InvalidDrive for no such drive.
+dos::DosResult<ProgramFile> FindProgram(dos::DosFiles& dos, const std::string& path) {
+  if (path.empty()) return dos::DosError::FileNotFound;
+  dos::DosResult<dos::ResolvedPath> resolved = dos.Resolve(path);
+  if (!resolved) return resolved.Error();
+  if (!resolved->exists) return dos::DosError::FileNotFound;
+  dos::DosResult<posix::UniqueFd> file = dos.OpenProgram(path);
+  if (!file) return file.Error();
+  return ProgramFile{std::move(resolved->host), *std::move(file)};
 }
 
 // Without the interpreter: the first word is the program, a DOS path; the other words are its
-// arguments. Sets `error` when the program cannot be found.
-std::optional<ChildCommand> DirectCommand(dos::DosFiles& dos, const std::string& command,
-                                          int& error, posix::UniqueFd& file) {
+// arguments.
+dos::DosResult<Launch> DirectCommand(dos::DosFiles& dos, const std::string& command) {
   std::istringstream words(command);
-  std::string program;
-  words >> program;
-  std::filesystem::path host;
-  error = ProgramHostPath(dos, program, host, file);
-  if (error == dos::kNoError && !dos.ExistFile(program)) error = dos::kFileNotFound;
-  if (error != dos::kNoError) return std::nullopt;
-  ChildCommand child{host, {host.string()}};
+  std::string word;
+  words >> word;
+  dos::DosResult<ProgramFile> program = FindProgram(dos, word);
+  if (!program) return program.Error();
+  if (!dos.ExistFile(word)) return dos::DosError::FileNotFound;
+  Launch launch{{program->host, {program->host.string()}}, std::move(program->file)};
   for (std::string arg; words >> arg;) {
-    child.args.push_back(arg);
+    launch.command.args.push_back(arg);
   }
-  return child;
+  return launch;
+}
+
+// Through the interpreter COMSPEC names, or /bin/sh when COMSPEC is not set.
+dos::DosResult<Launch> ShellCommand(dos::DosFiles& dos, const std::string& command) {
+  Launch launch;
+  std::filesystem::path interpreter = dos::kPosixShell;
+  if (const std::string comspec = dos.GetEnvironmentString("COMSPEC"); !comspec.empty()) {
+    dos::DosResult<ProgramFile> program = FindProgram(dos, comspec);
+    if (!program) return program.Error();
+    interpreter = std::move(program->host);
+    launch.program = std::move(program->file);
+  }
+  launch.command = InterpreterCommand(interpreter, command,
+                                      FirstWordHostName(dos, SplitFirstWord(command).first));
+  return launch;
 }
 
 // The launcher's state in the swap file from construction to destruction, which reads it back
@@ -143,9 +169,9 @@ std::unique_ptr<SwappedOut> SwapOutToFile(dos::DosFiles& dos, std::string& state
   if (swapFile.empty()) return nullptr;
   const char drive = swapFile.size() >= 2 && swapFile[1] == ':' ? swapFile[0] : dos.DefaultDrive();
   if (dos.IsRemovable(drive)) return nullptr;
-  dos::ResolvedPath resolved;
-  if (dos.Resolve(swapFile, resolved) != dos::kNoError || resolved.exists) return nullptr;
-  std::unique_ptr<SwapFile> file = SwapFile::Create(resolved.host, state);
+  const dos::DosResult<dos::ResolvedPath> resolved = dos.Resolve(swapFile);
+  if (!resolved || resolved->exists) return nullptr;
+  std::unique_ptr<SwapFile> file = SwapFile::Create(resolved->host, state);
   if (!file) return nullptr;
   const std::size_t size = state.size();
   // The launcher's copy is released while the file holds it.
@@ -167,23 +193,9 @@ ExecOutcome ExecSwap::ExecDosSwap(const std::string& command, bool useShell,
   };
   const bool emptyCommand = command.find_first_not_of(' ') == std::string::npos;
 
-  std::optional<ChildCommand> child;
-  posix::UniqueFd programFile;
-  int loadError = dos::kNoError;
-  if (useShell) {
-    std::filesystem::path interpreter = dos::kPosixShell;
-    if (const std::string comspec = dos_.GetEnvironmentString("COMSPEC"); !comspec.empty()) {
-      loadError = ProgramHostPath(dos_, comspec, interpreter, programFile);
-    }
-    if (loadError == dos::kNoError) {
-      child = InterpreterCommand(interpreter, command,
-                                 FirstWordHostName(dos_, SplitFirstWord(command).first));
-    }
-  } else {
-    child = DirectCommand(dos_, command, loadError, programFile);
-  }
-  dos::HeldDirectory directory;
-  const int directoryError = dos_.OpenDirectory(dos_.CurrentDirectory(), directory);
+  const dos::DosResult<Launch> launch =
+      useShell ? ShellCommand(dos_, command) : DirectCommand(dos_, command);
+  const dos::DosResult<dos::HeldDirectory> directory = dos_.OpenDirectory(dos_.CurrentDirectory());
 
   std::unique_ptr<SwappedOut> inFile;
   if (swapped.size() > ExpandedMemoryBytes()) {
@@ -198,16 +210,16 @@ ExecOutcome ExecSwap::ExecDosSwap(const std::string& command, bool useShell,
   ExecOutcome outcome = kExecDone;
   {
     TerminalHandedOver handover(device_);
-    if (!child) {
-      outcome = ExecOutcome::LoadFailedWith(loadError);
-    } else if (directoryError != dos::kNoError) {
-      outcome = ExecOutcome::LoadFailedWith(directoryError);
+    if (!launch) {
+      outcome = ExecOutcome::LoadFailedWith(launch.Error());
+    } else if (!directory) {
+      outcome = ExecOutcome::LoadFailedWith(directory.Error());
     } else {
       if (!lineBefore.empty()) {
         device_.StartConsoleLine();
         device_.WriteConsole(lineBefore + "\r\n");
       }
-      outcome = ExecOutcome::FromCode(RunChild(*child, directory.Fd(), programFile.Get()));
+      outcome = RunChild(launch->command, directory->Fd(), launch->program.Get());
     }
     // The state comes back and the swap file goes as soon as the child has ended: the file
     // exists only while a child runs, not during the pause after it.

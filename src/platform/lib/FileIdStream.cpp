@@ -20,10 +20,10 @@ constexpr std::uint16_t kAccessMask = 0x07;
 StreamStatus FileIdStream::Open(dos::DosFiles& dos, const std::string& FileName,
                                 std::uint16_t OpenMode, std::uint16_t BufferSize) {
   if (OpenMode >> 8 != kOpenFunction) {
-    return DosStatus(dos::kInvalidFunction);
+    return DosStatus(dos::DosError::InvalidFunction);
   }
   if ((OpenMode & kAccessMask) != 0) {
-    return DosStatus(dos::kInvalidAccess);
+    return DosStatus(dos::DosError::InvalidAccess);
   }
   try {
     buffer_.reserve(BufferSize);
@@ -34,19 +34,21 @@ StreamStatus FileIdStream::Open(dos::DosFiles& dos, const std::string& FileName,
   buffer_.clear();
   bufferStart_ = 0;
   bufferSize_ = BufferSize;
-  const int error = file_.Open(dos, FileName);
-  return error == 0 ? StreamStatus::Ok : DosStatus(error);
+  const dos::DosError error = file_.Open(dos, FileName);
+  return error == dos::DosError::None ? StreamStatus::Ok : DosStatus(error);
 }
 
 std::uint32_t FileIdStream::GetSize() const {
-  const std::int64_t size = file_.Size();
+  // A file that is not open, or whose size cannot be had, holds nothing to read.
+  const dos::DosResult<std::int64_t> size = file_.Size();
+  if (!size) return 0;
   return static_cast<std::uint32_t>(
-      std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::uint32_t>::max()));
+      std::clamp<std::int64_t>(*size, 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
-int FileIdStream::ReadAt(std::uint32_t position, std::uint8_t* buffer, std::size_t n,
-                         std::size_t& got) {
-  got = 0;
+dos::DosResult<std::size_t> FileIdStream::ReadAt(std::uint32_t position, std::uint8_t* buffer,
+                                                 std::size_t n) {
+  std::size_t got = 0;
   while (got < n) {
     const std::uint64_t at = static_cast<std::uint64_t>(position) + got;
     if (at >= bufferStart_ && at < bufferStart_ + buffer_.size()) {
@@ -56,29 +58,27 @@ int FileIdStream::ReadAt(std::uint32_t position, std::uint8_t* buffer, std::size
       got += take;
       continue;
     }
-    if (int error = file_.Seek(static_cast<std::int64_t>(at)); error != 0) {
+    if (const dos::DosError error = file_.Seek(static_cast<std::int64_t>(at));
+        error != dos::DosError::None) {
       return error;
     }
     if (bufferSize_ == 0) {
-      std::size_t direct = 0;
-      const int error = file_.Read(buffer + got, n - got, direct);
-      got += direct;
-      return error;
+      const dos::DosResult<std::size_t> direct = file_.Read(buffer + got, n - got);
+      if (!direct) return direct.Error();
+      return got + *direct;
     }
     buffer_.resize(bufferSize_);
-    std::size_t filled = 0;
-    const int error = file_.Read(buffer_.data(), bufferSize_, filled);
-    buffer_.resize(filled);
+    const dos::DosResult<std::size_t> filled = file_.Read(buffer_.data(), bufferSize_);
+    buffer_.resize(filled ? *filled : 0);
     bufferStart_ = static_cast<std::uint32_t>(at);
-    if (error != 0 || filled == 0) {
-      return error;
-    }
+    if (!filled) return filled.Error();
+    if (*filled == 0) return got;
   }
-  return 0;
+  return got;
 }
 
-int FileIdStream::WriteAt(std::uint32_t, const std::uint8_t*, std::size_t) {
-  return dos::kAccessDenied;
+dos::DosError FileIdStream::WriteAt(std::uint32_t, const std::uint8_t*, std::size_t) {
+  return dos::DosError::AccessDenied;
 }
 
 }  // namespace lanrover::lib

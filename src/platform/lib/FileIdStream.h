@@ -27,10 +27,10 @@ class FileIdStream : public IdStream {
   std::uint32_t GetSize() const override;
 
  protected:
-  int ReadAt(std::uint32_t position, std::uint8_t* buffer, std::size_t n,
-             std::size_t& got) override;
+  dos::DosResult<std::size_t> ReadAt(std::uint32_t position, std::uint8_t* buffer,
+                                     std::size_t n) override;
   // Always refused: the file is open for reading only.
-  int WriteAt(std::uint32_t position, const std::uint8_t* buffer, std::size_t n) override;
+  dos::DosError WriteAt(std::uint32_t position, const std::uint8_t* buffer, std::size_t n) override;
 
  private:
   dos::BinaryFile file_;

@@ -14,10 +14,11 @@ void IdStream::Read(void* buffer, std::size_t n) {
   if (status_ == StreamStatus::Ok) {
     // A position near 4 GB cannot move further: what lies past it is the end of the stream.
     const std::size_t room = std::numeric_limits<std::uint32_t>::max() - position_;
-    const int error = ReadAt(position_, out, std::min(n, room), got);
+    const dos::DosResult<std::size_t> read = ReadAt(position_, out, std::min(n, room));
+    got = read ? *read : 0;
     position_ += static_cast<std::uint32_t>(got);
-    if (error != 0) {
-      Error(DosStatus(error));
+    if (!read) {
+      Error(DosStatus(read.Error()));
     } else if (got < n) {
       Error(StreamStatus::ReadPastEnd);
     }
@@ -50,11 +51,11 @@ void IdStream::Write(const void* buffer, std::size_t n) {
   }
   if (n > std::numeric_limits<std::uint32_t>::max() - position_) {
     // The stream cannot grow past 4 GB: the disk is full, as far as DOS can tell.
-    Error(DosStatus(dos::kDiskFull));
+    Error(DosStatus(dos::DosError::DiskFull));
     return;
   }
-  const int error = WriteAt(position_, static_cast<const std::uint8_t*>(buffer), n);
-  if (error != 0) {
+  const dos::DosError error = WriteAt(position_, static_cast<const std::uint8_t*>(buffer), n);
+  if (error != dos::DosError::None) {
     Error(DosStatus(error));
     return;
   }

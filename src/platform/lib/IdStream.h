@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/dos/DosError.h"
 #include "platform/lib/Root.h"
 #include "platform/lib/StreamStatus.h"
 
@@ -79,12 +80,12 @@ class IdStream {
   void PutEmpty();
 
  protected:
-  // Reads up to n bytes at position into buffer; got is less than n only at the end. Returns a
-  // DOS error code, 0 when done.
-  virtual int ReadAt(std::uint32_t position, std::uint8_t* buffer, std::size_t n,
-                     std::size_t& got) = 0;
-  // Writes n bytes at position. Returns a DOS error code, 0 when done.
-  virtual int WriteAt(std::uint32_t position, const std::uint8_t* buffer, std::size_t n) = 0;
+  // Reads up to n bytes at position into buffer: the count read, less than n only at the end.
+  virtual dos::DosResult<std::size_t> ReadAt(std::uint32_t position, std::uint8_t* buffer,
+                                             std::size_t n) = 0;
+  // Writes n bytes at position.
+  virtual dos::DosError WriteAt(std::uint32_t position, const std::uint8_t* buffer,
+                                std::size_t n) = 0;
 
  private:
   std::uint32_t position_ = 0;

@@ -16,9 +16,9 @@ class MemIdStream : public IdStream {
   const std::string& Bytes() const { return bytes_; }
 
  protected:
-  int ReadAt(std::uint32_t position, std::uint8_t* buffer, std::size_t n,
-             std::size_t& got) override;
-  int WriteAt(std::uint32_t position, const std::uint8_t* buffer, std::size_t n) override;
+  dos::DosResult<std::size_t> ReadAt(std::uint32_t position, std::uint8_t* buffer,
+                                     std::size_t n) override;
+  dos::DosError WriteAt(std::uint32_t position, const std::uint8_t* buffer, std::size_t n) override;
 
  private:
   std::string bytes_;

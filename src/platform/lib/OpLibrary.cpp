@@ -102,11 +102,11 @@ std::unique_ptr<Root> OpLibrary::GetEntryPrim(std::string_view Name,
 }
 
 StreamStatus OpLibrary::GetStatus() {
-  return stream_ != nullptr ? stream_->GetStatus() : DosStatus(dos::kInvalidHandle);
+  return stream_ != nullptr ? stream_->GetStatus() : DosStatus(dos::DosError::InvalidHandle);
 }
 
 StreamStatus OpLibrary::PeekStatus() const {
-  return stream_ != nullptr ? stream_->PeekStatus() : DosStatus(dos::kInvalidHandle);
+  return stream_ != nullptr ? stream_->PeekStatus() : DosStatus(dos::DosError::InvalidHandle);
 }
 
 void OpLibrary::Done() {

@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "platform/dos/DosError.h"
+
 namespace lanrover::lib {
 
 // A stream or construction status, numbered as the library reader numbers them; 10000 and up are
@@ -21,8 +23,8 @@ enum class StreamStatus : std::uint16_t {
 inline constexpr std::uint16_t kDosStatusBase = 10000;
 
 // The status of a DOS error: 10000 plus its code.
-constexpr StreamStatus DosStatus(int dosError) {
-  return static_cast<StreamStatus>(kDosStatusBase + dosError);
+constexpr StreamStatus DosStatus(dos::DosError dosError) {
+  return static_cast<StreamStatus>(kDosStatusBase + dos::Code(dosError));
 }
 
 // The number users see in "Status = N".

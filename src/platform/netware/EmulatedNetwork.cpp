@@ -479,24 +479,19 @@ CompletionCode EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool 
   table.Set('C', dos::Drive{volumeRoot, false});
   dos::DosFiles files(table, volumeRoot, volumeRoot / "lanrover", {});
   while (!below.empty() && (below.front() == '\\' || below.front() == '/')) below.erase(0, 1);
-  dos::ResolvedPath resolved;
-  if (files.Resolve("C:\\" + below, resolved) != dos::kNoError || !resolved.exists ||
-      !resolved.directory) {
-    return kInvalidPath;
-  }
+  const dos::DosResult<dos::ResolvedPath> resolved = files.Resolve("C:\\" + below);
+  if (!resolved || !resolved->exists || !resolved->directory) return kInvalidPath;
   // A link that leads out of the volume is not followed.
-  const fs::path directory = fs::canonical(resolved.host, error);
+  const fs::path directory = fs::canonical(resolved->host, error);
   if (error || !Inside(volumeRoot, directory)) return kInvalidPath;
-  const std::string dosPath = resolved.dos.substr(3);
+  const std::string dosPath = resolved->dos.substr(3);
   // Not logged in, only SYS:LOGIN is reached: checked where the path leads, so that a link
   // inside LOGIN does not lead further.
   if (!loggedIn) {
-    dos::ResolvedPath login;
-    if (volume->name != "SYS" || files.Resolve("C:\\LOGIN", login) != dos::kNoError ||
-        !login.exists || !login.directory) {
-      return kInvalidPath;
-    }
-    const fs::path loginDir = fs::canonical(login.host, error);
+    if (volume->name != "SYS") return kInvalidPath;
+    const dos::DosResult<dos::ResolvedPath> login = files.Resolve("C:\\LOGIN");
+    if (!login || !login->exists || !login->directory) return kInvalidPath;
+    const fs::path loginDir = fs::canonical(login->host, error);
     if (error || !Inside(loginDir, directory)) return kInvalidPath;
     mapping.confine = loginDir;
   } else {

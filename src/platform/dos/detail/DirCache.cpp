@@ -22,21 +22,21 @@ namespace {
 
 using HostEntry = DirListing::HostEntry;
 
-int ErrorOf(int error) {
-  return error == ENOENT ? kPathNotFound : DosErrorFromErrno(error);
+DosError ErrorOf(int error) {
+  return error == ENOENT ? DosError::PathNotFound : DosErrorFromErrno(error);
 }
 
 // The entries of the directory open as fd (opened with O_DIRECTORY), and its stat: the listing
 // belongs to the directory that was read, even when another took its path meanwhile. Read with
 // getdents64 itself: a directory stream would look at the descriptor twice more first.
-int ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
+DosError ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
   if (::fstat(fd, &info) != 0) return ErrorOf(errno);
   alignas(dirent64) char buffer[32 * 1024];
   for (;;) {
     const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return DosErrorFromErrno(errno);
-    if (got == 0) return kNoError;
+    if (got == 0) return DosError::None;
     for (long at = 0; at < got;) {
       dirent64 entry;
       std::memcpy(&entry, buffer + at, offsetof(dirent64, d_name));
@@ -103,26 +103,17 @@ std::vector<ShortName> DirListing::ByDosName() const {
   return names;
 }
 
-std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir, int& error) {
+DosResult<DirCache::Listing> DirCache::Get(const std::filesystem::path& dir) {
   struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0) {
-    error = ErrorOf(errno);
-    return nullptr;
-  }
-  return Get(dir, info, error);
+  if (::stat(dir.c_str(), &info) != 0) return ErrorOf(errno);
+  return Get(dir, info);
 }
 
-std::shared_ptr<const DirListing> DirCache::Get(const std::filesystem::path& dir,
-                                                const struct stat& info, int& error) {
-  if (!S_ISDIR(info.st_mode)) {
-    error = kPathNotFound;
-    return nullptr;
-  }
-  if (auto listing = Held(info)) {
-    error = kNoError;
-    return listing;
-  }
-  return Scan(dir, error);
+DosResult<DirCache::Listing> DirCache::Get(const std::filesystem::path& dir,
+                                           const struct stat& info) {
+  if (!S_ISDIR(info.st_mode)) return DosError::PathNotFound;
+  if (Listing listing = Held(info)) return listing;
+  return Scan(dir);
 }
 
 std::shared_ptr<const DirListing> DirCache::Held(const struct stat& info) {
@@ -137,19 +128,17 @@ std::shared_ptr<const DirListing> DirCache::Held(const struct stat& info) {
   return entry.listing;
 }
 
-std::shared_ptr<const DirListing> DirCache::Scan(const std::filesystem::path& dir, int& error) {
+DosResult<DirCache::Listing> DirCache::Scan(const std::filesystem::path& dir) {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   ++stats_.directoryScans;
   posix::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd) {
-    error = ErrorOf(errno);
-    return nullptr;
-  }
+  if (!fd) return ErrorOf(errno);
   struct stat info {};
   std::vector<HostEntry> found;
-  error = ScanNames(fd.Get(), info, found);
-  if (error != kNoError) return nullptr;
+  if (const DosError error = ScanNames(fd.Get(), info, found); error != DosError::None) {
+    return error;
+  }
 
   std::sort(found.begin(), found.end(),
             [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
 #include "platform/dos/ShortNames.h"
 #include "platform/dos/detail/FileKey.h"
@@ -63,11 +64,12 @@ class DirCache {
 
   explicit DirCache(std::chrono::nanoseconds racyWindow = kRacyWindow) : racyWindow_(racyWindow) {}
 
-  // Null with a DOS error code when the directory cannot be read.
-  std::shared_ptr<const DirListing> Get(const std::filesystem::path& dir, int& error);
+  using Listing = std::shared_ptr<const DirListing>;
+
+  // The listing of a directory (never null), or the DOS error when it cannot be read.
+  DosResult<Listing> Get(const std::filesystem::path& dir);
   // The same for a directory whose stat (links followed) the caller has just taken.
-  std::shared_ptr<const DirListing> Get(const std::filesystem::path& dir, const struct stat& info,
-                                        int& error);
+  DosResult<Listing> Get(const std::filesystem::path& dir, const struct stat& info);
   // The listing for a directory of this stat when one is held and current; never scans.
   std::shared_ptr<const DirListing> Held(const struct stat& info);
   // Lets go of the listing of a directory of this stat, when one is held.
@@ -82,7 +84,7 @@ class DirCache {
     std::shared_ptr<const DirListing> listing;
   };
 
-  std::shared_ptr<const DirListing> Scan(const std::filesystem::path& dir, int& error);
+  DosResult<Listing> Scan(const std::filesystem::path& dir);
 
   std::chrono::nanoseconds racyWindow_;
   std::map<FileKey, Entry> entries_;

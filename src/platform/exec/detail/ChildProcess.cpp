@@ -165,7 +165,7 @@ void WaitForChild(pid_t child, bool foreground) {
 }
 
 // Reads the child's start error from the pipe; nothing read means the exec succeeded.
-int ReadStartError(int fd) {
+ExecOutcome ReadStartError(int fd) {
   int error = 0;
   for (;;) {
     const ssize_t got = read(fd, &error, sizeof error);
@@ -173,19 +173,20 @@ int ReadStartError(int fd) {
       continue;
     }
     if (got != static_cast<ssize_t>(sizeof error)) {
-      return 0;
+      return kExecDone;
     }
     if (error < 0) {
-      return -error == ENOENT || -error == ENOTDIR ? dos::kPathNotFound
-                                                   : dos::DosErrorFromErrno(-error);
+      return ExecOutcome::LoadFailedWith(-error == ENOENT || -error == ENOTDIR
+                                             ? dos::DosError::PathNotFound
+                                             : dos::DosErrorFromErrno(-error));
     }
-    return dos::DosErrorFromErrno(error);
+    return ExecOutcome::LoadFailedWith(dos::DosErrorFromErrno(error));
   }
 }
 
 }  // namespace
 
-int RunChild(const ChildCommand& command, int directory, int program) {
+ExecOutcome RunChild(const ChildCommand& command, int directory, int program) {
   std::vector<char*> argv;
   argv.reserve(command.args.size() + 1);
   for (const std::string& arg : command.args) {
@@ -195,13 +196,14 @@ int RunChild(const ChildCommand& command, int directory, int program) {
   posix::UniqueFd opened;
   if (program < 0) {
     opened.Reset(open(command.program.c_str(), O_PATH | O_CLOEXEC));
-    if (!opened) return dos::DosErrorFromErrno(errno);
+    if (!opened) return ExecOutcome::LoadFailedWith(dos::DosErrorFromErrno(errno));
     program = opened.Get();
   }
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
-    return errno == ENOMEM ? kNoMemoryForChild : dos::DosErrorFromErrno(errno);
+    return errno == ENOMEM ? kExecNoFreeList
+                           : ExecOutcome::LoadFailedWith(dos::DosErrorFromErrno(errno));
   }
   const posix::UniqueFd readEnd(fds[0]);
   posix::UniqueFd writeEnd(fds[1]);
@@ -214,7 +216,9 @@ int RunChild(const ChildCommand& command, int directory, int program) {
   const signals::IgnoredFatalSignals interrupts{SIGINT, SIGQUIT};
   const pid_t child = fork();
   if (child < 0) {
-    return errno == ENOMEM || errno == EAGAIN ? kNoMemoryForChild : dos::DosErrorFromErrno(errno);
+    return errno == ENOMEM || errno == EAGAIN
+               ? kExecNoFreeList
+               : ExecOutcome::LoadFailedWith(dos::DosErrorFromErrno(errno));
   }
   if (child == 0) {
     StartChild(argv.data(), program, directory, foreground, writeEnd.Get());
@@ -238,7 +242,7 @@ int RunChild(const ChildCommand& command, int directory, int program) {
     EndChildOnFatalSignal(sig, nullptr);
     sigprocmask(SIG_SETMASK, &saved, nullptr);
   }
-  const int startError = ReadStartError(readEnd.Get());
+  const ExecOutcome startError = ReadStartError(readEnd.Get());
   WaitForChild(child, foreground);
   if (foreground) {
     GiveForeground(getpgrp());
