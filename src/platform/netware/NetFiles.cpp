@@ -59,6 +59,15 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+std::function<void(const NetFileUse&)>& FileWatcher() {
+  static std::function<void(const NetFileUse&)> watcher;
+  return watcher;
+}
+
+void Tell(NetFileUse::Kind kind, const fs::path& file) {
+  if (FileWatcher()) FileWatcher()({kind, file});
+}
+
 FileStamp StampFrom(const struct stat& info) {
   return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
@@ -66,6 +75,7 @@ FileStamp StampFrom(const struct stat& info) {
 std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& name,
                                     FileStamp* stamp) {
   const fs::path file = dir.Path() / name;
+  Tell(NetFileUse::Kind::kRead, file);
   const posix::UniqueFd fd(
       ::openat(dir.Fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!fd) {
@@ -221,6 +231,10 @@ void WatchLocks(std::function<void(const LockUse&)> watcher) {
   Watcher() = std::move(watcher);
 }
 
+void WatchNetFiles(std::function<void(const NetFileUse&)> watcher) {
+  FileWatcher() = std::move(watcher);
+}
+
 std::optional<FileStamp> StampOf(const NetDirectory& dir, const std::string& name) {
   struct stat info {};
   if (::fstatat(dir.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return StampFrom(info);
@@ -289,6 +303,7 @@ void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std:
   }
   remove.armed = false;
   ::fsync(dir.Fd());
+  Tell(NetFileUse::Kind::kReplace, file);
 }
 
 void ReplaceNetFile(const fs::path& file, const std::string& text, mode_t mode) {

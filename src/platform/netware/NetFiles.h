@@ -98,6 +98,17 @@ struct LockUse {
 // For the bench and for tests that count the holds: one watcher a process, none by default.
 void WatchLocks(std::function<void(const LockUse&)> watcher);
 
+// One read (an open for reading, found or not) or one replace of a network file by this process,
+// told to the file watcher.
+struct NetFileUse {
+  enum class Kind { kRead, kReplace };
+  Kind kind;
+  std::filesystem::path file;
+};
+// For tests that count what an operation reads and writes: one watcher a process, none by
+// default.
+void WatchNetFiles(std::function<void(const NetFileUse&)> watcher);
+
 // What identifies one version of a file that is only ever replaced whole (renamed in): a write
 // never keeps the inode it replaces, and an edit in place changes the size or the time.
 struct FileStamp {

@@ -1,0 +1,40 @@
+#include "platform/netware/TableSnapshots.h"
+
+namespace lanrover::netware {
+
+ConnectionTable ReadConnectionTable(const ServerConfig& server, std::optional<FileStamp>* stamp) {
+  const std::filesystem::path file = server.ConnectionTable();
+  ConnectionTable table;
+  FileStamp read;
+  const bool exists = ReadNetRecords(
+      file, [&](const std::string& text) { table = ParseConnectionTable(text, file); }, &read);
+  if (stamp != nullptr) *stamp = exists ? std::optional<FileStamp>(read) : std::nullopt;
+  return table;
+}
+
+ConnectionTable TableSnapshots::Read(const ServerConfig& server) {
+  const std::filesystem::path file = server.ConnectionTable();
+  if (const auto it = tables_.find(file); it != tables_.end() && StampOf(file) == it->second.stamp)
+    return it->second.table;
+  std::optional<FileStamp> stamp;
+  ConnectionTable table = ReadConnectionTable(server, &stamp);
+  tables_[file] = {stamp, table};
+  return table;
+}
+
+void TableSnapshots::Saw(const ServerConfig& server, const ConnectionTable& table,
+                         std::optional<FileStamp> stamp) {
+  tables_[server.ConnectionTable()] = {stamp, table};
+}
+
+void TableSnapshots::Wrote(const ServerConfig& server, const ConnectionTable& table) {
+  const std::filesystem::path file = server.ConnectionTable();
+  try {
+    Saw(server, table, StampOf(file));
+  } catch (const NetFileError&) {
+    // Not known which version is there now: read at the next ask.
+    tables_.erase(file);
+  }
+}
+
+}  // namespace lanrover::netware
