@@ -115,6 +115,10 @@ const ConnectionTable& NetTransaction::Table(const ServerConfig& server) {
 void NetTransaction::Lock(const ServerConfig& server) {
   ServerFiles& files = Files(server.name);
   if (files.lock) return;
+  // One server at a time: another's hold ends (its table written) before this one begins.
+  for (auto& [name, other] : servers_) {
+    if (other.lock) Release(*options_.config.Server(name));
+  }
   // The state without the ended connection first: its slot may go in this hold.
   if (files.ending) WriteState();
   files.lock.emplace(server.LockFile(), LockBits(server), server.lockWait);

@@ -49,7 +49,8 @@ class NetTransaction {
   StateConnection* Connection(const std::string& server);
   // The table outside the server's lock, or as read in the current hold. Throws NetFileError.
   const ConnectionTable& Table(const ServerConfig& server);
-  // Takes the server's lock, held until Release or the end; the table is not read yet.
+  // Takes the server's lock, held until Release, the next server's Lock or the end; the table
+  // is not read yet.
   void Lock(const ServerConfig& server);
   // The table as read in this hold (the lock taken first when needed), leftovers taken out.
   ConnectionTable& Hold(const ServerConfig& server);
