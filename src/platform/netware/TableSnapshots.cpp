@@ -2,13 +2,20 @@
 
 namespace lanrover::netware {
 
-ConnectionTable ReadConnectionTable(const ServerConfig& server, std::optional<FileStamp>* stamp) {
+ConnectionTable ReadConnectionTable(const ServerConfig& server, std::optional<FileStamp>* stamp,
+                                    std::string* text) {
   const std::filesystem::path file = server.ConnectionTable();
   ConnectionTable table;
   FileStamp read;
   const bool exists = ReadNetRecords(
-      file, [&](const std::string& text) { table = ParseConnectionTable(text, file); }, &read);
+      file,
+      [&](const std::string& records) {
+        table = ParseConnectionTable(records, file);
+        if (text != nullptr) *text = records;
+      },
+      &read);
   if (stamp != nullptr) *stamp = exists ? std::optional<FileStamp>(read) : std::nullopt;
+  if (!exists && text != nullptr) *text = FormatConnectionTable(table);
   return table;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/NetCfg.h"
@@ -33,8 +34,9 @@ class TableSnapshots {
 };
 
 // The table read afresh; stamp (when given) gets its version's stamp, none when there is no
-// file. Throws NetFileError.
+// file, and text the file's text (an empty table's when there is none). Throws NetFileError.
 ConnectionTable ReadConnectionTable(const ServerConfig& server,
-                                    std::optional<FileStamp>* stamp = nullptr);
+                                    std::optional<FileStamp>* stamp = nullptr,
+                                    std::string* text = nullptr);
 
 }  // namespace lanrover::netware

@@ -129,9 +129,8 @@ ConnectionTable& NetTransaction::Hold(const ServerConfig& server) {
   ServerFiles& files = Files(server.name);
   if (files.held) return *files.held;
   std::optional<FileStamp> stamp;
-  ConnectionTable table = ReadConnectionTable(server, &stamp);
+  ConnectionTable table = ReadConnectionTable(server, &stamp, &files.heldText);
   snapshots_.Saw(server, table, stamp);
-  files.heldText = FormatConnectionTable(table);
   std::erase_if(table.slots, [&](const ConnectionSlot& slot) { return Leftover(server, slot); });
   files.held = std::move(table);
   files.unreadable.reset();

@@ -79,8 +79,8 @@ class NetTransaction {
     std::optional<std::string> unreadable;
     std::optional<FileLock> lock;
     std::optional<ConnectionTable> held;  // as read in the current hold
-    std::string heldText;
-    bool checked = false;  // the state's connection with it checked in its table
+    std::string heldText;                 // the file's text as read in the hold
+    bool checked = false;                 // the state's connection with it checked in its table
     bool settled = false;  // leftovers taken out in a hold since the state last changed here
     bool ending = false;   // the state ended a connection whose slot is still this one's
   };
