@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/netware/detail/ShortSlice.h"
 #include "platform/signals/WakeSignal.h"
 
 namespace lanrover::netware {
@@ -200,6 +201,7 @@ FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode
     }
     // The kernel queues the waiters and wakes them when the holder lets go; the alarm ends the
     // wait at its bound. Another signal's interruption waits on.
+    slice_ = std::make_unique<detail::ShortSlice>();
     const signals::WakeAlarm alarm(wait);
     while (::fcntl(fd_.Get(), F_OFD_SETLKW, &lock) != 0) {
       if (errno != EINTR) throw NetFileError(Why(file_, "cannot take the lock"));
@@ -221,10 +223,10 @@ std::function<void(const LockUse&)>& Watcher() {
 }  // namespace
 
 FileLock::~FileLock() {
-  if (!Watcher()) return;
   const auto released = std::chrono::steady_clock::now();
   fd_.Reset();
-  Watcher()({file_, asked_, taken_, released});
+  slice_.reset();
+  if (Watcher()) Watcher()({file_, asked_, taken_, released});
 }
 
 void WatchLocks(std::function<void(const LockUse&)> watcher) {

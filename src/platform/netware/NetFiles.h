@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,10 @@
 #include "platform/posix/UniqueFd.h"
 
 namespace lanrover::netware {
+
+namespace detail {
+class ShortSlice;
+}  // namespace detail
 
 // A network file that cannot be read, written or trusted; what() names the file (and the line
 // where there is one) and says why.
@@ -85,6 +90,8 @@ class FileLock {
   posix::UniqueFd fd_;
   std::filesystem::path file_;
   std::chrono::steady_clock::time_point taken_;
+  // Short turns on the processor from the first wait until the lock is let go.
+  std::unique_ptr<detail::ShortSlice> slice_;
 };
 
 // One hold of a lock of this process, told to the lock watcher when the lock is let go: when it
