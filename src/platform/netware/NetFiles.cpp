@@ -281,8 +281,8 @@ std::optional<std::string> ReadNetFile(const fs::path& file) {
   return text;
 }
 
-void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
-                    mode_t mode) {
+FileStamp ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
+                         mode_t mode) {
   const fs::path file = dir.Path() / name;
   RemoveStaleTemporaries(dir, name);
   std::string temporary;
@@ -297,7 +297,9 @@ void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std:
       if (armed) ::unlinkat(dir.Fd(), name.c_str(), 0);
     }
   } remove{dir, temporary};
-  if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0 || ::fchmod(fd.Get(), mode) != 0) {
+  struct stat written {};
+  if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0 || ::fchmod(fd.Get(), mode) != 0 ||
+      ::fstat(fd.Get(), &written) != 0) {
     throw NetFileError(Why(file, "cannot write"));
   }
   if (::renameat(dir.Fd(), temporary.c_str(), dir.Fd(), name.c_str()) != 0) {
@@ -306,11 +308,13 @@ void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std:
   remove.armed = false;
   ::fsync(dir.Fd());
   Tell(NetFileUse::Kind::kReplace, file);
+  // A rename keeps the inode, the size and the time of change of what it moves.
+  return StampFrom(written);
 }
 
-void ReplaceNetFile(const fs::path& file, const std::string& text, mode_t mode) {
+FileStamp ReplaceNetFile(const fs::path& file, const std::string& text, mode_t mode) {
   const NetDirectory dir(file.parent_path().empty() ? fs::path(".") : file.parent_path());
-  ReplaceNetFile(dir, file.filename().string(), text, mode);
+  return ReplaceNetFile(dir, file.filename().string(), text, mode);
 }
 
 std::string EscapeField(const std::string& field) {

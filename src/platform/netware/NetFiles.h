@@ -149,9 +149,11 @@ std::optional<std::string> ReadNetFile(const std::filesystem::path& file);
 // directory synced. mode is 0600 for the workstation's own files, the bindery's for a server's.
 // The caller holds the file's lock, so temporaries of the same file left by a writer that died
 // are removed.
-void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
-                    mode_t mode = 0600);
-void ReplaceNetFile(const std::filesystem::path& file, const std::string& text, mode_t mode = 0600);
+// Gives the stamp of the file it wrote.
+FileStamp ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
+                         mode_t mode = 0600);
+FileStamp ReplaceNetFile(const std::filesystem::path& file, const std::string& text,
+                         mode_t mode = 0600);
 
 // Fields of the table files are separated by tabs; these keep any byte inside one field.
 std::string EscapeField(const std::string& field);

@@ -34,14 +34,4 @@ void TableSnapshots::Saw(const ServerConfig& server, const ConnectionTable& tabl
   tables_[server.ConnectionTable()] = {stamp, table};
 }
 
-void TableSnapshots::Wrote(const ServerConfig& server, const ConnectionTable& table) {
-  const std::filesystem::path file = server.ConnectionTable();
-  try {
-    Saw(server, table, StampOf(file));
-  } catch (const NetFileError&) {
-    // Not known which version is there now: read at the next ask.
-    tables_.erase(file);
-  }
-}
-
 }  // namespace lanrover::netware

@@ -20,10 +20,9 @@ class TableSnapshots {
  public:
   // The table as its file holds it now; empty when there is none. Throws NetFileError.
   ConnectionTable Read(const ServerConfig& server);
-  // The version the caller read (stamp given) or wrote (stamp looked up) under the lock.
+  // The version the caller read or wrote under the lock, with its stamp.
   void Saw(const ServerConfig& server, const ConnectionTable& table,
            std::optional<FileStamp> stamp);
-  void Wrote(const ServerConfig& server, const ConnectionTable& table);
 
  private:
   struct Snapshot {

@@ -144,8 +144,8 @@ void NetTransaction::Release(const ServerConfig& server) {
   if (!files.lock) return;
   if (files.held) {
     if (std::string text = FormatConnectionTable(*files.held); text != files.heldText) {
-      ReplaceNetFile(server.ConnectionTable(), text, ServerBits(server));
-      snapshots_.Wrote(server, *files.held);
+      snapshots_.Saw(server, *files.held,
+                     ReplaceNetFile(server.ConnectionTable(), text, ServerBits(server)));
     }
     files.seen = std::move(files.held);
     files.held.reset();
@@ -171,13 +171,8 @@ void NetTransaction::WriteState() {
   if (!held_) return;
   std::string text = FormatWorkstationState(held_->state);
   if (text == held_->written) return;
-  ReplaceNetFile(held_->dir, kStateFile, text);
+  held_->stamp = ReplaceNetFile(held_->dir, kStateFile, text);
   held_->written = std::move(text);
-  try {
-    held_->stamp = StampOf(held_->dir, kStateFile);
-  } catch (const NetFileError&) {
-    held_->stamp.reset();
-  }
 }
 
 void NetTransaction::SettleLeftovers(const ServerConfig& server) {
