@@ -102,6 +102,7 @@ class EmulatedNetwork {
   // exception leaves the files as the steps before it wrote them.
   void Transact(detail::StateUse use, const std::function<void(Transaction&)>& body);
   std::uint16_t Failed(const std::exception& error);
+  // AutoLogin and MapDrive within the operation's transaction.
   std::uint16_t LogIn(Transaction& t, const ServerConfig& server, const std::string& userName,
                       const std::string& password, std::uint16_t& connectionId,
                       std::string& loggedInAs, bool force);
@@ -131,7 +132,8 @@ class EmulatedNetwork {
 
   Options options_;
   std::string problem_;
-  // The DOS layer asks for the drives at every drive query: parsed again only when replaced.
+  // The DOS layer asks for the drives at every drive query: parsed again only when replaced
+  // (each operation hands over the state it read or wrote).
   std::optional<FileStamp> drivesStamp_;
   std::vector<dos::NetworkDrive> drives_;
   TableSnapshots tables_;
