@@ -141,6 +141,46 @@ TEST(NetTransaction, ATableNotReplacedSinceItWasSeenIsNotReadAgain) {
   }
 }
 
+// The order of the writes is what a crash between them may leave: a slot the state does not
+// hold (taken back later), never a state naming a slot that is free. So a login writes the
+// table first and the state after the server's lock is let go; an end of a connection (a
+// logout, a launcher's last use, a launcher found dead) writes the state first and frees the
+// slot after.
+TEST(NetTransaction, TheTableGoesFirstForANewSlotAndTheStateFirstForAnEndedOne) {
+  TempNetwork network;
+  std::vector<std::string> order;
+  WatchNetFiles([&](const NetFileUse& use) {
+    if (use.kind == NetFileUse::Kind::kReplace) order.push_back(use.file.filename().string());
+  });
+  WatchLocks([&](const LockUse& use) {
+    if (use.file == network.Bindery().string() + ".lock") order.push_back("let go");
+  });
+  const std::vector<std::string> login = {"fs1.bindery.connections", "let go", "STATE"};
+  const std::vector<std::string> end = {"STATE", "fs1.bindery.connections", "let go"};
+  {
+    EmulatedNetwork user(network.Options(1));
+    ASSERT_EQ(Login(user), 0);
+    EXPECT_EQ(std::exchange(order, {}), login) << "the user's login";
+    user.LogoutAndDetachFromFileServer("FS1", 0);
+    EXPECT_EQ(std::exchange(order, {}), end) << "the user's logout";
+  }
+  EmulatedNetwork launcher(LauncherOptions(network));
+  ASSERT_EQ(Login(launcher), 0);
+  EXPECT_EQ(std::exchange(order, {}), login) << "a launcher's login";
+  launcher.Done();
+  EXPECT_EQ(std::exchange(order, {}), end) << "the launcher's last use";
+  ASSERT_EQ(Login(launcher), 0);
+  order.clear();
+  EmulatedNetwork::Options after = network.Options(1);
+  after.alive = [](const ProcessId&) { return false; };
+  EmulatedNetwork afterTheLauncher(after);
+  ASSERT_TRUE(afterTheLauncher.State());
+  EXPECT_EQ(std::exchange(order, {}), end) << "the next operation after the launcher died";
+  WatchNetFiles(nullptr);
+  WatchLocks(nullptr);
+  EXPECT_TRUE(network.Workstation(1)->Table(*launcher.Config().Server("FS1"))->slots.empty());
+}
+
 // A table another workstation replaced is read afresh, and a state another process of this
 // workstation replaced gives its new drives.
 TEST(NetTransaction, WhatAnotherProcessReplacedIsReadAgain) {
