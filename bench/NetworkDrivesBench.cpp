@@ -16,9 +16,9 @@ void BM_DrivesOfAnUnchangedState(benchmark::State& run) {
   const auto station = network.Workstation(1);
   std::uint16_t slot = 0;
   std::string as;
-  if (station->AutoLogin("ADMIN", "Secret", "FS1", slot, as, false) != 0 ||
-      station->MapDrive('Y', "SYS:APPS", "FS1", true) != 0 ||
-      station->MapDrive('X', "DATA:", "FS1", true) != 0) {
+  if (!station->AutoLogin("ADMIN", "Secret", "FS1", slot, as, false).Ok() ||
+      !station->MapDrive('Y', "SYS:APPS", "FS1", true).Ok() ||
+      !station->MapDrive('X', "DATA:", "FS1", true).Ok()) {
     throw std::runtime_error("the bench network cannot be set up");
   }
   for (auto _ : run) benchmark::DoNotOptimize(station->Drives());

@@ -38,14 +38,15 @@ fs::path ResultFile(const fs::path& scratch, int k) {
   while (::read(go, &byte, 1) < 0) {
   }
   const std::int64_t start = SteadyNanoseconds();
-  const std::uint16_t code = work.run();
+  const netware::NetOutcome outcome = work.run();
+  const std::uint16_t code = netware::Number(outcome.code);
   const std::int64_t end = SteadyNanoseconds();
   std::ofstream out(ResultFile(scratch, k));
   out << code << ' ' << start << ' ' << end << ' ' << holds.size() << '\n';
   for (const LockHold& hold : holds) {
     out << hold.asked << ' ' << hold.taken << ' ' << hold.released << '\n';
   }
-  out << (code != 0 ? work.problem() : std::string()) << '\n';
+  out << (code != 0 ? outcome.problem : std::string()) << '\n';
   out.close();
   ::_exit(out ? 0 : 1);
 }

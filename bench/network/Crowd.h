@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/netware/NetCodes.h"
+
 namespace lanrover::netbench {
 
 // One hold of the server's lock: asked, taken and let go, in steady-clock nanoseconds (one clock
@@ -25,10 +27,9 @@ struct WorkerResult {
 };
 
 // What a worker does once the crowd starts: made before the start (its network opened), run
-// after it; the completion code it answers, with why when it failed.
+// after it; its outcome, the completion code with why when it failed.
 struct Work {
-  std::function<std::uint16_t()> run;
-  std::function<std::string()> problem;
+  std::function<netware::NetOutcome()> run;
 };
 
 // n processes, each made ready by prepare(k) (k from 1 to n), all started at one moment once

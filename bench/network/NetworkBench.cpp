@@ -81,9 +81,8 @@ class Run {
     return RunCrowd(n, scratch_, network_.LockFile().filename().string(), [&](int k) {
       auto network = std::make_shared<netware::EmulatedNetwork>(Options(k));
       Work work;
-      work.problem = [network] { return network->Problem(); };
       const std::string user = BenchNetwork::User(1 + (k - 1) % users_);
-      work.run = [network, op, user]() -> std::uint16_t {
+      work.run = [network, op, user]() -> netware::NetOutcome {
         std::uint16_t slot = 0;
         std::string as;
         switch (op) {
@@ -92,10 +91,9 @@ class Run {
           case Operation::Map:
             return network->MapDrive('Y', "SYS:APPS", "FS1", true);
           case Operation::Logout:
-            network->LogoutAndDetachFromFileServer("FS1", 0);
-            return network->Problem().empty() ? 0 : 0x88FF;
+            return network->LogoutAndDetachFromFileServer("FS1", 0);
         }
-        return 0xFFFF;
+        return netware::CompletionCode{0xFFFF};
       };
       return work;
     });

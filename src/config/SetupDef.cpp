@@ -11,8 +11,6 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Paths.h"
 #include "platform/text/Strings.h"
-#include "platform/win/Toolkit.h"
-#include "platform/win/WindowOptions.h"
 
 namespace lanrover::config {
 
@@ -41,12 +39,9 @@ void ChangeToDirectory(dos::DosFiles& dos, const std::string& path) {
 }  // namespace
 
 SetupDef::SetupDef(Platform& platform, PopupErrorFn ShowError)
-    : LibName(kColorLibraryName),
-      saveColor_(platform.crt.TextAttr),
-      platform_(platform),
-      showError_(std::move(ShowError)) {
+    : saveColor_(platform.crt.TextAttr), platform_(platform), showError_(std::move(ShowError)) {
   state_.SwapFile = "C:" + SwapFileName(platform.clock);
-  state_.Colors = Colors;
+  state_.LibName = kColorLibraryName;
 }
 
 const SystemState& SetupDef::InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice) {
@@ -65,12 +60,10 @@ SystemState SetupDef::FindSystemState(std::optional<crt::ColorChoice> ForcedColo
   state.DefDir = dos.CurrentDirectory();
   state.RunDir = CleanPath(text::JustPathname(dos.FullPathName(dos.ProgramPath())));
   state.MainDir = state.RunDir;
-  state.Colors = Colors;
   state.SaveFont = crt.Font8x8Selected();
-  state.WindowOptions = platform_.win.DefWindowOptions | win::wBordered;
 
-  LibName = FindIniFile(state.RunDir + ";" + state.DefDir, kColorLibraryName);
-  if (!LibName.empty()) LoadColorLibrary(dos, LibName, state.Colors, showError_);
+  state.LibName = FindIniFile(state.RunDir + ";" + state.DefDir, kColorLibraryName);
+  if (!state.LibName.empty()) LoadColorLibrary(dos, state.LibName, state.Colors, showError_);
 
   state.ColorChoice = ForcedColorChoice.value_or(crt.UseColor() ? crt::ColorChoice::ForceColor
                                                                 : crt::ColorChoice::ForceMono);
@@ -78,10 +71,8 @@ SystemState SetupDef::FindSystemState(std::optional<crt::ColorChoice> ForcedColo
 }
 
 void SetupDef::TakeSystemState(const SystemState& state) {
-  platform_.win.DefWindowOptions = state.WindowOptions;
   InitMouse(state.Mouse);
-  platform_.crt.DefColorChoice = state.ColorChoice;
-  platform_.crt.ReInitCrt();
+  platform_.crt.TakeColorChoice(state.ColorChoice);
   if (platform_.dos.IsDirectory(state.MainDir + ".")) {
     ChangeToDirectory(platform_.dos, state.MainDir);
   }

@@ -33,7 +33,8 @@ class SetupDef {
   // it; every decision is made before the screen, the toolkit and the mouse take it, and the
   // colour library's popups come before that. Run again, it gives the same state.
   const SystemState& InitSystem(std::optional<crt::ColorChoice> ForcedColorChoice = {});
-  // What the last InitSystem gave (before it: the swap file name and the built-in sets).
+  // What the last InitSystem gave (before it: the swap file name, the colour library's name
+  // and the built-in sets).
   const SystemState& State() const { return state_; }
   // Returns to the start directory, puts back the font and hides the mouse. A start directory
   // that has gone meanwhile is a fatal run-time error (dos::RunTimeError).
@@ -49,13 +50,9 @@ class SetupDef {
   // The path in canonical form, with a drive and a trailing backslash (C:\LAUNCH\, C:DATA\).
   std::string CleanPath(std::string_view S) const;
 
-  std::string LibName;
-  // The sets the set-up starts from: the built-in ones; the colour library's go over a copy.
-  ColorSets Colors;
-
  private:
   // What InitSystem finds and decides (the colour library's popups on the way), and how the
-  // screen, the toolkit, the mouse and the current directory then take it.
+  // mouse, the screen and the current directory then take it.
   SystemState FindSystemState(std::optional<crt::ColorChoice> ForcedColorChoice);
   void TakeSystemState(const SystemState& state);
   void InitMouse(const MouseSettings& settings);

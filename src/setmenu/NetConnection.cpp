@@ -26,7 +26,7 @@ constexpr unsigned kNoticeMs = 1000;
 SetMenuerType::NetConnectionResult SetMenuerType::MakeNetConnection(
     const setfile::SetIniRecord& set) {
   const bool quiet = lrOptionsAreOn(lrQuickMode);
-  std::uint16_t Error = 0;
+  netware::CompletionCode Error = netware::kDone;
   bool attachedHere = false;
   char drive = 0;
   NetConnectionResult result;
@@ -62,8 +62,8 @@ SetMenuerType::NetConnectionResult SetMenuerType::MakeNetConnection(
                                     false);
       }
       std::uint8_t TDirHan = 0;
-      Error = NetFunction->MapDrive(drive, set.RootPath, set.ServerName, TDirHan, true, true);
-      if (Error != 0 && result.failure.empty()) {
+      Error = NetFunction->MapDrive(drive, set.RootPath, set.ServerName, TDirHan, true, true).code;
+      if (Error != netware::kDone && result.failure.empty()) {
         result.failure = "mapping of drive " + std::string(1, drive) + ": to " + set.ServerName +
                          "/" + set.RootPath + " failed, " + CompletionText(Error);
       }
@@ -71,7 +71,7 @@ SetMenuerType::NetConnectionResult SetMenuerType::MakeNetConnection(
     }
   }
 
-  if (Error != 0) {
+  if (Error != netware::kDone) {
     // What this call attached goes again: an attachment or a login left behind would make the
     // next set of this server fail, and leave a logged-in connection for anyone to use.
     if (attachedHere) NetFunction->LogoutAndDetachFromFileServer(set.ServerName, 0);
@@ -101,9 +101,9 @@ SetMenuerType::Attachment SetMenuerType::AttachtoFileServer(netware::MiscFuncOBJ
   }
   std::uint16_t SlotID = 0;
   std::string LoggedInAs;
-  const std::uint16_t NetError =
-      NetFunction.AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false);
-  if (NetError == 0) return {.attachedHere = true, .loggedIn = true, .failure = {}};
+  const netware::CompletionCode NetError =
+      NetFunction.AutoLogin(UN, netware::OT_User, PW, SN, SlotID, LoggedInAs, false).code;
+  if (NetError == netware::kDone) return {.attachedHere = true, .loggedIn = true, .failure = {}};
   // A server too busy to answer or a password that could not be checked is no failed login:
   // the authentication log holds only the server's verdicts.
   const bool noVerdict = NetError == netware::kServerBusy || NetError == netware::kOutOfMemory ||
@@ -112,7 +112,7 @@ SetMenuerType::Attachment SetMenuerType::AttachtoFileServer(netware::MiscFuncOBJ
                      (noVerdict ? "login not made: user " : "login failed: user ") +
                          platform().log.UserName() + ", " + UN + " on file server " + SN + ", " +
                          CompletionText(NetError));
-  dialogs().PopupErrorMessage("Login Error:" + text::HexW(NetError));
+  dialogs().PopupErrorMessage("Login Error:" + text::HexW(netware::Number(NetError)));
   return {.attachedHere = true,
           .loggedIn = false,
           .failure =

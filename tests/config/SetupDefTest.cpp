@@ -8,7 +8,6 @@
 #include "platform/crt/Keys.h"
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
-#include "platform/win/WindowOptions.h"
 #include "support/LauncherWorld.h"
 
 namespace lanrover::config {
@@ -60,7 +59,7 @@ TEST(SetupDefTest, StartedFromOneDirectoryWhileAnotherIsCurrent) {
   EXPECT_EQ(world.setup.State().RunDir, "C:\\TOOLS\\");
   EXPECT_EQ(world.setup.State().MainDir, "C:\\TOOLS\\");
   EXPECT_EQ(world.setup.State().DefDir, "D:\\WORK");
-  EXPECT_EQ(world.setup.LibName, "");
+  EXPECT_EQ(world.setup.State().LibName, "");
   EXPECT_EQ(world.drives.Dos().DefaultDrive(), 'C');
   EXPECT_EQ(world.drives.Dos().CurrentDirectory(), "C:\\TOOLS");
   EXPECT_EQ(world.drives.Dos().CurrentDirectory('D'), "D:\\WORK");
@@ -118,7 +117,7 @@ TEST(SetupDefTest, ColourLibrarySearchOrder) {
     if (c.inDefDir) world.drives.D().MakeFile("WORK/COLOR.OPL", "");
     world.console.PushKey(crt::kKeyEnter);
     world.setup.InitSystem();
-    EXPECT_EQ(world.setup.LibName, c.found);
+    EXPECT_EQ(world.setup.State().LibName, c.found);
     EXPECT_EQ(world.console.ScriptLeft(), 0u) << "one popup for the library " << c.found;
     EXPECT_EQ(world.setup.State().Colors, ColorSets{});
   }
@@ -127,7 +126,7 @@ TEST(SetupDefTest, ColourLibrarySearchOrder) {
 TEST(SetupDefTest, SwapFileNamedAfterTheStartTime) {
   SetupWorld world;
   EXPECT_EQ(world.setup.State().SwapFile, "C:A8C03AB1.SWP");
-  EXPECT_EQ(world.setup.LibName, "COLOR.OPL");
+  EXPECT_EQ(world.setup.State().LibName, "COLOR.OPL");
   world.setup.InitSystem();
   EXPECT_EQ(world.setup.State().SwapFile, "C:A8C03AB1.SWP");
 
@@ -147,37 +146,46 @@ TEST(SetupDefTest, InitSystemTwiceGivesTheSameState) {
     world.console.PushKey(crt::kKeyEnter);
     world.setup.InitSystem();
     const std::string swapFile = world.setup.State().SwapFile;
-    const std::string libName = world.setup.LibName;
+    const std::string libName = world.setup.State().LibName;
     const std::string mainDir = world.setup.State().MainDir;
-    const crt::ColorChoice choice = world.crt.DefColorChoice;
+    const crt::ColorChoice choice = world.setup.State().ColorChoice;
     world.setup.InitSystem();
     EXPECT_EQ(world.setup.State().SwapFile, swapFile);
     EXPECT_EQ(swapFile, "C:A8C03AB1.SWP");
-    EXPECT_EQ(world.setup.LibName, libName);
+    EXPECT_EQ(world.setup.State().LibName, libName);
     EXPECT_EQ(libName, library ? "C:\\TOOLS\\COLOR.OPL" : "");
     EXPECT_EQ(world.setup.State().MainDir, mainDir);
-    EXPECT_EQ(world.crt.DefColorChoice, choice);
+    EXPECT_EQ(world.setup.State().ColorChoice, choice);
+    EXPECT_TRUE(world.crt.UseColor());
   }
 }
 
 TEST(SetupDefTest, ColourChoiceFollowsTheDisplay) {
   SetupWorld mono({.color = false});
   EXPECT_EQ(mono.setup.InitSystem().ColorChoice, crt::ColorChoice::ForceMono);
-  EXPECT_EQ(mono.crt.DefColorChoice, crt::ColorChoice::ForceMono);
+  EXPECT_FALSE(mono.crt.UseColor());
   EXPECT_EQ(mono.crt.ColorMono(0x1E, 0x07), 0x07);
 
   SetupWorld color;
-  color.setup.InitSystem();
-  EXPECT_EQ(color.crt.DefColorChoice, crt::ColorChoice::ForceColor);
+  EXPECT_EQ(color.setup.InitSystem().ColorChoice, crt::ColorChoice::ForceColor);
+  EXPECT_TRUE(color.crt.UseColor());
+}
+
+// A forced choice is the screen's from then on, whatever the display is.
+TEST(SetupDefTest, ForcedColourChoiceReachesTheScreen) {
+  SetupWorld color;
+  EXPECT_EQ(color.setup.InitSystem(crt::ColorChoice::ForceMono).ColorChoice,
+            crt::ColorChoice::ForceMono);
+  EXPECT_EQ(color.crt.ColorMono(0x1E, 0x07), 0x07);
+
+  SetupWorld mono({.color = false});
+  mono.setup.InitSystem(crt::ColorChoice::ForceColor);
+  EXPECT_EQ(mono.crt.ColorMono(0x1E, 0x07), 0x1E);
 }
 
 TEST(SetupDefTest, ToolkitSettings) {
   SetupWorld world;
-  world.win.DefWindowOptions = win::wClear;
-  const SystemState& state = world.setup.InitSystem();
-  EXPECT_FALSE(state.SaveFont);
-  EXPECT_EQ(state.WindowOptions, win::wClear | win::wBordered);
-  EXPECT_EQ(world.win.DefWindowOptions, win::wClear | win::wBordered);
+  EXPECT_FALSE(world.setup.InitSystem().SaveFont);
 
   SetupWorld tall({.size = {80, 50}});
   EXPECT_TRUE(tall.setup.InitSystem().SaveFont);

@@ -115,7 +115,7 @@ TEST(CrtColor, ColorMonoFollowsTheChoiceAndTheDisplay) {
     SCOPED_TRACE(testing::Message() << "colour display " << c.colorDisplay << ", choice "
                                     << static_cast<int>(c.choice));
     Screen s({80, 25}, c.colorDisplay);
-    s.crt.DefColorChoice = c.choice;
+    s.crt.TakeColorChoice(c.choice);
     EXPECT_EQ(s.crt.ColorMono(0x1E, 0x70), c.expect)
         << c.colorDisplay << " " << static_cast<int>(c.choice);
     EXPECT_EQ(s.crt.UseColor(), c.expect == 0x1E);

@@ -299,7 +299,7 @@ TEST(KvDialog, ColourAndMonoAttributes) {
   };
   for (const Case& tc : cases) {
     PopupWorld world({80, 25}, tc.colorScreen);
-    world.crt.DefColorChoice = tc.choice;
+    world.crt.TakeColorChoice(tc.choice);
     world.console.PushKey(crt::kKeyEnter);
     world.dialog.PopupErrorMessage("Attr");
     EXPECT_EQ(world.Open().At(40, 12).attr, tc.text) << tc.name;

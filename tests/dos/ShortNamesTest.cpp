@@ -82,6 +82,7 @@ TEST(ShortNamesTest, PlainNamesKeepTheirSpellingAndInAClashByCaseTheCapitalsKeep
       {{"2024", "x.y"}, {"2024", "x.y"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.hosts));
     const auto names = AssignShortNames(c.hosts);
     ASSERT_EQ(names.size(), c.hosts.size());
     std::vector<std::string> dosNames;

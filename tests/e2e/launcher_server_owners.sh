@@ -72,8 +72,30 @@ two_launchers_share_the_server() (
   e2e_raw 'echo first-shell'
   e2e_keys Enter
   e2e_wait_for "first-shell"
-  # The second one runs the demo program, which names the drive it was started from: X, though
-  # Y points at the same folder.
+  start_second_launcher
+  e2e_raw 'exit'
+  e2e_keys Enter
+  e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code of the first launcher"
+  end_second_launcher
+)
+
+# The first of two launchers sharing FS1 has its terminal closed while its program runs: its
+# own drive goes, the second keeps its drive and the login they share.
+hangup_leaves_the_other_launcher_its_share() (
+  source "$lib"
+  use_demo_network
+  launcher /Q /X /S FS1SH
+  e2e_wait_for "Server Drive: Y"
+  start_second_launcher
+  kill -HUP "$(launcher_pid e2e)"
+  e2e_expect_eq "$(e2e_wait_exit)" 129 "exit code of the first launcher after SIGHUP"
+  if lrnet path Y: >/dev/null 2>&1; then e2e_fail "the first launcher's drive stayed: $(lrnet map)"; fi
+  end_second_launcher
+)
+
+# The second launcher runs the demo program, which names the drive it was started from: X, though
+# Y points at the same folder; it waits at the program's pause.
+start_second_launcher() {
   e2e_tmux new-session -d -s second -x 80 -y 25 \
     "$(printf '%q ' env "${settings[@]}" "$LANROVER_BIN" '/DD:\' /P /Q /X /S FS1APP); sleep 600"
   local deadline=$((SECONDS + E2E_TIMEOUT))
@@ -83,19 +105,22 @@ two_launchers_share_the_server() (
   done
   e2e_tmux capture-pane -p -t second | grep -qF "drive:     X:" ||
     e2e_fail "the demo program named another drive: $(e2e_tmux capture-pane -p -t second)"
-  e2e_raw 'exit'
-  e2e_keys Enter
-  e2e_expect_eq "$(e2e_wait_exit)" 0 "exit code of the first launcher"
+}
+
+# With the first launcher gone, the second still has its drive and login; once it ends too,
+# nothing is left.
+end_second_launcher() {
   lrnet path X: >/dev/null || e2e_fail "the second launcher's drive went: $(lrnet map)"
   lrnet whoami | grep -Eq "^FS1 +DEMO " || e2e_fail "the second launcher's login went"
   e2e_tmux send-keys -t second Space
-  deadline=$((SECONDS + E2E_TIMEOUT))
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   while launcher_pid second >/dev/null; do
     [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the second launcher did not end"
     sleep 0.05
   done
+  e2e_tmux kill-session -t second
   nothing_left "after the last launcher"
-)
+}
 
 killed_launcher_leaves_nothing() (
   source "$lib"
@@ -122,5 +147,6 @@ killed_launcher_leaves_nothing() (
 e2e_require_tmux
 failed_sets_leave_nothing
 two_launchers_share_the_server
+hangup_leaves_the_other_launcher_its_share
 killed_launcher_leaves_nothing
 echo "PASS"

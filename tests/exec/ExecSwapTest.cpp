@@ -107,6 +107,7 @@ TEST_F(ExecSwapTest, WithoutComspecBinShRunsTheCommand) {
   const fs::path script = drives.MakeFile("BIN/tool", "#!/bin/sh\necho \"$0:$*\" > out.txt\n");
   fs::permissions(script, fs::perms::owner_all);
   for (const std::string comspec : {"", "absent"}) {
+    SCOPED_TRACE("COMSPEC " + (comspec.empty() ? std::string("empty") : comspec));
     TempDrivesOptions options;
     options.environment = {{"SHELL", login.string()}};
     if (comspec.empty()) options.environment["COMSPEC"] = "";
@@ -163,6 +164,7 @@ TEST_F(ExecSwapTest, MissingInterpreterIsItsDosErrorAndStillPauses) {
                         {"C:\\NODIR\\SH", dos::kPathNotFound},
                         {"Q:\\SH", dos::kInvalidDrive}};
   for (const Case& c : cases) {
+    SCOPED_TRACE("COMSPEC " + c.comspec);
     calls.clear();
     TempDrives other(WithComspec(c.comspec));
     ExecSwap lost(other.Dos(), console);
@@ -233,6 +235,70 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
             << refused << " refused, " << outside << " outside the volume\n";
   EXPECT_EQ(lines, started);
   EXPECT_EQ(outside, 0) << outside << " of " << started << " children started outside the volume";
+}
+
+// A program file of a network volume that a rename swaps for a link to a program outside the
+// volume while it is started again and again: every start runs the volume's own program, or
+// none starts.
+TEST_F(ExecSwapTest, AProgramSwappedForALinkOutOfItsVolumeNeverRuns) {
+  testsupport::TempDir server;
+  const fs::path volume = server.MakeDir("vol");
+  const fs::path work = server.MakeDir("vol/WORK");
+  const fs::path outside = server.MakeDir("outside");
+  const fs::path log = server.Path() / "ran.log";
+  const auto script = [&log](const fs::path& at, const std::string& word) {
+    std::ofstream(at) << "#!/bin/sh\necho " << word << " >> '" << log.string() << "'\n";
+    fs::permissions(at, fs::perms::owner_all);
+  };
+  script(work / "RUN", "inside");
+  script(outside / "RUN", "outside");
+  const fs::path link = work / "SWAP";
+  fs::create_symlink("../../outside/RUN", link);
+  struct Source : dos::NetworkDriveSource {
+    std::vector<dos::NetworkDrive> mapped;
+    std::vector<dos::NetworkDrive> Drives() override { return mapped; }
+  } source;
+  source.mapped.push_back({'N', volume, volume});
+  TempDrivesOptions options = WithComspec("C:\\BIN\\SH");
+  options.network = &source;
+  TempDrives onNetwork(options);
+  ASSERT_EQ(onNetwork.Dos().ChangeDriveAndDirectory("N:\\WORK"), dos::kNoError);
+  ExecSwap launcher(onNetwork.Dos(), console);
+
+  std::atomic<bool> done{false};
+  std::thread renamer([&] {
+    for (int swaps = 0; !done && swaps < 10'000'000; ++swaps) {
+      ::renameat2(AT_FDCWD, (work / "RUN").c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+      // Each way holds a while, so that checks pass as often as they fail.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  constexpr int kLaunches = 300;
+  int started = 0;
+  int refused = 0;
+  for (int i = 0; i < kLaunches; ++i) {
+    const ExecOutcome outcome = launcher.ExecDosSwap("N:\\WORK\\RUN", false, {}, "", state, "");
+    if (outcome == kExecDone) {
+      ++started;
+    } else {
+      ++refused;
+    }
+  }
+  done = true;
+  renamer.join();
+
+  ASSERT_GT(started, 0) << "no launch started while the program was there";
+  std::ifstream in(log);
+  int lines = 0;
+  int ranOutside = 0;
+  for (std::string line; std::getline(in, line); ++lines) {
+    if (line != "inside") ++ranOutside;
+  }
+  std::cout << "launches: " << kLaunches << " under a rename race: " << started << " started, "
+            << refused << " refused, " << ranOutside << " ran the program outside the volume\n";
+  EXPECT_EQ(lines, started);
+  EXPECT_EQ(ranOutside, 0) << ranOutside << " of " << started
+                           << " starts ran the program outside the volume";
 }
 
 // A headless terminal that cannot be taken back after the child.

@@ -41,7 +41,7 @@ TEST(ShellTextTest, EveryChangeIsDescribed) {
   for (const ShellChange change :
        {ShellChange::Backslash, ShellChange::Quotes, ShellChange::Expansion, ShellChange::Glob,
         ShellChange::Operators, ShellChange::Tilde, ShellChange::Comment}) {
-    EXPECT_FALSE(Describe(change).empty());
+    EXPECT_FALSE(Describe(change).empty()) << "change " << static_cast<int>(change);
   }
   EXPECT_EQ(Describe(ShellChange::Backslash),
             "a backslash quotes the next character and goes (C:\\DATA becomes C:DATA)");

@@ -167,6 +167,7 @@ TEST_F(SwapFileTest, NoSwapFileDuringThePause) {
 TEST_F(SwapFileTest, FatalSignalDeletesTheSwapFile) {
   const fs::path path = dir.Path() / "A8C03AB1.SWP";
   for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(testing::Message() << "signal " << sig);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -48,8 +48,8 @@ struct Case {
   struct Net {
     bool init = true;
     bool listed = true;
-    std::uint16_t login = 0;
-    std::uint16_t map = 0;
+    netware::CompletionCode login = netware::kDone;
+    netware::CompletionCode map = netware::kDone;
   } net{};
   int launchCode = 0;
   bool fifo = false;  // C:\SETS\THE.SET is a FIFO
@@ -131,7 +131,7 @@ std::vector<Case> Cases() {
       {"the login and the mapping fail",
        kServer + password,
        "\r\r",
-       {.login = 255, .map = 156},
+       {.login = netware::kBadPassword, .map = netware::kInvalidPath},
        0,
        false,
        {{Facility::Auth,
@@ -143,7 +143,7 @@ std::vector<Case> Cases() {
       {"the login gets no verdict (server busy)",
        kServer + password,
        "\r\r",
-       {.login = 0xFE, .map = 156},
+       {.login = netware::kServerBusy, .map = netware::kInvalidPath},
        0,
        false,
        {{Facility::User,
@@ -155,7 +155,7 @@ std::vector<Case> Cases() {
       {"the login gets no verdict (could not check)",
        kServer + password,
        "\r\r",
-       {.login = 8, .map = 156},
+       {.login = netware::kOutOfMemory, .map = netware::kInvalidPath},
        0,
        false,
        {{Facility::User,
@@ -167,7 +167,7 @@ std::vector<Case> Cases() {
       {"the mapping fails",
        kServer + password,
        "\r",
-       {.map = 156},
+       {.map = netware::kInvalidPath},
        0,
        false,
        {{Facility::User,

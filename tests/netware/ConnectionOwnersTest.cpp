@@ -37,8 +37,8 @@ class Station {
   EmulatedNetwork& User() { return Make(std::nullopt); }
   void End(pid_t pid) { dead_->insert(pid); }
 
-  std::uint16_t Login(EmulatedNetwork& network, const std::string& user = "ADMIN",
-                      const std::string& password = "Secret") {
+  NetOutcome Login(EmulatedNetwork& network, const std::string& user = "ADMIN",
+                   const std::string& password = "Secret") {
     std::uint16_t slot = 0;
     std::string as;
     return network.AutoLogin(user, password, "FS1", slot, as, false);
@@ -79,26 +79,26 @@ TEST(ConnectionOwners, TheLastLauncherOutLogsOut) {
   Station station(network);
   EmulatedNetwork& first = station.Launcher(100);
   EmulatedNetwork& second = station.Launcher(200);
-  ASSERT_EQ(station.Login(first), 0);
-  ASSERT_EQ(first.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
-  ASSERT_EQ(second.GetConnectionNumberOnServer("FS1"), 1);
+  ASSERT_EQ(station.Login(first), kDone);
+  ASSERT_EQ(first.MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
+  ASSERT_EQ(second.GetConnectionNumberOnServer("FS1").ValueOr(0), 1);
 
   // The second one found the connection before the first one ended: it is the second's too.
-  ASSERT_EQ(first.DeleteDriveMapping('Y'), 0);
+  ASSERT_EQ(first.DeleteDriveMapping('Y'), kDone);
   first.LogoutAndDetachFromFileServer("FS1", 0);
   first.Done();
-  ASSERT_EQ(second.MapDrive('X', "SYS:APPS", "FS1", true), 0);
-  ASSERT_EQ(station.Login(first), 0);
-  ASSERT_EQ(first.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(second.MapDrive('X', "SYS:APPS", "FS1", true), kDone);
+  ASSERT_EQ(station.Login(first), kDone);
+  ASSERT_EQ(first.MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
 
-  ASSERT_EQ(first.DeleteDriveMapping('Y'), 0);
+  ASSERT_EQ(first.DeleteDriveMapping('Y'), kDone);
   first.LogoutAndDetachFromFileServer("FS1", 0);
   first.Done();
   ASSERT_NE(station.State().Connection("FS1"), nullptr);
   EXPECT_NE(station.State().Mapping('X'), nullptr) << "the second launcher lost its drive";
   EXPECT_EQ(station.Slots(), std::vector<int>{1});
 
-  ASSERT_EQ(second.DeleteDriveMapping('X'), 0);
+  ASSERT_EQ(second.DeleteDriveMapping('X'), kDone);
   second.Done();
   EXPECT_TRUE(station.State().connections.empty());
   EXPECT_TRUE(station.Slots().empty());
@@ -109,9 +109,9 @@ TEST(ConnectionOwners, TheLastLauncherOutLogsOut) {
 TEST(ConnectionOwners, TheUsersConnectionStays) {
   TempNetwork network;
   Station station(network);
-  ASSERT_EQ(station.Login(station.User()), 0);
+  ASSERT_EQ(station.Login(station.User()), kDone);
   EmulatedNetwork& launcher = station.Launcher(100);
-  ASSERT_EQ(launcher.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(launcher.MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
   launcher.LogoutAndDetachFromFileServer("FS1", 0);
   launcher.Done();
   station.End(100);
@@ -120,8 +120,8 @@ TEST(ConnectionOwners, TheUsersConnectionStays) {
 
   EmulatedNetwork& other = station.Launcher(300);
   station.User().LogoutAndDetachFromFileServer("FS1", 0);
-  ASSERT_EQ(station.Login(other), 0);
-  ASSERT_EQ(station.Login(station.User()), 0);
+  ASSERT_EQ(station.Login(other), kDone);
+  ASSERT_EQ(station.Login(station.User()), kDone);
   other.Done();
   EXPECT_NE(station.State().Connection("FS1"), nullptr);
 }
@@ -145,8 +145,8 @@ TEST(ConnectionOwners, ADeadLaunchersLeftoversAreTakenBack) {
   pid_t pid = 100;
   for (const Case& c : cases) {
     EmulatedNetwork& crashed = station.Launcher(++pid);
-    ASSERT_EQ(station.Login(crashed), 0) << c.what;
-    ASSERT_EQ(crashed.MapDrive('Y', "SYS:APPS", "FS1", true), 0) << c.what;
+    ASSERT_EQ(station.Login(crashed), kDone) << c.what;
+    ASSERT_EQ(crashed.MapDrive('Y', "SYS:APPS", "FS1", true), kDone) << c.what;
     station.End(pid);
     c.next(station.Launcher(pid + 1000));
     // Read the files as they are, without the taking back of State().
@@ -165,9 +165,9 @@ TEST(ConnectionOwners, ALiveLauncherKeepsTheConnection) {
   Station station(network);
   EmulatedNetwork& crashed = station.Launcher(100);
   EmulatedNetwork& alive = station.Launcher(200);
-  ASSERT_EQ(station.Login(crashed), 0);
-  ASSERT_EQ(crashed.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
-  ASSERT_EQ(alive.MapDrive('X', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(station.Login(crashed), kDone);
+  ASSERT_EQ(crashed.MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
+  ASSERT_EQ(alive.MapDrive('X', "SYS:APPS", "FS1", true), kDone);
   station.End(100);
   const WorkstationState state = station.State();
   ASSERT_NE(state.Connection("FS1"), nullptr);
@@ -182,9 +182,9 @@ TEST(ConnectionOwners, AnotherWorkstationLeavesThisOnesSlots) {
   TempNetwork network;
   Station first(network, 1);
   Station second(network, 2, "other host");
-  ASSERT_EQ(first.Login(first.Launcher(100)), 0);
+  ASSERT_EQ(first.Login(first.Launcher(100)), kDone);
   second.End(100);
-  ASSERT_EQ(second.Login(second.Launcher(200)), 0);
+  ASSERT_EQ(second.Login(second.Launcher(200)), kDone);
   EXPECT_EQ(second.Slots(), (std::vector<int>{1, 2}));
   ASSERT_NE(first.State().Connection("FS1"), nullptr);
   EXPECT_EQ(first.State().Connection("FS1")->slot, 1);
@@ -196,7 +196,7 @@ TEST(ConnectionOwners, ASlotOfThisHostWhoseLaunchersAreGoneIsFreedByAnyWorkstati
   TempNetwork network;
   Station first(network, 1);
   Station second(network, 2);
-  ASSERT_EQ(first.Login(first.Launcher(100)), 0);
+  ASSERT_EQ(first.Login(first.Launcher(100)), kDone);
   first.End(100);
   second.End(100);
   ASSERT_EQ(second.Slots(), (std::vector<int>{1}));
@@ -213,7 +213,7 @@ TEST(ConnectionOwners, AGoneLaunchersSlotIsFreedThoughTheTableDidNotChange) {
   TempNetwork network;
   Station first(network, 1);
   Station second(network, 2);
-  ASSERT_EQ(first.Login(first.Launcher(100)), 0);
+  ASSERT_EQ(first.Login(first.Launcher(100)), kDone);
   EmulatedNetwork& kept = second.User();
   ASSERT_TRUE(kept.State());
   ASSERT_EQ(second.Slots(), (std::vector<int>{1})) << "a live launcher's slot";
@@ -243,7 +243,7 @@ TEST(ConnectionOwners, AGoneLaunchersSlotIsFreedThoughTheTableDidNotChange) {
 TEST(ConnectionOwners, AWorkstationWithoutStateFreesTheHostsUnusedSlots) {
   TempNetwork network;
   Station first(network, 1);
-  ASSERT_EQ(first.Login(first.Launcher(100)), 0);
+  ASSERT_EQ(first.Login(first.Launcher(100)), kDone);
   first.End(100);
   EmulatedNetwork::Options options = network.Options(1);
   options.stateDir = network.Dir().Path() / "never-made";
@@ -264,10 +264,10 @@ TEST(ConnectionOwners, ASlotInUseOrKeptForTheUserStaysForOtherWorkstationsOfTheH
   Station first(network, 1);
   Station second(network, 2);
   EmulatedNetwork& kept = first.Launcher(100);
-  ASSERT_EQ(first.Login(kept), 0);
+  ASSERT_EQ(first.Login(kept), kDone);
   kept.KeepForUser();
-  ASSERT_EQ(second.Login(second.Launcher(200)), 0);
-  ASSERT_EQ(second.Launcher(300).GetConnectionNumberOnServer("FS1"), 2);
+  ASSERT_EQ(second.Login(second.Launcher(200)), kDone);
+  ASSERT_EQ(second.Launcher(300).GetConnectionNumberOnServer("FS1").ValueOr(0), 2);
   first.End(100);
   second.End(100);
   second.End(200);
@@ -285,7 +285,7 @@ TEST(ConnectionOwners, ASlotInUseOrKeptForTheUserStaysForOtherWorkstationsOfTheH
 TEST(ConnectionOwners, ASlotOfThisHostFromBeforeItsBootIsFreedAndAUsersOfThisBootStays) {
   TempNetwork network;
   Station before(network, 1, "host", "boot 1");
-  ASSERT_EQ(before.Login(before.User()), 0);
+  ASSERT_EQ(before.Login(before.User()), kDone);
   Station now(network, 2, "host", "boot 1");
   now.User().State();
   EXPECT_EQ(now.Slots(), (std::vector<int>{1})) << "a user's connection of this boot";
@@ -300,8 +300,8 @@ TEST(ConnectionOwners, KeptForTheUserOutlivesTheLauncher) {
   TempNetwork network;
   Station station(network);
   EmulatedNetwork& launcher = station.Launcher(100);
-  ASSERT_EQ(station.Login(launcher), 0);
-  ASSERT_EQ(launcher.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(station.Login(launcher), kDone);
+  ASSERT_EQ(launcher.MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
   launcher.KeepForUser();
   station.End(100);
   const WorkstationState state = station.State();
@@ -317,11 +317,11 @@ TEST(ConnectionOwners, KeptForTheUserOutlivesTheLauncher) {
 TEST(ConnectionOwners, AStateAndATableThatDisagreeAreMended) {
   TempNetwork network;
   Station station(network);
-  ASSERT_EQ(station.Login(station.User()), 0);
+  ASSERT_EQ(station.Login(station.User()), kDone);
   ReplaceNetFile(network.Table(), FormatConnectionTable({}), 0600);
-  EXPECT_EQ(station.User().GetConnectionNumberOnServer("FS1"), 0);
+  EXPECT_EQ(station.User().GetConnectionNumberOnServer("FS1").ValueOr(0), 0);
   EXPECT_TRUE(station.State().connections.empty());
-  EXPECT_EQ(station.Login(station.User()), 0) << "a lost slot blocks every later login";
+  EXPECT_EQ(station.Login(station.User()), kDone) << "a lost slot blocks every later login";
 
   ConnectionTable table = *station.User().Table(*station.User().Config().Server("FS1"));
   table.slots.push_back({5, table.slots.front().holder, "", 0});
@@ -337,9 +337,9 @@ TEST(ConnectionOwners, FilesBesideTheBinderyTakeItsBits) {
   ASSERT_EQ(::chmod(network.Bindery().c_str(), 0660), 0);
   const mode_t umask = ::umask(077);
   Station station(network);
-  const std::uint16_t code = station.Login(station.User());
+  const NetOutcome code = station.Login(station.User());
   ::umask(umask);
-  ASSERT_EQ(code, 0);
+  ASSERT_EQ(code, kDone);
   const auto bits = [](const fs::path& file) {
     struct stat info {};
     return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
@@ -359,7 +359,7 @@ TEST(ConnectionOwners, SetPasswordTakesTheHashesAwayFromOthers) {
   TempNetwork network;
   ASSERT_EQ(::chmod(network.Bindery().c_str(), 0664), 0);
   Station station(network);
-  ASSERT_EQ(station.User().SetPassword("FS1", "GUEST", "", "new"), 0);
+  ASSERT_EQ(station.User().SetPassword("FS1", "GUEST", "", "new"), kDone);
   struct stat info {};
   ASSERT_EQ(::stat(network.Bindery().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0660u);
@@ -389,9 +389,10 @@ TEST(ConnectionOwners, TwoUsersOfAGroupShareAServer) {
       EmulatedNetwork net(std::move(options));
       std::uint16_t slot = 0;
       std::string as;
-      if (login) _exit(net.AutoLogin("GUEST", "", "FS1", slot, as, false) == 0 ? 0 : 1);
-      net.LogoutAndDetachFromFileServer("FS1", 0);
-      _exit(net.GetConnectionNumberOnServer("FS1") == 0 && net.Problem().empty() ? 0 : 2);
+      if (login) _exit(net.AutoLogin("GUEST", "", "FS1", slot, as, false).Ok() ? 0 : 1);
+      const NetOutcome logout = net.LogoutAndDetachFromFileServer("FS1", 0);
+      const auto number = net.GetConnectionNumberOnServer("FS1");
+      _exit(logout.Ok() && number && *number == 0 ? 0 : 2);
     }
     int status = 0;
     ::waitpid(child, &status, 0);

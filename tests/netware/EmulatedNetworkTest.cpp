@@ -48,8 +48,8 @@ std::string ReadAll(const fs::path& file) {
   return text.str();
 }
 
-std::uint16_t Login(EmulatedNetwork& network, const std::string& user, const std::string& password,
-                    const std::string& server = "FS1", bool force = false) {
+NetOutcome Login(EmulatedNetwork& network, const std::string& user, const std::string& password,
+                 const std::string& server = "FS1", bool force = false) {
   std::uint16_t slot = 0;
   std::string as;
   return network.AutoLogin(user, password, server, slot, as, force);
@@ -66,18 +66,20 @@ struct Case {
 
 TEST(EmulatedNetwork, EveryOperationGivesItsCompletionCodes) {
   const auto map = [](char letter, std::string path, std::string server = "FS1") {
-    return [=](EmulatedNetwork& n) { return n.MapDrive(letter, path, server, true); };
+    return [=](EmulatedNetwork& n) { return Number(n.MapDrive(letter, path, server, true).code); };
   };
   const auto login = [](std::string user, std::string password, std::string server = "FS1",
                         bool force = false) {
-    return [=](EmulatedNetwork& n) { return Login(n, user, password, server, force); };
+    return [=](EmulatedNetwork& n) { return Number(Login(n, user, password, server, force).code); };
   };
   const auto exists = [](std::string server) {
     return [=](EmulatedNetwork& n) { return n.FileServerExists(server) ? 1 : 0; };
   };
-  const auto connection = [](EmulatedNetwork& n) { return n.GetConnectionNumberOnServer("fs1"); };
+  const auto connection = [](EmulatedNetwork& n) {
+    return n.GetConnectionNumberOnServer("fs1").ValueOr(0);
+  };
   const auto unmap = [](char letter) {
-    return [=](EmulatedNetwork& n) { return n.DeleteDriveMapping(letter); };
+    return [=](EmulatedNetwork& n) { return Number(n.DeleteDriveMapping(letter).code); };
   };
   const Case cases[] = {
       {"listed server", Before::Nothing, exists("FS1"), 1},
@@ -96,17 +98,19 @@ TEST(EmulatedNetwork, EveryOperationGivesItsCompletionCodes) {
       {"login, already logged in, not forced", Before::LoggedIn, login("GUEST", "bad"), 0},
       {"login, already logged in, forced", Before::LoggedIn, login("GUEST", "bad", "FS1", true),
        255},
-      {"map, no connection", Before::Nothing, map('Y', "SYS:LOGIN"), kNoConnection},
-      {"map, server not listed", Before::LoggedIn, map('Y', "SYS:LOGIN", "FS2"), kNoConnection},
-      {"map, local drive", Before::LoggedIn, map('C', "SYS:APPS"), kLocalDrive},
-      {"map, unknown volume", Before::LoggedIn, map('Y', "VOL1:APPS"), kNoSuchVolume},
-      {"map, missing directory", Before::LoggedIn, map('Y', "SYS:NOWHERE"), kInvalidPath},
-      {"map, a file", Before::LoggedIn, map('Y', "SYS:APPS\\WP\\WP.EXE"), kInvalidPath},
-      {"map, no volume", Before::LoggedIn, map('Y', "APPS"), kInvalidPath},
-      {"map, other server named", Before::LoggedIn, map('Y', "FS2/SYS:APPS"), kInvalidPath},
-      {"map, link out of the volume", Before::LoggedIn, map('Y', "SYS:OUT"), kInvalidPath},
+      {"map, no connection", Before::Nothing, map('Y', "SYS:LOGIN"), Number(kNoConnection)},
+      {"map, server not listed", Before::LoggedIn, map('Y', "SYS:LOGIN", "FS2"),
+       Number(kNoConnection)},
+      {"map, local drive", Before::LoggedIn, map('C', "SYS:APPS"), Number(kLocalDrive)},
+      {"map, unknown volume", Before::LoggedIn, map('Y', "VOL1:APPS"), Number(kNoSuchVolume)},
+      {"map, missing directory", Before::LoggedIn, map('Y', "SYS:NOWHERE"), Number(kInvalidPath)},
+      {"map, a file", Before::LoggedIn, map('Y', "SYS:APPS\\WP\\WP.EXE"), Number(kInvalidPath)},
+      {"map, no volume", Before::LoggedIn, map('Y', "APPS"), Number(kInvalidPath)},
+      {"map, other server named", Before::LoggedIn, map('Y', "FS2/SYS:APPS"), Number(kInvalidPath)},
+      {"map, link out of the volume", Before::LoggedIn, map('Y', "SYS:OUT"), Number(kInvalidPath)},
       {"map, not logged in, SYS:LOGIN", Before::Attached, map('Y', "SYS:LOGIN"), 0},
-      {"map, not logged in, elsewhere", Before::Attached, map('Y', "SYS:APPS"), kInvalidPath},
+      {"map, not logged in, elsewhere", Before::Attached, map('Y', "SYS:APPS"),
+       Number(kInvalidPath)},
       {"map, logged in", Before::LoggedIn, map('Y', "SYS:APPS\\WP"), 0},
       {"map, lower case and /", Before::LoggedIn, map('y', "sys:apps/wp"), 0},
       {"map, server named", Before::LoggedIn, map('Y', "fs1/SYS:APPS"), 0},
@@ -114,23 +118,24 @@ TEST(EmulatedNetwork, EveryOperationGivesItsCompletionCodes) {
       {"map, leading and trailing \\", Before::LoggedIn, map('Y', "SYS:\\APPS\\WP\\"), 0},
       {"map, server named with \\", Before::LoggedIn, map('Y', "FS1\\SYS:APPS"), 0},
       {"map, .. above the volume", Before::LoggedIn, map('Y', "SYS:..\\..\\APPS"), 0},
-      {"map, invalid letter", Before::LoggedIn, map('[', "SYS:APPS"), kInvalidPath},
+      {"map, invalid letter", Before::LoggedIn, map('[', "SYS:APPS"), Number(kInvalidPath)},
       {"delete, mapped", Before::Mapped, unmap('y'), 0},
-      {"delete, not mapped", Before::LoggedIn, unmap('X'), kInvalidPath},
-      {"delete, local drive", Before::LoggedIn, unmap('C'), kLocalDrive},
+      {"delete, not mapped", Before::LoggedIn, unmap('X'), Number(kInvalidPath)},
+      {"delete, local drive", Before::LoggedIn, unmap('C'), Number(kLocalDrive)},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TempNetwork network;
     fs::create_directory_symlink("/etc", network.Dir().Path() / "fs1/sys/OUT");
     const auto station = network.Workstation(1);
     if (c.before == Before::Attached) {
-      ASSERT_EQ(Login(*station, "ADMIN", "wrong"), 255);
+      ASSERT_EQ(Login(*station, "ADMIN", "wrong"), kBadPassword);
     }
     if (c.before >= Before::LoggedIn) {
-      ASSERT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+      ASSERT_EQ(Login(*station, "ADMIN", "Secret"), kDone);
     }
     if (c.before == Before::Mapped) {
-      ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+      ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
     }
     EXPECT_EQ(c.operation(*station), c.expected) << c.what;
   }
@@ -141,10 +146,10 @@ TEST(EmulatedNetwork, AlreadyLoggedInGivesTheNameLoggedIn) {
   const auto station = network.Workstation(1);
   std::uint16_t slot = 0;
   std::string as;
-  ASSERT_EQ(station->AutoLogin("admin", "secret", "fs1", slot, as, false), 0);
+  ASSERT_EQ(station->AutoLogin("admin", "secret", "fs1", slot, as, false), kDone);
   EXPECT_EQ(slot, 1);
   EXPECT_EQ(as, "ADMIN");
-  ASSERT_EQ(station->AutoLogin("GUEST", "", "FS1", slot, as, false), 0);
+  ASSERT_EQ(station->AutoLogin("GUEST", "", "FS1", slot, as, false), kDone);
   EXPECT_EQ(as, "ADMIN");
 }
 
@@ -152,7 +157,7 @@ TEST(EmulatedNetwork, AFailedLoginLeavesTheAttachment) {
   TempNetwork network;
   const auto station = network.Workstation(1);
   ASSERT_EQ(Login(*station, "ADMIN", "wrong"), kBadPassword);
-  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 1);
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1").ValueOr(0), 1);
   const auto table = station->Table(*station->Config().Server("FS1"));
   ASSERT_TRUE(table);
   ASSERT_EQ(table->slots.size(), 1u);
@@ -160,7 +165,7 @@ TEST(EmulatedNetwork, AFailedLoginLeavesTheAttachment) {
   // A later good login takes the same connection.
   std::uint16_t slot = 0;
   std::string as;
-  EXPECT_EQ(station->AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), 0);
+  EXPECT_EQ(station->AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), kDone);
   EXPECT_EQ(slot, 1);
 }
 
@@ -181,13 +186,14 @@ TEST(EmulatedNetwork, AServerLockHeldPastItsWaitIsServerBusy) {
   ASSERT_EQ(station->Config().Server("FS1")->lockWait, std::chrono::seconds(1));
   {
     const FileLock held(network.Bindery().string() + ".lock");
-    EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kServerBusy);
+    const NetOutcome busy = Login(*station, "ADMIN", "Secret");
+    EXPECT_EQ(busy, kServerBusy);
     EXPECT_EQ(CompletionMeaning(kServerBusy), "server busy");
-    EXPECT_EQ(station->Problem(),
+    EXPECT_EQ(busy.problem,
               network.Bindery().string() + ".lock: busy: others held the lock for 1 s");
   }
-  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 0);
-  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1").ValueOr(0), 0);
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kDone);
 }
 
 // The passes through the hash gate that this process makes while it lives.
@@ -211,12 +217,12 @@ fs::path GateOf(const TempNetwork& network) {
 TEST(EmulatedNetwork, PasswordsAreCheckedThroughTheHostsGate) {
   TempNetwork network;
   GateWatch watch;
-  ASSERT_EQ(Login(*network.Workstation(1), "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*network.Workstation(1), "ADMIN", "Secret"), kDone);
   ASSERT_EQ(Login(*network.Workstation(2, {}, "other-host"), "ADMIN", "wrong"), kBadPassword);
-  ASSERT_EQ(Login(*network.Workstation(3), "GUEST", ""), 0);
+  ASSERT_EQ(Login(*network.Workstation(3), "GUEST", ""), kDone);
   ASSERT_EQ(watch.uses.size(), 2u);
   for (const HashGateUse& use : watch.uses) {
-    EXPECT_EQ(use.file, GateOf(network));
+    EXPECT_EQ(use.file, GateOf(network)) << use.ungated;
     EXPECT_TRUE(use.range) << use.ungated;
   }
   EXPECT_EQ(fs::status(GateOf(network)).permissions() & fs::perms::all,
@@ -232,7 +238,7 @@ TEST(EmulatedNetwork, AGateThatIsFullOrCannotBeOpenedNeverRefusesALogin) {
   std::vector<std::optional<HashGatePass>> held(static_cast<std::size_t>(HostCores()));
   for (auto& pass : held) pass.emplace(GateOf(network), 0600, HostCores(), 0ms);
   GateWatch watch;
-  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kDone);
   ASSERT_EQ(watch.uses.size(), 1u);
   EXPECT_EQ(watch.uses[0].ungated, "the gate stayed full for the whole wait");
   EXPECT_EQ(Login(*station, "ADMIN", "wrong", "FS1", true), kBadPassword);
@@ -243,14 +249,14 @@ TEST(EmulatedNetwork, AGateThatIsFullOrCannotBeOpenedNeverRefusesALogin) {
   EXPECT_FALSE(HashGatePass(GateOf(network), 0600, HostCores(), 0ms).Range());
   ASSERT_TRUE(holder.Kill());
   watch.uses.clear();
-  EXPECT_EQ(Login(*station, "ADMIN", "Secret", "FS1", true), 0);
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret", "FS1", true), kDone);
   ASSERT_EQ(watch.uses.size(), 1u);
   EXPECT_TRUE(watch.uses[0].range);
 
   fs::remove(GateOf(network));
   fs::create_directory(GateOf(network));
   watch.uses.clear();
-  EXPECT_EQ(Login(*station, "ADMIN", "Secret", "FS1", true), 0);
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret", "FS1", true), kDone);
   ASSERT_EQ(watch.uses.size(), 1u);
   EXPECT_NE(watch.uses[0].ungated.find("cannot open the lock file"), std::string::npos);
   EXPECT_EQ(station->State()->Connection("FS1")->user, "ADMIN");
@@ -261,15 +267,15 @@ TEST(EmulatedNetwork, AGateThatIsFullOrCannotBeOpenedNeverRefusesALogin) {
 TEST(EmulatedNetwork, APasswordThatCannotBeCheckedIsNoLoginAndNoWrongPassword) {
   TempNetwork network;
   const auto station = network.Workstation(1);
-  ASSERT_EQ(Login(*station, "GUEST", ""), 0);
+  ASSERT_EQ(Login(*station, "GUEST", ""), kDone);
   ASSERT_EQ(station->State()->Connection("FS1")->user, "GUEST");
   const pid_t child = ::fork();
   if (child == 0) {
     testsupport::BoundAddressSpace(6ul << 20);
-    const std::uint16_t code = Login(*station, "ADMIN", "Secret", "FS1", true);
-    const bool told = station->Problem() == "could not check the password of ADMIN: " +
-                                                std::string(std::strerror(ENOMEM));
-    ::_exit(code == kOutOfMemory && told ? 0 : 1);
+    const NetOutcome outcome = Login(*station, "ADMIN", "Secret", "FS1", true);
+    const bool told = outcome.problem == "could not check the password of ADMIN: " +
+                                             std::string(std::strerror(ENOMEM));
+    ::_exit(outcome == kOutOfMemory && told ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -300,15 +306,15 @@ TEST(EmulatedNetwork, ALoginTakesTheServersLockOnce) {
   TempNetwork network;
   const auto station = network.Workstation(1);
   LockCount count(network.Bindery().string() + ".lock");
-  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kDone);
   EXPECT_EQ(count.Take(), 1) << "a login that attaches";
   station->LogoutAndDetachFromFileServer("FS1", 0);
   EXPECT_EQ(count.Take(), 1) << "a logout";
   EXPECT_EQ(Login(*station, "ADMIN", "wrong"), kBadPassword);
   EXPECT_EQ(count.Take(), 1) << "a wrong password that attaches";
-  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kDone);
   EXPECT_EQ(count.Take(), 1) << "a login on the attachment";
-  EXPECT_EQ(Login(*station, "GUEST", ""), 0);
+  EXPECT_EQ(Login(*station, "GUEST", ""), kDone);
   EXPECT_EQ(count.Take(), 0) << "already logged in";
   const auto table = station->Table(*station->Config().Server("FS1"));
   ASSERT_TRUE(table);
@@ -327,7 +333,7 @@ TEST(EmulatedNetwork, ABinderyReplacedWhileTheLoginWaitsIsCheckedAgain) {
   std::atomic<int> code{-1};
   std::thread login([&] {
     waiter = ::gettid();
-    code = Login(*station, "ADMIN", "Secret");
+    code = Number(Login(*station, "ADMIN", "Secret").code);
   });
   const std::string blocked = std::to_string(SYS_fcntl) + " ";
   std::string seen;
@@ -340,33 +346,34 @@ TEST(EmulatedNetwork, ABinderyReplacedWhileTheLoginWaitsIsCheckedAgain) {
   ReplaceNetFile(network.Bindery(), "ADMIN:" + HashPassword("Changed") + "\nGUEST:\n");
   held.reset();
   login.join();
-  EXPECT_EQ(code, kBadPassword);
-  EXPECT_EQ(Login(*station, "ADMIN", "Changed"), 0);
+  EXPECT_EQ(code, Number(kBadPassword));
+  EXPECT_EQ(Login(*station, "ADMIN", "Changed"), kDone);
 }
 
 TEST(EmulatedNetwork, LogoutFreesTheSlotAndRemovesTheServersMappings) {
   TempNetwork network;
   const auto station = network.Workstation(1);
-  ASSERT_EQ(Login(*station, "ADMIN", "Secret"), 0);
-  ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
-  ASSERT_EQ(station->MapDrive('X', "DATA:", "FS1", true), 0);
+  ASSERT_EQ(Login(*station, "ADMIN", "Secret"), kDone);
+  ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
+  ASSERT_EQ(station->MapDrive('X', "DATA:", "FS1", true), kDone);
   station->LogoutAndDetachFromFileServer("FS1", 7);  // not its connection: nothing happens
-  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 1);
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1").ValueOr(0), 1);
   station->LogoutAndDetachFromFileServer("fs1", 0);
-  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1"), 0);
+  EXPECT_EQ(station->GetConnectionNumberOnServer("FS1").ValueOr(0), 0);
   EXPECT_TRUE(station->Table(*station->Config().Server("FS1"))->slots.empty());
   EXPECT_TRUE(station->State()->mappings.empty());
   EXPECT_TRUE(station->Drives().empty());
-  station->LogoutAndDetachFromFileServer("FS1", 0);  // no connection: nothing happens
-  EXPECT_EQ(station->Problem(), "");
+  const NetOutcome last = station->LogoutAndDetachFromFileServer("FS1", 0);  // no connection
+  EXPECT_EQ(last, kDone);
+  EXPECT_EQ(last.problem, "");
 }
 
 TEST(EmulatedNetwork, MappingALetterAgainReplacesItsMapping) {
   TempNetwork network;
   const auto station = network.Workstation(1);
-  ASSERT_EQ(Login(*station, "ADMIN", "Secret"), 0);
-  ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
-  ASSERT_EQ(station->MapDrive('Y', "DATA:", "FS1", true), 0);
+  ASSERT_EQ(Login(*station, "ADMIN", "Secret"), kDone);
+  ASSERT_EQ(station->MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
+  ASSERT_EQ(station->MapDrive('Y', "DATA:", "FS1", true), kDone);
   const auto drives = station->Drives();
   ASSERT_EQ(drives.size(), 1u);
   EXPECT_EQ(drives[0].root, fs::canonical(network.Dir().Path() / "fs1/data"));
@@ -377,22 +384,24 @@ TEST(EmulatedNetwork, TheDrivesFollowEveryChangeOfTheState) {
   TempNetwork network;
   const auto station = network.Workstation(1);
   const auto other = network.Workstation(1);
-  ASSERT_EQ(Login(*other, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*other, "ADMIN", "Secret"), kDone);
   EXPECT_TRUE(station->Drives().empty());
-  ASSERT_EQ(other->MapDrive('Y', "SYS:APPS", "FS1", true), 0);
+  ASSERT_EQ(other->MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
   ASSERT_EQ(station->Drives().size(), 1u);
   EXPECT_EQ(station->Drives()[0].letter, 'Y');
-  ASSERT_EQ(other->MapDrive('Y', "DATA:", "FS1", true), 0);
+  ASSERT_EQ(other->MapDrive('Y', "DATA:", "FS1", true), kDone);
   ASSERT_EQ(station->Drives().size(), 1u);
   EXPECT_EQ(station->Drives()[0].root, fs::canonical(network.Dir().Path() / "fs1/data"));
-  ASSERT_EQ(other->DeleteDriveMapping('Y'), 0);
+  ASSERT_EQ(other->DeleteDriveMapping('Y'), kDone);
   EXPECT_TRUE(station->Drives().empty());
-  ASSERT_EQ(other->MapDrive('X', "DATA:", "FS1", true), 0);
+  ASSERT_EQ(other->MapDrive('X', "DATA:", "FS1", true), kDone);
   ASSERT_EQ(station->Drives().size(), 1u);
   const fs::path file = network.StateDir(1) / "STATE";
   network.Dir().MakeFile(fs::relative(file, network.Dir().Path()), "garbage\n");
   EXPECT_TRUE(station->Drives().empty());
-  EXPECT_EQ(station->Problem().rfind(file.string() + ":", 0), 0u) << station->Problem();
+  const auto unread = station->State();
+  ASSERT_FALSE(unread);
+  EXPECT_EQ(unread.Outcome().problem.rfind(file.string() + ":", 0), 0u) << unread.Outcome();
   fs::remove(file);
   EXPECT_TRUE(station->Drives().empty());
 }
@@ -401,42 +410,42 @@ TEST(EmulatedNetwork, TwoWorkstationsTakeDifferentSlots) {
   TempNetwork network;
   const auto one = network.Workstation(1);
   const auto two = network.Workstation(2);
-  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), 0);
-  ASSERT_EQ(Login(*two, "GUEST", ""), 0);
-  EXPECT_EQ(one->GetConnectionNumberOnServer("FS1"), 1);
-  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1"), 2);
+  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), kDone);
+  ASSERT_EQ(Login(*two, "GUEST", ""), kDone);
+  EXPECT_EQ(one->GetConnectionNumberOnServer("FS1").ValueOr(0), 1);
+  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1").ValueOr(0), 2);
   one->LogoutAndDetachFromFileServer("FS1", 0);
-  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1"), 2);
+  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1").ValueOr(0), 2);
   const auto three = network.Workstation(3);
-  ASSERT_EQ(Login(*three, "GUEST", ""), 0);
-  EXPECT_EQ(three->GetConnectionNumberOnServer("FS1"), 1);  // the lowest free slot
+  ASSERT_EQ(Login(*three, "GUEST", ""), kDone);
+  EXPECT_EQ(three->GetConnectionNumberOnServer("FS1").ValueOr(0), 1);  // the lowest free slot
 }
 
 TEST(EmulatedNetwork, OneConnectionGivesTheSecondWorkstationNoFreeSlot) {
   TempNetwork network(1);
   const auto one = network.Workstation(1);
   const auto two = network.Workstation(2);
-  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), kDone);
   EXPECT_EQ(Login(*two, "ADMIN", "Secret"), kNoFreeConnection);
-  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1"), 0);
+  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1").ValueOr(0), 0);
   one->LogoutAndDetachFromFileServer("FS1", 0);
-  EXPECT_EQ(Login(*two, "ADMIN", "Secret"), 0);
+  EXPECT_EQ(Login(*two, "ADMIN", "Secret"), kDone);
 }
 
 TEST(EmulatedNetwork, ACrashedWorkstationsSlotComesBackAtItsNextAttach) {
   TempNetwork network(2);
   {
     const auto one = network.Workstation(1);
-    ASSERT_EQ(Login(*one, "ADMIN", "Secret"), 0);
+    ASSERT_EQ(Login(*one, "ADMIN", "Secret"), kDone);
   }
   // The crash (or a reboot clearing the runtime directory) loses the state, not the table.
   fs::remove(network.StateDir(1) / "STATE");
   const auto two = network.Workstation(2);
-  ASSERT_EQ(Login(*two, "GUEST", ""), 0);
-  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1"), 2);
+  ASSERT_EQ(Login(*two, "GUEST", ""), kDone);
+  EXPECT_EQ(two->GetConnectionNumberOnServer("FS1").ValueOr(0), 2);
   const auto one = network.Workstation(1);
-  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), 0);
-  EXPECT_EQ(one->GetConnectionNumberOnServer("FS1"), 1);
+  ASSERT_EQ(Login(*one, "ADMIN", "Secret"), kDone);
+  EXPECT_EQ(one->GetConnectionNumberOnServer("FS1").ValueOr(0), 1);
   EXPECT_EQ(one->Table(*one->Config().Server("FS1"))->slots.size(), 2u);
 }
 
@@ -460,9 +469,10 @@ TEST(EmulatedNetwork, UnreadableFilesFailTheOperationAndStayAsTheyWere) {
     const auto station = network.Workstation(1);
     const fs::path file = c.file(network);
     network.Dir().MakeFile(fs::relative(file, network.Dir().Path()), c.content);
-    EXPECT_EQ(Login(*station, "ADMIN", "Secret"), kNetworkFailure) << c.what;
-    EXPECT_NE(station->Problem().find(file.string() + ":"), std::string::npos)
-        << c.what << ": " << station->Problem();
+    const NetOutcome failed = Login(*station, "ADMIN", "Secret");
+    EXPECT_EQ(failed, kNetworkFailure) << c.what;
+    EXPECT_NE(failed.problem.find(file.string() + ":"), std::string::npos)
+        << c.what << ": " << failed.problem;
     EXPECT_EQ(ReadAll(file), c.content) << c.what;
   }
 }
@@ -474,9 +484,10 @@ TEST(EmulatedNetwork, ARefusedStateDirectoryFailsEveryOperation) {
   const std::string refused = options.stateDir.string() + ": others may write the state directory";
   EmulatedNetwork station(std::move(options));
   EXPECT_EQ(station.StateProblem(), refused);
-  EXPECT_EQ(Login(station, "ADMIN", "Secret"), kNetworkFailure);
-  EXPECT_EQ(station.Problem(), refused);
-  EXPECT_EQ(station.GetConnectionNumberOnServer("FS1"), 0);
+  const NetOutcome failed = Login(station, "ADMIN", "Secret");
+  EXPECT_EQ(failed, kNetworkFailure);
+  EXPECT_EQ(failed.problem, refused);
+  EXPECT_EQ(station.GetConnectionNumberOnServer("FS1").ValueOr(0), 0);
   EXPECT_EQ(station.MapDrive('Y', "SYS:LOGIN", "FS1", true), kNetworkFailure);
   EXPECT_TRUE(station.Drives().empty());
 }
@@ -495,7 +506,7 @@ TEST(EmulatedNetwork, AStateDirectorySwappedForALinkIsNeverUsed) {
   options.stateDir = network.Dir().Path() / "state";
   fs::rename(real, options.stateDir);
   EmulatedNetwork me(options);
-  ASSERT_EQ(Login(me, "GUEST", ""), 0);
+  ASSERT_EQ(Login(me, "GUEST", ""), kDone);
   const fs::path link = network.Dir().Path() / "link";
   fs::create_directory_symlink(theirs, link);
   std::atomic<bool> stop{false};
@@ -528,9 +539,9 @@ TEST(EmulatedNetwork, ALinkInsideLoginDoesNotLeadAnAttachedConnectionOut) {
   const auto me = network.Workstation(1);
   ASSERT_EQ(Login(*me, "ADMIN", "wrong"), kBadPassword);  // attached, not logged in
   EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\TOAPPS", "FS1", true), kInvalidPath);
-  EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\SUB", "FS1", true), 0);
-  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), 0);
-  EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\TOAPPS", "FS1", true), 0);
+  EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\SUB", "FS1", true), kDone);
+  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), kDone);
+  EXPECT_EQ(me->MapDrive('X', "SYS:LOGIN\\TOAPPS", "FS1", true), kDone);
 }
 
 TEST(EmulatedNetwork, ANewPasswordKeepsEveryOtherLineOfTheBindery) {
@@ -540,13 +551,13 @@ TEST(EmulatedNetwork, ANewPasswordKeepsEveryOtherLineOfTheBindery) {
   const std::string before = "# users of FS1\n" + admin + "\n\n# the clerks\r\nguest:\r\nZED:\n";
   network.Dir().MakeFile("fs1.bindery", before);
   const auto me = network.Workstation(1);
-  ASSERT_EQ(me->SetPassword("FS1", "GUEST", "", "Clerk"), 0);
+  ASSERT_EQ(me->SetPassword("FS1", "GUEST", "", "Clerk"), kDone);
   const std::string after = ReadAll(network.Bindery());
   const std::size_t at = after.find("guest:$y$");
   ASSERT_NE(at, std::string::npos) << after;
   const std::size_t end = after.find('\r', at);
   EXPECT_EQ(after.substr(0, at) + "guest:" + after.substr(end), before) << after;
-  EXPECT_EQ(Login(*me, "GUEST", "clerk"), 0);
+  EXPECT_EQ(Login(*me, "GUEST", "clerk"), kDone);
 }
 
 }  // namespace

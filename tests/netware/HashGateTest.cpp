@@ -68,7 +68,8 @@ TEST(HashGate, AtMostOneCheckARangeIsInsideAtOnce) {
   for (const pid_t child : children) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "child " << child << ", status " << status;
   }
   EXPECT_EQ(counts->ungated.load(), 0);
   EXPECT_GE(counts->most.load(), 1);

@@ -66,7 +66,7 @@ class Helper : public testing::Test {
   HelperAnswer Send(const std::string& request) {
     std::string problem;
     const auto text = RunHelper(kHelper, request, problem);
-    if (!text) return {kNetworkFailure, 0, "", problem};
+    if (!text) return {{kNetworkFailure, problem}, 0, ""};
     return ParseHelperAnswer(*text);
   }
   ConnectionTable Table() { return ParseConnectionTable(FileText(network_.Table()), "table"); }
@@ -94,7 +94,7 @@ TEST_F(Helper, TheLaunchersClientWorksTheServerThroughIt) {
   std::uint16_t slot = 0;
   std::string as;
   EXPECT_EQ(client->AutoLogin("ADMIN", OT_User, "wrong", "FS1", slot, as, false), kBadPassword);
-  EXPECT_EQ(client->AutoLogin("ADMIN", OT_User, "Secret", "FS1", slot, as, false), 0);
+  EXPECT_EQ(client->AutoLogin("ADMIN", OT_User, "Secret", "FS1", slot, as, false), kDone);
   EXPECT_EQ(slot, 1);
   EXPECT_EQ(as, "ADMIN");
   // The slot records this process: the helper took it from its parent.
@@ -102,11 +102,11 @@ TEST_F(Helper, TheLaunchersClientWorksTheServerThroughIt) {
   EXPECT_EQ(State().connections[0].users, std::vector<ProcessId>{ThisProcess()});
   EXPECT_EQ(Table().slots.at(0).user, "ADMIN");
   std::uint8_t handle = 0;
-  EXPECT_EQ(client->MapDrive('Y', "SYS:APPS", "FS1", handle, false, true), 0);
+  EXPECT_EQ(client->MapDrive('Y', "SYS:APPS", "FS1", handle, false, true), kDone);
   EXPECT_EQ(handle, 25);
   ASSERT_EQ(host->Drives().size(), 1u);
   EXPECT_EQ(host->Drives()[0].letter, 'Y');
-  EXPECT_EQ(client->DeleteDriveMapping(handle, 'Q'), 0);
+  EXPECT_EQ(client->DeleteDriveMapping(handle, 'Q'), kDone);
   EXPECT_TRUE(host->Drives().empty());
   client->LogoutAndDetachFromFileServer("FS1", slot);
   EXPECT_EQ(client->GetConnectionNumberOnServer("FS1"), 0);
@@ -118,8 +118,9 @@ TEST_F(Helper, AHelperThatCannotRunFailsEveryOperationWithTheReason) {
   HelperClient client("/nowhere/lrnet");
   std::uint16_t slot = 0;
   std::string as;
-  EXPECT_EQ(client.AutoLogin("ADMIN", OT_User, "Secret", "FS1", slot, as, false), kNetworkFailure);
-  EXPECT_EQ(client.Problem(), "cannot run /nowhere/lrnet: No such file or directory");
+  const NetOutcome login = client.AutoLogin("ADMIN", OT_User, "Secret", "FS1", slot, as, false);
+  EXPECT_EQ(login, kNetworkFailure);
+  EXPECT_EQ(login.problem, "cannot run /nowhere/lrnet: No such file or directory");
   EXPECT_FALSE(client.FileServerExists("FS1"));
 }
 
@@ -129,7 +130,7 @@ TEST_F(Helper, RefusesForgedRequests) {
   const auto other = network_.Workstation(2);
   std::uint16_t slot = 0;
   std::string as;
-  ASSERT_EQ(other->AutoLogin("GUEST", "", "FS1", slot, as, false), 0);
+  ASSERT_EQ(other->AutoLogin("GUEST", "", "FS1", slot, as, false), kDone);
   ASSERT_EQ(Ask("LOGIN", {"ADMIN", "Secret", "FS1", "ASK"}).number, 2);
   const std::string table = FileText(network_.Table());
   const std::string state = FileText(network_.StateDir(1) / "STATE");
@@ -140,15 +141,15 @@ TEST_F(Helper, RefusesForgedRequests) {
     return text + "\nEND 1\n";
   };
   const std::string init = FormatProcessId(ProcessId{1, 0});
-  const testsupport::CaseTable<std::string, std::uint16_t> cases = {
+  const testsupport::CaseTable<std::string, CompletionCode> cases = {
       // Speaking for another process: init, or this one with another start.
       {request({"LOGOUT", init, "FS1", "0"}), kNetworkFailure},
       {request({"LOGOUT", std::to_string(::getpid()) + ".1", "FS1", "0"}), kNetworkFailure},
       // A slot not its own: the other workstation's connection number.
-      {request({"LOGOUT", self, "FS1", "1"}), 0},
+      {request({"LOGOUT", self, "FS1", "1"}), kDone},
       // Server paths outside the configuration or the volume.
       {request({"MAP", self, "Y", "SYS:..\\..\\..\\etc", "FS1", "ROOTED"}), kInvalidPath},
-      {request({"MAP", self, "Y", "SYS:APPS\\..\\..", "FS1", "ROOTED"}), 0},
+      {request({"MAP", self, "Y", "SYS:APPS\\..\\..", "FS1", "ROOTED"}), kDone},
       {request({"MAP", self, "Y", "FS2/SYS:APPS", "FS1", "ROOTED"}), kInvalidPath},
       {request({"MAP", self, "Y", "ETC:", "FS1", "ROOTED"}), kNoSuchVolume},
       {request({"MAP", self, "Y", "/etc", "FS1", "ROOTED"}), kInvalidPath},
@@ -165,14 +166,15 @@ TEST_F(Helper, RefusesForgedRequests) {
       {request({"DONE", self}) + request({"KEEP", self}), kNetworkFailure},
       {std::string(20000, 'x'), kNetworkFailure},
   };
-  testsupport::ExpectEachCase(cases, [&](const std::string& text) { return Send(text).code; });
+  testsupport::ExpectEachCase(cases,
+                              [&](const std::string& text) { return Send(text).outcome.code; });
   ASSERT_EQ(Table().slots.size(), 2u);
   EXPECT_EQ(Table().slots[0].user, "GUEST");
   EXPECT_EQ(Table().slots[1].user, "ADMIN");
   // The one mapping allowed stayed inside the volume: SYS:APPS\..\.. is the volume's root.
   ASSERT_EQ(State().mappings.size(), 1u);
   EXPECT_EQ(State().mappings[0].directory, fs::canonical(network_.Dir().Path() / "fs1/sys"));
-  EXPECT_EQ(Ask("UNMAP", {"Y"}).code, 0);
+  EXPECT_EQ(Ask("UNMAP", {"Y"}).outcome, kDone);
   EXPECT_EQ(FileText(network_.Table()), table);
 }
 
@@ -185,16 +187,17 @@ TEST_F(Helper, AnotherUsersStateFolderIsRefused) {
   ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
   const Setting state("LANROVER_STATE", theirs.string());
   const HelperAnswer answer = Ask("LOGIN", {"ADMIN", "Secret", "FS1", "ASK"});
-  EXPECT_EQ(answer.code, kNetworkFailure);
-  EXPECT_EQ(answer.problem, theirs.string() + ": the state directory belongs to another user");
+  EXPECT_EQ(answer.outcome, kNetworkFailure);
+  EXPECT_EQ(answer.outcome.problem,
+            theirs.string() + ": the state directory belongs to another user");
   EXPECT_FALSE(fs::exists(network_.Table()));
 }
 
 TEST_F(Helper, SaysWhyARequestIsRefused) {
   const std::string init = FormatProcessId(ProcessId{1, 0});
-  EXPECT_EQ(Send(FormatHelperRequest({"DONE", {1, 0}, {}})).problem,
+  EXPECT_EQ(Send(FormatHelperRequest({"DONE", {1, 0}, {}})).outcome.problem,
             "a request lrnet refuses: the launcher it names is not the process that runs it");
-  EXPECT_EQ(Send("garbage\n").problem,
+  EXPECT_EQ(Send("garbage\n").outcome.problem,
             "a request lrnet refuses: lrnet request:1: not a REQUEST file");
 }
 

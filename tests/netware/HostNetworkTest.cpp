@@ -33,18 +33,18 @@ TEST(HostNetwork, TheLaunchersClientWorksTheNetworkOfNetCfg) {
   std::uint16_t slot = 0;
   std::string as;
   EXPECT_EQ(client->AutoLogin("ADMIN", 2, "Secret", "FS1", slot, as, false), kNoSuchObject);
-  EXPECT_EQ(client->AutoLogin("ADMIN", OT_User, "Secret", "FS1", slot, as, false), 0);
+  EXPECT_EQ(client->AutoLogin("ADMIN", OT_User, "Secret", "FS1", slot, as, false), kDone);
   EXPECT_EQ(slot, 1);
   EXPECT_EQ(as, "ADMIN");
   std::uint8_t handle = 0;
-  EXPECT_EQ(client->MapDrive('Y', "SYS:APPS", "FS1", handle, false, true), 0);
+  EXPECT_EQ(client->MapDrive('Y', "SYS:APPS", "FS1", handle, false, true), kDone);
   EXPECT_NE(handle, 0);
   ASSERT_EQ(host->Drives().size(), 1u);
   EXPECT_EQ(host->Drives()[0].letter, 'Y');
-  EXPECT_EQ(client->DeleteDriveMapping(0, 'Y'), 0);
+  EXPECT_EQ(client->DeleteDriveMapping(0, 'Y'), kDone);
   EXPECT_TRUE(host->Drives().empty());
-  EXPECT_EQ(client->MapDrive('X', "SYS:APPS", "FS1", handle, false, true), 0);
-  EXPECT_EQ(client->DeleteDriveMapping(handle, 'Q'), 0);  // the handle finds X:
+  EXPECT_EQ(client->MapDrive('X', "SYS:APPS", "FS1", handle, false, true), kDone);
+  EXPECT_EQ(client->DeleteDriveMapping(handle, 'Q'), kDone);  // the handle finds X:
   EXPECT_TRUE(host->Drives().empty());
   client->LogoutAndDetachFromFileServer("FS1", slot);
   EXPECT_EQ(client->GetConnectionNumberOnServer("FS1"), 0);
@@ -97,7 +97,7 @@ TEST(HostNetwork, TheStateDirectoryIsMadeOnlyWhenStateIsFirstWritten) {
   EXPECT_FALSE(fs::exists(state));
   std::uint16_t slot = 0;
   std::string as;
-  ASSERT_EQ(client->AutoLogin("GUEST", OT_User, "", "FS1", slot, as, false), 0);
+  ASSERT_EQ(client->AutoLogin("GUEST", OT_User, "", "FS1", slot, as, false), kDone);
   struct stat info {};
   ASSERT_EQ(::lstat(state.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -10,6 +10,7 @@
 
 #include "platform/netware/EmulatedNetwork.h"
 #include "platform/netware/LiveProcess.h"
+#include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
 #include "support/TempNetwork.h"
 
@@ -78,7 +79,7 @@ struct Step {
   FileUse expected;
 };
 
-std::uint16_t Login(EmulatedNetwork& network) {
+NetOutcome Login(EmulatedNetwork& network) {
   std::uint16_t slot = 0;
   std::string as;
   return network.AutoLogin("ADMIN", "Secret", "FS1", slot, as, false);
@@ -90,10 +91,11 @@ std::vector<Step> ServerSet(const FileUse& unchangedTable) {
   };
   return {
       {"connection",
-       [](EmulatedNetwork& n) { EXPECT_EQ(n.GetConnectionNumberOnServer("FS1"), 0); },
+       [](EmulatedNetwork& n) { EXPECT_EQ(n.GetConnectionNumberOnServer("FS1").ValueOr(1), 0); },
        {1, 1, 0, 0}},
-      {"login", [](EmulatedNetwork& n) { EXPECT_EQ(Login(n), 0); }, {1, 1, 1, 2}},
-      {"map", [](EmulatedNetwork& n) { EXPECT_EQ(n.MapDrive('Y', "SYS:APPS", "FS1", false), 0); },
+      {"login", [](EmulatedNetwork& n) { EXPECT_EQ(Login(n), kDone); }, {1, 1, 1, 2}},
+      {"map",
+       [](EmulatedNetwork& n) { EXPECT_EQ(n.MapDrive('Y', "SYS:APPS", "FS1", false), kDone); },
        cost(0, 1)},
       {"the program's drive list", [](EmulatedNetwork& n) { EXPECT_TRUE(n.State()); }, cost(0, 0)},
       {"the program's drive path",
@@ -102,7 +104,8 @@ std::vector<Step> ServerSet(const FileUse& unchangedTable) {
          EXPECT_EQ(n.Drives().size(), 1u);
        },
        cost(0, 0)},
-      {"unmap", [](EmulatedNetwork& n) { EXPECT_EQ(n.DeleteDriveMapping('Y'), 0); }, cost(0, 1)},
+      {"unmap", [](EmulatedNetwork& n) { EXPECT_EQ(n.DeleteDriveMapping('Y'), kDone); },
+       cost(0, 1)},
       {"logout",
        [](EmulatedNetwork& n) { n.LogoutAndDetachFromFileServer("FS1", 1); },
        {1, 1, 1, 2}},
@@ -159,17 +162,17 @@ TEST(NetTransaction, TheTableGoesFirstForANewSlotAndTheStateFirstForAnEndedOne) 
   const std::vector<std::string> end = {"STATE", "fs1.bindery.connections", "let go"};
   {
     EmulatedNetwork user(network.Options(1));
-    ASSERT_EQ(Login(user), 0);
+    ASSERT_EQ(Login(user), kDone);
     EXPECT_EQ(std::exchange(order, {}), login) << "the user's login";
     user.LogoutAndDetachFromFileServer("FS1", 0);
     EXPECT_EQ(std::exchange(order, {}), end) << "the user's logout";
   }
   EmulatedNetwork launcher(LauncherOptions(network));
-  ASSERT_EQ(Login(launcher), 0);
+  ASSERT_EQ(Login(launcher), kDone);
   EXPECT_EQ(std::exchange(order, {}), login) << "a launcher's login";
   launcher.Done();
   EXPECT_EQ(std::exchange(order, {}), end) << "the launcher's last use";
-  ASSERT_EQ(Login(launcher), 0);
+  ASSERT_EQ(Login(launcher), kDone);
   order.clear();
   EmulatedNetwork::Options after = network.Options(1);
   after.alive = [](const ProcessId&) { return false; };
@@ -188,14 +191,14 @@ TEST(NetTransaction, WhatAnotherProcessReplacedIsReadAgain) {
   EmulatedNetwork first(network.Options(1));
   EmulatedNetwork same(network.Options(1));
   const auto other = network.Workstation(2);
-  ASSERT_EQ(Login(first), 0);
+  ASSERT_EQ(Login(first), kDone);
   ASSERT_TRUE(first.State());
-  ASSERT_EQ(Login(*other), 0);
+  ASSERT_EQ(Login(*other), kDone);
   const auto table = first.Table(*first.Config().Server("FS1"));
   ASSERT_TRUE(table);
   EXPECT_EQ(table->slots.size(), 2u);
   EXPECT_TRUE(first.Drives().empty());
-  ASSERT_EQ(same.MapDrive('Y', "SYS:APPS", "FS1", false), 0);
+  ASSERT_EQ(same.MapDrive('Y', "SYS:APPS", "FS1", false), kDone);
   EXPECT_EQ(first.Drives().size(), 1u);
   other->LogoutAndDetachFromFileServer("FS1", 0);
   EXPECT_EQ(first.Table(*first.Config().Server("FS1"))->slots.size(), 1u);

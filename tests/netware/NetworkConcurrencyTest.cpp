@@ -120,7 +120,7 @@ bool Parses(const fs::path& file, Parse parse) {
   }
 }
 
-std::uint16_t Login(EmulatedNetwork& network) {
+NetOutcome Login(EmulatedNetwork& network) {
   std::uint16_t slot = 0;
   std::string as;
   return network.AutoLogin("GUEST", "", "FS1", slot, as, false);
@@ -131,7 +131,7 @@ TEST(NetworkConcurrency, FiftyProcessesMappingAndUnmappingLoseNoMapping) {
   const std::string letters = "ABDEFGHIJKLMNOPQRSTUVWXYZ";  // every letter but the local C:
   TempNetwork network(10, NetworkPlace{TheHosts().first, {}});
   for (int station = 1; station <= 2; ++station) {
-    ASSERT_EQ(Login(*network.Workstation(station)), 0);
+    ASSERT_EQ(Login(*network.Workstation(station)), kDone) << "workstation " << station;
   }
   std::vector<std::function<int()>> works;
   for (int station = 1; station <= 2; ++station) {
@@ -140,7 +140,7 @@ TEST(NetworkConcurrency, FiftyProcessesMappingAndUnmappingLoseNoMapping) {
         const auto me = network.Workstation(station);
         for (int round = 0; round < kRounds; ++round) {
           const bool data = (round + letter) % 2 == 0;
-          if (me->MapDrive(letter, data ? "DATA:" : "SYS:APPS\\WP", "FS1", true) != 0) {
+          if (!me->MapDrive(letter, data ? "DATA:" : "SYS:APPS\\WP", "FS1", true).Ok()) {
             return kChildFailed;
           }
           const auto state = me->State();
@@ -148,7 +148,7 @@ TEST(NetworkConcurrency, FiftyProcessesMappingAndUnmappingLoseNoMapping) {
               (state->Mapping(letter)->volume == "DATA") != data) {
             return kChildLost;
           }
-          if (round + 1 < kRounds && me->DeleteDriveMapping(letter) != 0) return kChildFailed;
+          if (round + 1 < kRounds && !me->DeleteDriveMapping(letter).Ok()) return kChildFailed;
         }
         return kChildDone;
       });
@@ -166,6 +166,7 @@ TEST(NetworkConcurrency, FiftyProcessesMappingAndUnmappingLoseNoMapping) {
   EXPECT_EQ(outcome.done, 50);
   EXPECT_EQ(outcome.torn, 0);
   for (int station = 1; station <= 2; ++station) {
+    SCOPED_TRACE(testing::Message() << "workstation " << station);
     const auto state = network.Workstation(station)->State();
     ASSERT_TRUE(state);
     EXPECT_EQ(state->mappings.size(), letters.size());
@@ -190,15 +191,15 @@ TEST(NetworkConcurrency, TwentyWorkstationsOnTenSlotsLoseNoSlot) {
         std::ofstream(network.StateDir(station) / "figures") << logins << ' ' << full << '\n';
       };
       for (int round = 0; round < kRounds; ++round) {
-        const std::uint16_t code = Login(*me);
-        if (code == kNoFreeConnection) {
+        const NetOutcome login = Login(*me);
+        if (login == kNoFreeConnection) {
           ++full;
           tell();
           continue;
         }
-        if (code != 0) return kChildFailed;
+        if (!login.Ok()) return kChildFailed;
         ++logins;
-        const int slot = me->GetConnectionNumberOnServer("FS1");
+        const int slot = me->GetConnectionNumberOnServer("FS1").ValueOr(0);
         // The slot stays this workstation's while it holds it, however the others come and go.
         for (int look = 0; look < kLooks; ++look) {
           const auto table = me->Table(server);
@@ -209,7 +210,7 @@ TEST(NetworkConcurrency, TwentyWorkstationsOnTenSlotsLoseNoSlot) {
         }
         me->LogoutAndDetachFromFileServer("FS1", 0);
         const auto table = me->Table(server);
-        if (!table || me->GetConnectionNumberOnServer("FS1") != 0 ||
+        if (!table || me->GetConnectionNumberOnServer("FS1").ValueOr(0) != 0 ||
             (table->Find(slot) != nullptr &&
              table->Find(slot)->holder.station == network.StateDir(station).string())) {
           return kChildLost;
@@ -272,8 +273,8 @@ TEST(NetworkConcurrency, TwoHostsOfEightWorkstationsOnSixSlotsLoseNothing) {
       const std::string self = network.StateDir(station).string();
       int logins = 0;
       int full = 0;
-      const auto fail = [&](const std::string& what) {
-        std::cerr << host(station) << " ws" << station << ": " << what << ": " << me->Problem()
+      const auto fail = [&](const std::string& what, const NetOutcome& outcome) {
+        std::cerr << host(station) << " ws" << station << ": " << what << ": " << outcome.problem
                   << '\n';
         return kChildFailed;
       };
@@ -283,27 +284,31 @@ TEST(NetworkConcurrency, TwoHostsOfEightWorkstationsOnSixSlotsLoseNothing) {
       };
       for (int round = 0; round < kRounds; ++round) {
         std::ofstream(figures(station)) << logins << ' ' << full << '\n';
-        const std::uint16_t code = Login(*me);
-        if (code == kNoFreeConnection) {
+        const NetOutcome login = Login(*me);
+        if (login == kNoFreeConnection) {
           ++full;
           continue;
         }
-        if (code != 0) return fail("login gave " + std::to_string(code));
+        if (!login.Ok()) return fail("login gave " + std::to_string(Number(login.code)), login);
         ++logins;
-        const int slot = me->GetConnectionNumberOnServer("FS1");
-        if (me->MapDrive('X', "SYS:APPS", "FS1", true) != 0) return fail("map");
+        const int slot = me->GetConnectionNumberOnServer("FS1").ValueOr(0);
+        if (const NetOutcome map = me->MapDrive('X', "SYS:APPS", "FS1", true); !map.Ok()) {
+          return fail("map", map);
+        }
         const auto state = me->State();
         const auto table = me->Table(server);
-        if (!state || !table) return fail("check");
+        if (!state || !table) return fail("check", !state ? state.Outcome() : table.Outcome());
         if (state->Mapping('X') == nullptr || table->Find(slot) == nullptr ||
             table->Find(slot)->holder.station != self || table->Find(slot)->user != "GUEST") {
           return lost("the slot or the mapping after the map");
         }
-        if (me->DeleteDriveMapping('X') != 0) return fail("unmap");
-        me->LogoutAndDetachFromFileServer("FS1", 0);
+        if (const NetOutcome unmap = me->DeleteDriveMapping('X'); !unmap.Ok()) {
+          return fail("unmap", unmap);
+        }
+        const NetOutcome logout = me->LogoutAndDetachFromFileServer("FS1", 0);
         const auto after = me->Table(server);
-        if (!after || !me->Problem().empty()) return fail("logout");
-        if (me->GetConnectionNumberOnServer("FS1") != 0 ||
+        if (!after || !logout.Ok()) return fail("logout", !after ? after.Outcome() : logout);
+        if (me->GetConnectionNumberOnServer("FS1").ValueOr(0) != 0 ||
             (after->Find(slot) != nullptr && after->Find(slot)->holder.station == self)) {
           return lost("the slot after the logout");
         }
@@ -319,7 +324,7 @@ TEST(NetworkConcurrency, TwoHostsOfEightWorkstationsOnSixSlotsLoseNothing) {
   const Outcome outcome = RunAtOnce(works, [&] {
     const auto table = watcher->Table(watched);
     if (!table) {
-      std::cerr << "torn: " << watcher->Problem() << '\n';
+      std::cerr << "torn: " << table.Outcome().problem << '\n';
       return false;
     }
     mostTaken = std::max<long>(mostTaken, static_cast<long>(table->slots.size()));
@@ -349,7 +354,7 @@ TEST(NetworkConcurrency, TwoHostsOfEightWorkstationsOnSixSlotsLoseNothing) {
   for (const fs::path& view : {fs::path(), hosts.second}) {
     const auto looker = network.Workstation(1, view, "host1");
     const auto table = looker->Table(*looker->Config().Server("FS1"));
-    ASSERT_TRUE(table) << looker->Problem();
+    ASSERT_TRUE(table) << table.Outcome();
     EXPECT_TRUE(table->slots.empty()) << "seen through " << view;
   }
 }
@@ -366,9 +371,10 @@ Outcome LogInAtOnce(const TempNetwork& network, const Hosts& hosts, int stations
                                           second ? "host2" : "host1");
       std::uint16_t slot = 0;
       std::string as;
-      const std::uint16_t code = me->AutoLogin(user(station), "Secret", "FS1", slot, as, false);
-      if (code != 0) {
-        std::cerr << "ws" << station << ": login gave " << code << ": " << me->Problem() << '\n';
+      const NetOutcome login = me->AutoLogin(user(station), "Secret", "FS1", slot, as, false);
+      if (!login.Ok()) {
+        std::cerr << "ws" << station << ": login gave " << Number(login.code) << ": "
+                  << login.problem << '\n';
         return kChildFailed;
       }
       return as == NetName(user(station)) ? kChildDone : kChildLost;
@@ -380,7 +386,7 @@ Outcome LogInAtOnce(const TempNetwork& network, const Hosts& hosts, int stations
 void ExpectEverySlotTaken(const TempNetwork& network, int stations) {
   const auto looker = network.Workstation(1);
   const auto table = looker->Table(*looker->Config().Server("FS1"));
-  ASSERT_TRUE(table) << looker->Problem();
+  ASSERT_TRUE(table) << table.Outcome();
   EXPECT_EQ(table->Taken(stations), stations);
 }
 
@@ -392,6 +398,7 @@ TEST(NetworkConcurrency, WorkstationsLoggingInAtOnceAllGetTheirSlot) {
   std::vector<int> crowds = {50, 200};
   if (!hosts.second.empty()) crowds.push_back(1000);
   for (const int stations : crowds) {
+    SCOPED_TRACE(testing::Message() << stations << " workstations");
     const TempNetwork network(stations, NetworkPlace{hosts.first, hosts.states});
     const Outcome outcome = LogInAtOnce(network, hosts, stations, [](int) { return "ADMIN"; });
     std::cout << "logins: " << stations

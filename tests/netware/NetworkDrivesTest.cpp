@@ -23,8 +23,8 @@ struct Station {
   void LogInAndMap(char letter, const std::string& path) {
     std::uint16_t slot = 0;
     std::string as;
-    ASSERT_EQ(host.Network().AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), 0);
-    ASSERT_EQ(host.Network().MapDrive(letter, path, "FS1", true), 0);
+    ASSERT_EQ(host.Network().AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), kDone);
+    ASSERT_EQ(host.Network().MapDrive(letter, path, "FS1", true), kDone);
   }
 
   HostNetwork host;
@@ -88,7 +88,7 @@ TEST_F(NetworkDrives, AMappingMadeOrRemovedElsewhereIsSeenAtOnce) {
   utility.LogInAndMap('X', "DATA:");
   EXPECT_TRUE(launcher.dos.ValidDrive('X'));
   launcher.dos.SelectDrive('X');
-  ASSERT_EQ(utility.host.Network().DeleteDriveMapping('X'), 0);
+  ASSERT_EQ(utility.host.Network().DeleteDriveMapping('X'), kDone);
   EXPECT_FALSE(launcher.dos.ValidDrive('X'));
   EXPECT_FALSE(launcher.dos.IsDirectory("X:\\"));
 }
@@ -97,8 +97,8 @@ TEST_F(NetworkDrives, ADriveThatIsNotRootedStartsAtItsPathAndReachesTheVolume) {
   Station station(network_);
   std::uint16_t slot = 0;
   std::string as;
-  ASSERT_EQ(station.host.Network().AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), 0);
-  ASSERT_EQ(station.host.Network().MapDrive('W', "SYS:APPS\\WP", "FS1", false), 0);
+  ASSERT_EQ(station.host.Network().AutoLogin("ADMIN", "Secret", "FS1", slot, as, false), kDone);
+  ASSERT_EQ(station.host.Network().MapDrive('W', "SYS:APPS\\WP", "FS1", false), kDone);
   EXPECT_EQ(station.dos.CurrentDirectory('W'), "W:\\APPS\\WP");
   EXPECT_TRUE(station.dos.ExistFile("W:\\LOGIN\\LOGIN.EXE"));
 }
@@ -111,6 +111,7 @@ TEST_F(NetworkDrives, ADriveStaysBeneathItsRootAndLoginWhateverIsSwappedInLater)
     bool rooted;
   };
   for (const Case& c : {Case{"rooted", true}, Case{"not rooted", false}}) {
+    SCOPED_TRACE(c.what);
     testsupport::TempNetwork network;
     network.Dir().MakeFile("fs1/sys/APPS/SHOWRUN", "program");
     network.Dir().MakeDir("fs1/sys/LOGIN/SUB");
@@ -119,7 +120,7 @@ TEST_F(NetworkDrives, ADriveStaysBeneathItsRootAndLoginWhateverIsSwappedInLater)
     std::string as;
     ASSERT_EQ(station.host.Network().AutoLogin("ADMIN", "wrong", "FS1", slot, as, false),
               netware::kBadPassword);
-    ASSERT_EQ(station.host.Network().MapDrive('Y', "SYS:LOGIN\\SUB", "FS1", c.rooted), 0);
+    ASSERT_EQ(station.host.Network().MapDrive('Y', "SYS:LOGIN\\SUB", "FS1", c.rooted), kDone);
     const std::string sub = c.rooted ? "Y:\\" : "Y:\\LOGIN\\SUB\\";
     dos::HeldDirectory held;
     ASSERT_EQ(station.dos.OpenDirectory(sub, held), dos::kNoError) << c.what;

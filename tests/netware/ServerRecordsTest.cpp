@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 using testsupport::FileText;
 using testsupport::TempNetwork;
 
-std::uint16_t Login(EmulatedNetwork& network, const std::string& user, const std::string& password,
-                    std::string* as = nullptr) {
+NetOutcome Login(EmulatedNetwork& network, const std::string& user, const std::string& password,
+                 std::string* as = nullptr) {
   std::uint16_t slot = 0;
   std::string name;
-  const std::uint16_t code = network.AutoLogin(user, password, "FS1", slot, name, false);
+  NetOutcome outcome = network.AutoLogin(user, password, "FS1", slot, name, false);
   if (as != nullptr) *as = name;
-  return code;
+  return outcome;
 }
 
 mode_t Bits(const fs::path& file) {
@@ -71,13 +71,13 @@ TEST(ServerRecords, AForgedLoginInTheStateGivesNoRightOfALogin) {
                 .connections.front()
                 .user,
             "");
-  EXPECT_EQ(me->MapDrive('Y', "SYS:LOGIN", "FS1", true), 0);
+  EXPECT_EQ(me->MapDrive('Y', "SYS:LOGIN", "FS1", true), kDone);
 }
 
 TEST(ServerRecords, AnUnreadableTableFailsAMappingInsteadOfTrustingTheState) {
   TempNetwork network;
   const auto me = network.Workstation(1);
-  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), kDone);
   network.Dir().MakeFile("fs1.bindery.connections", "garbage\n");
   EXPECT_EQ(me->MapDrive('Y', "SYS:APPS", "FS1", true), kNetworkFailure);
 }
@@ -86,10 +86,10 @@ TEST(ServerRecords, FilesMadeBesideTheBinderyAreNeverWiderThanItsGroup) {
   TempNetwork network;
   ::chmod(network.Bindery().c_str(), 0666);
   const auto me = network.Workstation(1);
-  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), kDone);
   EXPECT_EQ(Bits(network.Table()), 0660u);
   EXPECT_EQ(Bits(network.Dir().Path() / "fs1.bindery.lock"), 0660u);
-  ASSERT_EQ(me->SetPassword("FS1", "GUEST", "", "Clerk"), 0);
+  ASSERT_EQ(me->SetPassword("FS1", "GUEST", "", "Clerk"), kDone);
   EXPECT_EQ(Bits(network.Bindery()), 0660u);
 }
 
@@ -100,7 +100,7 @@ TEST(ServerRecords, ALockMadeInAGroupFolderIsTheGroupsFromTheStart) {
   ::chmod(network.Bindery().c_str(), 0600);
   ::chmod(network.Dir().Path().c_str(), 02775);
   const auto me = network.Workstation(1);
-  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), kDone);
   EXPECT_EQ(Bits(network.Dir().Path() / "fs1.bindery.lock"), 0660u);
   EXPECT_EQ(Bits(network.Table()), 0600u);
 }
@@ -128,7 +128,7 @@ TEST(ServerRecords, AStateFolderMovedAwayDuringALookFreesNoSlot) {
   constexpr int kRounds = 5000;
   TempNetwork network;
   const auto me = network.Workstation(1);
-  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(Login(*me, "ADMIN", "Secret"), kDone);
   const fs::path dir = network.StateDir(1);
   const fs::path away = network.Dir().Path() / "away";
   std::atomic<bool> stop{false};

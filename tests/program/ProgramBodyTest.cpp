@@ -417,7 +417,7 @@ TEST(ProgramBody, ColourSwitchesOverrideTheDisplay) {
     world.MakeSet("ALPHA.SET", "Alpha");
     world.console.PushKey(crt::kKeyEsc);
     EXPECT_EQ(world.Run(c.args), 0);
-    EXPECT_EQ(world.crt.DefColorChoice, c.choice);
+    EXPECT_EQ(world.crt.UseColor(), c.choice == crt::ColorChoice::ForceColor);
   }
 }
 

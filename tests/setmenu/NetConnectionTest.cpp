@@ -74,12 +74,12 @@ TEST_F(NetConnectionTest, DriveLetters) {
 TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
   struct Case {
     std::uint16_t connection;
-    std::uint16_t login;
+    netware::CompletionCode login;
     std::vector<std::string> shown;
   };
   const Case cases[] = {
-      {0, 0, {}},
-      {5, 0, {}},
+      {0, netware::kDone, {}},
+      {5, netware::kDone, {}},
       {0, netware::kNoSuchObject, {"Login Error:"}},
   };
   for (const Case& c : cases) {
@@ -88,7 +88,7 @@ TEST_F(NetConnectionTest, QuickModeShowsOnlyTheLoginError) {
     world.Options(lrQuickMode);
     world.net.script.connection = c.connection;
     world.net.script.login = c.login;
-    if (c.login != 0) world.console.PushKey(crt::kKeyEnter);
+    if (c.login != netware::kDone) world.console.PushKey(crt::kKeyEnter);
     EXPECT_TRUE(world.menu().MakeNetConnection(set).connection);
     EXPECT_EQ(world.Shown(kNotices), c.shown);
     EXPECT_EQ(world.console.Bells(), 0) << "no notice rang";

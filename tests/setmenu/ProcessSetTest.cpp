@@ -237,8 +237,8 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
   struct Case {
     const char* what;
     bool listed;
-    std::uint16_t login;
-    std::uint16_t map;
+    netware::CompletionCode login;
+    netware::CompletionCode map;
     std::vector<std::string> shown;
     const char* reason;
   };
@@ -248,13 +248,13 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
   const Case cases[] = {
       {"server not listed",
        false,
-       0,
-       0,
+       netware::kDone,
+       netware::kDone,
        {"Could Not Attach to File Server"},
        "file server FS1 not listed, completion code 00FC (no such server or user)"},
       {"mapping refused",
        true,
-       0,
+       netware::kDone,
        netware::kInvalidPath,
        {"Attaching for Server FS1", "Mapping Drive Y: ", "Could Not Attach to File Server"},
        "mapping of drive Y: to FS1/SYS:APPS failed, completion code 009C (not an existing "
@@ -272,7 +272,7 @@ TEST_F(ProcessSetTest, FailedConnectionSaysSoAndUndoesWhatItAttached) {
     world.Options(lrSuppressTit | lrExitAfterRun);
     world.drives.Dos().SelectDrive('D');
     // Each key comes after the timed notice before its popup is over.
-    for (int popup = c.login != 0 ? 2 : 1; popup > 0; --popup) {
+    for (int popup = c.login != netware::kDone ? 2 : 1; popup > 0; --popup) {
       world.console.PushPause(std::chrono::seconds(5));
       world.console.PushKey(crt::kKeyEnter);
     }

@@ -79,7 +79,7 @@ TEST(DisplayMainScreen, RowsAndAttributes) {
   };
   for (const auto& tc : cases) {
     MenuWorld m({80, 25}, tc.colorScreen);
-    m.world.crt.DefColorChoice = tc.choice;
+    m.world.crt.TakeColorChoice(tc.choice);
     m.menuer->DisplayMainScreen();
     const std::string title = "L A N R O V E R - " LANROVER_VERSION;
     const std::string keys = "[ENTER] = Run / [ESC] = Exit";
@@ -622,7 +622,7 @@ TEST(ProgramTitleDisplay, LongNameWidensOnlyItsRow) {
 
 TEST(ProgramTitleDisplay, MonoUsesMonoFillAndTheSameBox) {
   MenuWorld m({80, 25}, true, lrQuickMode);
-  m.world.crt.DefColorChoice = crt::ColorChoice::ForceMono;
+  m.world.crt.TakeColorChoice(crt::ColorChoice::ForceMono);
   m.menuer->ProgramTitleDisplay(m.set);
   EXPECT_EQ(m.Attrs(12, 1, 20), Repeat(0x07, 20));
   EXPECT_EQ(m.Attrs(12, 21, 59), Repeat(0x0F, 39));

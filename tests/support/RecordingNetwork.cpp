@@ -29,29 +29,30 @@ class RecordingNetwork::Client : public netware::MiscFuncOBJ {
     Record("GetConnectionNumberOnServer(" + serverName + ")");
     return network_.script.connection;
   }
-  std::uint16_t AutoLogin(const std::string& userName, std::uint16_t objectType,
-                          const std::string& password, const std::string& serverName,
-                          std::uint16_t& connectionId, std::string& loggedInAs,
-                          bool force) override {
+  netware::NetOutcome AutoLogin(const std::string& userName, std::uint16_t objectType,
+                                const std::string& password, const std::string& serverName,
+                                std::uint16_t& connectionId, std::string& loggedInAs,
+                                bool force) override {
     Record("AutoLogin(" + userName + "," + std::to_string(objectType) + "," + password + "," +
            serverName + "," + Flag(force) + ")");
-    connectionId = network_.script.login == 0 ? 1 : 0;
-    loggedInAs = network_.script.login == 0 ? userName : "";
+    connectionId = network_.script.login == netware::kDone ? 1 : 0;
+    loggedInAs = network_.script.login == netware::kDone ? userName : "";
     return network_.script.login;
   }
-  std::uint16_t MapDrive(char letter, const std::string& serverPath, const std::string& serverName,
-                         std::uint8_t& dirHandle, bool permanent, bool rooted) override {
+  netware::NetOutcome MapDrive(char letter, const std::string& serverPath,
+                               const std::string& serverName, std::uint8_t& dirHandle,
+                               bool permanent, bool rooted) override {
     Record("MapDrive(" + std::string(1, letter) + "," + serverPath + "," + serverName + "," +
            std::to_string(dirHandle) + "," + Flag(permanent) + "," + Flag(rooted) + ")");
-    if (network_.script.map != 0) return network_.script.map;
+    if (network_.script.map != netware::kDone) return network_.script.map;
     const fs::path root = network_.VolumeDir(serverPath);
     fs::create_directories(root);
     network_.mapped[letter] = root;
-    return 0;
+    return netware::kDone;
   }
-  std::uint16_t DeleteDriveMapping(std::uint8_t dirHandle, char letter) override {
+  netware::NetOutcome DeleteDriveMapping(std::uint8_t dirHandle, char letter) override {
     Record("DeleteDriveMapping(" + std::to_string(dirHandle) + "," + std::string(1, letter) + ")");
-    return network_.mapped.erase(letter) == 1 ? 0 : netware::kInvalidPath;
+    return network_.mapped.erase(letter) == 1 ? netware::kDone : netware::kInvalidPath;
   }
   void LogoutAndDetachFromFileServer(const std::string& serverName,
                                      std::uint16_t connectionId) override {

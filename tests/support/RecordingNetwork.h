@@ -24,10 +24,10 @@ class RecordingNetwork : public netware::NetworkFactory, public dos::NetworkDriv
  public:
   struct Script {
     bool init = true;
-    std::set<std::string> servers{"FS1"};  // the servers FileServerExists lists
-    std::uint16_t connection = 0;          // GetConnectionNumberOnServer
-    std::uint16_t login = 0;               // AutoLogin
-    std::uint16_t map = 0;                 // MapDrive
+    std::set<std::string> servers{"FS1"};            // the servers FileServerExists lists
+    std::uint16_t connection = 0;                    // GetConnectionNumberOnServer
+    netware::CompletionCode login = netware::kDone;  // AutoLogin
+    netware::CompletionCode map = netware::kDone;    // MapDrive
   };
 
   std::unique_ptr<netware::MiscFuncOBJ> MakeClient() override;

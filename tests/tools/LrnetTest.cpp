@@ -163,6 +163,32 @@ TEST_F(Lrnet, AFaultyNetCfgOrStateDirectoryIsReportedWithFileAndLine) {
       << outcome.err;
 }
 
+// A refusal for the network's own files gives its code and meaning, then what failed.
+TEST_F(Lrnet, AFailureOfTheNetworksFilesSaysWhatFailedAfterItsCode) {
+  const fs::path open = scratch_.MakeDir("open");
+  ::chmod(open.c_str(), 0777);
+  const std::string why = "lrnet: " + open.string() + ": others may write the state directory\n";
+  const std::string failure =
+      "completion code 88FFh (the network's files could not be read or "
+      "written)\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  } steps[] = {
+      {{"login", "FS1", "ADMIN"}, "Secret\n", "lrnet: login to FS1 refused: " + failure + why},
+      {{"map", "Y:", "FS1/SYS:APPS"}, "", "lrnet: cannot map Y:: " + failure + why},
+      {{"logout", "FS1"}, "", why},
+      {{"whoami"}, "", why},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.args[0]);
+    const Outcome outcome = Run(step.args, step.input, "", open.string());
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_NE(outcome.err.find(step.err), std::string::npos) << outcome.err;
+  }
+}
+
 TEST_F(Lrnet, AStateDirectoryIsMadeOnlyWhenStateIsFirstWritten) {
   const fs::path later = scratch_.Path() / "later";
   for (const char* verb : {"whoami", "map", "slist"}) {
@@ -286,7 +312,7 @@ TEST_F(Lrnet, ListsEverySlotAndClearsOneForSupervisor) {
   const auto other = network_.Workstation(2);
   std::uint16_t slot = 0;
   std::string as;
-  ASSERT_EQ(other->AutoLogin("GUEST", "", "FS1", slot, as, false), 0);
+  ASSERT_EQ(other->AutoLogin("GUEST", "", "FS1", slot, as, false), kDone);
   ASSERT_EQ(Run({"login", "FS1", "ADMIN"}, "Secret\n").code, 0);
   Outcome listed = Run({"connections", "FS1"});
   EXPECT_EQ(listed.code, 0) << listed.err;

@@ -64,13 +64,13 @@ Commands::Commands(netware::EmulatedNetwork& network, const dos::DriveTable& loc
       err_(err),
       outIsTerminal_(outIsTerminal) {}
 
-int Commands::Refused(const std::string& what, std::uint16_t code) {
-  err_ << "lrnet: " << text::Shown(what) << ": completion code " << Hex4(code) << "h ("
-       << netware::CompletionMeaning(code) << ")\n";
-  const bool explained = code == netware::kNetworkFailure || code == netware::kServerBusy ||
-                         code == netware::kOutOfMemory;
-  if (explained && !network_.Problem().empty()) {
-    err_ << "lrnet: " << text::Shown(network_.Problem()) << '\n';
+int Commands::Refused(const std::string& what, const netware::NetOutcome& outcome) {
+  err_ << "lrnet: " << text::Shown(what) << ": completion code "
+       << Hex4(netware::Number(outcome.code)) << "h (" << outcome.Meaning() << ")\n";
+  const bool explained = outcome == netware::kNetworkFailure || outcome == netware::kServerBusy ||
+                         outcome == netware::kOutOfMemory;
+  if (explained && !outcome.problem.empty()) {
+    err_ << "lrnet: " << text::Shown(outcome.problem) << '\n';
   }
   return kRefused;
 }
@@ -123,7 +123,7 @@ int Commands::Slist() {
     const auto table = network_.Table(server);
     if (!table) {
       out_ << "up, connection table unreadable\n";
-      err_ << "lrnet: " << text::Shown(network_.Problem()) << '\n';
+      err_ << "lrnet: " << text::Shown(table.Outcome().problem) << '\n';
       result = kRefused;
       continue;
     }
@@ -136,7 +136,7 @@ int Commands::Slist() {
 
 int Commands::Whoami() {
   const auto state = network_.State();
-  if (!state) return Problem(network_.Problem());
+  if (!state) return Problem(state.Outcome().problem);
   if (state->connections.empty()) out_ << "no connections\n";
   for (const netware::StateConnection& c : state->connections) {
     out_ << std::left << std::setw(20) << text::Shown(c.server) << ' ' << std::setw(20)
@@ -148,7 +148,7 @@ int Commands::Whoami() {
 
 int Commands::MapList() {
   const auto state = network_.State();
-  if (!state) return Problem(network_.Problem());
+  if (!state) return Problem(state.Outcome().problem);
   for (const char letter : localDrives_.Letters()) {
     out_ << letter << ":  " << std::left << std::setw(32) << "(local)" << ' '
          << text::Shown(localDrives_.Find(letter)->root.string()) << '\n';
@@ -168,8 +168,9 @@ int Commands::Map(const std::string& drive, const std::string& target) {
   const std::size_t slash = target.find_first_of("/\\");
   if (letter == 0 || slash == std::string::npos || slash == 0) return kUsage;
   const std::string server = target.substr(0, slash);
-  const std::uint16_t code = network_.MapDrive(letter, target.substr(slash + 1), server, true);
-  if (code != 0) return Refused("cannot map " + std::string(1, letter) + ":", code);
+  const netware::NetOutcome outcome =
+      network_.MapDrive(letter, target.substr(slash + 1), server, true);
+  if (!outcome.Ok()) return Refused("cannot map " + std::string(1, letter) + ":", outcome);
   return kDone;
 }
 
@@ -177,13 +178,13 @@ int Commands::MapDelete(const std::string& drive) {
   const char letter = DriveLetter(drive);
   if (letter == 0) return kUsage;
   const auto state = network_.State();
-  if (!state) return Problem(network_.Problem());
+  if (!state) return Problem(state.Outcome().problem);
   if (state->Mapping(letter) == nullptr) {
     err_ << "lrnet: " << text::Shown(std::string(1, letter)) << ": is not a network drive\n";
     return kRefused;
   }
-  const std::uint16_t code = network_.DeleteDriveMapping(letter);
-  if (code != 0) return Refused("cannot remove " + std::string(1, letter) + ":", code);
+  const netware::NetOutcome outcome = network_.DeleteDriveMapping(letter);
+  if (!outcome.Ok()) return Refused("cannot remove " + std::string(1, letter) + ":", outcome);
   return kDone;
 }
 
@@ -218,9 +219,9 @@ int Commands::Login(const std::string& server, const std::string& user) {
   if (!password) return kRefused;
   std::uint16_t slot = 0;
   std::string loggedInAs;
-  const std::uint16_t code =
+  const netware::NetOutcome outcome =
       network_.AutoLogin(user, password->Text(), server, slot, loggedInAs, true);
-  if (code != 0) return Refused("login to " + text::StUpcase(server) + " refused", code);
+  if (!outcome.Ok()) return Refused("login to " + text::StUpcase(server) + " refused", outcome);
   out_ << "Logged in to " << text::StUpcase(server) << " as " << text::Shown(loggedInAs)
        << ", connection " << slot << '\n';
   return kDone;
@@ -228,7 +229,7 @@ int Commands::Login(const std::string& server, const std::string& user) {
 
 int Commands::Logout(const std::string& server) {
   const auto state = network_.State();
-  if (!state) return Problem(network_.Problem());
+  if (!state) return Problem(state.Outcome().problem);
   std::vector<std::string> servers;
   for (const netware::StateConnection& c : state->connections) {
     if (server.empty() || c.server == netware::NetName(server)) servers.push_back(c.server);
@@ -236,11 +237,19 @@ int Commands::Logout(const std::string& server) {
   if (servers.empty() && !server.empty()) {
     return Refused("cannot log out of " + server, netware::kNoConnection);
   }
+  // Why a logout did not take: the words of the latest step to fail.
+  std::string problem;
+  const auto note = [&problem](const netware::NetOutcome& outcome) {
+    if (!outcome.problem.empty()) problem = outcome.problem;
+  };
   for (const std::string& name : servers) {
-    network_.LogoutAndDetachFromFileServer(name, 0);
-    if (network_.GetConnectionNumberOnServer(name) != 0 || !network_.State()) {
-      return Problem(network_.Problem());
-    }
+    note(network_.LogoutAndDetachFromFileServer(name, 0));
+    const auto number = network_.GetConnectionNumberOnServer(name);
+    note(number.Outcome());
+    if (number.ValueOr(0) != 0) return Problem(problem);
+    const auto after = network_.State();
+    note(after.Outcome());
+    if (!after) return Problem(problem);
     out_ << "Logged out of " << text::Shown(name) << '\n';
   }
   return kDone;
@@ -252,7 +261,8 @@ int Commands::Setpass(const std::string& server, const std::string& user) {
   }
   const auto hasPassword = network_.UserHasPassword(server, user);
   if (!hasPassword) {
-    if (!network_.Problem().empty()) return Problem(network_.Problem());
+    const netware::NetOutcome& why = hasPassword.Outcome();
+    if (!why.problem.empty()) return Problem(why.problem);
     return Refused("cannot set the password", netware::kNoSuchObject);
   }
   Secret old;
@@ -277,8 +287,8 @@ int Commands::Setpass(const std::string& server, const std::string& user) {
   struct stat before {};
   const bool openToOthers = config != nullptr && ::stat(config->bindery.c_str(), &before) == 0 &&
                             (before.st_mode & 0007) != 0;
-  const std::uint16_t code = network_.SetPassword(server, user, old.Text(), fresh->Text());
-  if (code != 0) return Refused("cannot set the password", code);
+  const netware::NetOutcome outcome = network_.SetPassword(server, user, old.Text(), fresh->Text());
+  if (!outcome.Ok()) return Refused("cannot set the password", outcome);
   if (openToOthers) {
     err_ << "lrnet: warning: others could read " << text::Shown(config->bindery.string())
          << "; others may no longer read it\n";
@@ -296,7 +306,7 @@ int Commands::Connections(const std::string& server) {
   // Read after this host's leftovers are taken back, as every operation does.
   network_.State();
   const auto table = network_.Table(*config);
-  if (!table) return Problem(network_.Problem());
+  if (!table) return Problem(table.Outcome().problem);
   if (table->slots.empty()) out_ << "no connections\n";
   for (const netware::ConnectionSlot& slot : table->slots) {
     out_ << std::right << std::setw(4) << slot.number << "  " << std::left << std::setw(20)
@@ -317,8 +327,8 @@ int Commands::Clear(const std::string& server, const std::string& number) {
   const auto password =
       secrets_.Read("Password for SUPERVISOR on " + text::Shown(text::StUpcase(server)) + ": ");
   if (!password) return kRefused;
-  const std::uint16_t code = network_.ClearConnection(server, slot, password->Text());
-  if (code != 0) return Refused("cannot clear connection " + number, code);
+  const netware::NetOutcome outcome = network_.ClearConnection(server, slot, password->Text());
+  if (!outcome.Ok()) return Refused("cannot clear connection " + number, outcome);
   out_ << "Connection " << slot << " on " << text::StUpcase(server) << " cleared\n";
   return kDone;
 }

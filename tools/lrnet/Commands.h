@@ -39,7 +39,7 @@ class Commands {
   int Connections(const std::string& server);
   int Clear(const std::string& server, const std::string& number);
 
-  int Refused(const std::string& what, std::uint16_t code);
+  int Refused(const std::string& what, const netware::NetOutcome& outcome);
   // The network's files failed it: the reason, exit code 1.
   int Problem(const std::string& problem);
 

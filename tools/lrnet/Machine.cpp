@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kLongestRequest = 1 << 14;
 
 netware::HelperAnswer Refused(const std::string& why) {
-  return {netware::kNetworkFailure, 0, "", "a request lrnet refuses: " + why};
+  return {{netware::kNetworkFailure, "a request lrnet refuses: " + why}, 0, ""};
 }
 
 // Standard input to its end, unbuffered, so that no copy of a password stays in a buffer; none

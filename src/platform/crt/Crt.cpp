@@ -80,7 +80,7 @@ void Crt::ClrScr(Cell fill) {
 }
 
 bool Crt::UseColor() const {
-  switch (DefColorChoice) {
+  switch (colorChoice_) {
     case ColorChoice::ForceColor:
       return true;
     case ColorChoice::ForceMono:
@@ -183,6 +183,11 @@ void Crt::Resize(ScreenSize size) {
 
 void Crt::ReInitCrt() {
   Resize(device_.Size());
+}
+
+void Crt::TakeColorChoice(ColorChoice DefColorChoice) {
+  colorChoice_ = DefColorChoice;
+  ReInitCrt();
 }
 
 bool Crt::Font8x8Selected() const {

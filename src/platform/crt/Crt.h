@@ -41,7 +41,6 @@ class Crt {
 
   // The attribute of console text and of the console's own clear.
   Attr TextAttr = 0x07;
-  ColorChoice DefColorChoice = ColorChoice::UseDefault;
 
   // Direct writes; they leave the cursor where it is.
   void FastWrite(std::string_view text, Position at, Attr attr);
@@ -51,9 +50,13 @@ class Crt {
   // The console's clear: blanks in TextAttr.
   void ClrScr() { ClrScr(Cell{' ', TextAttr}); }
 
-  // The colour value when UseColor (DefColorChoice 1 colour, 2 mono, 0 the display's own).
+  // The colour value when UseColor (the colour choice 1 colour, 2 mono, 0 the display's own).
   Attr ColorMono(Attr color, Attr mono) const;
   bool UseColor() const;
+  // The colour choice (DefColorChoice) every later colour-or-mono decision follows, then the
+  // screen size afresh (ReInitCrt): the screen's part of the start-up. Until then the display's
+  // own choice holds.
+  void TakeColorChoice(ColorChoice DefColorChoice);
 
   void HiddenCursor();
   void NormalCursor();
@@ -186,6 +189,7 @@ class Crt {
   std::deque<QueuedMouse> mouse_;
   std::uint64_t nextOrder_ = 0;
   Pointer pointer_{};
+  ColorChoice colorChoice_ = ColorChoice::UseDefault;
   bool mouseQueueing_ = true;
   bool break_ = false;
   // The terminal changed size and WaitInput has not said so yet.

@@ -17,14 +17,15 @@ bool EmulatedClient::FileServerExists(const std::string& serverName) {
   return network_.FileServerExists(serverName);
 }
 
+// The client has no word for a failure here: no connection, as the DOS client gives.
 std::uint16_t EmulatedClient::GetConnectionNumberOnServer(const std::string& serverName) {
-  return network_.GetConnectionNumberOnServer(serverName);
+  return network_.GetConnectionNumberOnServer(serverName).ValueOr(0);
 }
 
-std::uint16_t EmulatedClient::AutoLogin(const std::string& userName, std::uint16_t objectType,
-                                        const std::string& password, const std::string& serverName,
-                                        std::uint16_t& connectionId, std::string& loggedInAs,
-                                        bool force) {
+NetOutcome EmulatedClient::AutoLogin(const std::string& userName, std::uint16_t objectType,
+                                     const std::string& password, const std::string& serverName,
+                                     std::uint16_t& connectionId, std::string& loggedInAs,
+                                     bool force) {
   if (objectType != OT_User) {
     connectionId = 0;
     loggedInAs.clear();
@@ -33,16 +34,16 @@ std::uint16_t EmulatedClient::AutoLogin(const std::string& userName, std::uint16
   return network_.AutoLogin(userName, password, serverName, connectionId, loggedInAs, force);
 }
 
-std::uint16_t EmulatedClient::MapDrive(char letter, const std::string& serverPath,
-                                       const std::string& serverName, std::uint8_t& dirHandle, bool,
-                                       bool rooted) {
-  const std::uint16_t code = network_.MapDrive(letter, serverPath, serverName, rooted);
+NetOutcome EmulatedClient::MapDrive(char letter, const std::string& serverPath,
+                                    const std::string& serverName, std::uint8_t& dirHandle, bool,
+                                    bool rooted) {
+  NetOutcome outcome = network_.MapDrive(letter, serverPath, serverName, rooted);
   // The handle is the drive's number, as the letter finds it again.
-  dirHandle = code == 0 ? static_cast<std::uint8_t>(text::UpcaseChar(letter) - 'A' + 1) : 0;
-  return code;
+  dirHandle = outcome.Ok() ? static_cast<std::uint8_t>(text::UpcaseChar(letter) - 'A' + 1) : 0;
+  return outcome;
 }
 
-std::uint16_t EmulatedClient::DeleteDriveMapping(std::uint8_t dirHandle, char letter) {
+NetOutcome EmulatedClient::DeleteDriveMapping(std::uint8_t dirHandle, char letter) {
   if (dirHandle >= 1 && dirHandle <= 26) {
     letter = static_cast<char>('A' + dirHandle - 1);
   }

@@ -14,13 +14,12 @@ class EmulatedClient : public MiscFuncOBJ {
   void UseVLMCalls(bool useVlm) override;
   bool FileServerExists(const std::string& serverName) override;
   std::uint16_t GetConnectionNumberOnServer(const std::string& serverName) override;
-  std::uint16_t AutoLogin(const std::string& userName, std::uint16_t objectType,
-                          const std::string& password, const std::string& serverName,
-                          std::uint16_t& connectionId, std::string& loggedInAs,
-                          bool force) override;
-  std::uint16_t MapDrive(char letter, const std::string& serverPath, const std::string& serverName,
-                         std::uint8_t& dirHandle, bool permanent, bool rooted) override;
-  std::uint16_t DeleteDriveMapping(std::uint8_t dirHandle, char letter) override;
+  NetOutcome AutoLogin(const std::string& userName, std::uint16_t objectType,
+                       const std::string& password, const std::string& serverName,
+                       std::uint16_t& connectionId, std::string& loggedInAs, bool force) override;
+  NetOutcome MapDrive(char letter, const std::string& serverPath, const std::string& serverName,
+                      std::uint8_t& dirHandle, bool permanent, bool rooted) override;
+  NetOutcome DeleteDriveMapping(std::uint8_t dirHandle, char letter) override;
   void LogoutAndDetachFromFileServer(const std::string& serverName,
                                      std::uint16_t connectionId) override;
   void Done() override;

@@ -95,24 +95,29 @@ void EmulatedNetwork::Transact(detail::StateUse use,
   if (const auto stamp = t.StateStamp(); stamp && t.HasState()) KeepDrives(t.State(), *stamp);
 }
 
-std::uint16_t EmulatedNetwork::Failed(const std::exception& error) {
-  problem_ = error.what();
-  return dynamic_cast<const NetLockBusy*>(&error) != nullptr ? kServerBusy : kNetworkFailure;
+namespace {
+
+NetOutcome Failed(const std::exception& error) {
+  return {dynamic_cast<const NetLockBusy*>(&error) != nullptr ? kServerBusy : kNetworkFailure,
+          error.what()};
 }
 
-std::uint16_t EmulatedNetwork::NotChecked(const BinderyUser& user, const PasswordVerdict& verdict) {
-  problem_ = "could not check the password of " + user.name + ": " + std::strerror(verdict.error);
-  return verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure;
+// A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
+NetOutcome NotChecked(const BinderyUser& user, const PasswordVerdict& verdict) {
+  return {verdict.error == ENOMEM ? kOutOfMemory : kNetworkFailure,
+          "could not check the password of " + user.name + ": " + std::strerror(verdict.error)};
 }
 
-std::uint16_t EmulatedNetwork::Verdict(const ServerConfig& server,
-                                       const std::vector<BinderyUser>& users,
-                                       const std::string& userName, const std::string& password) {
+}  // namespace
+
+NetOutcome EmulatedNetwork::Verdict(const ServerConfig& server,
+                                    const std::vector<BinderyUser>& users,
+                                    const std::string& userName, const std::string& password) {
   const BinderyUser* user = FindUser(users, userName);
   if (user == nullptr) return kNoSuchObject;
   const PasswordVerdict verdict = GatedCheck(server, *user, password);
   if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*user, verdict);
-  return verdict.check == PasswordCheck::kMatch ? 0 : kBadPassword;
+  return verdict.check == PasswordCheck::kMatch ? kDone : kBadPassword;
 }
 
 std::optional<ConnectionSlot> EmulatedNetwork::OwnSlot(Transaction& t, const ServerConfig& server,
@@ -152,7 +157,8 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   return server != nullptr && server->Up();
 }
 
-std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& serverName) {
+NetValue<std::uint16_t> EmulatedNetwork::GetConnectionNumberOnServer(
+    const std::string& serverName) {
   try {
     std::uint16_t slot = 0;
     Transact(detail::StateUse::kExisting, [&](Transaction& t) {
@@ -168,8 +174,7 @@ std::uint16_t EmulatedNetwork::GetConnectionNumberOnServer(const std::string& se
     });
     return slot;
   } catch (const NetFileError& error) {
-    Failed(error);
-    return 0;
+    return Failed(error);
   }
 }
 
@@ -186,28 +191,28 @@ bool EmulatedNetwork::Use(StateConnection& connection) const {
   return false;
 }
 
-std::uint16_t EmulatedNetwork::AutoLogin(const std::string& userName, const std::string& password,
-                                         const std::string& serverName, std::uint16_t& connectionId,
-                                         std::string& loggedInAs, bool force) {
+NetOutcome EmulatedNetwork::AutoLogin(const std::string& userName, const std::string& password,
+                                      const std::string& serverName, std::uint16_t& connectionId,
+                                      std::string& loggedInAs, bool force) {
   connectionId = 0;
   loggedInAs.clear();
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    std::uint16_t code = 0;
+    NetOutcome outcome;
     Transact(detail::StateUse::kMake, [&](Transaction& t) {
-      code = LogIn(t, *server, userName, password, connectionId, loggedInAs, force);
+      outcome = LogIn(t, *server, userName, password, connectionId, loggedInAs, force);
     });
-    return code;
+    return outcome;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::LogIn(Transaction& t, const ServerConfig& server,
-                                     const std::string& userName, const std::string& password,
-                                     std::uint16_t& connectionId, std::string& loggedInAs,
-                                     bool force) {
+NetOutcome EmulatedNetwork::LogIn(Transaction& t, const ServerConfig& server,
+                                  const std::string& userName, const std::string& password,
+                                  std::uint16_t& connectionId, std::string& loggedInAs,
+                                  bool force) {
   WorkstationState& state = t.State();
   const bool attached = t.Connection(server.name) != nullptr;
   const bool useChanged = attached && Use(*state.Connection(server.name));
@@ -220,7 +225,7 @@ std::uint16_t EmulatedNetwork::LogIn(Transaction& t, const ServerConfig& server,
     if (!slot->user.empty()) {
       if (useChanged) RecordUse(t, connection);
       loggedInAs = slot->user;
-      return 0;
+      return kDone;
     }
   }
   for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
@@ -230,10 +235,10 @@ std::uint16_t EmulatedNetwork::LogIn(Transaction& t, const ServerConfig& server,
     // user logged in only while the bindery is still the version checked.
     FileStamp checked;
     const std::vector<BinderyUser> users = ReadBindery(server, &checked);
-    const std::uint16_t verdict = Verdict(server, users, userName, password);
+    const NetOutcome verdict = Verdict(server, users, userName, password);
     const BinderyUser* user = FindUser(users, userName);
     t.Lock(server);
-    if (verdict == 0 && StampOf(server.bindery) != checked) {
+    if (verdict.Ok() && StampOf(server.bindery) != checked) {
       t.Release(server);
       continue;
     }
@@ -261,7 +266,7 @@ std::uint16_t EmulatedNetwork::LogIn(Transaction& t, const ServerConfig& server,
       slot->byLauncher = connection.byLauncher;
       slot->users = connection.users;
     }
-    if (verdict == 0) {
+    if (verdict.Ok()) {
       slot->user = user->name;
       slot->loginTime = options_.clock();
     }
@@ -276,7 +281,7 @@ std::uint16_t EmulatedNetwork::LogIn(Transaction& t, const ServerConfig& server,
       state.connections.push_back(std::move(fresh));
     }
     StateConnection& connection = *state.Connection(server.name);
-    if (verdict == 0) {
+    if (verdict.Ok()) {
       connection.user = taken.user;
       connection.loginTime = taken.loginTime;
       loggedInAs = taken.user;
@@ -284,14 +289,13 @@ std::uint16_t EmulatedNetwork::LogIn(Transaction& t, const ServerConfig& server,
     connectionId = static_cast<std::uint16_t>(connection.slot);
     return verdict;
   }
-  problem_ = server.bindery.string() + ": the password of " + NetName(userName) +
-             " changed at every login attempt";
-  return kNetworkFailure;
+  return {kNetworkFailure, server.bindery.string() + ": the password of " + NetName(userName) +
+                               " changed at every login attempt"};
 }
 
-std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool loggedIn,
-                                              const std::string& serverPath,
-                                              StateMapping& mapping) {
+CompletionCode EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool loggedIn,
+                                               const std::string& serverPath,
+                                               StateMapping& mapping) {
   std::string path = serverPath;
   const std::size_t colon = path.find(':');
   if (colon == std::string::npos) return kInvalidPath;
@@ -340,26 +344,26 @@ std::uint16_t EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool l
   mapping.path = dosPath;
   mapping.directory = directory;
   mapping.volumeRoot = volumeRoot;
-  return 0;
+  return kDone;
 }
 
-std::uint16_t EmulatedNetwork::MapDrive(char letter, const std::string& serverPath,
-                                        const std::string& serverName, bool rooted) {
+NetOutcome EmulatedNetwork::MapDrive(char letter, const std::string& serverPath,
+                                     const std::string& serverName, bool rooted) {
   letter = text::UpcaseChar(letter);
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
   try {
-    std::uint16_t code = 0;
+    NetOutcome outcome;
     Transact(detail::StateUse::kMake,
-             [&](Transaction& t) { code = Map(t, letter, serverPath, server, rooted); });
-    return code;
+             [&](Transaction& t) { outcome = Map(t, letter, serverPath, server, rooted); });
+    return outcome;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::Map(Transaction& t, char letter, const std::string& serverPath,
-                                   const ServerConfig* server, bool rooted) {
+NetOutcome EmulatedNetwork::Map(Transaction& t, char letter, const std::string& serverPath,
+                                const ServerConfig* server, bool rooted) {
   WorkstationState& state = t.State();
   StateConnection* connection =
       server != nullptr && server->Up() ? t.Connection(server->name) : nullptr;
@@ -369,8 +373,8 @@ std::uint16_t EmulatedNetwork::Map(Transaction& t, char letter, const std::strin
   const auto slot = OwnSlot(t, *server, *connection);
   if (!slot) return kNoConnection;
   StateMapping mapping;
-  if (const std::uint16_t code = ResolveMapping(*server, !slot->user.empty(), serverPath, mapping);
-      code != 0) {
+  if (const CompletionCode code = ResolveMapping(*server, !slot->user.empty(), serverPath, mapping);
+      code != kDone) {
     return code;
   }
   mapping.letter = letter;
@@ -386,13 +390,13 @@ std::uint16_t EmulatedNetwork::Map(Transaction& t, char letter, const std::strin
                                          }),
                         mapping);
   if (newUse) RecordUse(t, *connection);
-  return 0;
+  return kDone;
 }
 
-std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
+NetOutcome EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
-    std::uint16_t code = 0;
+    CompletionCode code = kDone;
     Transact(detail::StateUse::kMake, [&](Transaction& t) {
       WorkstationState& state = t.State();
       if (state.Mapping(letter) == nullptr) {
@@ -407,8 +411,8 @@ std::uint16_t EmulatedNetwork::DeleteDriveMapping(char letter) {
   }
 }
 
-void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
-                                                    std::uint16_t connectionId) {
+NetOutcome EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
+                                                          std::uint16_t connectionId) {
   try {
     Transact(detail::StateUse::kMake, [&](Transaction& t) {
       // The connection as the state has it: whatever its slot says now, it ends here.
@@ -422,12 +426,13 @@ void EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverNam
       }
     });
   } catch (const NetFileError& error) {
-    Failed(error);
+    return Failed(error);
   }
+  return kDone;
 }
 
-void EmulatedNetwork::Done() {
-  if (!options_.launcher) return;
+NetOutcome EmulatedNetwork::Done() {
+  if (!options_.launcher) return kDone;
   try {
     Transact(detail::StateUse::kExisting, [&](Transaction& t) {
       if (!t.HasState()) return;
@@ -438,12 +443,13 @@ void EmulatedNetwork::Done() {
       for (const std::string& server : used) LetGo(t, server);
     });
   } catch (const NetFileError& error) {
-    Failed(error);
+    return Failed(error);
   }
+  return kDone;
 }
 
-void EmulatedNetwork::KeepForUser() {
-  if (!options_.launcher) return;
+NetOutcome EmulatedNetwork::KeepForUser() {
+  if (!options_.launcher) return kDone;
   try {
     Transact(detail::StateUse::kExisting, [&](Transaction& t) {
       if (!t.HasState()) return;
@@ -461,11 +467,12 @@ void EmulatedNetwork::KeepForUser() {
       }
     });
   } catch (const NetFileError& error) {
-    Failed(error);
+    return Failed(error);
   }
+  return kDone;
 }
 
-std::optional<WorkstationState> EmulatedNetwork::State() {
+NetValue<WorkstationState> EmulatedNetwork::State() {
   try {
     WorkstationState found;
     Transact(detail::StateUse::kExisting, [&](Transaction& t) {
@@ -476,8 +483,7 @@ std::optional<WorkstationState> EmulatedNetwork::State() {
     });
     return found;
   } catch (const NetFileError& error) {
-    Failed(error);
-    return std::nullopt;
+    return Failed(error);
   }
 }
 
@@ -490,17 +496,16 @@ std::string EmulatedNetwork::StateProblem() const {
   }
 }
 
-std::optional<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server) {
+NetValue<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server) {
   try {
     return tables_.Read(server);
   } catch (const NetFileError& error) {
-    Failed(error);
-    return std::nullopt;
+    return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, int number,
-                                               const std::string& supervisorPassword) {
+NetOutcome EmulatedNetwork::ClearConnection(const std::string& serverName, int number,
+                                            const std::string& supervisorPassword) {
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
@@ -511,7 +516,7 @@ std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, in
     const PasswordVerdict verdict = GatedCheck(*server, *supervisor, supervisorPassword);
     if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*supervisor, verdict);
     if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
-    std::uint16_t code = 0;
+    CompletionCode code = kDone;
     Transact(detail::StateUse::kNone, [&](Transaction& t) {
       t.Lock(*server);
       const std::vector<BinderyUser> users = ReadBindery(*server);
@@ -532,25 +537,23 @@ std::uint16_t EmulatedNetwork::ClearConnection(const std::string& serverName, in
   }
 }
 
-std::optional<bool> EmulatedNetwork::UserHasPassword(const std::string& serverName,
-                                                     const std::string& userName) {
+NetValue<bool> EmulatedNetwork::UserHasPassword(const std::string& serverName,
+                                                const std::string& userName) {
   const ServerConfig* server = options_.config.Server(serverName);
-  if (server == nullptr || !server->Up()) return std::nullopt;
+  if (server == nullptr || !server->Up()) return kNoSuchObject;
   try {
     const std::vector<BinderyUser> users = ReadBindery(*server);
     const BinderyUser* user = FindUser(users, userName);
-    if (user == nullptr) return std::nullopt;
+    if (user == nullptr) return kNoSuchObject;
     return !user->hash.empty();
   } catch (const NetFileError& error) {
-    Failed(error);
-    return std::nullopt;
+    return Failed(error);
   }
 }
 
-std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
-                                           const std::string& userName,
-                                           const std::string& oldPassword,
-                                           const std::string& newPassword) {
+NetOutcome EmulatedNetwork::SetPassword(const std::string& serverName, const std::string& userName,
+                                        const std::string& oldPassword,
+                                        const std::string& newPassword) {
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
@@ -571,7 +574,7 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
     // with its first change.
     ReplaceNetFile(server->bindery, WithHash(text, user->name, HashPassword(newPassword)),
                    detail::ServerBits(*server));
-    return 0;
+    return kDone;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -612,8 +615,8 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
                    [&](const std::string& text) { state = ParseWorkstationState(text, file); });
     KeepDrives(state, *stamp);
     return drives_;
-  } catch (const NetFileError& error) {
-    Failed(error);
+  } catch (const NetFileError&) {
+    // The DOS layer sees no network drive while the state cannot be read.
     return {};
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/netware/ConnectionTable.h"
 #include "platform/netware/LiveProcess.h"
 #include "platform/netware/NetCfg.h"
+#include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/TableSnapshots.h"
 #include "platform/netware/WorkstationState.h"
@@ -29,8 +30,9 @@ enum class StateUse;
 // connection table are shared with every workstation that names the same directories, and the
 // workstation's own state (connections, drive mappings). Every change goes through the files
 // under their locks, the workstation's lock before a server's, so any number of processes and
-// workstations may work at once. Operations answer with NetWare completion codes; when a file
-// of the network fails them, the code is kNetworkFailure and Problem() says what failed.
+// workstations may work at once. Operations answer with their outcome, a NetWare completion
+// code; when a file of the network fails them, the code is kNetworkFailure and the outcome's
+// problem says what failed. An operation that gives a value gives that or its outcome.
 //
 // A launcher's network (Options::launcher) attaches for its sets: a connection it makes is
 // the launchers', each launcher that uses a connection is recorded on it, and a drive it maps
@@ -56,42 +58,42 @@ class EmulatedNetwork {
   // Listed: configured and up (its SYS volume directory is there).
   bool FileServerExists(const std::string& serverName) const;
   // A launcher that finds a connection uses it from then on.
-  std::uint16_t GetConnectionNumberOnServer(const std::string& serverName);
-  std::uint16_t AutoLogin(const std::string& userName, const std::string& password,
-                          const std::string& serverName, std::uint16_t& connectionId,
-                          std::string& loggedInAs, bool force);
-  std::uint16_t MapDrive(char letter, const std::string& serverPath, const std::string& serverName,
-                         bool rooted);
-  std::uint16_t DeleteDriveMapping(char letter);
+  NetValue<std::uint16_t> GetConnectionNumberOnServer(const std::string& serverName);
+  NetOutcome AutoLogin(const std::string& userName, const std::string& password,
+                       const std::string& serverName, std::uint16_t& connectionId,
+                       std::string& loggedInAs, bool force);
+  NetOutcome MapDrive(char letter, const std::string& serverPath, const std::string& serverName,
+                      bool rooted);
+  NetOutcome DeleteDriveMapping(char letter);
   // The user's network logs out; a launcher's lets go of the connection, which ends unless
   // another live launcher uses it or the user made it.
-  void LogoutAndDetachFromFileServer(const std::string& serverName, std::uint16_t connectionId);
+  NetOutcome LogoutAndDetachFromFileServer(const std::string& serverName,
+                                           std::uint16_t connectionId);
   // A launcher lets go of every connection it uses (the end of one set's use).
-  void Done();
+  NetOutcome Done();
   // A launcher's connections and drives become the user's, so that they stay after it ends.
-  void KeepForUser();
+  NetOutcome KeepForUser();
 
   // For the workstation utilities.
   const NetworkConfig& Config() const { return options_.config; }
   // Read after the stale entries have been taken back.
-  std::optional<WorkstationState> State();
-  std::optional<ConnectionTable> Table(const ServerConfig& server);
-  // 0, 252 (no such server or user), 255 (old password wrong) or kNetworkFailure.
-  std::uint16_t SetPassword(const std::string& serverName, const std::string& userName,
-                            const std::string& oldPassword, const std::string& newPassword);
+  NetValue<WorkstationState> State();
+  NetValue<ConnectionTable> Table(const ServerConfig& server);
+  // Done, 252 (no such server or user), 255 (old password wrong) or kNetworkFailure.
+  NetOutcome SetPassword(const std::string& serverName, const std::string& userName,
+                         const std::string& oldPassword, const std::string& newPassword);
   // Frees slot number of the server for SUPERVISOR, whose password is checked: 0, 252 (no
   // such server or no SUPERVISOR), 255 (wrong password), kNoConnection (the slot is free) or
   // kNetworkFailure.
-  std::uint16_t ClearConnection(const std::string& serverName, int number,
-                                const std::string& supervisorPassword);
-  // Whether the user has a password (so that its old one must be given); none when unknown.
-  std::optional<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
+  NetOutcome ClearConnection(const std::string& serverName, int number,
+                             const std::string& supervisorPassword);
+  // Whether the user has a password (so that its old one must be given); kNoSuchObject when the
+  // server or the user is unknown.
+  NetValue<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
   // The drives mapped now, for the DOS layer; none when the state cannot be read. Read afresh
   // at each call, so a mapping made by another process is seen at once.
   std::vector<dos::NetworkDrive> Drives();
 
-  // Why the latest operation to fail with kNetworkFailure failed; a later success keeps it.
-  const std::string& Problem() const { return problem_; }
   const std::string& ConfigProblem() const { return options_.configProblem; }
   // Why the state directory is refused now; empty when it is fine or not made yet.
   std::string StateProblem() const;
@@ -101,13 +103,12 @@ class EmulatedNetwork {
   // Runs one operation in a transaction of its own and commits it when body returns; an
   // exception leaves the files as the steps before it wrote them.
   void Transact(detail::StateUse use, const std::function<void(Transaction&)>& body);
-  std::uint16_t Failed(const std::exception& error);
   // AutoLogin and MapDrive within the operation's transaction.
-  std::uint16_t LogIn(Transaction& t, const ServerConfig& server, const std::string& userName,
-                      const std::string& password, std::uint16_t& connectionId,
-                      std::string& loggedInAs, bool force);
-  std::uint16_t Map(Transaction& t, char letter, const std::string& serverPath,
-                    const ServerConfig* server, bool rooted);
+  NetOutcome LogIn(Transaction& t, const ServerConfig& server, const std::string& userName,
+                   const std::string& password, std::uint16_t& connectionId,
+                   std::string& loggedInAs, bool force);
+  NetOutcome Map(Transaction& t, char letter, const std::string& serverPath,
+                 const ServerConfig* server, bool rooted);
   // The connection's slot as the server's table gives it now; none when it is not this
   // workstation's. Throws NetFileError when the table cannot be read.
   std::optional<ConnectionSlot> OwnSlot(Transaction& t, const ServerConfig& server,
@@ -119,19 +120,16 @@ class EmulatedNetwork {
   void LetGo(Transaction& t, const std::string& server);
   // This process uses the connection from now on; whether that changed it.
   bool Use(StateConnection& connection) const;
-  // 0 when the user is in the bindery read and the password is theirs, else the code.
-  std::uint16_t Verdict(const ServerConfig& server, const std::vector<BinderyUser>& users,
-                        const std::string& userName, const std::string& password);
-  // A password check that gave no verdict: 8 for want of memory, else kNetworkFailure.
-  std::uint16_t NotChecked(const BinderyUser& user, const PasswordVerdict& verdict);
+  // Done when the user is in the bindery read and the password is theirs, else the code.
+  NetOutcome Verdict(const ServerConfig& server, const std::vector<BinderyUser>& users,
+                     const std::string& userName, const std::string& password);
   // loggedIn: what the server's table says, never the state.
-  std::uint16_t ResolveMapping(const ServerConfig& server, bool loggedIn,
-                               const std::string& serverPath, StateMapping& mapping);
+  CompletionCode ResolveMapping(const ServerConfig& server, bool loggedIn,
+                                const std::string& serverPath, StateMapping& mapping);
   // The drives of the state as the file with this stamp holds it.
   void KeepDrives(const WorkstationState& state, const FileStamp& stamp);
 
   Options options_;
-  std::string problem_;
   // The DOS layer asks for the drives at every drive query: parsed again only when replaced
   // (each operation hands over the state it read or wrote).
   std::optional<FileStamp> drivesStamp_;

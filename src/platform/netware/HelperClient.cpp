@@ -109,23 +109,19 @@ HelperAnswer AskHelper(const std::filesystem::path& helper, const std::string& o
   // The request may hold a password.
   explicit_bzero(request.data(), request.size());
   if (!text) {
-    answer.code = kNetworkFailure;
-    answer.problem = problem;
+    answer.outcome = {kNetworkFailure, problem};
     return answer;
   }
   try {
     return ParseHelperAnswer(*text);
   } catch (const NetFileError& error) {
-    answer.code = kNetworkFailure;
-    answer.problem = error.what();
+    answer.outcome = {kNetworkFailure, error.what()};
     return answer;
   }
 }
 
-HelperAnswer HelperClient::Ask(const std::string& op, std::vector<std::string> args) {
-  HelperAnswer answer = AskHelper(helper_, op, std::move(args));
-  if (answer.code == kNetworkFailure) problem_ = answer.problem;
-  return answer;
+HelperAnswer HelperClient::Ask(const std::string& op, std::vector<std::string> args) const {
+  return AskHelper(helper_, op, std::move(args));
 }
 
 // Request buffers and the requester interface are the DOS client's concerns, as for the
@@ -138,18 +134,18 @@ void HelperClient::UseVLMCalls(bool) {}
 
 bool HelperClient::FileServerExists(const std::string& serverName) {
   const HelperAnswer answer = Ask("EXISTS", {serverName});
-  return answer.code == 0 && answer.number == 1;
+  return answer.outcome.Ok() && answer.number == 1;
 }
 
 std::uint16_t HelperClient::GetConnectionNumberOnServer(const std::string& serverName) {
   const HelperAnswer answer = Ask("CONNECTION", {serverName});
-  return answer.code == 0 ? answer.number : 0;
+  return answer.outcome.Ok() ? answer.number : 0;
 }
 
-std::uint16_t HelperClient::AutoLogin(const std::string& userName, std::uint16_t objectType,
-                                      const std::string& password, const std::string& serverName,
-                                      std::uint16_t& connectionId, std::string& loggedInAs,
-                                      bool force) {
+NetOutcome HelperClient::AutoLogin(const std::string& userName, std::uint16_t objectType,
+                                   const std::string& password, const std::string& serverName,
+                                   std::uint16_t& connectionId, std::string& loggedInAs,
+                                   bool force) {
   connectionId = 0;
   loggedInAs.clear();
   if (objectType != OT_User) return kNoSuchObject;
@@ -157,22 +153,23 @@ std::uint16_t HelperClient::AutoLogin(const std::string& userName, std::uint16_t
       Ask("LOGIN", {userName, password, serverName, force ? "FORCE" : "ASK"});
   connectionId = answer.number;
   loggedInAs = answer.name;
-  return answer.code;
+  return answer.outcome;
 }
 
-std::uint16_t HelperClient::MapDrive(char letter, const std::string& serverPath,
-                                     const std::string& serverName, std::uint8_t& dirHandle, bool,
-                                     bool rooted) {
+NetOutcome HelperClient::MapDrive(char letter, const std::string& serverPath,
+                                  const std::string& serverName, std::uint8_t& dirHandle, bool,
+                                  bool rooted) {
   const HelperAnswer answer =
       Ask("MAP", {std::string(1, letter), serverPath, serverName, rooted ? "ROOTED" : "PLAIN"});
   // The handle is the drive's number, as the letter finds it again.
-  dirHandle = answer.code == 0 ? static_cast<std::uint8_t>(text::UpcaseChar(letter) - 'A' + 1) : 0;
-  return answer.code;
+  dirHandle =
+      answer.outcome.Ok() ? static_cast<std::uint8_t>(text::UpcaseChar(letter) - 'A' + 1) : 0;
+  return answer.outcome;
 }
 
-std::uint16_t HelperClient::DeleteDriveMapping(std::uint8_t dirHandle, char letter) {
+NetOutcome HelperClient::DeleteDriveMapping(std::uint8_t dirHandle, char letter) {
   if (dirHandle >= 1 && dirHandle <= 26) letter = static_cast<char>('A' + dirHandle - 1);
-  return Ask("UNMAP", {std::string(1, letter)}).code;
+  return Ask("UNMAP", {std::string(1, letter)}).outcome;
 }
 
 void HelperClient::LogoutAndDetachFromFileServer(const std::string& serverName,

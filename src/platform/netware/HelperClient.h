@@ -17,7 +17,7 @@ std::optional<std::string> RunHelper(const std::filesystem::path& helper,
                                      const std::string& request, std::string& problem);
 
 // One request of this process to the helper; a failure to run it or a garbled answer is
-// kNetworkFailure with the reason in problem.
+// kNetworkFailure, with the reason in the outcome's problem.
 HelperAnswer AskHelper(const std::filesystem::path& helper, const std::string& op,
                        std::vector<std::string> args);
 
@@ -31,25 +31,20 @@ class HelperClient : public MiscFuncOBJ {
   void UseVLMCalls(bool useVlm) override;
   bool FileServerExists(const std::string& serverName) override;
   std::uint16_t GetConnectionNumberOnServer(const std::string& serverName) override;
-  std::uint16_t AutoLogin(const std::string& userName, std::uint16_t objectType,
-                          const std::string& password, const std::string& serverName,
-                          std::uint16_t& connectionId, std::string& loggedInAs,
-                          bool force) override;
-  std::uint16_t MapDrive(char letter, const std::string& serverPath, const std::string& serverName,
-                         std::uint8_t& dirHandle, bool permanent, bool rooted) override;
-  std::uint16_t DeleteDriveMapping(std::uint8_t dirHandle, char letter) override;
+  NetOutcome AutoLogin(const std::string& userName, std::uint16_t objectType,
+                       const std::string& password, const std::string& serverName,
+                       std::uint16_t& connectionId, std::string& loggedInAs, bool force) override;
+  NetOutcome MapDrive(char letter, const std::string& serverPath, const std::string& serverName,
+                      std::uint8_t& dirHandle, bool permanent, bool rooted) override;
+  NetOutcome DeleteDriveMapping(std::uint8_t dirHandle, char letter) override;
   void LogoutAndDetachFromFileServer(const std::string& serverName,
                                      std::uint16_t connectionId) override;
   void Done() override;
 
-  // Why the latest request failed with kNetworkFailure.
-  const std::string& Problem() const { return problem_; }
-
  private:
-  HelperAnswer Ask(const std::string& op, std::vector<std::string> args);
+  HelperAnswer Ask(const std::string& op, std::vector<std::string> args) const;
 
   std::filesystem::path helper_;
-  std::string problem_;
 };
 
 }  // namespace lanrover::netware

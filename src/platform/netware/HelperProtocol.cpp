@@ -80,8 +80,9 @@ HelperRequest ParseHelperRequest(std::string_view text) {
 
 std::string FormatHelperAnswer(const HelperAnswer& answer) {
   RecordWriter writer(kAnswer);
-  writer.Add(
-      {std::to_string(answer.code), std::to_string(answer.number), answer.name, answer.problem});
+  const NetOutcome& outcome = answer.outcome;
+  writer.Add({std::to_string(Number(outcome.code)), std::to_string(answer.number), answer.name,
+              outcome == kNetworkFailure ? outcome.problem : std::string()});
   return writer.Finish();
 }
 
@@ -89,7 +90,7 @@ HelperAnswer ParseHelperAnswer(std::string_view text) {
   const std::vector<std::string> fields = OnlyRecord(text, kAnswer);
   const RecordReader where(text, kAnswer, "lrnet answer");
   if (fields.size() != 4) where.Fail("an answer has 4 fields");
-  return {Code(where, fields[0]), Code(where, fields[1]), fields[2], fields[3]};
+  return {{CompletionCode{Code(where, fields[0])}, fields[3]}, Code(where, fields[1]), fields[2]};
 }
 
 }  // namespace lanrover::netware

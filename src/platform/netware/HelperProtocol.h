@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/netware/LiveProcess.h"
+#include "platform/netware/NetCodes.h"
 
 namespace lanrover::netware {
 
@@ -29,11 +30,12 @@ struct HelperRequest {
   std::vector<std::string> args;
 };
 
+// On the wire: the completion code, the number, the name, and the outcome's problem, which
+// only kNetworkFailure carries.
 struct HelperAnswer {
-  std::uint16_t code = 0;    // a completion code
+  NetOutcome outcome;        // the operation's completion code, and why kNetworkFailure
   std::uint16_t number = 0;  // a connection number, or 1 for a listed server
   std::string name;          // the user logged in
-  std::string problem;       // why kNetworkFailure, else empty
 };
 
 // The number of arguments each operation takes; -1 for an unknown operation.

@@ -29,7 +29,7 @@ bool Number(const std::string& field, std::uint16_t& value) {
 }
 
 HelperAnswer Refused(const std::string& why) {
-  return {kNetworkFailure, 0, "", "a request lrnet refuses: " + why};
+  return {{kNetworkFailure, "a request lrnet refuses: " + why}, 0, ""};
 }
 
 }  // namespace
@@ -44,19 +44,20 @@ HelperAnswer ServeHelperRequest(EmulatedNetwork& network, const HelperRequest& r
   if (request.op == "EXISTS") {
     answer.number = network.FileServerExists(args[0]) ? 1 : 0;
   } else if (request.op == "CONNECTION") {
-    answer.number = network.GetConnectionNumberOnServer(args[0]);
+    // A failure is no connection: the launcher's client has no other word for it.
+    answer.number = network.GetConnectionNumberOnServer(args[0]).ValueOr(0);
   } else if (request.op == "LOGIN") {
     if (!Flag(args[3], "FORCE", "ASK", flag)) return Refused("LOGIN FORCE or ASK");
     if (args[0].size() > kMaxObjectName || args[1].size() > kMaxPassword)
       return Refused("a user name or password too long");
-    answer.code = network.AutoLogin(args[0], args[1], args[2], answer.number, answer.name, flag);
+    answer.outcome = network.AutoLogin(args[0], args[1], args[2], answer.number, answer.name, flag);
   } else if (request.op == "MAP") {
     if (!Letter(args[0], letter) || !Flag(args[3], "ROOTED", "PLAIN", flag))
       return Refused("MAP letter and ROOTED or PLAIN");
-    answer.code = network.MapDrive(letter, args[1], args[2], flag);
+    answer.outcome = network.MapDrive(letter, args[1], args[2], flag);
   } else if (request.op == "UNMAP") {
     if (!Letter(args[0], letter)) return Refused("UNMAP letter");
-    answer.code = network.DeleteDriveMapping(letter);
+    answer.outcome = network.DeleteDriveMapping(letter);
   } else if (request.op == "LOGOUT") {
     if (!Number(args[1], number)) return Refused("LOGOUT connection number");
     network.LogoutAndDetachFromFileServer(args[0], number);
@@ -65,7 +66,6 @@ HelperAnswer ServeHelperRequest(EmulatedNetwork& network, const HelperRequest& r
   } else if (request.op == "KEEP") {
     network.KeepForUser();
   }
-  if (answer.code == kNetworkFailure) answer.problem = network.Problem();
   return answer;
 }
 

@@ -55,7 +55,7 @@ struct NetworkUse {
 // The network of the NET.CFG that FindNetCfg finds. Without one, or when it cannot be read
 // (ConfigProblem() says why), a network with no servers. The workstation state is in the
 // directory StateDirectory names, made only when state is first written; while it is refused
-// every operation fails and Problem() says why. The workstation is this host's name and the
+// every operation fails and its outcome says why. The workstation is this host's name and the
 // real user id (with the state directory, which must be that user's own). Never throws for the
 // network's files.
 std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& programDir,

@@ -4,17 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace lanrover::netware {
+#include "platform/netware/NetCodes.h"
 
-// NetWare completion codes the launcher and the network layer speak.
-inline constexpr std::uint16_t kUnknownFileServer = 252;  // UNKNOWN_FILE_SERVER, no such object
-inline constexpr std::uint16_t kNoFreeConnection = 249;
-inline constexpr std::uint16_t kNoSuchObject = 252;
-inline constexpr std::uint16_t kBadPassword = 255;
-inline constexpr std::uint16_t kNoSuchVolume = 152;
-inline constexpr std::uint16_t kInvalidPath = 156;
-inline constexpr std::uint16_t kNoConnection = 0x880F;
-inline constexpr std::uint16_t kLocalDrive = 0x884A;
+namespace lanrover::netware {
 
 // The widths the client passes on: a longer object name or password is cut.
 inline constexpr std::size_t kMaxObjectName = 48;
@@ -37,18 +29,18 @@ class MiscFuncOBJ {
   virtual bool FileServerExists(const std::string& serverName) = 0;
   // This workstation's connection number on the server; 0 for none.
   virtual std::uint16_t GetConnectionNumberOnServer(const std::string& serverName) = 0;
-  // 0 when attached and logged in as the user (or already logged in there and not forced:
-  // loggedInAs then names the user); otherwise a completion code. Attaches first when needed.
-  virtual std::uint16_t AutoLogin(const std::string& userName, std::uint16_t objectType,
-                                  const std::string& password, const std::string& serverName,
-                                  std::uint16_t& connectionId, std::string& loggedInAs,
-                                  bool force) = 0;
-  // 0 when the letter now names a drive (rooted at serverPath when rooted) on the server.
-  virtual std::uint16_t MapDrive(char letter, const std::string& serverPath,
-                                 const std::string& serverName, std::uint8_t& dirHandle,
-                                 bool permanent, bool rooted) = 0;
+  // Done when attached and logged in as the user (or already logged in there and not forced:
+  // loggedInAs then names the user); otherwise why not. Attaches first when needed.
+  virtual NetOutcome AutoLogin(const std::string& userName, std::uint16_t objectType,
+                               const std::string& password, const std::string& serverName,
+                               std::uint16_t& connectionId, std::string& loggedInAs,
+                               bool force) = 0;
+  // Done when the letter now names a drive (rooted at serverPath when rooted) on the server.
+  virtual NetOutcome MapDrive(char letter, const std::string& serverPath,
+                              const std::string& serverName, std::uint8_t& dirHandle,
+                              bool permanent, bool rooted) = 0;
   // Removes the letter's mapping; with handle 0 the handle is found from the letter.
-  virtual std::uint16_t DeleteDriveMapping(std::uint8_t dirHandle, char letter) = 0;
+  virtual NetOutcome DeleteDriveMapping(std::uint8_t dirHandle, char letter) = 0;
   // Logs out of and detaches from the server (connection 0: found by name); nothing when there
   // is no such connection.
   virtual void LogoutAndDetachFromFileServer(const std::string& serverName,

@@ -1,12 +1,14 @@
 #include "platform/netware/NetCodes.h"
 
-#include "platform/netware/MiscFuncOBJ.h"
+#include <ostream>
+
+#include "platform/text/Strings.h"
 
 namespace lanrover::netware {
 
-std::string CompletionMeaning(std::uint16_t code) {
+std::string CompletionMeaning(CompletionCode code) {
   switch (code) {
-    case 0:
+    case kDone:
       return "done";
     case kNoFreeConnection:
       return "no free connection slot on the server";
@@ -28,9 +30,18 @@ std::string CompletionMeaning(std::uint16_t code) {
       return "could not check: not enough memory";
     case kNetworkFailure:
       return "the network's files could not be read or written";
-    default:
-      return "unknown completion code";
   }
+  return "unknown completion code";
+}
+
+std::ostream& operator<<(std::ostream& out, CompletionCode code) {
+  return out << text::HexW(Number(code)) << "h (" << CompletionMeaning(code) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const NetOutcome& outcome) {
+  out << outcome.code;
+  if (!outcome.problem.empty()) out << ": " << outcome.problem;
+  return out;
 }
 
 }  // namespace lanrover::netware

@@ -10,18 +10,18 @@ class NoNetworkClient : public MiscFuncOBJ {
   void UseVLMCalls(bool) override {}
   bool FileServerExists(const std::string&) override { return false; }
   std::uint16_t GetConnectionNumberOnServer(const std::string&) override { return 0; }
-  std::uint16_t AutoLogin(const std::string&, std::uint16_t, const std::string&, const std::string&,
-                          std::uint16_t& connectionId, std::string& loggedInAs, bool) override {
+  NetOutcome AutoLogin(const std::string&, std::uint16_t, const std::string&, const std::string&,
+                       std::uint16_t& connectionId, std::string& loggedInAs, bool) override {
     connectionId = 0;
     loggedInAs.clear();
     return kUnknownFileServer;
   }
-  std::uint16_t MapDrive(char, const std::string&, const std::string&, std::uint8_t& dirHandle,
-                         bool, bool) override {
+  NetOutcome MapDrive(char, const std::string&, const std::string&, std::uint8_t& dirHandle, bool,
+                      bool) override {
     dirHandle = 0;
     return kNoConnection;
   }
-  std::uint16_t DeleteDriveMapping(std::uint8_t, char) override { return kNoConnection; }
+  NetOutcome DeleteDriveMapping(std::uint8_t, char) override { return kNoConnection; }
   void LogoutAndDetachFromFileServer(const std::string&, std::uint16_t) override {}
   void Done() override {}
 };

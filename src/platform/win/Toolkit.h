@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -8,7 +7,6 @@
 #include "platform/crt/ConsoleDevice.h"
 #include "platform/win/CommandProcessor.h"
 #include "platform/win/Commands.h"
-#include "platform/win/WindowOptions.h"
 
 namespace lanrover::crt {
 class Crt;
@@ -20,9 +18,9 @@ namespace lanrover::win {
 class Backdrop;
 class RawWindow;
 
-// The window toolkit's state for one screen: default window options, the explosion setting
-// for new windows, the three command processors, the window stack and the last mouse press.
-// One object per program, handed down by reference.
+// The window toolkit's state for one screen: the explosion setting for new windows, the three
+// command processors, the window stack and the last mouse press. One object per program, handed
+// down by reference.
 class Toolkit {
  public:
   Toolkit(crt::Crt& crt, crt::Mouse& mouse);
@@ -30,9 +28,6 @@ class Toolkit {
   Toolkit& operator=(const Toolkit&) = delete;
 
   crt::Crt& Screen() { return crt_; }
-
-  // Options of windows made with Init rather than InitCustom.
-  std::uint32_t DefWindowOptions = wClear | wSaveContents;
 
   // Windows initialised from now on open in stages `stageDelayMs` apart (0: at once).
   void EnableExplosions(int stageDelayMs) { explodeDelay_ = stageDelayMs < 0 ? 0 : stageDelayMs; }

@@ -99,10 +99,6 @@ bool RawWindow::InitCustom(int x1, int y1, int x2, int y2, const crt::ColorSet& 
   return true;
 }
 
-bool RawWindow::Init(int x1, int y1, int x2, int y2, const crt::ColorSet& colors) {
-  return InitCustom(x1, y1, x2, y2, colors, toolkit_.DefWindowOptions);
-}
-
 void RawWindow::Done() {
   Erase();
   initialised_ = false;

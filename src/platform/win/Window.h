@@ -43,8 +43,6 @@ class RawWindow {
   // False (and a RawError()) when the window does not fit the screen.
   bool InitCustom(int x1, int y1, int x2, int y2, const crt::ColorSet& colors,
                   std::uint32_t options);
-  // InitCustom with the toolkit's DefWindowOptions.
-  bool Init(int x1, int y1, int x2, int y2, const crt::ColorSet& colors);
   // Erases the window when shown and forgets frame, headers and regions.
   void Done();
 

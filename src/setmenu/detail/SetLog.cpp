@@ -21,8 +21,9 @@ void LogSetNotRun(log::SystemLog& log, const std::string& FN, std::string_view r
           "set not run: user " + log.UserName() + ", set " + FN + ": " + std::string(reason));
 }
 
-std::string CompletionText(std::uint16_t code) {
-  return "completion code " + text::HexW(code) + " (" + netware::CompletionMeaning(code) + ")";
+std::string CompletionText(netware::CompletionCode code) {
+  return "completion code " + text::HexW(netware::Number(code)) + " (" +
+         netware::CompletionMeaning(code) + ")";
 }
 
 }  // namespace lanrover::setmenu

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/log/SystemLog.h"
+#include "platform/netware/NetCodes.h"
 #include "setfile/SetIniRecord.h"
 
 namespace lanrover::setmenu {
@@ -18,6 +19,6 @@ void LogSetNotRun(log::SystemLog& log, const std::string& FN, std::string_view r
                   log::Facility facility = log::Facility::User);
 
 // A completion code as the log gives it: four hexadecimal digits and their meaning.
-std::string CompletionText(std::uint16_t code);
+std::string CompletionText(netware::CompletionCode code);
 
 }  // namespace lanrover::setmenu
