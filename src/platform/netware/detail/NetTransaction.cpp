@@ -190,7 +190,10 @@ void NetTransaction::SettleLeftovers(const ServerConfig& server) {
     Hold(server);
     Release(server);
   } catch (const NetFileError&) {
-    // A server whose files fail now keeps the slot until a later operation frees it.
+    // A server whose files fail now keeps the slot until a later operation frees it; its lock
+    // goes at once.
+    files.held.reset();
+    files.lock.reset();
   }
 }
 
