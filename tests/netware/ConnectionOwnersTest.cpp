@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/netware/Bindery.h"
 #include "platform/netware/ConnectionTable.h"
@@ -203,6 +204,39 @@ TEST(ConnectionOwners, ASlotOfThisHostWhoseLaunchersAreGoneIsFreedByAnyWorkstati
   EXPECT_TRUE(second.Slots().empty()) << "the gone launcher's slot stays";
   // Its own workstation then finds the connection gone.
   EXPECT_EQ(first.State().Connection("FS1"), nullptr);
+}
+
+// A launcher's end changes no file: a process that keeps the table it saw (its file not
+// replaced since) still frees the slot at its next operation, by the process check alone,
+// reading the table only in the hold that frees it.
+TEST(ConnectionOwners, AGoneLaunchersSlotIsFreedThoughTheTableDidNotChange) {
+  TempNetwork network;
+  Station first(network, 1);
+  Station second(network, 2);
+  ASSERT_EQ(first.Login(first.Launcher(100)), kDone);
+  EmulatedNetwork& kept = second.User();
+  ASSERT_TRUE(kept.State());
+  ASSERT_EQ(second.Slots(), (std::vector<int>{1})) << "a live launcher's slot";
+  int tableReads = 0;
+  int holds = 0;
+  WatchNetFiles([&](const NetFileUse& use) {
+    if (use.kind == NetFileUse::Kind::kRead && use.file == network.Table()) ++tableReads;
+  });
+  WatchLocks([&](const LockUse& use) {
+    if (use.file == network.Bindery().string() + ".lock") ++holds;
+  });
+  second.End(100);
+  kept.State();
+  const int freeingReads = std::exchange(tableReads, 0);
+  const int freeingHolds = std::exchange(holds, 0);
+  kept.State();
+  WatchNetFiles(nullptr);
+  WatchLocks(nullptr);
+  EXPECT_TRUE(second.Slots().empty()) << "the gone launcher's slot stays";
+  EXPECT_EQ(freeingReads, 1) << "the table read outside the hold that frees the slot";
+  EXPECT_EQ(freeingHolds, 1);
+  EXPECT_EQ(tableReads, 0) << "the table this process wrote read again";
+  EXPECT_EQ(holds, 0) << "the lock taken with nothing to free";
 }
 
 // A user who never used the network (no state folder yet) frees them too.

@@ -16,6 +16,8 @@
 #include "platform/netware/MiscFuncOBJ.h"
 #include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
+#include "platform/netware/detail/NetTransaction.h"
+#include "platform/netware/detail/ServerFiles.h"
 #include "platform/text/Strings.h"
 
 namespace lanrover::netware {
@@ -35,35 +37,9 @@ std::vector<BinderyUser> ReadBindery(const ServerConfig& server, FileStamp* stam
 }
 
 const std::string kStateFile = "STATE";
-const std::string kStateLock = "STATE.lock";
 
 // A login whose user's record changes between its check and its slot starts over this often.
 constexpr int kLoginAttempts = 5;
-
-// Files made beside a server's bindery take its bits, so a group that shares the bindery
-// shares them too; never wider than that group, whatever the bindery's own bits say.
-mode_t ServerBits(const ServerConfig& server) {
-  struct stat info {};
-  if (::stat(server.bindery.c_str(), &info) != 0) return 0600;
-  return (info.st_mode & 0660) | 0600;
-}
-
-// The lock file holds nothing, but every writer must open it for writing to lock it: whoever
-// may read the server's files may write it. In a folder its group may write, that group could
-// replace the file anyway, so it is the group's to write from the start (a lock made while the
-// bindery was still one user's keeps working once the bindery is given to the folder's group).
-mode_t LockBits(const ServerConfig& server) {
-  mode_t bits = ServerBits(server);
-  if ((bits & 0040) != 0) bits |= 0020;
-  struct stat folder {};
-  if (::stat(server.LockFile().parent_path().c_str(), &folder) == 0 && (folder.st_mode & 0020) != 0)
-    bits |= 0060;
-  return bits;
-}
-
-FileLock ServerLock(const ServerConfig& server) {
-  return FileLock(server.LockFile(), LockBits(server), server.lockWait);
-}
 
 // This host's gate beside the server's lock: "BINDERY.hashgate.HOST".
 fs::path HashGateFile(const ServerConfig& server) {
@@ -76,17 +52,9 @@ fs::path HashGateFile(const ServerConfig& server) {
 PasswordVerdict GatedCheck(const ServerConfig& server, const BinderyUser& user,
                            std::string_view password) {
   if (user.hash.empty()) return CheckPassword(user, password);
-  const HashGatePass pass(HashGateFile(server), LockBits(server), HostCores(), server.lockWait);
+  const HashGatePass pass(HashGateFile(server), detail::LockBits(server), HostCores(),
+                          server.lockWait);
   return CheckPassword(user, password);
-}
-
-FileLock StateLock(const NetDirectory& dir) {
-  try {
-    return FileLock(dir, kStateLock);
-  } catch (const NetLockBusy& busy) {
-    // The workstation's own lock, held by a process of this workstation: not the server busy.
-    throw NetFileError(busy.what());
-  }
 }
 
 // Whether inner is dir itself or below it; both canonical.
@@ -119,38 +87,12 @@ EmulatedNetwork::EmulatedNetwork(Options options) : options_(std::move(options))
   if (!options_.alive) options_.alive = IsAlive;
 }
 
-fs::path EmulatedNetwork::StateFile() const {
-  return options_.stateDir / kStateFile;
-}
-
-EmulatedNetwork::HeldState::HeldState(NetDirectory held, const fs::path& stateFile)
-    : dir(std::move(held)), lock(StateLock(dir)), file(stateFile) {
-  ReadNetRecords(dir, kStateFile,
-                 [&](const std::string& text) { state = ParseWorkstationState(text, file); });
-  written = FormatWorkstationState(state);
-}
-
-void EmulatedNetwork::HeldState::Write() {
-  // Only what changed is written: a state that reads as the file holds it is left as it is.
-  std::string text = FormatWorkstationState(state);
-  if (text == written) return;
-  ReplaceNetFile(dir, kStateFile, text);
-  written = std::move(text);
-}
-
-void EmulatedNetwork::LockState(std::optional<HeldState>& held) const {
-  held.emplace(*OpenStateDirectory(options_.stateDir, true), StateFile());
-}
-
-void EmulatedNetwork::WriteTable(const ServerConfig& server, const ConnectionTable& table) const {
-  ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
-}
-
-ConnectionTable EmulatedNetwork::ReadTable(const ServerConfig& server) const {
-  const fs::path file = server.ConnectionTable();
-  ConnectionTable table;
-  ReadNetRecords(file, [&](const std::string& text) { table = ParseConnectionTable(text, file); });
-  return table;
+void EmulatedNetwork::Transact(detail::StateUse use,
+                               const std::function<void(Transaction&)>& body) {
+  Transaction t(options_, tables_, use);
+  body(t);
+  t.Commit();
+  if (const auto stamp = t.StateStamp(); stamp && t.HasState()) KeepDrives(t.State(), *stamp);
 }
 
 namespace {
@@ -178,116 +120,36 @@ NetOutcome EmulatedNetwork::Verdict(const ServerConfig& server,
   return verdict.check == PasswordCheck::kMatch ? kDone : kBadPassword;
 }
 
-std::optional<ConnectionSlot> EmulatedNetwork::OwnSlot(const ServerConfig& server,
+std::optional<ConnectionSlot> EmulatedNetwork::OwnSlot(Transaction& t, const ServerConfig& server,
                                                        const StateConnection& connection) const {
-  const ConnectionTable table = ReadTable(server);
-  const ConnectionSlot* slot = table.Find(connection.slot);
+  const ConnectionSlot* slot = t.Table(server).Find(connection.slot);
   if (slot == nullptr || !(slot->holder == options_.self)) return std::nullopt;
   return *slot;
 }
 
-EmulatedNetwork::SlotCheck EmulatedNetwork::CheckSlot(StateConnection& connection) const {
-  const ServerConfig* server = options_.config.Server(connection.server);
-  try {
-    if (server == nullptr) throw NetFileError("not configured");
-    const auto slot = OwnSlot(*server, connection);
-    if (!slot) return SlotCheck::kGone;
-    connection.user = slot->user;
-    connection.loginTime = slot->loginTime;
-    return SlotCheck::kHeld;
-  } catch (const NetFileError&) {
-    // Kept until the table can be read again, but nobody is logged in on a guess.
-    connection.user.clear();
-    return SlotCheck::kUnknown;
-  }
-}
-
-bool EmulatedNetwork::Unused(const ConnectionSlot& slot) const {
-  if (slot.holder.host != options_.self.host) return false;
-  if (!slot.boot.empty() && !options_.boot.empty() && slot.boot != options_.boot) return true;
-  return slot.byLauncher && std::none_of(slot.users.begin(), slot.users.end(),
-                                         [&](const ProcessId& p) { return Alive(p); });
-}
-
-void EmulatedNetwork::RecordUse(const StateConnection& connection) const {
+void EmulatedNetwork::RecordUse(Transaction& t, const StateConnection& connection) const {
   const ServerConfig* server = options_.config.Server(connection.server);
   if (server == nullptr) return;
-  const FileLock lock = ServerLock(*server);
-  ConnectionTable table = ReadTable(*server);
+  const auto unrecorded = [&](const ConnectionTable& table) {
+    const ConnectionSlot* slot = table.Find(connection.slot);
+    return slot != nullptr && slot->holder == options_.self &&
+           (slot->byLauncher != connection.byLauncher || slot->users != connection.users);
+  };
+  // The slot is this workstation's, which only changes it under the state's lock: what the
+  // table showed before the server's lock still holds for it.
+  if (!unrecorded(t.Table(*server))) return;
+  ConnectionTable& table = t.Hold(*server);
+  if (!unrecorded(table)) return;
   ConnectionSlot* slot = table.Find(connection.slot);
-  if (slot == nullptr || !(slot->holder == options_.self) ||
-      (slot->byLauncher == connection.byLauncher && slot->users == connection.users)) {
-    return;
-  }
   slot->byLauncher = connection.byLauncher;
   slot->users = connection.users;
-  ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
 }
 
-void EmulatedNetwork::FreeStraySlots(const WorkstationState* state) const {
-  for (const ServerConfig& server : options_.config.servers) {
-    const StateConnection* connection = state != nullptr ? state->Connection(server.name) : nullptr;
-    const int kept = connection != nullptr ? connection->slot : 0;
-    const auto stray = [&](const ConnectionSlot& slot) {
-      if (slot.holder == options_.self) return state != nullptr && slot.number != kept;
-      return Unused(slot);
-    };
-    try {
-      const ConnectionTable seen = ReadTable(server);
-      if (std::none_of(seen.slots.begin(), seen.slots.end(), stray)) continue;
-      const FileLock lock = ServerLock(server);
-      ConnectionTable table = ReadTable(server);
-      if (std::erase_if(table.slots, stray) > 0) {
-        ReplaceNetFile(server.ConnectionTable(), FormatConnectionTable(table), ServerBits(server));
-      }
-    } catch (const NetFileError&) {
-      // A server whose files fail now keeps the slot until a later operation frees it.
-    }
-  }
-}
-
-void EmulatedNetwork::TakeBackStale(HeldState& held) {
-  WorkstationState& state = held.state;
-  const WorkstationState before = state;
-  bool changed = std::erase_if(state.mappings, [&](const StateMapping& m) {
-                   return m.owner && !Alive(*m.owner);
-                 }) > 0;
-  std::vector<std::string> ended;
-  for (StateConnection& connection : state.connections) {
-    changed = std::erase_if(connection.users, [&](const ProcessId& p) { return !Alive(p); }) > 0 ||
-              changed;
-    if ((connection.byLauncher && connection.users.empty()) ||
-        CheckSlot(connection) == SlotCheck::kGone) {
-      ended.push_back(connection.server);
-    }
-  }
-  for (const std::string& server : ended) {
-    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
-    std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
-  }
-  // The logins the table gave are the state's notes from now on.
-  changed = changed || FormatWorkstationState(before) != FormatWorkstationState(state);
-  if (changed || !ended.empty()) held.Write();
-  FreeStraySlots(&state);
-}
-
-void EmulatedNetwork::EndConnection(HeldState& held, const std::string& server) {
-  WorkstationState& state = held.state;
-  std::erase_if(state.mappings, [&](const StateMapping& m) { return m.server == server; });
-  std::erase_if(state.connections, [&](const StateConnection& c) { return c.server == server; });
-  held.Write();
-  FreeStraySlots(&state);
-}
-
-void EmulatedNetwork::LetGo(HeldState& held, const std::string& server) {
-  StateConnection* connection = held.state.Connection(server);
+void EmulatedNetwork::LetGo(Transaction& t, const std::string& server) {
+  StateConnection* connection = t.State().Connection(server);
   if (connection == nullptr || !options_.launcher) return;
   std::erase(connection->users, *options_.launcher);
-  if (connection->byLauncher && connection->users.empty()) {
-    EndConnection(held, server);
-  } else {
-    held.Write();
-  }
+  if (connection->byLauncher && connection->users.empty()) t.EndConnection(server);
 }
 
 bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
@@ -295,33 +157,18 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
   return server != nullptr && server->Up();
 }
 
-void EmulatedNetwork::WithExistingState(const std::function<void(HeldState&)>& use) {
-  auto dir = OpenStateDirectory(options_.stateDir, false);
-  if (!dir) {
-    // No state to tell this workstation's slots by (it may be a folder moved away just now):
-    // they stay, but the host's unused slots are freed all the same.
-    FreeStraySlots(nullptr);
-    return;
-  }
-  std::optional<HeldState> held;
-  held.emplace(std::move(*dir), StateFile());
-  TakeBackStale(*held);
-  use(*held);
-}
-
 NetValue<std::uint16_t> EmulatedNetwork::GetConnectionNumberOnServer(
     const std::string& serverName) {
   try {
     std::uint16_t slot = 0;
-    WithExistingState([&](HeldState& held) {
-      StateConnection* connection = held.state.Connection(NetName(serverName));
+    Transact(detail::StateUse::kExisting, [&](Transaction& t) {
+      StateConnection* connection = t.Connection(NetName(serverName));
       if (connection == nullptr) return;
       // A launcher that finds the connection uses it from now on, so that it is not ended
       // under the set by another launcher's end.
       if (options_.launcher && !connection->UsedBy(*options_.launcher)) {
         connection->users.push_back(*options_.launcher);
-        held.Write();
-        RecordUse(*connection);
+        RecordUse(t, *connection);
       }
       slot = static_cast<std::uint16_t>(connection->slot);
     });
@@ -352,108 +199,98 @@ NetOutcome EmulatedNetwork::AutoLogin(const std::string& userName, const std::st
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    std::optional<HeldState> held;
-    LockState(held);
-    WorkstationState& state = held->state;
-    TakeBackStale(*held);
-    const bool attached = state.Connection(server->name) != nullptr;
-    const bool useChanged = attached && Use(*state.Connection(server->name));
-    // Logged in already is what the server's table says of the slot, never the state.
-    if (attached && !force) {
-      StateConnection& connection = *state.Connection(server->name);
-      connectionId = static_cast<std::uint16_t>(connection.slot);
-      const auto slot = OwnSlot(*server, connection);
-      if (!slot) return kNoConnection;
-      if (!slot->user.empty()) {
-        if (useChanged) {
-          held->Write();
-          RecordUse(connection);
-        }
-        loggedInAs = slot->user;
-        return kDone;
-      }
-    }
-    for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
-      // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
-      // workstation of the server waits for that lock. Under the lock, once, the slot is taken
-      // (when not attached yet: a failed login leaves the attachment), its use recorded, and
-      // the user logged in only while the bindery is still the version checked.
-      FileStamp checked;
-      const std::vector<BinderyUser> users = ReadBindery(*server, &checked);
-      const NetOutcome verdict = Verdict(*server, users, userName, password);
-      const BinderyUser* user = FindUser(users, userName);
-      ConnectionSlot taken;
-      {
-        const FileLock serverLock = ServerLock(*server);
-        if (verdict.Ok() && StampOf(server->bindery) != checked) continue;
-        ConnectionTable table = ReadTable(*server);
-        bool changed = false;
-        int number = attached ? state.Connection(server->name)->slot : 0;
-        if (!attached) {
-          // This workstation holds no connection here, so every slot the table gives it is
-          // stale.
-          changed = std::erase_if(table.slots, [&](const ConnectionSlot& slot) {
-                      return slot.holder == options_.self;
-                    }) > 0;
-          number = table.LowestFree(server->connections);
-          if (number == 0) {
-            if (changed) WriteTable(*server, table);
-            return kNoFreeConnection;
-          }
-          ConnectionSlot fresh{number,
-                               options_.self,
-                               "",
-                               options_.clock(),
-                               options_.boot,
-                               options_.launcher.has_value(),
-                               {}};
-          if (options_.launcher) fresh.users.push_back(*options_.launcher);
-          table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), fresh,
-                                              [](const ConnectionSlot& a, const ConnectionSlot& b) {
-                                                return a.number < b.number;
-                                              }),
-                             fresh);
-          changed = true;
-        }
-        ConnectionSlot* slot = table.Find(number);
-        if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
-        if (useChanged) {
-          const StateConnection& connection = *state.Connection(server->name);
-          slot->byLauncher = connection.byLauncher;
-          slot->users = connection.users;
-          changed = true;
-        }
-        if (verdict.Ok()) {
-          slot->user = user->name;
-          slot->loginTime = options_.clock();
-          changed = true;
-        }
-        if (changed) WriteTable(*server, table);
-        taken = *slot;
-      }
-      // The state is written once the server's lock is let go: a crash in between leaves a slot
-      // the state does not hold, which this workstation's next attach takes back.
-      if (!attached) {
-        StateConnection fresh{
-            server->name, taken.number, "", taken.loginTime, options_.launcher.has_value(), {}};
-        if (options_.launcher) fresh.users.push_back(*options_.launcher);
-        state.connections.push_back(std::move(fresh));
-      }
-      StateConnection& connection = *state.Connection(server->name);
-      if (verdict.Ok()) {
-        connection.user = taken.user;
-        connection.loginTime = taken.loginTime;
-        loggedInAs = taken.user;
-      }
-      held->Write();
-      connectionId = static_cast<std::uint16_t>(connection.slot);
-      return verdict;
-    }
-    return {kNetworkFailure, server->bindery.string() + ": the password of " + NetName(userName) +
-                                 " changed at every login attempt"};
+    NetOutcome outcome;
+    Transact(detail::StateUse::kMake, [&](Transaction& t) {
+      outcome = LogIn(t, *server, userName, password, connectionId, loggedInAs, force);
+    });
+    return outcome;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
+}
+
+NetOutcome EmulatedNetwork::LogIn(Transaction& t, const ServerConfig& server,
+                                  const std::string& userName, const std::string& password,
+                                  std::uint16_t& connectionId, std::string& loggedInAs,
+                                  bool force) {
+  WorkstationState& state = t.State();
+  const bool attached = t.Connection(server.name) != nullptr;
+  const bool useChanged = attached && Use(*state.Connection(server.name));
+  // Logged in already is what the server's table says of the slot, never the state.
+  if (attached && !force) {
+    StateConnection& connection = *state.Connection(server.name);
+    connectionId = static_cast<std::uint16_t>(connection.slot);
+    const auto slot = OwnSlot(t, server, connection);
+    if (!slot) return kNoConnection;
+    if (!slot->user.empty()) {
+      if (useChanged) RecordUse(t, connection);
+      loggedInAs = slot->user;
+      return kDone;
+    }
+  }
+  for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
+    // The hash is checked outside the server's lock: it takes tens of milliseconds, and every
+    // workstation of the server waits for that lock. Under the lock, once, the slot is taken
+    // (when not attached yet: a failed login leaves the attachment), its use recorded, and the
+    // user logged in only while the bindery is still the version checked.
+    FileStamp checked;
+    const std::vector<BinderyUser> users = ReadBindery(server, &checked);
+    const NetOutcome verdict = Verdict(server, users, userName, password);
+    const BinderyUser* user = FindUser(users, userName);
+    t.Lock(server);
+    if (verdict.Ok() && StampOf(server.bindery) != checked) {
+      t.Release(server);
+      continue;
+    }
+    // Taken out with the leftovers: when not attached, every slot the table gave this
+    // workstation.
+    ConnectionTable& table = t.Hold(server);
+    int number = attached ? state.Connection(server.name)->slot : 0;
+    if (!attached) {
+      number = table.LowestFree(server.connections);
+      if (number == 0) return kNoFreeConnection;
+      ConnectionSlot fresh{
+          number, options_.self, "", options_.clock(), options_.boot, options_.launcher.has_value(),
+          {}};
+      if (options_.launcher) fresh.users.push_back(*options_.launcher);
+      table.slots.insert(std::upper_bound(table.slots.begin(), table.slots.end(), fresh,
+                                          [](const ConnectionSlot& a, const ConnectionSlot& b) {
+                                            return a.number < b.number;
+                                          }),
+                         fresh);
+    }
+    ConnectionSlot* slot = table.Find(number);
+    if (slot == nullptr || !(slot->holder == options_.self)) return kNoConnection;
+    if (useChanged) {
+      const StateConnection& connection = *state.Connection(server.name);
+      slot->byLauncher = connection.byLauncher;
+      slot->users = connection.users;
+    }
+    if (verdict.Ok()) {
+      slot->user = user->name;
+      slot->loginTime = options_.clock();
+    }
+    const ConnectionSlot taken = *slot;
+    // The state is written once the server's lock is let go: a crash in between leaves a slot
+    // the state does not hold, which this workstation's next attach takes back.
+    t.Release(server);
+    if (!attached) {
+      StateConnection fresh{
+          server.name, taken.number, "", taken.loginTime, options_.launcher.has_value(), {}};
+      if (options_.launcher) fresh.users.push_back(*options_.launcher);
+      state.connections.push_back(std::move(fresh));
+    }
+    StateConnection& connection = *state.Connection(server.name);
+    if (verdict.Ok()) {
+      connection.user = taken.user;
+      connection.loginTime = taken.loginTime;
+      loggedInAs = taken.user;
+    }
+    connectionId = static_cast<std::uint16_t>(connection.slot);
+    return verdict;
+  }
+  return {kNetworkFailure, server.bindery.string() + ": the password of " + NetName(userName) +
+                               " changed at every login attempt"};
 }
 
 CompletionCode EmulatedNetwork::ResolveMapping(const ServerConfig& server, bool loggedIn,
@@ -511,56 +348,59 @@ NetOutcome EmulatedNetwork::MapDrive(char letter, const std::string& serverPath,
   if (letter < 'A' || letter > 'Z') return kInvalidPath;
   const ServerConfig* server = options_.config.Server(serverName);
   try {
-    std::optional<HeldState> held;
-    LockState(held);
-    WorkstationState& state = held->state;
-    TakeBackStale(*held);
-    StateConnection* connection =
-        server != nullptr && server->Up() ? state.Connection(server->name) : nullptr;
-    if (connection == nullptr) return kNoConnection;
-    if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
-    // Whether the connection is logged in is the server's word.
-    const auto slot = OwnSlot(*server, *connection);
-    if (!slot) return kNoConnection;
-    StateMapping mapping;
-    if (const CompletionCode code =
-            ResolveMapping(*server, !slot->user.empty(), serverPath, mapping);
-        code != kDone) {
-      return code;
-    }
-    mapping.letter = letter;
-    mapping.rooted = rooted;
-    if (rooted) mapping.confine = mapping.directory;
-    mapping.owner = options_.launcher;
-    const bool newUse = options_.launcher && !connection->UsedBy(*options_.launcher);
-    if (newUse) connection->users.push_back(*options_.launcher);
-    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
-    state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
-                                           [](const StateMapping& a, const StateMapping& b) {
-                                             return a.letter < b.letter;
-                                           }),
-                          mapping);
-    held->Write();
-    if (newUse) RecordUse(*connection);
-    return kDone;
+    NetOutcome outcome;
+    Transact(detail::StateUse::kMake,
+             [&](Transaction& t) { outcome = Map(t, letter, serverPath, server, rooted); });
+    return outcome;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
 }
 
+NetOutcome EmulatedNetwork::Map(Transaction& t, char letter, const std::string& serverPath,
+                                const ServerConfig* server, bool rooted) {
+  WorkstationState& state = t.State();
+  StateConnection* connection =
+      server != nullptr && server->Up() ? t.Connection(server->name) : nullptr;
+  if (connection == nullptr) return kNoConnection;
+  if (options_.localDrives.Find(letter) != nullptr) return kLocalDrive;
+  // Whether the connection is logged in is the server's word.
+  const auto slot = OwnSlot(t, *server, *connection);
+  if (!slot) return kNoConnection;
+  StateMapping mapping;
+  if (const CompletionCode code = ResolveMapping(*server, !slot->user.empty(), serverPath, mapping);
+      code != kDone) {
+    return code;
+  }
+  mapping.letter = letter;
+  mapping.rooted = rooted;
+  if (rooted) mapping.confine = mapping.directory;
+  mapping.owner = options_.launcher;
+  const bool newUse = options_.launcher && !connection->UsedBy(*options_.launcher);
+  if (newUse) connection->users.push_back(*options_.launcher);
+  std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
+  state.mappings.insert(std::upper_bound(state.mappings.begin(), state.mappings.end(), mapping,
+                                         [](const StateMapping& a, const StateMapping& b) {
+                                           return a.letter < b.letter;
+                                         }),
+                        mapping);
+  if (newUse) RecordUse(t, *connection);
+  return kDone;
+}
+
 NetOutcome EmulatedNetwork::DeleteDriveMapping(char letter) {
   letter = text::UpcaseChar(letter);
   try {
-    std::optional<HeldState> held;
-    LockState(held);
-    WorkstationState& state = held->state;
-    TakeBackStale(*held);
-    if (state.Mapping(letter) == nullptr) {
-      return options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
-    }
-    std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
-    held->Write();
-    return kDone;
+    CompletionCode code = kDone;
+    Transact(detail::StateUse::kMake, [&](Transaction& t) {
+      WorkstationState& state = t.State();
+      if (state.Mapping(letter) == nullptr) {
+        code = options_.localDrives.Find(letter) != nullptr ? kLocalDrive : kInvalidPath;
+        return;
+      }
+      std::erase_if(state.mappings, [&](const StateMapping& m) { return m.letter == letter; });
+    });
+    return code;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -569,19 +409,17 @@ NetOutcome EmulatedNetwork::DeleteDriveMapping(char letter) {
 NetOutcome EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& serverName,
                                                           std::uint16_t connectionId) {
   try {
-    std::optional<HeldState> held;
-    LockState(held);
-    TakeBackStale(*held);
-    const std::string name = NetName(serverName);
-    const StateConnection* connection = held->state.Connection(name);
-    if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) {
-      return kDone;
-    }
-    if (options_.launcher) {
-      LetGo(*held, name);
-    } else {
-      EndConnection(*held, name);
-    }
+    Transact(detail::StateUse::kMake, [&](Transaction& t) {
+      // The connection as the state has it: whatever its slot says now, it ends here.
+      const std::string name = NetName(serverName);
+      const StateConnection* connection = t.State().Connection(name);
+      if (connection == nullptr || (connectionId != 0 && connection->slot != connectionId)) return;
+      if (options_.launcher) {
+        LetGo(t, name);
+      } else {
+        t.EndConnection(name);
+      }
+    });
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -591,12 +429,13 @@ NetOutcome EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& ser
 NetOutcome EmulatedNetwork::Done() {
   if (!options_.launcher) return kDone;
   try {
-    WithExistingState([&](HeldState& held) {
+    Transact(detail::StateUse::kExisting, [&](Transaction& t) {
+      if (!t.HasState()) return;
       std::vector<std::string> used;
-      for (const StateConnection& c : held.state.connections) {
+      for (const StateConnection& c : t.State().connections) {
         if (c.UsedBy(*options_.launcher)) used.push_back(c.server);
       }
-      for (const std::string& server : used) LetGo(held, server);
+      for (const std::string& server : used) LetGo(t, server);
     });
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -607,15 +446,20 @@ NetOutcome EmulatedNetwork::Done() {
 NetOutcome EmulatedNetwork::KeepForUser() {
   if (!options_.launcher) return kDone;
   try {
-    WithExistingState([&](HeldState& held) {
-      for (StateConnection& c : held.state.connections) {
+    Transact(detail::StateUse::kExisting, [&](Transaction& t) {
+      if (!t.HasState()) return;
+      WorkstationState& state = t.State();
+      for (StateConnection& c : state.connections) {
         if (std::erase(c.users, *options_.launcher) > 0) c.byLauncher = false;
       }
-      for (StateMapping& m : held.state.mappings) {
+      for (StateMapping& m : state.mappings) {
         if (m.owner == options_.launcher) m.owner.reset();
       }
-      held.Write();
-      for (const StateConnection& c : held.state.connections) RecordUse(c);
+      std::vector<std::string> servers;
+      for (const StateConnection& c : state.connections) servers.push_back(c.server);
+      for (const std::string& server : servers) {
+        if (const StateConnection* c = t.Connection(server)) RecordUse(t, *c);
+      }
     });
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -626,7 +470,12 @@ NetOutcome EmulatedNetwork::KeepForUser() {
 NetValue<WorkstationState> EmulatedNetwork::State() {
   try {
     WorkstationState found;
-    WithExistingState([&](HeldState& held) { found = std::move(held.state); });
+    Transact(detail::StateUse::kExisting, [&](Transaction& t) {
+      if (!t.HasState()) return;
+      for (const StateConnection& c : WorkstationState(t.State()).connections)
+        t.Connection(c.server);
+      found = t.State();
+    });
     return found;
   } catch (const NetFileError& error) {
     return Failed(error);
@@ -644,7 +493,7 @@ std::string EmulatedNetwork::StateProblem() const {
 
 NetValue<ConnectionTable> EmulatedNetwork::Table(const ServerConfig& server) {
   try {
-    return ReadTable(server);
+    return tables_.Read(server);
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -662,17 +511,22 @@ NetOutcome EmulatedNetwork::ClearConnection(const std::string& serverName, int n
     const PasswordVerdict verdict = GatedCheck(*server, *supervisor, supervisorPassword);
     if (verdict.check == PasswordCheck::kCouldNotCheck) return NotChecked(*supervisor, verdict);
     if (verdict.check == PasswordCheck::kMismatch) return kBadPassword;
-    const FileLock lock = ServerLock(*server);
-    const std::vector<BinderyUser> users = ReadBindery(*server);
-    const BinderyUser* now = FindUser(users, "SUPERVISOR");
-    if (now == nullptr || now->hash != supervisor->hash) return kBadPassword;
-    ConnectionTable table = ReadTable(*server);
-    if (std::erase_if(table.slots, [&](const ConnectionSlot& s) { return s.number == number; }) ==
-        0) {
-      return kNoConnection;
-    }
-    ReplaceNetFile(server->ConnectionTable(), FormatConnectionTable(table), ServerBits(*server));
-    return kDone;
+    CompletionCode code = kDone;
+    Transact(detail::StateUse::kNone, [&](Transaction& t) {
+      t.Lock(*server);
+      const std::vector<BinderyUser> users = ReadBindery(*server);
+      const BinderyUser* now = FindUser(users, "SUPERVISOR");
+      if (now == nullptr || now->hash != supervisor->hash) {
+        code = kBadPassword;
+        return;
+      }
+      ConnectionTable& table = t.Hold(*server);
+      if (std::erase_if(table.slots, [&](const ConnectionSlot& s) { return s.number == number; }) ==
+          0) {
+        code = kNoConnection;
+      }
+    });
+    return code;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
@@ -698,7 +552,7 @@ NetOutcome EmulatedNetwork::SetPassword(const std::string& serverName, const std
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock serverLock = ServerLock(*server);
+    const FileLock serverLock = detail::ServerLock(*server);
     std::string text;
     std::vector<BinderyUser> users;
     ReadNetRecords(server->bindery, [&](const std::string& read) {
@@ -714,11 +568,28 @@ NetOutcome EmulatedNetwork::SetPassword(const std::string& serverName, const std
     // hashes are never left for others to read: a bindery others could read loses their rights
     // with its first change.
     ReplaceNetFile(server->bindery, WithHash(text, user->name, HashPassword(newPassword)),
-                   ServerBits(*server));
+                   detail::ServerBits(*server));
     return kDone;
   } catch (const NetFileError& error) {
     return Failed(error);
   }
+}
+
+void EmulatedNetwork::KeepDrives(const WorkstationState& state, const FileStamp& stamp) {
+  drives_.clear();
+  for (const StateMapping& mapping : state.mappings) {
+    dos::NetworkDrive drive;
+    drive.letter = mapping.letter;
+    drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
+    drive.volume = mapping.volumeRoot;
+    // A state written before drives had a confine: a rooted drive keeps to its root.
+    drive.confine = !mapping.confine.empty() ? mapping.confine
+                    : mapping.rooted         ? mapping.directory
+                                             : mapping.volumeRoot;
+    if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
+    drives_.push_back(std::move(drive));
+  }
+  drivesStamp_ = stamp;
 }
 
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
@@ -728,33 +599,16 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     // The workstation's own state, which no other host replaces: every write renames a new file
     // in, so an unchanged stamp is an unchanged state; stamped before the read, a state
     // replaced meanwhile is read again at the next ask.
-    struct stat info {};
-    if (::fstatat(dir->Fd(), kStateFile.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) return {};
-      throw NetFileError(StateFile().string() + ": " + std::strerror(errno));
-    }
-    const StateStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
-                           info.st_mtim.tv_nsec};
-    if (drivesStamp_ && *drivesStamp_ == stamp) return drives_;
+    const auto stamp = StampOf(*dir, kStateFile);
+    if (!stamp) return {};
+    if (drivesStamp_ && *drivesStamp_ == *stamp) return drives_;
     drivesStamp_.reset();
     drives_.clear();
     WorkstationState state;
-    ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
-      state = ParseWorkstationState(text, StateFile());
-    });
-    for (const StateMapping& mapping : state.mappings) {
-      dos::NetworkDrive drive;
-      drive.letter = mapping.letter;
-      drive.root = mapping.rooted ? mapping.directory : mapping.volumeRoot;
-      drive.volume = mapping.volumeRoot;
-      // A state written before drives had a confine: a rooted drive keeps to its root.
-      drive.confine = !mapping.confine.empty() ? mapping.confine
-                      : mapping.rooted         ? mapping.directory
-                                               : mapping.volumeRoot;
-      if (!mapping.rooted) drive.startDir = DosComponents(mapping.path);
-      drives_.push_back(std::move(drive));
-    }
-    drivesStamp_ = stamp;
+    const fs::path file = options_.stateDir / kStateFile;
+    ReadNetRecords(*dir, kStateFile,
+                   [&](const std::string& text) { state = ParseWorkstationState(text, file); });
+    KeepDrives(state, *stamp);
     return drives_;
   } catch (const NetFileError&) {
     // The DOS layer sees no network drive while the state cannot be read.

@@ -16,9 +16,15 @@
 #include "platform/netware/NetCfg.h"
 #include "platform/netware/NetCodes.h"
 #include "platform/netware/NetFiles.h"
+#include "platform/netware/TableSnapshots.h"
 #include "platform/netware/WorkstationState.h"
 
 namespace lanrover::netware {
+
+namespace detail {
+class NetTransaction;
+enum class StateUse;
+}  // namespace detail
 
 // The network as one workstation sees it: the servers of its NET.CFG, whose bindery and
 // connection table are shared with every workstation that names the same directories, and the
@@ -93,79 +99,42 @@ class EmulatedNetwork {
   std::string StateProblem() const;
 
  private:
-  // The state directory held open and locked, with the state read through that descriptor:
-  // every later read and write of this operation goes through the directory that was checked,
-  // never through its name again.
-  struct HeldState {
-    HeldState(NetDirectory held, const std::filesystem::path& file);
-    NetDirectory dir;
-    FileLock lock;
-    std::filesystem::path file;  // names it in messages
-    WorkstationState state;
-    // The state's text as the file holds it now (as read, or as last written).
-    std::string written;
-    void Write();
-  };
-
-  std::filesystem::path StateFile() const;
-  // Makes the state directory when it is missing, as every lock is taken to write.
-  void LockState(std::optional<HeldState>& held) const;
-  ConnectionTable ReadTable(const ServerConfig& server) const;
-  // Under the state's lock: removes the mappings and uses of dead processes, ends the
-  // launcher-made connections nobody uses and the connections whose slot is gone, takes each
-  // connection's login from the server's table, writes the state when anything changed, then
-  // frees this workstation's slots the state does not hold.
-  void TakeBackStale(HeldState& held);
-  // Hands use the state under its lock, leftovers taken back first; use is not called when the
-  // state directory was never made (no connections, no mappings).
-  void WithExistingState(const std::function<void(HeldState&)>& use);
-  // What the server's table says of the connection's slot: this workstation's (the login
-  // copied into the connection), gone, or unknown now (the login then unknown too).
-  enum class SlotCheck { kHeld, kGone, kUnknown };
-  SlotCheck CheckSlot(StateConnection& connection) const;
+  using Transaction = detail::NetTransaction;
+  // Runs one operation in a transaction of its own and commits it when body returns; an
+  // exception leaves the files as the steps before it wrote them.
+  void Transact(detail::StateUse use, const std::function<void(Transaction&)>& body);
+  // AutoLogin and MapDrive within the operation's transaction.
+  NetOutcome LogIn(Transaction& t, const ServerConfig& server, const std::string& userName,
+                   const std::string& password, std::uint16_t& connectionId,
+                   std::string& loggedInAs, bool force);
+  NetOutcome Map(Transaction& t, char letter, const std::string& serverPath,
+                 const ServerConfig* server, bool rooted);
   // The connection's slot as the server's table gives it now; none when it is not this
   // workstation's. Throws NetFileError when the table cannot be read.
-  std::optional<ConnectionSlot> OwnSlot(const ServerConfig& server,
+  std::optional<ConnectionSlot> OwnSlot(Transaction& t, const ServerConfig& server,
                                         const StateConnection& connection) const;
-  // Frees this workstation's slots the state does not hold (none without a state), and the
-  // slots of this host, whoever's, that nothing uses any more: taken before the host's latest
-  // boot, or a launcher's whose launchers all ended.
-  void FreeStraySlots(const WorkstationState* state) const;
-  bool Unused(const ConnectionSlot& slot) const;
   // The slot records who uses the connection now (a launcher's, with its launchers, or the
   // user's), so that any workstation of this host can tell when nothing does.
-  void RecordUse(const StateConnection& connection) const;
-  // Ends the connection: the state is written without it first, then its slot is freed, so
-  // a crash in between leaves only a slot that the next attach takes back.
-  void EndConnection(HeldState& held, const std::string& server);
+  void RecordUse(Transaction& t, const StateConnection& connection) const;
   // Removes the launcher's use of a connection and ends a launcher-made one nobody uses.
-  void LetGo(HeldState& held, const std::string& server);
-  bool Alive(const ProcessId& process) const { return options_.alive(process); }
-  // Takes the lowest free slot for this workstation, after taking back its stale ones.
+  void LetGo(Transaction& t, const std::string& server);
   // This process uses the connection from now on; whether that changed it.
   bool Use(StateConnection& connection) const;
   // Done when the user is in the bindery read and the password is theirs, else the code.
   NetOutcome Verdict(const ServerConfig& server, const std::vector<BinderyUser>& users,
                      const std::string& userName, const std::string& password);
-  void WriteTable(const ServerConfig& server, const ConnectionTable& table) const;
   // loggedIn: what the server's table says, never the state.
   CompletionCode ResolveMapping(const ServerConfig& server, bool loggedIn,
                                 const std::string& serverPath, StateMapping& mapping);
-
-  // What identifies one written state file: a write never keeps the file it replaces.
-  struct StateStamp {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    time_t seconds;
-    long nanoseconds;
-    bool operator==(const StateStamp&) const = default;
-  };
+  // The drives of the state as the file with this stamp holds it.
+  void KeepDrives(const WorkstationState& state, const FileStamp& stamp);
 
   Options options_;
-  // The DOS layer asks for the drives at every drive query: parsed again only when replaced.
-  std::optional<StateStamp> drivesStamp_;
+  // The DOS layer asks for the drives at every drive query: parsed again only when replaced
+  // (each operation hands over the state it read or wrote).
+  std::optional<FileStamp> drivesStamp_;
   std::vector<dos::NetworkDrive> drives_;
+  TableSnapshots tables_;
 };
 
 }  // namespace lanrover::netware

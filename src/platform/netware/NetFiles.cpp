@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/netware/detail/ShortSlice.h"
 #include "platform/signals/WakeSignal.h"
 
 namespace lanrover::netware {
@@ -59,6 +60,15 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+std::function<void(const NetFileUse&)>& FileWatcher() {
+  static std::function<void(const NetFileUse&)> watcher;
+  return watcher;
+}
+
+void Tell(NetFileUse::Kind kind, const fs::path& file) {
+  if (FileWatcher()) FileWatcher()({kind, file});
+}
+
 FileStamp StampFrom(const struct stat& info) {
   return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
@@ -66,6 +76,7 @@ FileStamp StampFrom(const struct stat& info) {
 std::optional<std::string> ReadOnce(const NetDirectory& dir, const std::string& name,
                                     FileStamp* stamp) {
   const fs::path file = dir.Path() / name;
+  Tell(NetFileUse::Kind::kRead, file);
   const posix::UniqueFd fd(
       ::openat(dir.Fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!fd) {
@@ -190,6 +201,7 @@ FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode
     }
     // The kernel queues the waiters and wakes them when the holder lets go; the alarm ends the
     // wait at its bound. Another signal's interruption waits on.
+    slice_ = std::make_unique<detail::ShortSlice>();
     const signals::WakeAlarm alarm(wait);
     while (::fcntl(fd_.Get(), F_OFD_SETLKW, &lock) != 0) {
       if (errno != EINTR) throw NetFileError(Why(file_, "cannot take the lock"));
@@ -211,14 +223,18 @@ std::function<void(const LockUse&)>& Watcher() {
 }  // namespace
 
 FileLock::~FileLock() {
-  if (!Watcher()) return;
   const auto released = std::chrono::steady_clock::now();
   fd_.Reset();
-  Watcher()({file_, asked_, taken_, released});
+  slice_.reset();
+  if (Watcher()) Watcher()({file_, asked_, taken_, released});
 }
 
 void WatchLocks(std::function<void(const LockUse&)> watcher) {
   Watcher() = std::move(watcher);
+}
+
+void WatchNetFiles(std::function<void(const NetFileUse&)> watcher) {
+  FileWatcher() = std::move(watcher);
 }
 
 std::optional<FileStamp> StampOf(const NetDirectory& dir, const std::string& name) {
@@ -265,8 +281,8 @@ std::optional<std::string> ReadNetFile(const fs::path& file) {
   return text;
 }
 
-void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
-                    mode_t mode) {
+FileStamp ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
+                         mode_t mode) {
   const fs::path file = dir.Path() / name;
   RemoveStaleTemporaries(dir, name);
   std::string temporary;
@@ -281,7 +297,9 @@ void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std:
       if (armed) ::unlinkat(dir.Fd(), name.c_str(), 0);
     }
   } remove{dir, temporary};
-  if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0 || ::fchmod(fd.Get(), mode) != 0) {
+  struct stat written {};
+  if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0 || ::fchmod(fd.Get(), mode) != 0 ||
+      ::fstat(fd.Get(), &written) != 0) {
     throw NetFileError(Why(file, "cannot write"));
   }
   if (::renameat(dir.Fd(), temporary.c_str(), dir.Fd(), name.c_str()) != 0) {
@@ -289,11 +307,14 @@ void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std:
   }
   remove.armed = false;
   ::fsync(dir.Fd());
+  Tell(NetFileUse::Kind::kReplace, file);
+  // A rename keeps the inode, the size and the time of change of what it moves.
+  return StampFrom(written);
 }
 
-void ReplaceNetFile(const fs::path& file, const std::string& text, mode_t mode) {
+FileStamp ReplaceNetFile(const fs::path& file, const std::string& text, mode_t mode) {
   const NetDirectory dir(file.parent_path().empty() ? fs::path(".") : file.parent_path());
-  ReplaceNetFile(dir, file.filename().string(), text, mode);
+  return ReplaceNetFile(dir, file.filename().string(), text, mode);
 }
 
 std::string EscapeField(const std::string& field) {

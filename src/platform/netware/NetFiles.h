@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,10 @@
 #include "platform/posix/UniqueFd.h"
 
 namespace lanrover::netware {
+
+namespace detail {
+class ShortSlice;
+}  // namespace detail
 
 // A network file that cannot be read, written or trusted; what() names the file (and the line
 // where there is one) and says why.
@@ -85,6 +90,8 @@ class FileLock {
   posix::UniqueFd fd_;
   std::filesystem::path file_;
   std::chrono::steady_clock::time_point taken_;
+  // Short turns on the processor from the first wait until the lock is let go.
+  std::unique_ptr<detail::ShortSlice> slice_;
 };
 
 // One hold of a lock of this process, told to the lock watcher when the lock is let go: when it
@@ -97,6 +104,17 @@ struct LockUse {
 };
 // For the bench and for tests that count the holds: one watcher a process, none by default.
 void WatchLocks(std::function<void(const LockUse&)> watcher);
+
+// One read (an open for reading, found or not) or one replace of a network file by this process,
+// told to the file watcher.
+struct NetFileUse {
+  enum class Kind { kRead, kReplace };
+  Kind kind;
+  std::filesystem::path file;
+};
+// For tests that count what an operation reads and writes: one watcher a process, none by
+// default.
+void WatchNetFiles(std::function<void(const NetFileUse&)> watcher);
 
 // What identifies one version of a file that is only ever replaced whole (renamed in): a write
 // never keeps the inode it replaces, and an edit in place changes the size or the time.
@@ -131,9 +149,11 @@ std::optional<std::string> ReadNetFile(const std::filesystem::path& file);
 // directory synced. mode is 0600 for the workstation's own files, the bindery's for a server's.
 // The caller holds the file's lock, so temporaries of the same file left by a writer that died
 // are removed.
-void ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
-                    mode_t mode = 0600);
-void ReplaceNetFile(const std::filesystem::path& file, const std::string& text, mode_t mode = 0600);
+// Gives the stamp of the file it wrote.
+FileStamp ReplaceNetFile(const NetDirectory& dir, const std::string& name, const std::string& text,
+                         mode_t mode = 0600);
+FileStamp ReplaceNetFile(const std::filesystem::path& file, const std::string& text,
+                         mode_t mode = 0600);
 
 // Fields of the table files are separated by tabs; these keep any byte inside one field.
 std::string EscapeField(const std::string& field);
