@@ -70,7 +70,7 @@ Split SplitOutput(const std::string& out) {
       i += 2;  // ESC 7, ESC 8, ESC =, ESC >, ESC M ...
       continue;
     }
-    // Cursor motion ncurses uses between cells.
+    // Cursor motion a terminal description may use between cells.
     if (b == '\r' || b == '\n' || b == '\b') {
       ++i;
       continue;
@@ -285,8 +285,8 @@ TEST_F(TerminalConsoleTest, KeysReadButNotDeliveredAreDroppedAtTheHandOver) {
   EXPECT_EQ(console.NextEvent(milliseconds(100)), std::nullopt);
 }
 
-// Each update hands ncurses only what changed since the last one, so what ncurses holds must be
-// the last image all the same: the repaint after a hand-over, drawn from what it holds, is the
+// Each update sends only what changed since the last one, so the screen writer's own copy must
+// be the last image all the same: the repaint after a hand-over, drawn from that copy, is the
 // repaint of a console that was shown that image alone. The steps change a row's first and last
 // cells, a run in the middle, an attribute alone, the last row, and a change back.
 TEST_F(TerminalConsoleTest, UpdatesOfChangedCellsLeaveTheScreenOfTheLastImage) {
