@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <string>
 
 namespace lanrover::testsupport {
 
 namespace {
 
-// Output counts as complete when nothing more came for this long.
+// Output counts as complete when nothing more came for this long after the marker.
 constexpr std::chrono::milliseconds kQuiet(60);
+// How long the marker may take to come through a loaded machine before Take gives up on it.
+constexpr std::chrono::seconds kMarkerWait(20);
 constexpr std::string_view kStatusQuery = "\x1B[5n";
 constexpr std::string_view kStatusReady = "\x1B[0n";
 
@@ -85,7 +88,22 @@ void PseudoTerminal::Resize(crt::ScreenSize size) {
 }
 
 std::string PseudoTerminal::Take() {
+  // Whatever was written to the program side before this call comes through before a marker
+  // written after it, however late the reader thread runs; a quiet gap alone would take a reader
+  // starved that long for the end of the output.
+  const std::string marker = "\x1B_take " + std::to_string(++takes_) + "\x1B\\";
+  std::size_t done = 0;
+  while (done < marker.size()) {
+    const ssize_t n = write(SlaveFd(), marker.data() + done, marker.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("cannot write to the pseudo-terminal");
+    done += static_cast<std::size_t>(n);
+  }
   std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, kMarkerWait, [&] { return output_.find(marker) != std::string::npos; });
+  if (const std::size_t at = output_.find(marker); at != std::string::npos) {
+    output_.erase(at, marker.size());
+  }
   for (;;) {
     const unsigned long seen = received_;
     if (!changed_.wait_for(lock, kQuiet, [&] { return received_ != seen; })) break;

@@ -32,8 +32,8 @@ class PseudoTerminal {
   void Type(std::string_view bytes);
   void Resize(crt::ScreenSize size);
 
-  // Waits until the back end has sent nothing more for a short while, then gives everything
-  // it sent since the last Take.
+  // Gives everything the back end sent since the last Take: all it wrote before this call, and
+  // what more it sends until it has sent nothing for a short while.
   std::string Take();
 
  private:
@@ -47,6 +47,7 @@ class PseudoTerminal {
   std::condition_variable changed_;
   std::string output_;
   unsigned long received_ = 0;
+  unsigned long takes_ = 0;
   bool answers_ = false;
   std::thread reader_;
 };
