@@ -138,7 +138,9 @@ void EmulatedNetwork::HeldState::Write() {
   written = std::move(text);
 }
 
-void EmulatedNetwork::LockState(std::optional<HeldState>& held) const {
+void EmulatedNetwork::LockState(std::optional<HeldState>& held) {
+  // Made here, or found made by another process.
+  LookForStateAgain();
   held.emplace(*OpenStateDirectory(options_.stateDir, true), StateFile());
 }
 
@@ -291,6 +293,7 @@ bool EmulatedNetwork::FileServerExists(const std::string& serverName) const {
 }
 
 void EmulatedNetwork::WithExistingState(const std::function<void(HeldState&)>& use) {
+  LookForStateAgain();
   auto dir = OpenStateDirectory(options_.stateDir, false);
   if (!dir) {
     // No state to tell this workstation's slots by (it may be a folder moved away just now):
@@ -721,15 +724,46 @@ std::uint16_t EmulatedNetwork::SetPassword(const std::string& serverName,
   }
 }
 
+void EmulatedNetwork::LookForStateAgain() {
+  drivesDirMissing_ = false;
+}
+
+bool EmulatedNetwork::DrivesDirectoryHolds() const {
+  struct stat named {};
+  if (::fstatat(AT_FDCWD, options_.stateDir.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return false;
+    throw NetFileError(options_.stateDir.string() +
+                       ": the state directory cannot be checked: " + std::strerror(errno));
+  }
+  if (named.st_dev != drivesDir_->device || named.st_ino != drivesDir_->inode) return false;
+  CheckStateDirectoryInfo(options_.stateDir, named);
+  return true;
+}
+
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
   try {
-    const auto dir = OpenStateDirectory(options_.stateDir, false);
-    if (!dir) return {};
+    // Moved away or replaced: opened by its name again.
+    if (drivesDir_ && !DrivesDirectoryHolds()) drivesDir_.reset();
+    if (!drivesDir_) {
+      if (drivesDirMissing_) return {};
+      auto opened = OpenStateDirectory(options_.stateDir, false);
+      if (!opened) {
+        drivesDirMissing_ = true;
+        return {};
+      }
+      struct stat info {};
+      if (::fstat(opened->Fd(), &info) != 0) {
+        throw NetFileError(options_.stateDir.string() +
+                           ": the state directory cannot be checked: " + std::strerror(errno));
+      }
+      drivesDir_.emplace(std::move(*opened), info.st_dev, info.st_ino);
+    }
+    const NetDirectory& dir = drivesDir_->dir;
     // The workstation's own state, which no other host replaces: every write renames a new file
     // in, so an unchanged stamp is an unchanged state; stamped before the read, a state
     // replaced meanwhile is read again at the next ask.
     struct stat info {};
-    if (::fstatat(dir->Fd(), kStateFile.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(dir.Fd(), kStateFile.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return {};
       throw NetFileError(StateFile().string() + ": " + std::strerror(errno));
     }
@@ -739,7 +773,7 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     drivesStamp_.reset();
     drives_.clear();
     WorkstationState state;
-    ReadNetRecords(*dir, kStateFile, [&](const std::string& text) {
+    ReadNetRecords(dir, kStateFile, [&](const std::string& text) {
       state = ParseWorkstationState(text, StateFile());
     });
     for (const StateMapping& mapping : state.mappings) {

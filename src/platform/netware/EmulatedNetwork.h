@@ -80,9 +80,14 @@ class EmulatedNetwork {
                                 const std::string& supervisorPassword);
   // Whether the user has a password (so that its old one must be given); none when unknown.
   std::optional<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
-  // The drives mapped now, for the DOS layer; none when the state cannot be read. Read afresh
-  // at each call, so a mapping made by another process is seen at once.
+  // The drives mapped now, for the DOS layer; none when the state cannot be read. The state
+  // directory is opened at the first ask and held: each later ask checks it by a stat of its
+  // name and reads the state through it, so a mapping made by another process is seen at once.
+  // A directory that is not there is not looked for again until LookForStateAgain or one of this
+  // network's own operations.
   std::vector<dos::NetworkDrive> Drives();
+  // A process this one waited for (a child, the helper) may have made the state directory.
+  void LookForStateAgain();
 
   // Why the latest operation to fail with kNetworkFailure failed; a later success keeps it.
   const std::string& Problem() const { return problem_; }
@@ -107,7 +112,7 @@ class EmulatedNetwork {
 
   std::filesystem::path StateFile() const;
   // Makes the state directory when it is missing, as every lock is taken to write.
-  void LockState(std::optional<HeldState>& held) const;
+  void LockState(std::optional<HeldState>& held);
   ConnectionTable ReadTable(const ServerConfig& server) const;
   std::uint16_t Failed(const std::exception& error);
   // Under the state's lock: removes the mappings and uses of dead processes, ends the
@@ -165,6 +170,18 @@ class EmulatedNetwork {
 
   Options options_;
   std::string problem_;
+  // The state directory the drives are read through, checked when opened; none when it was
+  // not there (missing) or not opened yet.
+  struct DrivesDirectory {
+    NetDirectory dir;
+    dev_t device;
+    ino_t inode;
+  };
+  std::optional<DrivesDirectory> drivesDir_;
+  bool drivesDirMissing_ = false;
+  // Whether its name still gives the held directory, checked again; throws NetFileError when
+  // it is refused now.
+  bool DrivesDirectoryHolds() const;
   // The DOS layer asks for the drives at every drive query: parsed again only when replaced.
   std::optional<StateStamp> drivesStamp_;
   std::vector<dos::NetworkDrive> drives_;

@@ -124,6 +124,7 @@ HelperAnswer AskHelper(const std::filesystem::path& helper, const std::string& o
 
 HelperAnswer HelperClient::Ask(const std::string& op, std::vector<std::string> args) {
   HelperAnswer answer = AskHelper(helper_, op, std::move(args));
+  if (asked_) asked_();
   if (answer.code == kNetworkFailure) problem_ = answer.problem;
   return answer;
 }

@@ -41,7 +41,9 @@ dos::DriveTable LocalDrives(const std::map<std::string, std::string>& environmen
 }  // namespace
 
 std::unique_ptr<MiscFuncOBJ> HostNetwork::MakeClient() {
-  if (!helper_.empty()) return std::make_unique<HelperClient>(helper_);
+  if (!helper_.empty()) {
+    return std::make_unique<HelperClient>(helper_, [this] { network_.LookForStateAgain(); });
+  }
   return std::make_unique<EmulatedClient>(network_);
 }
 
@@ -50,6 +52,7 @@ void HostNetwork::KeepForUser() {
     network_.KeepForUser();
   } else {
     AskHelper(helper_, "KEEP", {});
+    network_.LookForStateAgain();
   }
 }
 
@@ -64,6 +67,10 @@ std::filesystem::path HelperProgram(const std::filesystem::path& programDir,
 
 std::vector<dos::NetworkDrive> HostNetwork::Drives() {
   return network_.Drives();
+}
+
+void HostNetwork::ChildEnded() {
+  network_.LookForStateAgain();
 }
 
 std::vector<std::string> HostNetwork::StartProblems() const {
