@@ -3,11 +3,12 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
 
 #include "platform/netware/EmulatedClient.h"
 #include "platform/netware/HelperClient.h"
 #include "platform/netware/NetFiles.h"
+#include "platform/posix/SmallFile.h"
 
 namespace lanrover::netware {
 
@@ -21,9 +22,8 @@ std::string HostName() {
 
 // The kernel's id of this boot: a slot taken before it was taken by a process that is gone.
 std::string BootId() {
-  std::ifstream in("/proc/sys/kernel/random/boot_id");
-  std::string id;
-  std::getline(in, id);
+  std::string id = posix::ReadSmallFile("/proc/sys/kernel/random/boot_id").value_or("");
+  id.resize(std::min(id.find('\n'), id.size()));
   return id;
 }
 
