@@ -64,8 +64,11 @@ std::string IniKeyLookup::Value() const {
 }
 
 std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group) {
+  return ReadIniValue(IniF, IniKeyLookup(Title, Group));
+}
+
+std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup) {
   if (!IniF.IsOpen()) return {};
-  IniKeyLookup lookup(Title, Group);
   std::string value;
   std::string line;
   std::size_t stored = 0;

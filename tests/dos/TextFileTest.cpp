@@ -68,6 +68,12 @@ TEST(TextFileTest, LineEndsAndTheEndOfTheFile) {
        std::string("a\0b\n\0\n", 6),
        {std::string("a\0b", 3), std::string(1, '\0')}},
       {"binary", "\xFF\xFE\x01\x02\r\r\n\x80", {"\xFF\xFE\x01\x02", "", "\x80"}},
+      // Ends found far into a line, and at the edges of each look for one (256 bytes).
+      {"CR past the first look", std::string(300, 'x') + "\rb\n", {std::string(255, 'x'), "b"}},
+      {"LF at a look's edge", std::string(256, 'y') + "\nc", {std::string(255, 'y'), "c"}},
+      {"LF just before it", std::string(255, 'w') + "\ne", {std::string(255, 'w'), "e"}},
+      {"Ctrl-Z in a third look", std::string(600, 'z') + "\x1A" + "d\n", {std::string(255, 'z')}},
+      {"CR lines only", "a\rb\rc", {"a", "b", "c"}},
   };
   for (const Case& c : cases) EXPECT_EQ(LinesOf(c.content), c.expected) << c.name;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,25 @@ namespace {
 
 constexpr std::size_t kBufferSize = 16 * 1024;
 constexpr char kCtrlZ = 0x1A;
+// How far one look for a line's end reaches: a file without line feeds is not searched to the
+// end of the buffer for every line.
+constexpr std::size_t kLineEndWindow = 256;
+
+// The first line feed, carriage return or end-of-file mark in [begin, stop); stop when none.
+const char* LineEnd(const char* begin, const char* stop) {
+  const auto size = static_cast<std::size_t>(stop - begin);
+  for (std::size_t from = 0; from < size; from += kLineEndWindow) {
+    const std::size_t to = std::min(size, from + kLineEndWindow);
+    std::size_t end = to;
+    for (const char mark : {'\n', '\r', kCtrlZ}) {
+      if (const void* at = std::memchr(begin + from, mark, end - from)) {
+        end = static_cast<std::size_t>(static_cast<const char*>(at) - begin);
+      }
+    }
+    if (end < to) return begin + end;
+  }
+  return stop;
+}
 
 }  // namespace
 
@@ -140,8 +160,7 @@ int TextFile::ReadLine(std::string& line) {
     }
     const char* begin = buffer_.get() + pos_;
     const char* stop = buffer_.get() + end_;
-    const char* found =
-        std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
+    const char* found = LineEnd(begin, stop);
     const std::size_t room = kMaxLine - std::min(kMaxLine, line.size());
     const auto length = static_cast<std::size_t>(found - begin);
     lastLineLength_ += length;

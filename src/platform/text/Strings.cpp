@@ -39,7 +39,14 @@ char UpcaseChar(char c) {
 
 std::string StUpcase(std::string_view s) {
   std::string result(s);
-  for (char& c : result) c = UpcaseChar(c);
+  for (char& c : result) {
+    // ASCII in place; only the code page's letters above it take the table.
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - ('a' - 'A'));
+    } else if (static_cast<unsigned char>(c) >= 0x80) {
+      c = UpcaseChar(c);
+    }
+  }
   return result;
 }
 
