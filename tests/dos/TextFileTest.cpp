@@ -9,6 +9,8 @@
 
 #include "platform/dos/BinaryFile.h"
 #include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/FileSearch.h"
 #include "support/TempDrives.h"
 #include "support/Unprivileged.h"
 
@@ -128,6 +130,29 @@ TEST(TextFileTest, ACrLfSplitAcrossTheReadBufferIsOneLineEnd) {
     EXPECT_EQ(lines[1], "last");
     const Lines empty = LinesOf(std::string(crAt, '\n') + "\r\nlast");
     EXPECT_EQ(empty.size(), crAt + 2) << crAt;
+  }
+}
+
+// Opened from a search, the file's size is known and its buffer is no bigger: every size reads
+// as the same file opened by its name does, the ends at a buffer's edge included.
+TEST(TextFileTest, AFileOfAKnownSizeReadsAsOneOpenedByName) {
+  const std::vector<std::string> contents = {
+      "",
+      "a",
+      "\r",
+      "[SETUP]\r\nNAME=One\r\n",
+      std::string(16383, 'b') + "\r\nlast",
+      std::string(16384, 'c') + "\nlast",
+      std::string(40000, '\n') + "end",
+  };
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    TempDrives drives;
+    drives.MakeFile("S.TXT", contents[i]);
+    const FileSearch files = drives.Dos().SearchFiles("C:\\S.TXT", AnyFile);
+    ASSERT_EQ(files.Count(), 1u);
+    TextFile file;
+    ASSERT_EQ(file.Open(files, 0), kNoError);
+    EXPECT_EQ(ReadAll(file), LinesOf(contents[i])) << "content " << i;
   }
 }
 

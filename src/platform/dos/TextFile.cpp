@@ -47,6 +47,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     Close();
     fd_ = std::move(other.fd_);
     buffer_ = std::move(other.buffer_);
+    bufferSize_ = other.bufferSize_;
     pos_ = other.pos_;
     end_ = other.end_;
     atEnd_ = other.atEnd_;
@@ -83,19 +84,22 @@ int TextFile::Open(const FileSearch& files, std::size_t index) {
   posix::UniqueFd fd;
   std::uint64_t size = 0;
   if (const int error = files.OpenForReading(index, fd, &size); error != kNoError) return error;
-  Start(std::move(fd));
-  unread_ = size;
+  Start(std::move(fd), size);
   return kNoError;
 }
 
-void TextFile::Start(posix::UniqueFd fd) {
+void TextFile::Start(posix::UniqueFd fd, std::optional<std::uint64_t> size) {
   fd_ = std::move(fd);
+  // A file of a known size gets a buffer no bigger than it: a set list opens thousands of small
+  // files, and a block as big as the whole buffer for each would churn the heap.
+  bufferSize_ = size ? static_cast<std::size_t>(std::clamp<std::uint64_t>(*size, 1, kBufferSize))
+                     : kBufferSize;
   // Not zero-filled: only what read() returned is ever looked at.
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
   pos_ = end_ = 0;
   atEnd_ = skipLf_ = false;
   error_ = kNoError;
-  unread_.reset();
+  unread_ = size;
 }
 
 void TextFile::Close() {
@@ -110,7 +114,7 @@ bool TextFile::Fill() {
   if (unread_ && *unread_ == 0) atEnd_ = true;
   if (atEnd_) return false;
   for (;;) {
-    const ssize_t got = ::read(fd_.Get(), buffer_.get(), kBufferSize);
+    const ssize_t got = ::read(fd_.Get(), buffer_.get(), bufferSize_);
     if (got > 0) {
       pos_ = 0;
       end_ = static_cast<std::size_t>(got);

@@ -47,13 +47,14 @@ class TextFile {
   std::size_t LastLineLength() const { return lastLineLength_; }
 
  private:
-  // Reads from the opened descriptor, from its start.
-  void Start(posix::UniqueFd fd);
+  // Reads from the opened descriptor, from its start; size when known at the opening.
+  void Start(posix::UniqueFd fd, std::optional<std::uint64_t> size = std::nullopt);
   bool Fill();
   int PeekByte();
 
   posix::UniqueFd fd_;
   std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   // Bytes of the file not read yet, when its size was known at the opening.
