@@ -142,10 +142,8 @@ std::string AliasOf(std::string_view hostName, std::uint32_t counter) {
 }
 
 std::string DosExtensionOf(std::string_view hostName) {
-  if (const auto plain = PlainName(hostName)) {
-    const std::size_t dot = plain->find('.');
-    return dot == std::string::npos ? std::string() : plain->substr(dot + 1);
-  }
+  // A plain name's own extension is what an alias would take from it too: valid characters, at
+  // most three, upper-cased.
   return Cleaned(AliasParts(hostName).second, 3);
 }
 
