@@ -402,6 +402,8 @@ TEST(EmulatedNetwork, TheStateDirectoryIsOpenedOnceForTheDrives) {
   TempNetwork network;
   EmulatedNetwork::Options options = network.Options(1);
   fs::remove(options.stateDir);
+  std::int64_t now = 1000;
+  options.clock = [&now] { return now; };
   EmulatedNetwork station(options);
   EmulatedNetwork other(options);
   // The drives station's asks give, and how often they opened the directory.
@@ -419,7 +421,19 @@ TEST(EmulatedNetwork, TheStateDirectoryIsOpenedOnceForTheDrives) {
   EXPECT_EQ(opens, 1u) << "opened again while it was not there";
   ASSERT_EQ(Login(other, "ADMIN", "Secret"), 0);
   ASSERT_EQ(other.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
-  // Made by another process: looked for again when a child of this one has ended.
+  // Made by another process: looked for again in the next second, or at once when a child of
+  // this one has ended.
+  EXPECT_TRUE(ask(3).empty());
+  EXPECT_EQ(opens, 1u);
+  ++now;
+  EXPECT_EQ(ask(1).size(), 1u);
+  ASSERT_EQ(other.DeleteDriveMapping('Y'), 0);
+  fs::remove_all(options.stateDir);
+  opens = 0;
+  EXPECT_TRUE(ask(3).empty());
+  EXPECT_EQ(opens, 1u) << "a directory gone is looked for more than once in its second";
+  ASSERT_EQ(Login(other, "ADMIN", "Secret"), 0);
+  ASSERT_EQ(other.MapDrive('Y', "SYS:APPS", "FS1", true), 0);
   station.LookForStateAgain();
   opens = 0;
   EXPECT_EQ(ask(5).size(), 1u);

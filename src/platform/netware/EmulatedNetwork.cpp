@@ -745,10 +745,12 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     // Moved away or replaced: opened by its name again.
     if (drivesDir_ && !DrivesDirectoryHolds()) drivesDir_.reset();
     if (!drivesDir_) {
-      if (drivesDirMissing_) return {};
+      const std::int64_t now = options_.clock();
+      if (drivesDirMissing_ && now == drivesMissingSince_) return {};
       auto opened = OpenStateDirectory(options_.stateDir, false);
       if (!opened) {
         drivesDirMissing_ = true;
+        drivesMissingSince_ = now;
         return {};
       }
       struct stat info {};

@@ -83,8 +83,8 @@ class EmulatedNetwork {
   // The drives mapped now, for the DOS layer; none when the state cannot be read. The state
   // directory is opened at the first ask and held: each later ask checks it by a stat of its
   // name and reads the state through it, so a mapping made by another process is seen at once.
-  // A directory that is not there is not looked for again until LookForStateAgain or one of this
-  // network's own operations.
+  // A directory that is not there is looked for again only in the next second of the clock, or
+  // at once after LookForStateAgain or one of this network's own operations.
   std::vector<dos::NetworkDrive> Drives();
   // A process this one waited for (a child, the helper) may have made the state directory.
   void LookForStateAgain();
@@ -179,6 +179,7 @@ class EmulatedNetwork {
   };
   std::optional<DrivesDirectory> drivesDir_;
   bool drivesDirMissing_ = false;
+  std::int64_t drivesMissingSince_ = 0;  // the clock's second it was found missing
   // Whether its name still gives the held directory, checked again; throws NetFileError when
   // it is refused now.
   bool DrivesDirectoryHolds() const;
