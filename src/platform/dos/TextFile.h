@@ -45,6 +45,12 @@ class TextFile {
   int Error() const { return error_; }
   // The length of the last line read before it was cut to kMaxLine.
   std::size_t LastLineLength() const { return lastLineLength_; }
+  // Bytes still to be read, when the whole rest of the file is in the buffer already (a file of
+  // a known size, read without an error): no later read can fail. None otherwise.
+  std::optional<std::size_t> RestHeld() const {
+    if (!unread_ || *unread_ != 0 || error_ != 0) return std::nullopt;
+    return end_ - pos_;
+  }
 
  private:
   // Reads from the opened descriptor, from its start; size when known at the opening.
