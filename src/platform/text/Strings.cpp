@@ -12,10 +12,8 @@ bool IsDelim(char c, std::string_view delims) {
 
 }  // namespace
 
-char UpcaseChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - ('a' - 'A'));
-  switch (u) {
+char UpcaseCodePageChar(char c) {
+  switch (static_cast<unsigned char>(c)) {
     case 0x81:
       return static_cast<char>(0x9A);  // u umlaut
     case 0x82:
@@ -39,14 +37,7 @@ char UpcaseChar(char c) {
 
 std::string StUpcase(std::string_view s) {
   std::string result(s);
-  for (char& c : result) {
-    // ASCII in place; only the code page's letters above it take the table.
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - ('a' - 'A'));
-    } else if (static_cast<unsigned char>(c) >= 0x80) {
-      c = UpcaseChar(c);
-    }
-  }
+  for (char& c : result) c = UpcaseChar(c);
   return result;
 }
 
