@@ -27,13 +27,6 @@ ScreenWriter::ScreenWriter(const TerminalControls& controls, DisplayKind kind, b
   for (std::size_t attr = 0; attr < styles_.size(); ++attr) {
     styles_[attr] = StyleFor(static_cast<crt::Attr>(attr), kind_);
   }
-  if (kind_ == DisplayKind::Mono) return;
-  for (int color = 0; color < 16; ++color) {
-    foregrounds_[static_cast<std::size_t>(color)] = controls_.Foreground(color);
-  }
-  for (int color = 0; color < 8; ++color) {
-    backgrounds_[static_cast<std::size_t>(color)] = controls_.Background(color);
-  }
 }
 
 void ScreenWriter::ForgetDrawn() {
@@ -75,8 +68,19 @@ void ScreenWriter::SetColors(int fg, int bg) {
     bg_ = -1;
     return;
   }
-  if (fg_ != fg) out_ += foregrounds_[static_cast<std::size_t>(fg)];
-  if (bg_ != bg) out_ += backgrounds_[static_cast<std::size_t>(bg)];
+  // Each colour's sequence is made the first time it is sent: a screen uses a few of them.
+  const auto colour = [](std::optional<std::string>& made, auto make) -> const std::string& {
+    if (!made) made = make();
+    return *made;
+  };
+  if (fg_ != fg) {
+    out_ += colour(foregrounds_[static_cast<std::size_t>(fg)],
+                   [&] { return controls_.Foreground(fg); });
+  }
+  if (bg_ != bg) {
+    out_ += colour(backgrounds_[static_cast<std::size_t>(bg)],
+                   [&] { return controls_.Background(bg); });
+  }
   fg_ = fg;
   bg_ = bg;
 }

@@ -54,8 +54,8 @@ class ScreenWriter {
   bool utf8_;
   // Each attribute's rendition on this display, worked out once.
   std::array<TerminalStyle, 256> styles_;
-  std::array<std::string, 16> foregrounds_;
-  std::array<std::string, 8> backgrounds_;
+  std::array<std::optional<std::string>, 16> foregrounds_;
+  std::array<std::optional<std::string>, 8> backgrounds_;
   std::vector<crt::Cell> drawn_;
   crt::ScreenSize drawnSize_{0, 0};
   // Where the terminal's cursor and rendition stand; none when not known.
