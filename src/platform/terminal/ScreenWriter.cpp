@@ -140,7 +140,13 @@ void ScreenWriter::Put(Cell cell, int count) {
   if (utf8_) {
     std::string bytes;
     crt::AppendGlyphUtf8(bytes, cell.ch);
-    for (int i = 0; i < count; ++i) out_ += bytes;
+    // The run in one piece: the buffer grows once, then the glyph's bytes go in one by one.
+    const std::size_t at = out_.size();
+    out_.resize(at + bytes.size() * static_cast<std::size_t>(count));
+    char* to = out_.data() + at;
+    for (int i = 0; i < count; ++i) {
+      for (const char byte : bytes) *to++ = byte;
+    }
   } else {
     out_.append(static_cast<std::size_t>(count), glyph);
   }
