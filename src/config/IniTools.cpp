@@ -64,9 +64,14 @@ std::string IniKeyLookup::Value() const {
 }
 
 std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group) {
+  return ReadIniValue(IniF, IniKeyLookup(Title, Group));
+}
+
+std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup) {
   if (!IniF.IsOpen()) return {};
-  IniKeyLookup lookup(Title, Group);
   std::string value;
+  // Taken when found: the line it was found in is gone at the next read.
+  bool taken = false;
   std::size_t stored = 0;
   bool first = true;
   // Read to the end all the same: a file that TIni would not hold gives no value.
@@ -79,8 +84,13 @@ std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::strin
     const std::string_view trimmed = TrimView(line);
     stored += trimmed.size() + 1;
     if (stored > TIni::kMaxStoredText) return {};
-    if (lookup.Feed(trimmed) || !lookup.Found() || !value.empty()) continue;
-    value = lookup.Value();
+    if (lookup.Feed(trimmed) || !lookup.Found()) continue;
+    if (!std::exchange(taken, true)) value = lookup.Value();
+    // What is left can neither fail to read nor, a line end for each byte at the most, pass
+    // the bound: the answer is known without reading on.
+    if (const auto rest = IniF.RestHeld(); rest && stored + 2 * *rest + 1 <= TIni::kMaxStoredText) {
+      return value;
+    }
   }
   return value;
 }

@@ -37,6 +37,8 @@ class IniKeyLookup {
 // answer, also for a file beyond TIni's bound or one whose read fails: empty), but without
 // holding the file: a set list asks each file for one value. Empty when the file is not open.
 std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group);
+// The same with a look-up not yet fed (one made once serves every file of a list).
+std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup);
 
 // A whole INI file held as its trimmed lines (one text, each line a span of it), answering
 // look-ups of one key in one section.

@@ -31,8 +31,9 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 }
 
 std::string ReadSetName(dos::TextFile& file) {
-  const SetKey& name = *FindSetKey("NAME");
-  return DecodeSetValue(name, config::ReadIniValue(file, name.key, kSetSection));
+  static const SetKey& name = *FindSetKey("NAME");
+  static const config::IniKeyLookup lookup(name.key, kSetSection);
+  return DecodeSetValue(name, config::ReadIniValue(file, lookup));
 }
 
 }  // namespace lanrover::setfile

@@ -16,9 +16,14 @@ const SetKey* FindSetKey(std::string_view key) {
 }
 
 std::string DecodeSetValue(const SetKey& key, std::string_view written) {
+  // Changed in place where it can be: a set list decodes a NAME for every set file.
   std::string value = DecodeString(written);
-  if (key.decoding == Decoding::ScrambledDisplayText) value = crt::Cp437Text(value);
-  if (key.letterCase == LetterCase::Upper) value = text::StUpcase(value);
+  const bool ascii = std::all_of(value.begin(), value.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (key.decoding == Decoding::ScrambledDisplayText && !ascii) value = crt::Cp437Text(value);
+  if (key.letterCase == LetterCase::Upper) {
+    for (char& c : value) c = text::UpcaseChar(c);
+  }
   return KillEx(value);
 }
 

@@ -50,7 +50,8 @@ std::string SetList::ItemString(int item) {
 int SetList::EntryOf(std::string_view name) const {
   const std::string wanted = text::StUpcase(name);
   const auto found = std::find_if(items_.begin(), items_.end(), [&](const mItemData& item) {
-    return text::StUpcase(item.SetName) == wanted;
+    return std::ranges::equal(item.SetName, wanted,
+                              [](char a, char b) { return text::UpcaseChar(a) == b; });
   });
   return found == items_.end() ? 0 : static_cast<int>(found - items_.begin()) + 1;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/FileSearch.h"
 #include "platform/dos/TextFile.h"
 #include "support/TempDrives.h"
 #include "support/Unprivileged.h"
@@ -25,7 +27,18 @@ class IniToolsTest : public ::testing::Test {
     const TIni ini(drives_.Dos(), "C:\\T.SET");
     const std::string value = ini.GetProfileString(Title, Group, Default);
     EXPECT_EQ(Streamed("C:\\T.SET", Title, Group, Default), value) << "read alone";
+    EXPECT_EQ(StreamedFromSearch("C:\\T.SET", Title, Group, Default), value) << "from a search";
     return value;
+  }
+  // As a set list reads it: opened from a search, its size known.
+  std::string StreamedFromSearch(const std::string& path, const std::string& Title,
+                                 const std::string& Group, const std::string& Default) {
+    const dos::FileSearch files = drives_.Dos().SearchFiles(path, dos::AnyFile);
+    if (files.Count() != 1) return "<not found>";
+    dos::TextFile file;
+    file.Open(files, 0);
+    const std::string value = ReadIniValue(file, Title, Group);
+    return value.empty() ? Default : value;
   }
   std::string Streamed(const std::string& path, const std::string& Title, const std::string& Group,
                        const std::string& Default) {
@@ -55,6 +68,7 @@ TEST_F(IniToolsTest, LooksUpKeysAsTheSetFilesUseThem) {
       {"blanks around the key", "[SETUP]\n  NAME   =X\n", "NAME", "SETUP", "X"},
       {"everything after the first =", "[SETUP]\nK=a=b\n", "K", "SETUP", "a=b"},
       {"empty value", "[SETUP]\nPASSWORD=\n", "PASSWORD", "SETUP", "<default>"},
+      {"empty value, then other keys", "[S]\nNAME=\nAB=CD\n", "NAME", "S", "<default>"},
       {"blank value", "[SETUP]\nPASSWORD=   \t\n", "PASSWORD", "SETUP", "<default>"},
       {"missing key", "[SETUP]\nNAME=X\n", "USER", "SETUP", "<default>"},
       {"missing section", "[OTHER]\nNAME=X\n", "NAME", "SETUP", "<default>"},

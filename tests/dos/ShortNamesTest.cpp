@@ -198,5 +198,19 @@ TEST(ShortNamesTest, MasksMatchOnThePaddedName) {
   EXPECT_EQ(PaddedName("FOO"), "FOO        ");
 }
 
+// A search on the extension alone matches what the name's DOS name ends in, plain or alias.
+TEST(ShortNamesTest, TheExtensionIsThatOfTheDosNameTheEntryGets) {
+  const std::vector<std::string> hostNames = {
+      "app00001.set", "APP.SET",        "work.",     "README",
+      ".profile",     "archive.tar.gz", "a b.set",   "long name here.settings",
+      "x.s+t",        "Mixed.Set",      "dots..set", "n.e-w",
+  };
+  for (const ShortName& name : AssignShortNames(hostNames)) {
+    const std::size_t dot = name.dosName.find('.');
+    const std::string ext = dot == std::string::npos ? "" : name.dosName.substr(dot + 1);
+    EXPECT_EQ(DosExtensionOf(name.hostName), ext) << name.hostName << " as " << name.dosName;
+  }
+}
+
 }  // namespace
 }  // namespace lanrover::dos

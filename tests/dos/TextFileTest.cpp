@@ -9,6 +9,8 @@
 
 #include "platform/dos/BinaryFile.h"
 #include "platform/dos/DosError.h"
+#include "platform/dos/DosFiles.h"
+#include "platform/dos/FileSearch.h"
 #include "support/TempDrives.h"
 #include "support/Unprivileged.h"
 
@@ -68,6 +70,12 @@ TEST(TextFileTest, LineEndsAndTheEndOfTheFile) {
        std::string("a\0b\n\0\n", 6),
        {std::string("a\0b", 3), std::string(1, '\0')}},
       {"binary", "\xFF\xFE\x01\x02\r\r\n\x80", {"\xFF\xFE\x01\x02", "", "\x80"}},
+      // Ends found far into a line, and at the edges of each look for one (256 bytes).
+      {"CR past the first look", std::string(300, 'x') + "\rb\n", {std::string(255, 'x'), "b"}},
+      {"LF at a look's edge", std::string(256, 'y') + "\nc", {std::string(255, 'y'), "c"}},
+      {"LF just before it", std::string(255, 'w') + "\ne", {std::string(255, 'w'), "e"}},
+      {"Ctrl-Z in a third look", std::string(600, 'z') + "\x1A" + "d\n", {std::string(255, 'z')}},
+      {"CR lines only", "a\rb\rc", {"a", "b", "c"}},
   };
   for (const Case& c : cases) EXPECT_EQ(LinesOf(c.content), c.expected) << c.name;
 }
@@ -121,6 +129,29 @@ TEST(TextFileTest, ACrLfSplitAcrossTheReadBufferIsOneLineEnd) {
     EXPECT_EQ(lines[1], "last");
     const Lines empty = LinesOf(std::string(crAt, '\n') + "\r\nlast");
     EXPECT_EQ(empty.size(), crAt + 2) << crAt;
+  }
+}
+
+// Opened from a search, the file's size is known and its buffer is no bigger: every size reads
+// as the same file opened by its name does, the ends at a buffer's edge included.
+TEST(TextFileTest, AFileOfAKnownSizeReadsAsOneOpenedByName) {
+  const std::vector<std::string> contents = {
+      "",
+      "a",
+      "\r",
+      "[SETUP]\r\nNAME=One\r\n",
+      std::string(16383, 'b') + "\r\nlast",
+      std::string(16384, 'c') + "\nlast",
+      std::string(40000, '\n') + "end",
+  };
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    TempDrives drives;
+    drives.MakeFile("S.TXT", contents[i]);
+    const FileSearch files = drives.Dos().SearchFiles("C:\\S.TXT", AnyFile);
+    ASSERT_EQ(files.Count(), 1u);
+    TextFile file;
+    ASSERT_EQ(file.Open(files, 0), DosError::None);
+    EXPECT_EQ(ReadAll(file), LinesOf(contents[i])) << "content " << i;
   }
 }
 

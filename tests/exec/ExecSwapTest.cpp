@@ -301,6 +301,29 @@ TEST_F(ExecSwapTest, AProgramSwappedForALinkOutOfItsVolumeNeverRuns) {
                            << " starts ran the program outside the volume";
 }
 
+// A child may map the first network drives (lrnet in a shell): the drive source hears that the
+// child has ended, after the child's own work and before anything else is asked.
+TEST_F(ExecSwapTest, TheNetworkHearsThatAChildHasEnded) {
+  testsupport::TempDir scratch;
+  const fs::path mark = scratch.Path() / "mapped";
+  struct Source : dos::NetworkDriveSource {
+    fs::path mark;
+    std::vector<bool> markSeen;
+    std::vector<dos::NetworkDrive> Drives() override { return {}; }
+    void ChildEnded() override { markSeen.push_back(fs::exists(mark)); }
+  } source;
+  source.mark = mark;
+  TempDrivesOptions options = WithComspec("C:\\BIN\\SH");
+  options.network = &source;
+  TempDrives withNetwork(options);
+  withNetwork.MakeDir("BIN");
+  fs::create_symlink("/bin/sh", withNetwork.C().Path() / "BIN" / "sh");
+  ExecSwap launcher(withNetwork.Dos(), console);
+  EXPECT_EQ(launcher.ExecDosSwap("touch '" + mark.string() + "'", true, {}, "", state, ""),
+            kExecDone);
+  EXPECT_EQ(source.markSeen, std::vector<bool>{true});
+}
+
 // A headless terminal that cannot be taken back after the child.
 class ResumeFails : public crt::HeadlessConsole {
  public:

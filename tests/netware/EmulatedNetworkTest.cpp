@@ -406,6 +406,86 @@ TEST(EmulatedNetwork, TheDrivesFollowEveryChangeOfTheState) {
   EXPECT_TRUE(station->Drives().empty());
 }
 
+// The DOS layer asks at every drive query: the state directory is opened once, not at each ask.
+TEST(EmulatedNetwork, TheStateDirectoryIsOpenedOnceForTheDrives) {
+  TempNetwork network;
+  EmulatedNetwork::Options options = network.Options(1);
+  fs::remove(options.stateDir);
+  std::int64_t now = 1000;
+  options.clock = [&now] { return now; };
+  EmulatedNetwork station(options);
+  EmulatedNetwork other(options);
+  // The drives station's asks give, and how often they opened the directory.
+  std::uint64_t opens = 0;
+  const auto ask = [&](int times) {
+    std::vector<dos::NetworkDrive> drives;
+    for (int i = 0; i < times; ++i) {
+      const std::uint64_t before = StateDirectoryOpens();
+      drives = station.Drives();
+      opens += StateDirectoryOpens() - before;
+    }
+    return drives;
+  };
+  EXPECT_TRUE(ask(5).empty());
+  EXPECT_EQ(opens, 1u) << "opened again while it was not there";
+  ASSERT_EQ(Login(other, "ADMIN", "Secret"), kDone);
+  ASSERT_EQ(other.MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
+  // Made by another process: looked for again in the next second, or at once when a child of
+  // this one has ended.
+  EXPECT_TRUE(ask(3).empty());
+  EXPECT_EQ(opens, 1u);
+  ++now;
+  EXPECT_EQ(ask(1).size(), 1u);
+  ASSERT_EQ(other.DeleteDriveMapping('Y'), kDone);
+  fs::remove_all(options.stateDir);
+  opens = 0;
+  EXPECT_TRUE(ask(3).empty());
+  EXPECT_EQ(opens, 1u) << "a directory gone is looked for more than once in its second";
+  ASSERT_EQ(Login(other, "ADMIN", "Secret"), kDone);
+  ASSERT_EQ(other.MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
+  station.LookForStateAgain();
+  opens = 0;
+  EXPECT_EQ(ask(5).size(), 1u);
+  EXPECT_EQ(opens, 1u) << "the directory found is not held";
+  ASSERT_EQ(other.MapDrive('X', "DATA:", "FS1", true), kDone);
+  EXPECT_EQ(ask(1).size(), 2u);
+  ASSERT_EQ(other.DeleteDriveMapping('Y'), kDone);
+  const auto drives = ask(1);
+  ASSERT_EQ(drives.size(), 1u);
+  EXPECT_EQ(drives[0].letter, 'X');
+  EXPECT_EQ(opens, 1u);
+}
+
+// Held, the directory is still checked at every ask by its name: refused when others may write
+// it, and a directory put in its place is opened and read instead.
+TEST(EmulatedNetwork, AHeldStateDirectoryIsCheckedAtEveryAsk) {
+  TempNetwork network;
+  const EmulatedNetwork::Options options = network.Options(1);
+  EmulatedNetwork station(options);
+  EmulatedNetwork other(options);
+  ASSERT_EQ(Login(other, "ADMIN", "Secret"), kDone);
+  ASSERT_EQ(other.MapDrive('Y', "SYS:APPS", "FS1", true), kDone);
+  ASSERT_EQ(station.Drives().size(), 1u);
+  ::chmod(options.stateDir.c_str(), 0777);
+  EXPECT_TRUE(station.Drives().empty());
+  EXPECT_EQ(station.StateProblem(),
+            options.stateDir.string() + ": others may write the state directory");
+  ::chmod(options.stateDir.c_str(), 0700);
+  ASSERT_EQ(station.Drives().size(), 1u);
+  const fs::path away = network.Dir().Path() / "away";
+  fs::rename(options.stateDir, away);
+  ::mkdir(options.stateDir.c_str(), 0700);
+  WorkstationState replaced;
+  replaced.mappings.push_back(
+      {'Q', "FS1", "DATA", "", true, network.Dir().Path() / "fs1/data", "/", {}});
+  network.Dir().MakeFile(fs::relative(options.stateDir / "STATE", network.Dir().Path()),
+                         FormatWorkstationState(replaced));
+  ASSERT_EQ(station.Drives().size(), 1u);
+  EXPECT_EQ(station.Drives()[0].letter, 'Q');
+  fs::remove_all(options.stateDir);
+  EXPECT_TRUE(station.Drives().empty());
+}
+
 TEST(EmulatedNetwork, TwoWorkstationsTakeDifferentSlots) {
   TempNetwork network;
   const auto one = network.Workstation(1);

@@ -38,6 +38,8 @@ void WriteTag(int, void* context) noexcept {
   [[maybe_unused]] const ssize_t n = write(tag->fd, &tag->letter, 1);
 }
 
+void NothingToDo(int, void*) noexcept {}
+
 class Pipe {
  public:
   Pipe() {
@@ -357,6 +359,55 @@ TEST(FatalSignals, RunFatalCleanupsRunsEachOnceWithoutEndingTheProcess) {
     RunFatalCleanups(SIGTERM);
   }
   EXPECT_EQ(tags.ReadAll(), "ba");
+}
+
+// Under HandlersAfterFirstFrame a signal sent from outside waits for the scope's end and then
+// meets the clean-ups; a fault's is handled at once. Afterwards every fatal signal is covered.
+TEST(FatalSignals, HandlersPutOffTillTheFirstFrameStillCleanUpEverySignal) {
+  // 'm': the scope's work after the signal; 'a': the clean-up.
+  const testsupport::CaseTable<int, std::string> table = {
+      {SIGTERM, "ma"},      {SIGHUP, "ma"}, {SIGPIPE, "ma"}, {SIGRTMIN, "ma"},
+      {SIGRTMAX - 1, "ma"}, {SIGSEGV, "a"}, {SIGABRT, "a"},  {SIGFPE, "a"},
+  };
+  testsupport::ExpectEachCase(table, [](int sig) {
+    Pipe tags;
+    const int status = InChild([&tags, sig] {
+      Tag a{tags.Write(), 'a'};
+      Tag m{tags.Write(), 'm'};
+      std::optional<FatalCleanupRegistration> registered;
+      {
+        HandlersAfterFirstFrame later;
+        registered.emplace(WriteTag, &a);
+        raise(sig);
+        WriteTag(0, &m);
+      }
+      _exit(3);
+    });
+    // Under the sanitizer its own handler, which ours replaced, ends the process on a fault.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool endedBySignal = !(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+#else
+    const bool endedBySignal = WIFSIGNALED(status) && WTERMSIG(status) == sig;
+#endif
+    if (!endedBySignal) return "status " + std::to_string(status);
+    return tags.ReadAll();
+  });
+  const int status = InChild([] {
+    FatalCleanupRegistration registered(NothingToDo, nullptr);
+    { HandlersAfterFirstFrame later; }
+    struct sigaction ours {};
+    sigaction(SIGSEGV, nullptr, &ours);
+    for (int sig = 1; sig < NSIG; ++sig) {
+      struct sigaction now {};
+      if (IsFatalSignal(sig) &&
+          (sigaction(sig, nullptr, &now) != 0 || now.sa_sigaction != ours.sa_sigaction)) {
+        _exit(100 + sig);
+      }
+    }
+    _exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << WEXITSTATUS(status) - 100 << " not covered";
 }
 
 TEST(FatalSignals, OwnsTheSignalsThatEndAProcessAndCanBeCaught) {

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -26,6 +30,7 @@
 #include "platform/posix/UniqueFd.h"
 #include "support/OpenDescriptors.h"
 #include "support/PseudoTerminal.h"
+#include "support/PtyChild.h"
 #include "support/SavedEnvironment.h"
 
 namespace lanrover::terminal {
@@ -467,6 +472,66 @@ TEST_F(TerminalConsoleTest, AConsoleLineStartsWhereTheChildLeftTheCursorOrBelow)
 TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeThrowsNoTerminal) {
   TerminalConsole console({pty.SlaveFd(), pty.SlaveFd(), "no-such-terminal-type"});
   EXPECT_THROW(console.Present(std::vector<Cell>(80 * 25), {80, 25}, {}), NoTerminal);
+}
+
+// The first frame goes out before the guard's handlers of the signals sent from outside: one sent
+// while that frame is still being written waits, and still leaves the terminal as it found it.
+TEST(TerminalConsoleSignals, ASignalSentWhileTheFirstFrameIsWrittenStillRestoresTheTerminal) {
+  // Big enough, with a colour change in every cell, that the pty cannot take it at once.
+  constexpr crt::ScreenSize kSize{200, 100};
+  std::vector<Cell> cells(static_cast<std::size_t>(kSize.cols) * kSize.rows);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    cells[i] = Cell{static_cast<std::uint8_t>('A' + i % 26), static_cast<Attr>(i * 7 % 256)};
+  }
+  testsupport::PtyChild child = testsupport::PtyChild::Run(
+      [&cells] {
+        TerminalConsole console({STDIN_FILENO, STDOUT_FILENO, "xterm-256color"});
+        console.Present(cells, {200, 100}, {});
+        for (;;) pause();
+        return 0;
+      },
+      kSize);
+  termios before{};
+  ASSERT_EQ(tcgetattr(child.Slave(), &before), 0);
+  // Sent once the child is held in the frame's write.
+  const std::string syscall = "/proc/" + std::to_string(child.Pid()) + "/syscall";
+  const auto writing = [&] {
+    std::ifstream in(syscall);
+    int number = -1;
+    return in >> number && number == SYS_write;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  while (!writing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(writing()) << "the frame's write never waited for the terminal";
+  ASSERT_EQ(kill(child.Pid(), SIGTERM), 0);
+  std::string written;
+  char buffer[65536];
+  std::optional<int> status;
+  while (!(status = child.Ended())) {
+    pollfd wait{child.Master(), POLLIN, 20};
+    if (poll(&wait, 1, 20) > 0) {
+      const ssize_t n = read(child.Master(), buffer, sizeof buffer);
+      if (n > 0) written.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  for (pollfd wait{child.Master(), POLLIN, 0}; poll(&wait, 1, 50) > 0;) {
+    const ssize_t n = read(child.Master(), buffer, sizeof buffer);
+    if (n <= 0) break;
+    written.append(buffer, static_cast<std::size_t>(n));
+  }
+  ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+  EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+  // The whole frame (its last cell), then the way back to the screen the terminal had.
+  const std::size_t lastCell = written.rfind('A' + (cells.size() - 1) % 26);
+  const std::size_t left = written.rfind("\x1B[?1049l");
+  ASSERT_NE(left, std::string::npos) << "the screen was not left";
+  EXPECT_LT(lastCell, left);
+  termios after{};
+  ASSERT_EQ(tcgetattr(child.Slave(), &after), 0);
+  EXPECT_NE(after.c_lflag & ICANON, 0u);
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/crt/Cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lanrover::crt {
@@ -112,6 +113,11 @@ std::optional<std::uint8_t> Cp437FromUnicode(char32_t code) {
 }
 
 std::string Cp437Text(std::string_view value) {
+  // Plain ASCII, as most names are, is the same in both.
+  if (std::all_of(value.begin(), value.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(value);
+  }
   std::string out;
   bool beyondAscii = false;
   for (std::size_t at = 0; at < value.size();) {

@@ -607,6 +607,10 @@ void DosFiles::RememberDirectory(const DriveState& state, const std::vector<Path
       KnownDir{host.native(), info.st_dev, info.st_ino};
 }
 
+void DosFiles::ChildEnded() {
+  if (network_ != nullptr) network_->ChildEnded();
+}
+
 std::string DosFiles::GetEnvironmentString(const std::string& name) {
   if (const auto it = environment_.find(name); it != environment_.end()) return it->second;
   return {};

@@ -88,6 +88,8 @@ class DosFiles {
   std::string ProgramPath();
   // The DOS path of a host path, through the drive with the longest matching root.
   std::optional<std::string> DosPathOf(const std::filesystem::path& host);
+  // A child has ended: it may have mapped network drives.
+  void ChildEnded();
 
   // The host environment. Empty when absent.
   std::string GetEnvironmentString(const std::string& name);

@@ -63,6 +63,8 @@ class NetworkDriveSource {
  public:
   virtual ~NetworkDriveSource();
   virtual std::vector<NetworkDrive> Drives() = 0;
+  // A child this process waited for has ended: it may have mapped the first drives.
+  virtual void ChildEnded() {}
 };
 
 }  // namespace lanrover::dos

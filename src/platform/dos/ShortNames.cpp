@@ -142,26 +142,34 @@ std::string AliasOf(std::string_view hostName, std::uint32_t counter) {
 }
 
 std::string DosExtensionOf(std::string_view hostName) {
-  if (const auto plain = PlainName(hostName)) {
-    const std::size_t dot = plain->find('.');
-    return dot == std::string::npos ? std::string() : plain->substr(dot + 1);
-  }
+  // A plain name's own extension is what an alias would take from it too: valid characters, at
+  // most three, upper-cased.
   return Cleaned(AliasParts(hostName).second, 3);
 }
 
-std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string>& sortedHostNames) {
+std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string_view>& sortedHostNames) {
   const std::size_t count = sortedHostNames.size();
   std::vector<std::string> names(count);
   // Plain names first; those that clash by case share their upper-case form, and are neighbours
   // once the plain names are sorted by it. Sorted in one block, not hashed node by node: what a
   // listing leaves behind must not be spread over the heap.
   std::vector<std::size_t> plain;
+  // Names with no capitals between them, or none with small letters, cannot clash by case:
+  // their upper-case forms differ as they do. Only a mix of both needs the sort.
+  bool anyCapitals = false;
+  bool anySmall = false;
   for (std::size_t i = 0; i < count; ++i) {
     if (auto name = PlainName(sortedHostNames[i])) {
       names[i] = std::move(*name);
       plain.push_back(i);
+      for (const char c : sortedHostNames[i]) {
+        anyCapitals =
+            anyCapitals || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+        anySmall = anySmall || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+      }
     }
   }
+  if (!anyCapitals || !anySmall) plain.clear();
   std::stable_sort(plain.begin(), plain.end(),
                    [&names](std::size_t a, std::size_t b) { return names[a] < names[b]; });
   for (std::size_t first = 0; first < plain.size();) {
@@ -204,7 +212,8 @@ std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string>& sor
 
 std::vector<ShortName> AssignShortNames(std::vector<std::string> hostNames) {
   std::sort(hostNames.begin(), hostNames.end());
-  std::vector<std::string> dosNames = DosNamesInHostOrder(hostNames);
+  std::vector<std::string> dosNames =
+      DosNamesInHostOrder(std::vector<std::string_view>(hostNames.begin(), hostNames.end()));
   std::vector<ShortName> names;
   names.reserve(hostNames.size());
   for (std::size_t i = 0; i < hostNames.size(); ++i) {

@@ -34,7 +34,7 @@ std::string DosExtensionOf(std::string_view hostName);
 // another entry has the same one; of entries that clash so, the one spelt all in capitals, else
 // the one all in small letters, keeps it. Every other entry gets an alias, in host order: its
 // short alias, or when that is taken the wide form, hashed again only while that is taken too.
-std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string>& sortedHostNames);
+std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string_view>& sortedHostNames);
 
 struct ShortName {
   std::string dosName;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -15,6 +16,25 @@ namespace {
 
 constexpr std::size_t kBufferSize = 16 * 1024;
 constexpr char kCtrlZ = 0x1A;
+// How far one look for a line's end reaches: a file without line feeds is not searched to the
+// end of the buffer for every line.
+constexpr std::size_t kLineEndWindow = 256;
+
+// The first line feed, carriage return or end-of-file mark in [begin, stop); stop when none.
+const char* LineEnd(const char* begin, const char* stop) {
+  const auto size = static_cast<std::size_t>(stop - begin);
+  for (std::size_t from = 0; from < size; from += kLineEndWindow) {
+    const std::size_t to = std::min(size, from + kLineEndWindow);
+    std::size_t end = to;
+    for (const char mark : {'\n', '\r', kCtrlZ}) {
+      if (const void* at = std::memchr(begin + from, mark, end - from)) {
+        end = static_cast<std::size_t>(static_cast<const char*>(at) - begin);
+      }
+    }
+    if (end < to) return begin + end;
+  }
+  return stop;
+}
 
 }  // namespace
 
@@ -27,6 +47,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     Close();
     fd_ = std::move(other.fd_);
     buffer_ = std::move(other.buffer_);
+    bufferSize_ = other.bufferSize_;
     pos_ = other.pos_;
     end_ = other.end_;
     atEnd_ = other.atEnd_;
@@ -59,19 +80,23 @@ DosError TextFile::Open(const FileSearch& files, std::size_t index) {
 
 DosError TextFile::Take(DosResult<ReadableFile> opened, bool sizeKnown) {
   if (!opened) return opened.Error();
-  Start(std::move(opened->fd));
-  if (sizeKnown) unread_ = opened->size;
+  Start(std::move(opened->fd),
+        sizeKnown ? std::optional<std::uint64_t>(opened->size) : std::nullopt);
   return DosError::None;
 }
 
-void TextFile::Start(posix::UniqueFd fd) {
+void TextFile::Start(posix::UniqueFd fd, std::optional<std::uint64_t> size) {
   fd_ = std::move(fd);
+  // A file of a known size gets a buffer no bigger than it: a set list opens thousands of small
+  // files, and a block as big as the whole buffer for each would churn the heap.
+  bufferSize_ = size ? static_cast<std::size_t>(std::clamp<std::uint64_t>(*size, 1, kBufferSize))
+                     : kBufferSize;
   // Not zero-filled: only what read() returned is ever looked at.
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
   pos_ = end_ = 0;
   atEnd_ = skipLf_ = false;
   error_ = DosError::None;
-  unread_.reset();
+  unread_ = size;
 }
 
 void TextFile::Close() {
@@ -87,7 +112,7 @@ bool TextFile::Fill() {
   if (unread_ && *unread_ == 0) atEnd_ = true;
   if (atEnd_) return false;
   for (;;) {
-    const ssize_t got = ::read(fd_.Get(), buffer_.get(), kBufferSize);
+    const ssize_t got = ::read(fd_.Get(), buffer_.get(), bufferSize_);
     if (got > 0) {
       pos_ = 0;
       end_ = static_cast<std::size_t>(got);
@@ -137,8 +162,7 @@ DosResult<std::string> TextFile::ReadLine() {
     }
     const char* begin = buffer_.get() + pos_;
     const char* stop = buffer_.get() + end_;
-    const char* found =
-        std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r' || c == kCtrlZ; });
+    const char* found = LineEnd(begin, stop);
     const std::size_t room = kMaxLine - std::min(kMaxLine, line.size());
     const auto length = static_cast<std::size_t>(found - begin);
     lastLineLength_ += length;

@@ -46,17 +46,25 @@ class TextFile {
   DosResult<std::string> ReadLine();
   // The length of the last line read before it was cut to kMaxLine.
   std::size_t LastLineLength() const { return lastLineLength_; }
+  // Bytes still to be read, when the whole rest of the file is in the buffer already (a file of
+  // a known size, read without an error): no later read can fail. None otherwise.
+  std::optional<std::size_t> RestHeld() const {
+    if (!unread_ || *unread_ != 0 || error_ != DosError::None) return std::nullopt;
+    return end_ - pos_;
+  }
 
  private:
   // Reads an opened file from its start, up to the size it had when sizeKnown; the error of a
   // file not opened.
   DosError Take(DosResult<ReadableFile> opened, bool sizeKnown);
-  void Start(posix::UniqueFd fd);
+  // Reads from the opened descriptor, from its start; size when known at the opening.
+  void Start(posix::UniqueFd fd, std::optional<std::uint64_t> size);
   bool Fill();
   int PeekByte();
 
   posix::UniqueFd fd_;
   std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   // Bytes of the file not read yet, when its size was known at the opening.

@@ -220,6 +220,7 @@ ExecOutcome ExecSwap::ExecDosSwap(const std::string& command, bool useShell,
         device_.WriteConsole(lineBefore + "\r\n");
       }
       outcome = RunChild(launch->command, directory->Fd(), launch->program.Get());
+      dos_.ChildEnded();
     }
     // The state comes back and the swap file goes as soon as the child has ended: the file
     // exists only while a child runs, not during the pause after it.

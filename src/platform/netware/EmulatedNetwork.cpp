@@ -89,6 +89,8 @@ EmulatedNetwork::EmulatedNetwork(Options options) : options_(std::move(options))
 
 void EmulatedNetwork::Transact(detail::StateUse use,
                                const std::function<void(Transaction&)>& body) {
+  // The state directory may be made here, or have been made by another process.
+  LookForStateAgain();
   Transaction t(options_, tables_, use);
   body(t);
   t.Commit();
@@ -592,21 +594,54 @@ void EmulatedNetwork::KeepDrives(const WorkstationState& state, const FileStamp&
   drivesStamp_ = stamp;
 }
 
+void EmulatedNetwork::LookForStateAgain() {
+  drivesDirMissing_ = false;
+}
+
+bool EmulatedNetwork::DrivesDirectoryHolds() const {
+  struct stat named {};
+  if (::fstatat(AT_FDCWD, options_.stateDir.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return false;
+    throw NetFileError(options_.stateDir.string() +
+                       ": the state directory cannot be checked: " + std::strerror(errno));
+  }
+  if (named.st_dev != drivesDir_->device || named.st_ino != drivesDir_->inode) return false;
+  CheckStateDirectoryInfo(options_.stateDir, named);
+  return true;
+}
+
 std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
   try {
-    const auto dir = OpenStateDirectory(options_.stateDir, false);
-    if (!dir) return {};
+    // Moved away or replaced: opened by its name again.
+    if (drivesDir_ && !DrivesDirectoryHolds()) drivesDir_.reset();
+    if (!drivesDir_) {
+      const std::int64_t now = options_.clock();
+      if (drivesDirMissing_ && now == drivesMissingSince_) return {};
+      auto opened = OpenStateDirectory(options_.stateDir, false);
+      if (!opened) {
+        drivesDirMissing_ = true;
+        drivesMissingSince_ = now;
+        return {};
+      }
+      struct stat info {};
+      if (::fstat(opened->Fd(), &info) != 0) {
+        throw NetFileError(options_.stateDir.string() +
+                           ": the state directory cannot be checked: " + std::strerror(errno));
+      }
+      drivesDir_.emplace(std::move(*opened), info.st_dev, info.st_ino);
+    }
+    const NetDirectory& dir = drivesDir_->dir;
     // The workstation's own state, which no other host replaces: every write renames a new file
     // in, so an unchanged stamp is an unchanged state; stamped before the read, a state
     // replaced meanwhile is read again at the next ask.
-    const auto stamp = StampOf(*dir, kStateFile);
+    const auto stamp = StampOf(dir, kStateFile);
     if (!stamp) return {};
     if (drivesStamp_ && *drivesStamp_ == *stamp) return drives_;
     drivesStamp_.reset();
     drives_.clear();
     WorkstationState state;
     const fs::path file = options_.stateDir / kStateFile;
-    ReadNetRecords(*dir, kStateFile,
+    ReadNetRecords(dir, kStateFile,
                    [&](const std::string& text) { state = ParseWorkstationState(text, file); });
     KeepDrives(state, *stamp);
     return drives_;

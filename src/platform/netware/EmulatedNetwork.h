@@ -90,9 +90,14 @@ class EmulatedNetwork {
   // Whether the user has a password (so that its old one must be given); kNoSuchObject when the
   // server or the user is unknown.
   NetValue<bool> UserHasPassword(const std::string& serverName, const std::string& userName);
-  // The drives mapped now, for the DOS layer; none when the state cannot be read. Read afresh
-  // at each call, so a mapping made by another process is seen at once.
+  // The drives mapped now, for the DOS layer; none when the state cannot be read. The state
+  // directory is opened at the first ask and held: each later ask checks it by a stat of its
+  // name and reads the state through it, so a mapping made by another process is seen at once.
+  // A directory that is not there is looked for again only in the next second of the clock, or
+  // at once after LookForStateAgain or one of this network's own operations.
   std::vector<dos::NetworkDrive> Drives();
+  // A process this one waited for (a child, the helper) may have made the state directory.
+  void LookForStateAgain();
 
   const std::string& ConfigProblem() const { return options_.configProblem; }
   // Why the state directory is refused now; empty when it is fine or not made yet.
@@ -130,6 +135,19 @@ class EmulatedNetwork {
   void KeepDrives(const WorkstationState& state, const FileStamp& stamp);
 
   Options options_;
+  // The state directory the drives are read through, checked when opened; none when it was
+  // not there (missing) or not opened yet.
+  struct DrivesDirectory {
+    NetDirectory dir;
+    dev_t device;
+    ino_t inode;
+  };
+  std::optional<DrivesDirectory> drivesDir_;
+  bool drivesDirMissing_ = false;
+  std::int64_t drivesMissingSince_ = 0;  // the clock's second it was found missing
+  // Whether its name still gives the held directory, checked again; throws NetFileError when
+  // it is refused now.
+  bool DrivesDirectoryHolds() const;
   // The DOS layer asks for the drives at every drive query: parsed again only when replaced
   // (each operation hands over the state it read or wrote).
   std::optional<FileStamp> drivesStamp_;

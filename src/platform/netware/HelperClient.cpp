@@ -121,7 +121,9 @@ HelperAnswer AskHelper(const std::filesystem::path& helper, const std::string& o
 }
 
 HelperAnswer HelperClient::Ask(const std::string& op, std::vector<std::string> args) const {
-  return AskHelper(helper_, op, std::move(args));
+  HelperAnswer answer = AskHelper(helper_, op, std::move(args));
+  if (asked_) asked_();
+  return answer;
 }
 
 // Request buffers and the requester interface are the DOS client's concerns, as for the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,9 @@ HelperAnswer AskHelper(const std::filesystem::path& helper, const std::string& o
 // request to it, answered by the same code as lrnet's own commands.
 class HelperClient : public MiscFuncOBJ {
  public:
-  explicit HelperClient(std::filesystem::path helper) : helper_(std::move(helper)) {}
+  // asked is called after each request: the helper may have made the workstation's state.
+  explicit HelperClient(std::filesystem::path helper, std::function<void()> asked = {})
+      : helper_(std::move(helper)), asked_(std::move(asked)) {}
 
   bool Init(bool dynamicBuffers) override;
   void UseVLMCalls(bool useVlm) override;
@@ -45,6 +48,7 @@ class HelperClient : public MiscFuncOBJ {
   HelperAnswer Ask(const std::string& op, std::vector<std::string> args) const;
 
   std::filesystem::path helper_;
+  std::function<void()> asked_;
 };
 
 }  // namespace lanrover::netware

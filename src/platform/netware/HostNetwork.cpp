@@ -3,11 +3,12 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
 
 #include "platform/netware/EmulatedClient.h"
 #include "platform/netware/HelperClient.h"
 #include "platform/netware/NetFiles.h"
+#include "platform/posix/SmallFile.h"
 
 namespace lanrover::netware {
 
@@ -21,9 +22,8 @@ std::string HostName() {
 
 // The kernel's id of this boot: a slot taken before it was taken by a process that is gone.
 std::string BootId() {
-  std::ifstream in("/proc/sys/kernel/random/boot_id");
-  std::string id;
-  std::getline(in, id);
+  std::string id = posix::ReadSmallFile("/proc/sys/kernel/random/boot_id").value_or("");
+  id.resize(std::min(id.find('\n'), id.size()));
   return id;
 }
 
@@ -41,7 +41,9 @@ dos::DriveTable LocalDrives(const std::map<std::string, std::string>& environmen
 }  // namespace
 
 std::unique_ptr<MiscFuncOBJ> HostNetwork::MakeClient() {
-  if (!helper_.empty()) return std::make_unique<HelperClient>(helper_);
+  if (!helper_.empty()) {
+    return std::make_unique<HelperClient>(helper_, [this] { network_.LookForStateAgain(); });
+  }
   return std::make_unique<EmulatedClient>(network_);
 }
 
@@ -50,6 +52,7 @@ void HostNetwork::KeepForUser() {
     network_.KeepForUser();
   } else {
     AskHelper(helper_, "KEEP", {});
+    network_.LookForStateAgain();
   }
 }
 
@@ -64,6 +67,10 @@ std::filesystem::path HelperProgram(const std::filesystem::path& programDir,
 
 std::vector<dos::NetworkDrive> HostNetwork::Drives() {
   return network_.Drives();
+}
+
+void HostNetwork::ChildEnded() {
+  network_.LookForStateAgain();
 }
 
 std::vector<std::string> HostNetwork::StartProblems() const {

@@ -26,6 +26,7 @@ class HostNetwork : public NetworkFactory, public dos::NetworkDriveSource {
 
   std::unique_ptr<MiscFuncOBJ> MakeClient() override;
   std::vector<dos::NetworkDrive> Drives() override;
+  void ChildEnded() override;
   void KeepForUser() override;
 
   EmulatedNetwork& Network() { return network_; }

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <string_view>
+
+#include "platform/posix/SmallFile.h"
 
 namespace lanrover::netware {
 
@@ -17,15 +18,21 @@ namespace {
 // Field 22 of /proc/<pid>/stat; the command name before it may hold blanks and parentheses,
 // so the fields are counted from the last ")".
 std::optional<std::uint64_t> StartTime(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!in || !std::getline(in, text)) return std::nullopt;
+  const auto read = posix::ReadSmallFile("/proc/" + std::to_string(pid) + "/stat");
+  if (!read) return std::nullopt;
+  const std::string_view text = std::string_view(*read).substr(0, read->find('\n'));
   const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(text.substr(close + 1));
-  std::string field;
+  if (close == std::string_view::npos) return std::nullopt;
+  // Fields 3 to 22, each after its blanks.
+  std::string_view rest = text.substr(close + 1);
+  std::string_view field;
   for (int i = 3; i <= 22; ++i) {
-    if (!(fields >> field)) return std::nullopt;
+    const std::size_t begin = rest.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(begin);
+    const std::size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+    field = rest.substr(0, end);
+    rest.remove_prefix(end);
   }
   std::uint64_t start = 0;
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), start);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -156,11 +157,34 @@ fs::path StateDirectory(const std::map<std::string, std::string>& environment,
   return fs::absolute(dir).lexically_normal();
 }
 
+namespace {
+
+std::atomic<std::uint64_t> stateDirectoryOpens{0};
+
+}  // namespace
+
+std::uint64_t StateDirectoryOpens() {
+  return stateDirectoryOpens.load();
+}
+
+void CheckStateDirectoryInfo(const fs::path& dir, const struct stat& info) {
+  if (!S_ISDIR(info.st_mode)) {
+    throw NetFileError(dir.string() + ": the state directory is not a directory");
+  }
+  if (info.st_uid != ::geteuid()) {
+    throw NetFileError(dir.string() + ": the state directory belongs to another user");
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    throw NetFileError(dir.string() + ": others may write the state directory");
+  }
+}
+
 std::optional<NetDirectory> OpenStateDirectory(const fs::path& dir, bool make) {
   const auto fail = [&](const char* what) {
     throw NetFileError(dir.string() + ": " + what + ": " + std::strerror(errno));
   };
   const auto open = [&] {
+    ++stateDirectoryOpens;
     return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   };
   posix::UniqueFd fd(open());
@@ -190,12 +214,7 @@ std::optional<NetDirectory> OpenStateDirectory(const fs::path& dir, bool make) {
   NetDirectory held(std::move(fd), dir);
   struct stat info {};
   if (::fstat(held.Fd(), &info) != 0) fail("the state directory cannot be checked");
-  if (info.st_uid != ::geteuid()) {
-    throw NetFileError(dir.string() + ": the state directory belongs to another user");
-  }
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    throw NetFileError(dir.string() + ": others may write the state directory");
-  }
+  CheckStateDirectoryInfo(dir, info);
   return held;
 }
 

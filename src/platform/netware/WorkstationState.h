@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -66,5 +68,9 @@ std::filesystem::path StateDirectory(const std::map<std::string, std::string>& e
 // written.
 std::optional<NetDirectory> OpenStateDirectory(const std::filesystem::path& dir, bool make);
 bool CheckStateDirectory(const std::filesystem::path& dir, bool make);
+// The same refusals for what a stat of the state directory found.
+void CheckStateDirectoryInfo(const std::filesystem::path& dir, const struct stat& info);
+// How many times this process has opened a state directory by its name.
+std::uint64_t StateDirectoryOpens();
 
 }  // namespace lanrover::netware

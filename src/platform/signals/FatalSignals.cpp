@@ -32,6 +32,9 @@ std::atomic<int> gDeferring{0};
 std::atomic<int> gEndRequested{0};
 // Scopes of IgnoredFatalSignals now alive, by signal.
 std::array<std::atomic<int>, NSIG> gIgnoring{};
+// Scopes of HandlersAfterFirstFrame now alive, and whether handlers wait for the last one's end.
+int gHoldingOff = 0;
+bool gHandlersWaiting = false;
 static_assert(NSIG <= 65, "a signal mask of 64 bits holds every signal");
 
 // The signals whose default action ends the process (with or without a core) and that can be
@@ -67,11 +70,32 @@ constexpr std::array kClassic = {SIGHUP,
 #endif
 };
 
+// What the process's own fault raises: delivered even while blocked (and then by the default
+// action), so their handlers are never put off.
+constexpr std::array kFaults = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+
+bool IsFault(int sig) {
+  for (const int fault : kFaults) {
+    if (fault == sig) return true;
+  }
+  return false;
+}
+
 template <class Visit>
 void ForEachFatalSignal(Visit visit) {
   for (const int sig : kClassic) visit(sig);
   // SIGRTMAX is the wake signal (WakeSignal.h), which ends only a blocking call.
   for (int sig = SIGRTMIN; sig < SIGRTMAX; ++sig) visit(sig);
+}
+
+// The fatal signals that come from outside the process (all but the faults).
+sigset_t SentSignals() {
+  sigset_t sent;
+  sigemptyset(&sent);
+  ForEachFatalSignal([&sent](int sig) {
+    if (!IsFault(sig)) sigaddset(&sent, sig);
+  });
+  return sent;
 }
 
 // C++ linkage keeps the handler inside this file: a C name would clash with any other one.
@@ -136,14 +160,19 @@ class BlockFatalSignals {
 
 // One call a signal: ours goes in and the replaced one comes back from the same call. A signal
 // the launcher was started with ignored (nohup, a background job) cannot end it: it stays
-// ignored rather than becoming fatal, at the cost of a second call for it alone.
-void InstallHandlers() {
+// ignored rather than becoming fatal, at the cost of a second call for it alone. While a
+// HandlersAfterFirstFrame lives, only the faults' go in now; the rest wait for its end.
+void InstallHandlers(bool sentToo) {
   struct sigaction action {};
   action.sa_sigaction = OnFatalSignal;
   sigfillset(&action.sa_mask);
   // The alternate stack, where there is one, lets a stack overflow be cleaned up too.
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  ForEachFatalSignal([&action](int sig) {
+  const bool faultsOnly = !sentToo && gHoldingOff > 0;
+  gHandlersWaiting = faultsOnly;
+  ForEachFatalSignal([&action, faultsOnly, sentToo](int sig) {
+    if (faultsOnly && !IsFault(sig)) return;
+    if (sentToo && IsFault(sig)) return;
     const auto index = static_cast<std::size_t>(sig);
     gInstalled[index] = false;
     if (sigaction(sig, &action, &gReplaced[index]) != 0) return;
@@ -159,6 +188,7 @@ void InstallHandlers() {
 // when it was no longer ours, someone installed a handler of their own over it, and theirs is
 // put back in place.
 void RestoreHandlers() {
+  gHandlersWaiting = false;
   ForEachFatalSignal([](int sig) {
     const auto index = static_cast<std::size_t>(sig);
     if (!gInstalled[index]) return;
@@ -183,7 +213,7 @@ FatalCleanupRegistration::FatalCleanupRegistration(FatalCleanup cleanup, void* c
   gSlots[static_cast<std::size_t>(slot)] = {cleanup, context, alsoOnDeferredEnd};
   gUsed.store(slot + 1);
   slot_ = slot;
-  if (gRegistered.fetch_add(1) == 0) InstallHandlers();
+  if (gRegistered.fetch_add(1) == 0) InstallHandlers(false);
 }
 
 FatalCleanupRegistration::~FatalCleanupRegistration() {
@@ -227,6 +257,22 @@ DeferredEnd::DeferredEnd() : installed_(NothingToClean, nullptr) {
 
 DeferredEnd::~DeferredEnd() {
   gDeferring.fetch_sub(1);
+}
+
+HandlersAfterFirstFrame::HandlersAfterFirstFrame() {
+  const sigset_t sent = SentSignals();
+  pthread_sigmask(SIG_BLOCK, &sent, &saved_);
+  ++gHoldingOff;
+}
+
+HandlersAfterFirstFrame::~HandlersAfterFirstFrame() {
+  if (--gHoldingOff == 0 && gHandlersWaiting) {
+    BlockFatalSignals block;
+    gHandlersWaiting = false;
+    // A signal sent meanwhile waits, blocked, and meets its clean-up once the mask goes back.
+    if (gRegistered.load() > 0) InstallHandlers(true);
+  }
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 int EndRequested() noexcept {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <initializer_list>
 
 namespace lanrover::signals {
@@ -58,6 +60,23 @@ class DeferredEnd {
 
  private:
   FatalCleanupRegistration installed_;
+};
+
+// While it lives, the calling thread holds off the fatal signals sent from outside (all but
+// those of a fault: SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS), and a first
+// registration made meanwhile puts in the handlers of the faults alone: the rest go in when the
+// scope ends, just before its mask goes back, so a signal sent meanwhile reaches them then. The
+// terminal's first frame is drawn in one, so it does not wait for some fifty handlers. For a
+// process of one thread (another thread would take the signal unhandled). Scopes nest.
+class HandlersAfterFirstFrame {
+ public:
+  HandlersAfterFirstFrame();
+  ~HandlersAfterFirstFrame();
+  HandlersAfterFirstFrame(const HandlersAfterFirstFrame&) = delete;
+  HandlersAfterFirstFrame& operator=(const HandlersAfterFirstFrame&) = delete;
+
+ private:
+  sigset_t saved_{};
 };
 
 // The first SIGHUP or SIGTERM that came during a DeferredEnd; 0 when none did.

@@ -24,12 +24,8 @@ constexpr int kFewestErased = 6;
 
 ScreenWriter::ScreenWriter(const TerminalControls& controls, DisplayKind kind, bool utf8)
     : controls_(controls), kind_(kind), utf8_(utf8) {
-  if (kind_ == DisplayKind::Mono) return;
-  for (int color = 0; color < 16; ++color) {
-    foregrounds_[static_cast<std::size_t>(color)] = controls_.Foreground(color);
-  }
-  for (int color = 0; color < 8; ++color) {
-    backgrounds_[static_cast<std::size_t>(color)] = controls_.Background(color);
+  for (std::size_t attr = 0; attr < styles_.size(); ++attr) {
+    styles_[attr] = StyleFor(static_cast<crt::Attr>(attr), kind_);
   }
 }
 
@@ -57,9 +53,9 @@ void ScreenWriter::MoveTo(int row, int col) {
   if (row_ == row && col_ == col) return;
   // Along the row (past an erase) a move right is shorter than an address.
   if (row_ == row && col_ && col > *col_ && !controls_.cursorRight.empty()) {
-    out_ += controls_.Right(col - *col_);
+    controls_.AppendRight(out_, col - *col_);
   } else {
-    out_ += controls_.MoveTo(row, col);
+    controls_.AppendMoveTo(out_, row, col);
   }
   row_ = row;
   col_ = col;
@@ -72,8 +68,19 @@ void ScreenWriter::SetColors(int fg, int bg) {
     bg_ = -1;
     return;
   }
-  if (fg_ != fg) out_ += foregrounds_[static_cast<std::size_t>(fg)];
-  if (bg_ != bg) out_ += backgrounds_[static_cast<std::size_t>(bg)];
+  // Each colour's sequence is made the first time it is sent: a screen uses a few of them.
+  const auto colour = [](std::optional<std::string>& made, auto make) -> const std::string& {
+    if (!made) made = make();
+    return *made;
+  };
+  if (fg_ != fg) {
+    out_ += colour(foregrounds_[static_cast<std::size_t>(fg)],
+                   [&] { return controls_.Foreground(fg); });
+  }
+  if (bg_ != bg) {
+    out_ += colour(backgrounds_[static_cast<std::size_t>(bg)],
+                   [&] { return controls_.Background(bg); });
+  }
   fg_ = fg;
   bg_ = bg;
 }
@@ -109,7 +116,7 @@ void ScreenWriter::SetRendition(const Rendition& wanted) {
 
 ScreenWriter::Rendition ScreenWriter::RenditionOf(Cell& cell, char& glyph) const {
   Rendition rendition;
-  rendition.style = StyleFor(cell.attr, kind_);
+  rendition.style = styles_[cell.attr];
   if (rendition.style.invisible) {
     cell.ch = ' ';
     rendition.style.invisible = false;
@@ -127,15 +134,23 @@ ScreenWriter::Rendition ScreenWriter::RenditionOf(Cell& cell, char& glyph) const
   return rendition;
 }
 
-void ScreenWriter::Put(Cell cell) {
+void ScreenWriter::Put(Cell cell, int count) {
   char glyph = ' ';
   SetRendition(RenditionOf(cell, glyph));
   if (utf8_) {
-    crt::AppendGlyphUtf8(out_, cell.ch);
+    std::string bytes;
+    crt::AppendGlyphUtf8(bytes, cell.ch);
+    // The run in one piece: the buffer grows once, then the glyph's bytes go in one by one.
+    const std::size_t at = out_.size();
+    out_.resize(at + bytes.size() * static_cast<std::size_t>(count));
+    char* to = out_.data() + at;
+    for (int i = 0; i < count; ++i) {
+      for (const char byte : bytes) *to++ = byte;
+    }
   } else {
-    out_.push_back(glyph);
+    out_.append(static_cast<std::size_t>(count), glyph);
   }
-  ++*col_;
+  *col_ += count;
 }
 
 int ScreenWriter::ErasableBlanks(const Cell& blank, int changed) const {
@@ -179,7 +194,8 @@ void ScreenWriter::Draw(const std::vector<Cell>& image, ScreenSize imageSize, Sc
       const Cell wanted = wantedAt(row, col);
       if (!whole && wanted == drawnRow[col]) continue;
       if (lastCellScrolls && row == rows - 1 && col == cols - 1) continue;
-      // The same blank changed in the cells that follow: one erase may send them all.
+      // The same cell changed in the cells that follow: one erase may send them all when they
+      // are blanks; else they go out together, in one rendition.
       int same = 1;
       while (col + same < cols && wantedAt(row, col + same) == wanted &&
              (whole || drawnRow[col + same] != wanted)) {
@@ -190,15 +206,17 @@ void ScreenWriter::Draw(const std::vector<Cell>& image, ScreenSize imageSize, Sc
         char glyph = ' ';
         Cell blank = wanted;
         SetRendition(RenditionOf(blank, glyph));
-        out_ += controls_.Erase(erased);
+        controls_.AppendErase(out_, erased);
         std::fill(drawnRow + col, drawnRow + col + erased, wanted);
         // The cursor stays where the erase began.
         col += erased - 1;
         continue;
       }
+      if (lastCellScrolls && row == rows - 1 && col + same == cols) --same;
       MoveTo(row, col);
-      Put(wanted);
-      drawnRow[col] = wanted;
+      Put(wanted, same);
+      std::fill(drawnRow + col, drawnRow + col + same, wanted);
+      col += same - 1;
       // At the last column the cursor waits to wrap, or has wrapped: its place is not known.
       if (*col_ >= cols) {
         row_.reset();

@@ -43,8 +43,8 @@ class ScreenWriter {
   void SetColors(int fg, int bg);
   // What `cell` is sent as; `glyph` its character where the locale is not UTF-8.
   Rendition RenditionOf(crt::Cell& cell, char& glyph) const;
-  // Sends one cell at the cursor.
-  void Put(crt::Cell cell);
+  // Sends `count` cells alike at the cursor, along one row.
+  void Put(crt::Cell cell, int count);
   // How many of the changed cells from `col` on are blanks in colours alone that one erase can
   // send (0 when the terminal cannot erase them so); at most `changed`.
   int ErasableBlanks(const crt::Cell& blank, int changed) const;
@@ -52,8 +52,10 @@ class ScreenWriter {
   const TerminalControls& controls_;
   DisplayKind kind_;
   bool utf8_;
-  std::array<std::string, 16> foregrounds_;
-  std::array<std::string, 8> backgrounds_;
+  // Each attribute's rendition on this display, worked out once.
+  std::array<TerminalStyle, 256> styles_;
+  std::array<std::optional<std::string>, 16> foregrounds_;
+  std::array<std::optional<std::string>, 8> backgrounds_;
   std::vector<crt::Cell> drawn_;
   crt::ScreenSize drawnSize_{0, 0};
   // Where the terminal's cursor and rendition stand; none when not known.

@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalControls.h"
 
+#include "platform/terminal/detail/NumberedSequence.h"
 #include "platform/terminal/detail/Terminfo.h"
 
 namespace lanrover::terminal {
@@ -27,11 +28,17 @@ int Number(const char* name) {
   return std::max(0, tigetnum(const_cast<char*>(name)));
 }
 
-// tiparm answers in one buffer of its own: each answer is copied before the next call.
+// The common forms without a call; tiparm answers the others in one buffer of its own, copied
+// before the next call.
+void AppendWithNumbers(std::string& out, const std::string& pattern, int first, int second = 0) {
+  if (pattern.empty() || detail::AppendNumbered(out, pattern, first, second)) return;
+  if (const char* made = tiparm(pattern.c_str(), first, second)) out += WithoutPadding(made);
+}
+
 std::string WithNumbers(const std::string& pattern, int first, int second = 0) {
-  if (pattern.empty()) return {};
-  const char* made = tiparm(pattern.c_str(), first, second);
-  return made ? WithoutPadding(made) : std::string{};
+  std::string made;
+  AppendWithNumbers(made, pattern, first, second);
+  return made;
 }
 
 }  // namespace
@@ -82,12 +89,16 @@ std::string TerminalControls::MoveTo(int row, int col) const {
   return WithNumbers(cursorAddress, row, col);
 }
 
-std::string TerminalControls::Erase(int count) const {
-  return WithNumbers(eraseChars, count);
+void TerminalControls::AppendMoveTo(std::string& out, int row, int col) const {
+  AppendWithNumbers(out, cursorAddress, row, col);
 }
 
-std::string TerminalControls::Right(int count) const {
-  return WithNumbers(cursorRight, count);
+void TerminalControls::AppendErase(std::string& out, int count) const {
+  AppendWithNumbers(out, eraseChars, count);
+}
+
+void TerminalControls::AppendRight(std::string& out, int count) const {
+  AppendWithNumbers(out, cursorRight, count);
 }
 
 std::string TerminalControls::Foreground(int color) const {

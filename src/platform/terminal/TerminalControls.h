@@ -43,8 +43,10 @@ struct TerminalControls {
   static TerminalControls Load(const std::string& term);
 
   std::string MoveTo(int row, int col) const;  // from 0
-  std::string Erase(int count) const;
-  std::string Right(int count) const;
+  // Appended to out: the move, an erase of count cells, a move count cells right.
+  void AppendMoveTo(std::string& out, int row, int col) const;
+  void AppendErase(std::string& out, int count) const;
+  void AppendRight(std::string& out, int count) const;
   std::string Foreground(int color) const;
   std::string Background(int color) const;
   // The terminal's line-drawing character for a VT100 letter, 0 when it has none.

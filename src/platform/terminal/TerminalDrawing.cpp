@@ -1,6 +1,8 @@
 
 #include <cerrno>
+#include <optional>
 
+#include "platform/signals/FatalSignals.h"
 #include "platform/terminal/TerminalConsole.h"
 #include "platform/terminal/detail/MouseReports.h"
 #include "platform/terminal/detail/StatusReports.h"
@@ -39,7 +41,13 @@ void TerminalConsole::Present(const std::vector<Cell>& cells, ScreenSize size, C
   imageSize_ = size;
   cursor_ = cursor;
   const bool taking = taken_ == nullptr;
-  if (taking) Take();
+  // The first frame goes out before the guard's handlers of the signals sent from outside,
+  // which hold off till then: one that comes meanwhile still restores the terminal.
+  std::optional<signals::HandlersAfterFirstFrame> handlersAfter;
+  if (taking) {
+    handlersAfter.emplace();
+    Take();
+  }
   if (suspended_) return;
   // The first frame and the switch to mouse reports go out together, with the status query
   // whose answer shows whether the terminal answers one at all.

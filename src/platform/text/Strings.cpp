@@ -12,10 +12,8 @@ bool IsDelim(char c, std::string_view delims) {
 
 }  // namespace
 
-char UpcaseChar(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - ('a' - 'A'));
-  switch (u) {
+char UpcaseCodePageChar(char c) {
+  switch (static_cast<unsigned char>(c)) {
     case 0x81:
       return static_cast<char>(0x9A);  // u umlaut
     case 0x82:

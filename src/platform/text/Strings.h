@@ -6,9 +6,15 @@
 
 namespace lanrover::text {
 
+// The upper case of a code page letter above ASCII (u umlaut to U umlaut...); c itself otherwise.
+char UpcaseCodePageChar(char c);
 // Upper-cases a-z and the code page 437 letters that have a capital in that code page, so keys
-// typed on either side of the code page compare equal.
-char UpcaseChar(char c);
+// typed on either side of the code page compare equal. Every name and key is compared through
+// it: ASCII goes without a call.
+inline char UpcaseChar(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - ('a' - 'A'));
+  return static_cast<unsigned char>(c) < 0x80 ? c : UpcaseCodePageChar(c);
+}
 std::string StUpcase(std::string_view s);
 
 // Removes leading and trailing characters with codes 0 to 32 (blanks and control characters).

@@ -51,10 +51,15 @@ DosError ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
 
 void DirListing::NameAll() const {
   if (dosNames_.size() == entries_.size()) return;
-  std::vector<std::string> hostNames;
+  std::vector<std::string_view> hostNames;
   hostNames.reserve(entries_.size());
   for (const HostEntry& entry : entries_) hostNames.push_back(entry.name);
   dosNames_ = DosNamesInHostOrder(hostNames);
+}
+
+void DirListing::OrderByDos() const {
+  NameAll();
+  if (dosOrder_.size() == dosNames_.size()) return;
   dosOrder_.resize(dosNames_.size());
   std::iota(dosOrder_.begin(), dosOrder_.end(), std::size_t{0});
   std::sort(dosOrder_.begin(), dosOrder_.end(),
@@ -77,7 +82,7 @@ bool DirListing::Matches(std::size_t index, std::string_view mask) const {
 }
 
 std::optional<std::size_t> DirListing::FindDos(std::string_view dosName) const {
-  NameAll();
+  OrderByDos();
   const auto it = std::lower_bound(
       dosOrder_.begin(), dosOrder_.end(), dosName,
       [this](std::size_t index, std::string_view name) { return dosNames_[index] < name; });
@@ -94,7 +99,7 @@ std::optional<std::size_t> DirListing::FindHost(std::string_view hostName) const
 }
 
 std::vector<ShortName> DirListing::ByDosName() const {
-  NameAll();
+  OrderByDos();
   std::vector<ShortName> names;
   names.reserve(dosOrder_.size());
   for (const std::size_t index : dosOrder_) {

@@ -46,9 +46,11 @@ class DirListing {
 
  private:
   void NameAll() const;
+  // The order of the DOS names, made on the first look-up by one (a list needs none).
+  void OrderByDos() const;
 
   std::vector<HostEntry> entries_;
-  // Filled together on the first question that needs a DOS name.
+  // Filled on the first question that needs a DOS name, and on the first that needs their order.
   mutable std::vector<std::string> dosNames_;
   mutable std::vector<std::size_t> dosOrder_;
 };
