@@ -34,6 +34,37 @@ TempDrivesOptions WithComspec(const std::string& comspec) {
   return options;
 }
 
+// Drive N: as the network gives it, mapped to the root of a volume.
+struct VolumeOnN : dos::NetworkDriveSource {
+  explicit VolumeOnN(const fs::path& volume) { mapped.push_back({'N', volume, volume}); }
+  std::vector<dos::NetworkDrive> mapped;
+  std::vector<dos::NetworkDrive> Drives() override { return mapped; }
+};
+
+// Swaps two names by rename, back and forth, until stopped; each way holds a while, so that
+// checks made meanwhile pass as often as they fail.
+class RenameRace {
+ public:
+  RenameRace(const fs::path& one, const fs::path& other)
+      : thread_([this, one, other] {
+          for (int swaps = 0; !done_ && swaps < 10'000'000; ++swaps) {
+            ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }) {}
+  ~RenameRace() { Stop(); }
+  RenameRace(const RenameRace&) = delete;
+  RenameRace& operator=(const RenameRace&) = delete;
+  void Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
 // The exec service over temporary drives whose C:\BIN\SH is the host's /bin/sh; the terminal is
 // a headless one that has been taken.
 class ExecSwapTest : public ::testing::Test {
@@ -189,11 +220,7 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
   const fs::path link = volume / "LINK";
   fs::create_directory_symlink("../outside", link);
   const fs::path log = server.Path() / "where.log";
-  struct Source : dos::NetworkDriveSource {
-    std::vector<dos::NetworkDrive> mapped;
-    std::vector<dos::NetworkDrive> Drives() override { return mapped; }
-  } source;
-  source.mapped.push_back({'N', volume, volume});
+  VolumeOnN source(volume);
   TempDrivesOptions options = WithComspec("C:\\BIN\\SH");
   options.network = &source;
   TempDrives onNetwork(options);
@@ -202,14 +229,7 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
   ASSERT_EQ(onNetwork.Dos().ChangeDriveAndDirectory("N:\\WORK"), dos::DosError::None);
   ExecSwap launcher(onNetwork.Dos(), console);
 
-  std::atomic<bool> done{false};
-  std::thread renamer([&] {
-    for (int swaps = 0; !done && swaps < 10'000'000; ++swaps) {
-      ::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
-      // Each way holds a while, so that checks pass as often as they fail.
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
+  RenameRace race(work, link);
   constexpr int kLaunches = 300;
   int started = 0;
   int refused = 0;
@@ -219,8 +239,7 @@ TEST_F(ExecSwapTest, AChildNeverStartsOutsideItsVolumeWhileALinkIsSwappedIn) {
     if (outcome == kExecDone) ++started;
     if (outcome == ExecOutcome::LoadFailedWith(dos::DosError::PathNotFound)) ++refused;
   }
-  done = true;
-  renamer.join();
+  race.Stop();
 
   EXPECT_EQ(started + refused, kLaunches);
   ASSERT_GT(started, 0) << "no launch started while the directory was there";
@@ -254,25 +273,14 @@ TEST_F(ExecSwapTest, AProgramSwappedForALinkOutOfItsVolumeNeverRuns) {
   script(outside / "RUN", "outside");
   const fs::path link = work / "SWAP";
   fs::create_symlink("../../outside/RUN", link);
-  struct Source : dos::NetworkDriveSource {
-    std::vector<dos::NetworkDrive> mapped;
-    std::vector<dos::NetworkDrive> Drives() override { return mapped; }
-  } source;
-  source.mapped.push_back({'N', volume, volume});
+  VolumeOnN source(volume);
   TempDrivesOptions options = WithComspec("C:\\BIN\\SH");
   options.network = &source;
   TempDrives onNetwork(options);
   ASSERT_EQ(onNetwork.Dos().ChangeDriveAndDirectory("N:\\WORK"), dos::DosError::None);
   ExecSwap launcher(onNetwork.Dos(), console);
 
-  std::atomic<bool> done{false};
-  std::thread renamer([&] {
-    for (int swaps = 0; !done && swaps < 10'000'000; ++swaps) {
-      ::renameat2(AT_FDCWD, (work / "RUN").c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
-      // Each way holds a while, so that checks pass as often as they fail.
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
+  RenameRace race(work / "RUN", link);
   constexpr int kLaunches = 300;
   int started = 0;
   int refused = 0;
@@ -284,8 +292,7 @@ TEST_F(ExecSwapTest, AProgramSwappedForALinkOutOfItsVolumeNeverRuns) {
       ++refused;
     }
   }
-  done = true;
-  renamer.join();
+  race.Stop();
 
   ASSERT_GT(started, 0) << "no launch started while the program was there";
   std::ifstream in(log);
