@@ -24,7 +24,8 @@ std::string DecodeSetValue(const SetKey& key, std::string_view written) {
   if (key.letterCase == LetterCase::Upper) {
     for (char& c : value) c = text::UpcaseChar(c);
   }
-  return KillEx(value);
+  KillExInPlace(value);
+  return value;
 }
 
 }  // namespace lanrover::setfile

@@ -27,8 +27,9 @@ SetList SetList::Read(dos::DosFiles& dos, std::string_view SetDir) {
   const dos::FileSearch files =
       dos.SearchFiles(list.directory_ + std::string(kSetMask), dos::AnyFile);
   list.items_.reserve(files.Count());
+  // One file object for all: its buffer serves every file.
+  dos::TextFile file;
   for (std::size_t i = 0; i < files.Count(); ++i) {
-    dos::TextFile file;
     // A file removed since the search is passed over; one that cannot be read is an empty set.
     if (file.Open(files, i) == dos::DosError::FileNotFound && !files.StillListed(i)) continue;
     // The list shows the NAME alone: that one value is read, the file is not held.
