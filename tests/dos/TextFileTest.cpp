@@ -100,6 +100,10 @@ TEST(TextFileTest, LineEndsAndTheEndOfTheFile) {
       {"LF just before it", std::string(255, 'w') + "\ne", {std::string(255, 'w'), "e"}},
       {"Ctrl-Z in a third look", std::string(600, 'z') + "\x1A" + "d\n", {std::string(255, 'z')}},
       {"CR lines only", "a\rb\rc", {"a", "b", "c"}},
+      // And at the edge of the part looked at byte by byte (64 bytes).
+      {"CR at the short part's end", std::string(63, 'p') + "\rq", {std::string(63, 'p'), "q"}},
+      {"LF just past it", std::string(64, 'r') + "\ns", {std::string(64, 'r'), "s"}},
+      {"Ctrl-Z further on", std::string(65, 't') + "\x1A" + "u\n", {std::string(65, 't')}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LinesOf(c.content), c.expected) << c.name;

@@ -20,10 +20,22 @@ constexpr char kCtrlZ = 0x1A;
 // end of the buffer for every line.
 constexpr std::size_t kLineEndWindow = 256;
 
+// How far a line's end is looked for byte by byte before the looks by memchr: a set file's lines
+// are short, and three calls a line cost more than its bytes.
+constexpr std::size_t kShortLine = 64;
+
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r' || c == kCtrlZ;
+}
+
 // The first line feed, carriage return or end-of-file mark in [begin, stop); stop when none.
 const char* LineEnd(const char* begin, const char* stop) {
   const auto size = static_cast<std::size_t>(stop - begin);
-  for (std::size_t from = 0; from < size; from += kLineEndWindow) {
+  const std::size_t shortPart = std::min(size, kShortLine);
+  for (std::size_t i = 0; i < shortPart; ++i) {
+    if (IsLineEnd(begin[i])) return begin + i;
+  }
+  for (std::size_t from = shortPart; from < size; from += kLineEndWindow) {
     const std::size_t to = std::min(size, from + kLineEndWindow);
     std::size_t end = to;
     for (const char mark : {'\n', '\r', kCtrlZ}) {
