@@ -26,6 +26,21 @@ std::string_view TrimView(std::string_view s) {
   return s;
 }
 
+// The value in a file held whole, looked through in place. Such a file cannot pass TIni's bound
+// (its lines' text and their ends together come to twice its size at the most), so the first
+// answer is the answer.
+std::string ValueInWholeText(std::string_view text, IniKeyLookup& lookup) {
+  static_assert(2 * dos::TextFile::kMaxWholeText + 1 <= TIni::kMaxStoredText);
+  dos::HeldLines lines(text);
+  bool first = true;
+  while (const std::optional<std::string_view> read = lines.Next()) {
+    std::string_view line = *read;
+    if (std::exchange(first, false)) text::SkipByteOrderMark(line);
+    if (!lookup.Feed(TrimView(line))) return lookup.Value();
+  }
+  return {};
+}
+
 std::string GroupLineOf(std::string_view Group) {
   return text::StUpcase(Group.starts_with('[') ? std::string(Group)
                                                : "[" + std::string(Group) + "]");
@@ -69,6 +84,9 @@ std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::strin
 
 std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup) {
   if (!IniF.IsOpen()) return {};
+  if (const std::optional<std::string_view> whole = IniF.WholeText()) {
+    return ValueInWholeText(*whole, lookup);
+  }
   std::string value;
   // Taken when found: the line it was found in is gone at the next read.
   bool taken = false;

@@ -36,8 +36,12 @@ int ScrambleChar(std::uint8_t plain, std::uint8_t key) {
 
 }  // namespace
 
+bool IsScrambled(std::string_view S) {
+  return !S.empty() && S.front() == kMarker;
+}
+
 std::string DecodeString(std::string_view S) {
-  if (S.empty() || S.front() != kMarker) return std::string(S);
+  if (!IsScrambled(S)) return std::string(S);
   std::string NewStr(1, kMarker);
   NewStr.reserve(S.size());
   std::uint8_t CInc = kKeyStart;

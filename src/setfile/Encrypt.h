@@ -13,6 +13,8 @@ namespace lanrover::setfile {
 // removes it later). Any other value comes back unchanged. A code that would drop below zero
 // wraps around modulo 256.
 std::string DecodeString(std::string_view S);
+// Whether S is written scrambled (begins with "!"): DecodeString changes nothing else.
+bool IsScrambled(std::string_view S);
 
 // The "!..." form that DecodeString turns back into the upper-cased S, made only of printable,
 // non-blank ASCII, so that no set-file line end, Ctrl-Z or trimming can touch it. None for an

@@ -8,6 +8,10 @@ namespace lanrover::setfile {
 
 namespace {
 
+bool HasMark(std::string_view S) {
+  return S.size() > 1 && S.front() == '!';
+}
+
 std::string ReadValue(const config::TIni& ini, const SetKey& key) {
   return DecodeSetValue(key, ini.GetProfileString(key.key, kSetSection, ""));
 }
@@ -15,8 +19,12 @@ std::string ReadValue(const config::TIni& ini, const SetKey& key) {
 }  // namespace
 
 std::string KillEx(std::string_view S) {
-  if (S.size() > 1 && S.front() == '!') S.remove_prefix(1);
+  if (HasMark(S)) S.remove_prefix(1);
   return std::string(S);
+}
+
+void KillExInPlace(std::string& S) {
+  if (HasMark(S)) S.erase(0, 1);
 }
 
 bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& record) {

@@ -24,6 +24,8 @@ constexpr int MenuNameWidth(int cols) {
 
 // S without its first character when S is longer than one character and begins with "!".
 std::string KillEx(std::string_view S);
+// The same, in place.
+void KillExInPlace(std::string& S);
 
 // Reads the set file FN as the launcher reads it: false, with `record` untouched, when there is
 // no such file, it cannot be opened or read to its end, or it has no [SETUP] section.

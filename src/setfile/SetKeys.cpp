@@ -1,6 +1,7 @@
 #include "setfile/SetKeys.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/crt/Cp437.h"
 #include "platform/text/Strings.h"
@@ -15,16 +16,17 @@ const SetKey* FindSetKey(std::string_view key) {
   return at == kSetKeys.end() ? nullptr : &*at;
 }
 
-std::string DecodeSetValue(const SetKey& key, std::string_view written) {
+std::string DecodeSetValue(const SetKey& key, std::string written) {
   // Changed in place where it can be: a set list decodes a NAME for every set file.
-  std::string value = DecodeString(written);
+  std::string value = IsScrambled(written) ? DecodeString(written) : std::move(written);
   const bool ascii = std::all_of(value.begin(), value.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (key.decoding == Decoding::ScrambledDisplayText && !ascii) value = crt::Cp437Text(value);
   if (key.letterCase == LetterCase::Upper) {
     for (char& c : value) c = text::UpcaseChar(c);
   }
-  return KillEx(value);
+  KillExInPlace(value);
+  return value;
 }
 
 }  // namespace lanrover::setfile

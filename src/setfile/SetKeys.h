@@ -41,7 +41,7 @@ inline constexpr std::array<SetKey, 8> kSetKeys = {{
 const SetKey* FindSetKey(std::string_view key);
 
 // A value as written in the file, decoded as the launcher uses it: unscrambled, in the key's
-// letter case, without the "!" marker.
-std::string DecodeSetValue(const SetKey& key, std::string_view written);
+// letter case, without the "!" marker. Taken by value: a value not scrambled is changed in place.
+std::string DecodeSetValue(const SetKey& key, std::string written);
 
 }  // namespace lanrover::setfile

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/FileSearch.h"
+
 namespace lanrover::dos {
 class DosFiles;
 }  // namespace lanrover::dos
@@ -32,20 +34,28 @@ class SetList {
   static SetList Read(dos::DosFiles& dos, std::string_view SetDir);
 
   const std::string& Directory() const { return directory_; }
-  const std::vector<mItemData>& Items() const { return items_; }
+  // Every entry, each with its SetName.
+  const std::vector<mItemData>& Items() const;
   int ItemCount() const { return static_cast<int>(items_.size()); }
   // The menu line of entry `item` (1-based): one space and its ProgName; ItemPtr is then that
   // entry. Out of range: a single space and a null ItemPtr.
   std::string ItemString(int item);
-  const mItemData* ItemPtr() const { return itemPtr_; }
+  const mItemData* ItemPtr() const;
   // The entry (1-based) of the set file `name` (compared without case); 0 when it is not listed.
   int EntryOf(std::string_view name) const;
   // The full path of entry `item`; empty out of range.
   std::string PathOf(int item) const;
 
  private:
+  // Entry index (0-based) with its SetName: a list read from the directory names its entries
+  // only when one is asked for (the one picked, or one looked up by name).
+  const mItemData& Named(std::size_t index) const;
+
   std::string directory_;
-  std::vector<mItemData> items_;
+  mutable std::vector<mItemData> items_;
+  // The search a list read from the directory came from, and the search's entry of each item.
+  dos::SearchNames names_;
+  std::vector<std::size_t> searched_;
   const mItemData* itemPtr_ = nullptr;
 };
 

@@ -18,7 +18,7 @@ constexpr std::string_view kSetMask = "*.SET";
 // hidden, system and archive entries count, directories and volume labels do not.
 bool ExistFileWild(dos::DosFiles& dos, const std::string& S) {
   constexpr std::uint8_t kFilesOnly = dos::ReadOnly | dos::Hidden | dos::SysFile | dos::Archive;
-  return static_cast<bool>(dos.FindFirst(S, kFilesOnly));
+  return dos.FindAny(S, kFilesOnly);
 }
 
 }  // namespace

@@ -109,6 +109,23 @@ TEST_F(IniToolsTest, LooksUpKeysAsTheSetFilesUseThem) {
       {"empty file", "", "K", "S", "<default>"},
       {"a byte-order mark before the first header", "\xEF\xBB\xBF[SETUP]\r\nNAME=X\r\n", "NAME",
        "SETUP", "X"},
+      {"a byte-order mark on a later line is text", "[S]\n\xEF\xBB\xBFK=1\nK=2\n", "K", "S", "2"},
+      {"a byte-order mark, then the first line cut",
+       "\xEF\xBB\xBF" + std::string(300, ' ') + "[S]\nK=1\n", "K", "S", "<default>"},
+      {"a key pushed past the cut", "[S]\n" + std::string(254, ' ') + "K=1\nK=2\n", "K", "S", "2"},
+      {"its value past the cut", "[S]\n" + std::string(253, ' ') + "K=1\nK=2\n", "K", "S",
+       "<default>"},
+      {"a key just before the cut", "[S]\n" + std::string(252, ' ') + "K=1\nK=2\n", "K", "S", "1"},
+      {"CR CR is two line ends", "[S]\r\rK=1\r\r", "K", "S", "1"},
+      {"Ctrl-Z after a CR", "[S]\rK=1\r\x1a", "K", "S", "1"},
+      {"Ctrl-Z starts a line", "[S]\n\x1aK=1\n", "K", "S", "<default>"},
+      {"the key in another section first", "[A]\nNAME=X\n[S]\nNAME=Y\n", "NAME", "S", "Y"},
+      {"the key only in another section", "[S]\nK=1\n[A]\nNAME=X\n", "NAME", "S", "<default>"},
+      {"a key in small letters, CR LF, no last end", "[setup]\r\n name = x y \r\nZ=1", "NAME",
+       "SETUP", "x y"},
+      {"the last line without an end", "[S]\nK=1", "K", "S", "1"},
+      {"a file of the most held whole", "[S]\nK=1\n" + std::string(16384 - 8, ';'), "K", "S", "1"},
+      {"a file one byte past it", "[S]\nK=1\n" + std::string(16384 - 7, ';'), "K", "S", "1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Lookup(c.content, c.Title, c.Group), c.expected) << c.what;

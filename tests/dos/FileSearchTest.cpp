@@ -180,5 +180,53 @@ TEST(FileSearch, ANameThatIsNoDirectoryFindsNothing) {
   EXPECT_EQ(FileSearch().Count(), 0u);
 }
 
+// The DOS names are made when first asked for, from the directory as it was searched: a file
+// added since, which would take an entry's alias from it, changes none of them.
+TEST(FileSearch, TheNamesAreThoseOfTheDirectoryAsSearched) {
+  testsupport::TempDrives drives;
+  drives.MakeFile("sets/Long Name.set", "long");
+  drives.MakeFile("sets/word.set", "word");
+  const std::string pattern = "C:\\SETS\\*.SET";
+  std::vector<std::string> expected;
+  for (const SearchRec& rec : drives.Dos().FindAll(pattern, AnyFile)) expected.push_back(rec.Name);
+  const std::string alias = AliasOf("Long Name.set");
+  ASSERT_EQ(expected, (std::vector<std::string>{alias, "WORD.SET"}));
+  const FileSearch files = drives.Dos().SearchFiles(pattern, AnyFile);
+  drives.MakeFile("sets/" + alias, "taken");
+  std::vector<std::string> now;
+  for (const SearchRec& rec : drives.Dos().FindAll(pattern, AnyFile)) now.push_back(rec.Name);
+  ASSERT_EQ(std::count(now.begin(), now.end(), alias), 1) << "the plain name keeps it now";
+  EXPECT_EQ(Names(files), expected);
+}
+
+// Whether a search finds anything, asked without naming an entry, is what FindFirst says.
+TEST(FileSearch, FindAnyAgreesWithFindFirst) {
+  testsupport::TempDrives drives;
+  drives.MakeDir("dirs/only.set");
+  drives.MakeFile("hidden/.secret.set", "");
+  drives.MakeFile("plain/Long Name.set", "");
+  drives.MakeFile("plain/other.txt", "");
+  constexpr std::uint8_t kFilesOnly = ReadOnly | Hidden | SysFile | Archive;
+  struct Case {
+    std::string pattern;
+    std::uint8_t attr;
+  };
+  const Case cases[] = {
+      {"C:\\DIRS\\*.SET", kFilesOnly},  {"C:\\DIRS\\*.SET", AnyFile},
+      {"C:\\HIDDEN\\*.SET", 0},         {"C:\\HIDDEN\\*.SET", kFilesOnly},
+      {"C:\\PLAIN\\*.SET", kFilesOnly}, {"C:\\PLAIN\\*.BAT", kFilesOnly},
+      {"C:\\PLAIN\\LONG*.SET", 0},      {"C:\\PLAIN\\OTHER.TXT", 0},
+      {"C:\\NONE\\*.SET", kFilesOnly},  {"Q:\\*.SET", kFilesOnly},
+  };
+  int found = 0;
+  for (const Case& c : cases) {
+    const bool first = static_cast<bool>(drives.Dos().FindFirst(c.pattern, c.attr));
+    EXPECT_EQ(drives.Dos().FindAny(c.pattern, c.attr), first) << c.pattern << " " << int{c.attr};
+    found += first ? 1 : 0;
+  }
+  EXPECT_GE(found, 4);
+  EXPECT_LE(found, 6);
+}
+
 }  // namespace
 }  // namespace lanrover::dos

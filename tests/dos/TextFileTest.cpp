@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos/BinaryFile.h"
@@ -42,6 +44,28 @@ std::vector<std::string> LinesOf(const std::string& content) {
 
 using Lines = std::vector<std::string>;
 
+// The same text opened from a search (its size known), its lines split in place; read by lines
+// afterwards, it must give them again.
+Lines HeldLinesOf(const std::string& content) {
+  TempDrives drives;
+  drives.MakeFile("T.TXT", content);
+  const FileSearch files = drives.Dos().SearchFiles("C:\\T.TXT", AnyFile);
+  EXPECT_EQ(files.Count(), 1u);
+  TextFile file;
+  EXPECT_EQ(file.Open(files, 0), DosError::None);
+  const std::optional<std::string_view> whole = file.WholeText();
+  if (!whole) {
+    ADD_FAILURE() << "not held whole";
+    return {};
+  }
+  EXPECT_EQ(*whole, content);
+  Lines lines;
+  HeldLines held(*whole);
+  while (const std::optional<std::string_view> line = held.Next()) lines.emplace_back(*line);
+  EXPECT_EQ(ReadAll(file), lines) << "read by lines after";
+  return lines;
+}
+
 TEST(TextFileTest, LineEndsAndTheEndOfTheFile) {
   struct Case {
     std::string name;
@@ -76,8 +100,38 @@ TEST(TextFileTest, LineEndsAndTheEndOfTheFile) {
       {"LF just before it", std::string(255, 'w') + "\ne", {std::string(255, 'w'), "e"}},
       {"Ctrl-Z in a third look", std::string(600, 'z') + "\x1A" + "d\n", {std::string(255, 'z')}},
       {"CR lines only", "a\rb\rc", {"a", "b", "c"}},
+      // And at the edge of the part looked at byte by byte (64 bytes).
+      {"CR at the short part's end", std::string(63, 'p') + "\rq", {std::string(63, 'p'), "q"}},
+      {"LF just past it", std::string(64, 'r') + "\ns", {std::string(64, 'r'), "s"}},
+      {"Ctrl-Z further on", std::string(65, 't') + "\x1A" + "u\n", {std::string(65, 't')}},
   };
-  for (const Case& c : cases) EXPECT_EQ(LinesOf(c.content), c.expected) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinesOf(c.content), c.expected) << c.name;
+    EXPECT_EQ(HeldLinesOf(c.content), c.expected) << c.name << ", held whole";
+  }
+}
+
+TEST(TextFileTest, OnlyASmallFileFromASearchIsHeldWhole) {
+  TempDrives drives;
+  drives.MakeFile("SMALL.TXT", std::string(TextFile::kMaxWholeText - 2, 's') + "\r\n");
+  drives.MakeFile("BIG.TXT", std::string(TextFile::kMaxWholeText, 'b') + "\n");
+  const FileSearch files = drives.Dos().SearchFiles("C:\\*.TXT", AnyFile);
+  ASSERT_EQ(files.Count(), 2u);
+  // One object for both, as a set list reads its files: the buffer of the first serves the next.
+  TextFile file;
+  ASSERT_EQ(file.Open(files, 0), DosError::None);
+  EXPECT_FALSE(file.WholeText()) << "one byte past the bound";
+  EXPECT_EQ(ReadAll(file), Lines{std::string(TextFile::kMaxLine, 'b')});
+  ASSERT_EQ(file.Open(files, 1), DosError::None);
+  const std::optional<std::string_view> whole = file.WholeText();
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->size(), TextFile::kMaxWholeText);
+  ASSERT_EQ(file.Open(drives.Dos(), "C:\\SMALL.TXT"), DosError::None);
+  EXPECT_FALSE(file.WholeText()) << "opened by name, its size not known";
+  EXPECT_EQ(ReadAll(file), Lines{std::string(TextFile::kMaxLine, 's')});
+  ASSERT_EQ(file.Open(files, 1), DosError::None);
+  ASSERT_EQ(file.ReadLine().Error(), DosError::None);
+  EXPECT_FALSE(file.WholeText()) << "a line read already";
 }
 
 TEST(TextFileTest, ALongLineKeepsItsFirst255Characters) {

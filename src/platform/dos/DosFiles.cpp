@@ -665,7 +665,8 @@ DosResult<SearchRec> DosFiles::FindFirst(const std::string& pattern, std::uint8_
   return rec;
 }
 
-bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec) {
+bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec,
+                      bool named) {
   const DirListing& listing = *search.listing;
   if (!listing.Matches(index, search.mask)) return false;
   const std::string& hostName = listing.HostName(index);
@@ -699,8 +700,19 @@ bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, Sea
   rec.Size = S_ISREG(info.st_mode) ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                          static_cast<std::uint64_t>(info.st_size), 0xFFFFFFFFu))
                                    : 0;
-  rec.Name = listing.DosName(index);
+  if (named) rec.Name = listing.DosName(index);
   return true;
+}
+
+bool DosFiles::FindAny(const std::string& pattern, std::uint8_t attr) {
+  const DosResult<std::shared_ptr<DirSearch>> started = StartSearch(pattern, attr);
+  if (!started) return false;
+  const DirSearch& search = **started;
+  SearchRec rec;
+  for (std::size_t i = 0; i < search.listing->Size(); ++i) {
+    if (Record(search, i, AT_FDCWD, rec, false)) return true;
+  }
+  return false;
 }
 
 DosError DosFiles::FindNext(SearchRec& rec) {
@@ -740,19 +752,16 @@ FileSearch DosFiles::SearchFiles(const std::string& pattern, std::uint8_t attr) 
   const bool everyKind =
       (Hidden | SysFile | Directory) == (attr & (Hidden | SysFile | Directory)) &&
       search->confine.empty();
-  // The search owns the directory from here on, also when building the entries throws.
-  FileSearch owner(std::move(opened), {});
-  std::vector<FileSearch::Entry> entries;
+  std::vector<std::size_t> listed;
   SearchRec rec;
   for (std::size_t i = 0; i < listing.Size(); ++i) {
-    if (everyKind ? !listing.Matches(i, search->mask) : !Record(*search, i, dirFd, rec)) {
-      continue;
+    if (everyKind ? listing.Matches(i, search->mask) : Record(*search, i, dirFd, rec, false)) {
+      listed.push_back(i);
     }
-    entries.push_back({listing.DosName(i), listing.HostName(i)});
   }
   struct stat dirInfo {};
   if (::fstat(dirFd, &dirInfo) == 0) cache_->Forget(dirInfo);
-  return FileSearch(std::move(owner), std::move(entries));
+  return FileSearch(std::move(opened), SearchNames(search->listing, std::move(listed)));
 }
 
 DosResult<std::vector<ShortName>> DosFiles::ListNames(const fs::path& hostDir) {

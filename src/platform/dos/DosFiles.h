@@ -126,9 +126,12 @@ class DosFiles {
   DosResult<SearchRec> FindFirst(const std::string& pattern, std::uint8_t attr);
   DosError FindNext(SearchRec& rec);
   std::vector<SearchRec> FindAll(const std::string& pattern, std::uint8_t attr);
+  // Whether the same search finds an entry, asked without naming one.
+  bool FindAny(const std::string& pattern, std::uint8_t attr);
   // The same search, for entries to be opened one after the other through the directory (a set
-  // list): an entry's attributes are read only when attr leaves some out, and the directory's
-  // listing is not kept once the search is made.
+  // list): an entry's attributes are read only when attr leaves some out. The cache does not
+  // keep the directory's listing once the search is made; the search holds it for its entries'
+  // DOS names, made only when first asked for.
   FileSearch SearchFiles(const std::string& pattern, std::uint8_t attr);
 
   // The DOS names of a host directory, in DOS name order, with their host names.
@@ -180,9 +183,10 @@ class DosFiles {
                                     const PathComponent& component, bool last,
                                     bool spellingsOnly = false);
   DosResult<std::shared_ptr<DirSearch>> StartSearch(const std::string& pattern, std::uint8_t attr);
-  // Fills rec from entry index of the search when it matches; dirFd is the searched directory
-  // open, or AT_FDCWD.
-  bool Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec);
+  // Fills rec from entry index of the search when it matches, its DOS name only when named;
+  // dirFd is the searched directory open, or AT_FDCWD.
+  bool Record(const DirSearch& search, std::size_t index, int dirFd, SearchRec& rec,
+              bool named = true);
   std::optional<Location> Locate(const std::filesystem::path& host);
   std::optional<Location> LocateAs(const std::filesystem::path& target);
 

@@ -6,22 +6,31 @@
 #include <utility>
 
 #include "platform/dos/OpenForReading.h"
+#include "platform/dos/detail/DirCache.h"
 
 namespace lanrover::dos {
 
-FileSearch::FileSearch(posix::UniqueFd dirFd, std::vector<Entry> entries)
-    : dirFd_(std::move(dirFd)), entries_(std::move(entries)) {}
+SearchNames::SearchNames(std::shared_ptr<const DirListing> listing, std::vector<std::size_t> listed)
+    : listing_(std::move(listing)), listed_(std::move(listed)) {}
 
-FileSearch::FileSearch(FileSearch&& search, std::vector<Entry> entries)
-    : dirFd_(std::move(search.dirFd_)), entries_(std::move(entries)) {}
+const std::string& SearchNames::Name(std::size_t index) const {
+  return listing_->DosName(listed_[index]);
+}
+
+const std::string& SearchNames::HostName(std::size_t index) const {
+  return listing_->HostName(listed_[index]);
+}
+
+FileSearch::FileSearch(posix::UniqueFd dirFd, SearchNames names)
+    : dirFd_(std::move(dirFd)), names_(std::move(names)) {}
 
 DosResult<ReadableFile> FileSearch::OpenForReading(std::size_t index) const {
-  return OpenEntryForReading(dirFd_.Get(), entries_[index].hostName.c_str());
+  return OpenEntryForReading(dirFd_.Get(), names_.HostName(index).c_str());
 }
 
 bool FileSearch::StillListed(std::size_t index) const {
   struct stat info {};
-  return ::fstatat(dirFd_.Get(), entries_[index].hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  return ::fstatat(dirFd_.Get(), names_.HostName(index).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace lanrover::dos

@@ -14,16 +14,28 @@ namespace lanrover::dos {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 16 * 1024;
+constexpr std::size_t kBufferSize = TextFile::kMaxWholeText;
 constexpr char kCtrlZ = 0x1A;
 // How far one look for a line's end reaches: a file without line feeds is not searched to the
 // end of the buffer for every line.
 constexpr std::size_t kLineEndWindow = 256;
 
+// How far a line's end is looked for byte by byte before the looks by memchr: a set file's lines
+// are short, and three calls a line cost more than its bytes.
+constexpr std::size_t kShortLine = 64;
+
+bool IsLineEnd(char c) {
+  return c == '\n' || c == '\r' || c == kCtrlZ;
+}
+
 // The first line feed, carriage return or end-of-file mark in [begin, stop); stop when none.
 const char* LineEnd(const char* begin, const char* stop) {
   const auto size = static_cast<std::size_t>(stop - begin);
-  for (std::size_t from = 0; from < size; from += kLineEndWindow) {
+  const std::size_t shortPart = std::min(size, kShortLine);
+  for (std::size_t i = 0; i < shortPart; ++i) {
+    if (IsLineEnd(begin[i])) return begin + i;
+  }
+  for (std::size_t from = shortPart; from < size; from += kLineEndWindow) {
     const std::size_t to = std::min(size, from + kLineEndWindow);
     std::size_t end = to;
     for (const char mark : {'\n', '\r', kCtrlZ}) {
@@ -48,6 +60,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     fd_ = std::move(other.fd_);
     buffer_ = std::move(other.buffer_);
     bufferSize_ = other.bufferSize_;
+    capacity_ = std::exchange(other.capacity_, 0);
     pos_ = other.pos_;
     end_ = other.end_;
     atEnd_ = other.atEnd_;
@@ -91,8 +104,12 @@ void TextFile::Start(posix::UniqueFd fd, std::optional<std::uint64_t> size) {
   // files, and a block as big as the whole buffer for each would churn the heap.
   bufferSize_ = size ? static_cast<std::size_t>(std::clamp<std::uint64_t>(*size, 1, kBufferSize))
                      : kBufferSize;
-  // Not zero-filled: only what read() returned is ever looked at.
-  buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
+  // Not zero-filled: only what read() returned is ever looked at. A set list reads every file
+  // through one object, so one buffer serves them all.
+  if (capacity_ < bufferSize_) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
+    capacity_ = bufferSize_;
+  }
   pos_ = end_ = 0;
   atEnd_ = skipLf_ = false;
   error_ = DosError::None;
@@ -101,7 +118,6 @@ void TextFile::Start(posix::UniqueFd fd, std::optional<std::uint64_t> size) {
 
 void TextFile::Close() {
   fd_.Reset();
-  buffer_.reset();
   pos_ = end_ = 0;
   atEnd_ = true;
   error_ = DosError::None;
@@ -147,6 +163,14 @@ bool TextFile::Eof() {
   return !fd_ || (PeekByte() < 0 && error_ == DosError::None);
 }
 
+std::optional<std::string_view> TextFile::WholeText() {
+  if (!fd_ || !unread_ || *unread_ > bufferSize_ || pos_ != 0 || end_ != 0 || atEnd_) {
+    return std::nullopt;
+  }
+  if (*unread_ != 0 && (!Fill() || *unread_ != 0)) return std::nullopt;
+  return std::string_view(buffer_.get(), end_);
+}
+
 DosResult<std::string> TextFile::ReadLine() {
   std::string line;
   lastLineLength_ = 0;
@@ -181,6 +205,26 @@ DosResult<std::string> TextFile::ReadLine() {
   if (const DosError error = error_; error != DosError::None) {
     Close();
     return error;
+  }
+  return line;
+}
+
+std::optional<std::string_view> HeldLines::Next() {
+  if (std::exchange(skipLf_, false) && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  if (pos_ >= text_.size() || text_[pos_] == kCtrlZ) {
+    pos_ = text_.size();
+    return std::nullopt;
+  }
+  const char* begin = text_.data() + pos_;
+  const char* stop = text_.data() + text_.size();
+  const char* found = LineEnd(begin, stop);
+  const auto length = static_cast<std::size_t>(found - begin);
+  const std::string_view line(begin, std::min(TextFile::kMaxLine, length));
+  if (found == stop || *found == kCtrlZ) {
+    pos_ = text_.size();
+  } else {
+    pos_ += length + 1;
+    skipLf_ = *found == '\r';
   }
   return line;
 }

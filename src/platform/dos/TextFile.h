@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/OpenForReading.h"
@@ -22,6 +23,8 @@ class FileSearch;
 class TextFile {
  public:
   static constexpr std::size_t kMaxLine = 255;
+  // A file of a known size up to this is read whole with its first read.
+  static constexpr std::size_t kMaxWholeText = 16 * 1024;
 
   TextFile() = default;
   TextFile(const TextFile&) = delete;
@@ -35,6 +38,7 @@ class TextFile {
   DosError OpenHost(const std::filesystem::path& path);
   // Entry index of a directory search, opened through the searched directory.
   DosError Open(const FileSearch& files, std::size_t index);
+  // Closes the file; its buffer is kept for the next file opened through this object.
   void Close();
   bool IsOpen() const { return static_cast<bool>(fd_); }
 
@@ -44,6 +48,11 @@ class TextFile {
   // The next line without its end; at the end of the file the line is empty. A read error gives
   // the file up: it is closed.
   DosResult<std::string> ReadLine();
+  // The whole file, read in place, when it was opened from a search, is no longer than
+  // kMaxWholeText and nothing of it has been read yet: its lines are then those HeldLines gives.
+  // None otherwise (its size not known, a longer file, a read cut short or failed), and the lines
+  // are read with ReadLine. The reading position does not move.
+  std::optional<std::string_view> WholeText();
   // The length of the last line read before it was cut to kMaxLine.
   std::size_t LastLineLength() const { return lastLineLength_; }
   // Bytes still to be read, when the whole rest of the file is in the buffer already (a file of
@@ -65,6 +74,7 @@ class TextFile {
   posix::UniqueFd fd_;
   std::unique_ptr<char[]> buffer_;
   std::size_t bufferSize_ = 0;
+  std::size_t capacity_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   // Bytes of the file not read yet, when its size was known at the opening.
@@ -74,6 +84,20 @@ class TextFile {
   // A read error met and not given yet.
   DosError error_ = DosError::None;
   std::size_t lastLineLength_ = 0;
+};
+
+// The lines of a text held whole, split as TextFile::ReadLine splits a file (CR, CR LF and LF
+// end a line, Ctrl-Z ends the text, a line keeps its first kMaxLine characters), without copies.
+class HeldLines {
+ public:
+  explicit HeldLines(std::string_view text) : text_(text) {}
+  // The next line without its end, valid while the text is; none at the end.
+  std::optional<std::string_view> Next();
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  bool skipLf_ = false;
 };
 
 }  // namespace lanrover::dos

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <numeric>
+#include <string_view>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/detail/FileKey.h"
@@ -29,6 +30,23 @@ DosError ErrorOf(int error) {
 // The entries of the directory open as fd (opened with O_DIRECTORY), and its stat: the listing
 // belongs to the directory that was read, even when another took its path meanwhile. Read with
 // getdents64 itself: a directory stream would look at the descriptor twice more first.
+// The entries sorted by their names' bytes. A view and an index move for less than a name does,
+// so those are sorted and each name is moved once.
+std::vector<HostEntry> InByteOrder(std::vector<HostEntry> found) {
+  struct Key {
+    std::string_view name;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) keys.push_back({found[i].name, i});
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.name < b.name; });
+  std::vector<HostEntry> sorted;
+  sorted.reserve(found.size());
+  for (const Key& key : keys) sorted.push_back(std::move(found[key.index]));
+  return sorted;
+}
+
 DosError ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
   if (::fstat(fd, &info) != 0) return ErrorOf(errno);
   alignas(dirent64) char buffer[32 * 1024];
@@ -145,9 +163,7 @@ DosResult<DirCache::Listing> DirCache::Scan(const std::filesystem::path& dir) {
     return error;
   }
 
-  std::sort(found.begin(), found.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
-  auto listing = std::make_shared<const DirListing>(std::move(found));
+  auto listing = std::make_shared<const DirListing>(InByteOrder(std::move(found)));
   const auto key = KeyOf(info);
   if (entries_.size() >= kMaxDirectories && entries_.find(key) == entries_.end()) {
     entries_.clear();
