@@ -628,7 +628,7 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
         throw NetFileError(options_.stateDir.string() +
                            ": the state directory cannot be checked: " + std::strerror(errno));
       }
-      drivesDir_.emplace(std::move(*opened), info.st_dev, info.st_ino);
+      drivesDir_.emplace(DrivesDirectory{std::move(*opened), info.st_dev, info.st_ino});
     }
     const NetDirectory& dir = drivesDir_->dir;
     // The workstation's own state, which no other host replaces: every write renames a new file

@@ -76,10 +76,10 @@ TerminalControls TerminalControls::Load(const std::string& term) {
     controls.eraseInColor = Flag("bce");
     controls.colors = Number("colors");
     controls.pairs = Number("pairs");
-    const std::string pairs = Text("acsc");
-    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-      const auto letter = static_cast<unsigned char>(pairs[i]);
-      if (letter < controls.lineDrawing.size()) controls.lineDrawing[letter] = pairs[i + 1];
+    const std::string glyphPairs = Text("acsc");
+    for (std::size_t i = 0; i + 1 < glyphPairs.size(); i += 2) {
+      const auto letter = static_cast<unsigned char>(glyphPairs[i]);
+      if (letter < controls.lineDrawing.size()) controls.lineDrawing[letter] = glyphPairs[i + 1];
     }
     return controls;
   });
