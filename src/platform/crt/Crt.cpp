@@ -203,7 +203,12 @@ void Crt::ShowAgain() {
 void Crt::Flush() {
   if (!dirty_) return;
   dirty_ = false;
-  device_.Present(ShownCells(), size_, cursor_);
+  // Without the soft cursor on the screen the cells are shown as they are, not copied.
+  if (pointer_.shown && Inside(pointer_.col, pointer_.row)) {
+    device_.Present(ShownCells(), size_, cursor_);
+  } else {
+    device_.Present(cells_, size_, cursor_);
+  }
 }
 
 void Crt::Redraw() {

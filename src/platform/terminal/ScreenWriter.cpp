@@ -1,6 +1,8 @@
 #include "platform/terminal/ScreenWriter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/crt/Cp437.h"
 #include "platform/crt/NarrowGlyphs.h"
@@ -19,6 +21,9 @@ constexpr int kDefaultFg = 7;
 constexpr int kDefaultBg = 0;
 // A run of blanks this long or longer goes out as one erase: fewer bytes than the blanks.
 constexpr int kFewestErased = 6;
+
+// A row of cells is compared as its bytes: a cell has no padding.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 }  // namespace
 
@@ -190,6 +195,12 @@ void ScreenWriter::Draw(const std::vector<Cell>& image, ScreenSize imageSize, Sc
   };
   for (int row = 0; row < rows; ++row) {
     Cell* drawnRow = drawn_.data() + static_cast<std::ptrdiff_t>(row) * cols;
+    // An update changes a few rows: the others are passed over in one comparison each.
+    if (!whole && row < imageSize.rows && cols <= imageSize.cols &&
+        std::memcmp(image.data() + static_cast<std::ptrdiff_t>(row) * imageSize.cols, drawnRow,
+                    sizeof(Cell) * static_cast<std::size_t>(cols)) == 0) {
+      continue;
+    }
     for (int col = 0; col < cols; ++col) {
       const Cell wanted = wantedAt(row, col);
       if (!whole && wanted == drawnRow[col]) continue;
