@@ -44,6 +44,9 @@ constexpr double kBarBytes = 50;
 // A start "the same" as in a small directory: within the run-to-run spread of a few percent.
 constexpr double kSameStart = 1.10;
 constexpr int kDialogManyItems = 10000;
+// The first frames each repetition takes beyond those of the whole runs, every program in
+// turns: a frame is a few milliseconds, and its median steadies with the count.
+constexpr int kFrameRounds = 4;
 // A key typed this long after the menu is up, as a person types it: the first frame's status
 // query has had its whole bound to be answered.
 constexpr std::chrono::milliseconds kHumanPause(300);
@@ -403,6 +406,22 @@ int Run(const Options& options) {
       RunMenu({"whiptail", answering({MenuArgs(whiptail), env, cwd}), "", true}, samples);
     });
   }
+  // The programs of the frame figures, each started again for its frame alone, in turns.
+  std::vector<MenuProgram> frames = {
+      {"lanrover3", answering(few), lastLine},
+      {"bare", answering({{helper("lrbareframe")}, escEnv, cwd}), lastLine},
+      {"raw", answering({{helper("lrrawframe"), frameFile.string()}, env, cwd}), lastLine},
+      {"bigbin", answering(bigBin), lastLine},
+      {"ownbin", answering(ownBin), lastLine},
+  };
+  if (!dialog.empty()) frames.push_back({"dialog", answering({MenuArgs(dialog), env, cwd}), ""});
+  jobs.push_back([&] {
+    for (int round = 0; round < kFrameRounds; ++round) {
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        RunFrame(frames[(i + static_cast<std::size_t>(round)) % frames.size()], samples);
+      }
+    }
+  });
   // Turns: every program once a repetition, starting one later each time.
   for (int rep = 0; rep < options.reps; ++rep) {
     for (std::size_t i = 0; i < jobs.size(); ++i)

@@ -8,13 +8,17 @@ constexpr const char* kEsc = "\x1B";
 constexpr const char* kEnter = "\r";
 constexpr const char* kChildWord = "LRCHILD-RAN";
 
-// Down as a terminal sends it: ESC O B once the program has asked for application cursor keys
-// (as ncursesw's keypad mode does), ESC [ B otherwise.
-std::string DownKey(const std::string& output) {
+// A cursor key as a terminal sends it: ESC O and the letter once the program has asked for
+// application cursor keys (as ncursesw's keypad mode does), ESC [ and the letter otherwise.
+std::string CursorKey(const std::string& output, char letter) {
   const std::size_t on = output.rfind("\x1B[?1h");
   const std::size_t off = output.rfind("\x1B[?1l");
   const bool application = on != std::string::npos && (off == std::string::npos || off < on);
-  return application ? "\x1BOB" : "\x1B[B";
+  return std::string(application ? "\x1BO" : "\x1B[") + letter;
+}
+
+Clock::time_point WaitFrame(const MenuProgram& program, PtySession& session) {
+  return program.lastLine.empty() ? session.WaitIdle() : session.WaitFor(program.lastLine);
 }
 
 double Ms(Clock::duration d) {
@@ -25,8 +29,7 @@ double Ms(Clock::duration d) {
 
 void RunMenu(const MenuProgram& program, Samples& samples) {
   PtySession session(program.launch);
-  const auto frame =
-      program.lastLine.empty() ? session.WaitIdle() : session.WaitFor(program.lastLine);
+  const auto frame = WaitFrame(program, session);
   const double cpuAtFrame = session.CpuMs();
   const auto ready = session.WaitIdle();
   samples.Add(program.name + ".frame", Ms(frame - session.Started()));
@@ -34,15 +37,28 @@ void RunMenu(const MenuProgram& program, Samples& samples) {
   samples.Add(program.name + ".readyCpu", session.CpuMs() - cpuAtFrame);
   samples.Add(program.name + ".rss", static_cast<double>(session.ResidentBytes()));
   if (program.movesBar) {
-    const std::size_t before = session.Output().size();
-    const auto down = session.Type(DownKey(session.Output()));
-    const auto moved = session.WaitIdle();
-    samples.Add(program.name + ".bar", static_cast<double>(session.Output().size() - before));
-    samples.Add(program.name + ".down", Ms(moved - down));
+    for (int move = 0; move < kBarMoves; ++move) {
+      if (move > 0) {
+        session.Type(CursorKey(session.Output(), 'A'));
+        session.WaitIdle();
+      }
+      const std::size_t before = session.Output().size();
+      const auto down = session.Type(CursorKey(session.Output(), 'B'));
+      const auto moved = session.WaitIdle();
+      if (move == 0) {
+        samples.Add(program.name + ".bar", static_cast<double>(session.Output().size() - before));
+      }
+      samples.Add(program.name + ".down", Ms(moved - down));
+    }
   }
   session.WaitQuiet(program.pause);
   const auto esc = session.Type(kEsc);
   samples.Add(program.name + ".esc", Ms(session.WaitExit() - esc));
+}
+
+void RunFrame(const MenuProgram& program, Samples& samples) {
+  PtySession session(program.launch);
+  samples.Add(program.name + ".frame", Ms(WaitFrame(program, session) - session.Started()));
 }
 
 std::string FirstFrame(const Launch& launch, const std::string& lastLine) {

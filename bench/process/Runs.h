@@ -20,11 +20,18 @@ struct MenuProgram {
 };
 
 // Starts the program, takes its first frame, its resident memory at the menu and, for a pick
-// list, the bytes and time of one bar move; then Esc and its end. Records NAME.frame (ms),
-// NAME.ready (ms, waiting for a key), NAME.readyCpu (ms on a processor from the frame to
-// waiting for a key), NAME.rss (bytes), NAME.bar (bytes), NAME.down (ms, the Down key to the
-// last byte it made) and NAME.esc (ms, Esc to end).
+// list, the bytes of one bar move and the time of kBarMoves moves down (each after a move back
+// up); then Esc and its end. Records NAME.frame (ms), NAME.ready (ms, waiting for a key),
+// NAME.readyCpu (ms on a processor from the frame to waiting for a key), NAME.rss (bytes),
+// NAME.bar (bytes, the first move), NAME.down (ms, a Down key to the last byte it made) and
+// NAME.esc (ms, Esc to end).
 void RunMenu(const MenuProgram& program, Samples& samples);
+// The moves down a pick list's run of RunMenu times, each after an Up that took the bar back.
+inline constexpr int kBarMoves = 8;
+
+// Starts the program and takes its first frame only (NAME.frame, ms, as RunMenu takes it); the
+// program is then killed, so a frame costs a repetition no more than its own start.
+void RunFrame(const MenuProgram& program, Samples& samples);
 
 // What the launcher sends up to the read that completed `lastLine`: its first frame, for a
 // writer of the same bytes.
