@@ -143,14 +143,16 @@ void ScreenWriter::Put(Cell cell, int count) {
   char glyph = ' ';
   SetRendition(RenditionOf(cell, glyph));
   if (utf8_) {
-    std::string bytes;
-    crt::AppendGlyphUtf8(bytes, cell.ch);
-    // The run in one piece: the buffer grows once, then the glyph's bytes go in one by one.
+    // The run in one piece: the buffer grows once, the glyph goes in once, and what is in is
+    // copied after itself until the run is full.
     const std::size_t at = out_.size();
-    out_.resize(at + bytes.size() * static_cast<std::size_t>(count));
-    char* to = out_.data() + at;
-    for (int i = 0; i < count; ++i) {
-      for (const char byte : bytes) *to++ = byte;
+    crt::AppendGlyphUtf8(out_, cell.ch);
+    const std::size_t glyphBytes = out_.size() - at;
+    const std::size_t total = glyphBytes * static_cast<std::size_t>(count);
+    out_.resize(at + total);
+    char* run = out_.data() + at;
+    for (std::size_t filled = glyphBytes; filled < total; filled *= 2) {
+      std::memcpy(run + filled, run, std::min(filled, total - filled));
     }
   } else {
     out_.append(static_cast<std::size_t>(count), glyph);
@@ -188,27 +190,26 @@ void ScreenWriter::Draw(const std::vector<Cell>& image, ScreenSize imageSize, Sc
   }
   // The bottom right cell of a terminal that wraps at once would scroll the screen: it is left.
   const bool lastCellScrolls = controls_.autoMargins && !controls_.lateWrap;
-  const auto wantedAt = [&](int row, int col) {
-    return row < imageSize.rows && col < imageSize.cols
-               ? image[static_cast<std::size_t>(row) * imageSize.cols + col]
-               : Cell{};
-  };
   for (int row = 0; row < rows; ++row) {
     Cell* drawnRow = drawn_.data() + static_cast<std::ptrdiff_t>(row) * cols;
+    // The image's cells of this row; the shown screen past the image is blank.
+    const int known = row < imageSize.rows ? std::min(cols, imageSize.cols) : 0;
+    const Cell* wantedRow =
+        known > 0 ? image.data() + static_cast<std::ptrdiff_t>(row) * imageSize.cols : nullptr;
+    const auto wantedAt = [&](int col) { return col < known ? wantedRow[col] : Cell{}; };
     // An update changes a few rows: the others are passed over in one comparison each.
-    if (!whole && row < imageSize.rows && cols <= imageSize.cols &&
-        std::memcmp(image.data() + static_cast<std::ptrdiff_t>(row) * imageSize.cols, drawnRow,
-                    sizeof(Cell) * static_cast<std::size_t>(cols)) == 0) {
+    if (!whole && known == cols &&
+        std::memcmp(wantedRow, drawnRow, sizeof(Cell) * static_cast<std::size_t>(cols)) == 0) {
       continue;
     }
     for (int col = 0; col < cols; ++col) {
-      const Cell wanted = wantedAt(row, col);
+      const Cell wanted = wantedAt(col);
       if (!whole && wanted == drawnRow[col]) continue;
       if (lastCellScrolls && row == rows - 1 && col == cols - 1) continue;
       // The same cell changed in the cells that follow: one erase may send them all when they
       // are blanks; else they go out together, in one rendition.
       int same = 1;
-      while (col + same < cols && wantedAt(row, col + same) == wanted &&
+      while (col + same < cols && wantedAt(col + same) == wanted &&
              (whole || drawnRow[col + same] != wanted)) {
         ++same;
       }
