@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/DosFiles.h"
@@ -87,8 +88,13 @@ EmulatedNetwork::EmulatedNetwork(Options options) : options_(std::move(options))
   if (!options_.alive) options_.alive = IsAlive;
 }
 
+void EmulatedNetwork::Identify() {
+  if (options_.identify) std::exchange(options_.identify, nullptr)(options_);
+}
+
 void EmulatedNetwork::Transact(detail::StateUse use,
                                const std::function<void(Transaction&)>& body) {
+  Identify();
   // The state directory may be made here, or have been made by another process.
   LookForStateAgain();
   Transaction t(options_, tables_, use);
@@ -429,6 +435,7 @@ NetOutcome EmulatedNetwork::LogoutAndDetachFromFileServer(const std::string& ser
 }
 
 NetOutcome EmulatedNetwork::Done() {
+  Identify();
   if (!options_.launcher) return kDone;
   try {
     Transact(detail::StateUse::kExisting, [&](Transaction& t) {
@@ -446,6 +453,7 @@ NetOutcome EmulatedNetwork::Done() {
 }
 
 NetOutcome EmulatedNetwork::KeepForUser() {
+  Identify();
   if (!options_.launcher) return kDone;
   try {
     Transact(detail::StateUse::kExisting, [&](Transaction& t) {

@@ -52,6 +52,9 @@ class EmulatedNetwork {
     std::optional<ProcessId> launcher;    // the launcher this is the network of; none: lrnet
     std::function<bool(const ProcessId&)> alive;  // whether a process still runs (IsAlive)
     std::string boot;  // this host's boot id (BootId); empty: slots are not told apart by boot
+    // Fills in what only an operation needs (launcher, boot) before the first one, so that a
+    // network that only gives the drives never finds it. None: the fields are as given.
+    std::function<void(Options&)> identify;
   };
   explicit EmulatedNetwork(Options options);
 
@@ -105,6 +108,8 @@ class EmulatedNetwork {
 
  private:
   using Transaction = detail::NetTransaction;
+  // Fills in the options' identity (Options::identify) once, before the first operation.
+  void Identify();
   // Runs one operation in a transaction of its own and commits it when body returns; an
   // exception leaves the files as the steps before it wrote them.
   void Transact(detail::StateUse use, const std::function<void(Transaction&)>& body);

@@ -100,8 +100,12 @@ std::unique_ptr<HostNetwork> MakeHostNetwork(const std::filesystem::path& progra
   options.localDrives = LocalDrives(environment);
   options.self = {host, ::getuid(), options.stateDir.string()};
   options.launcher = use.launcher;
-  options.boot = BootId();
-  if (use.forLauncher) options.launcher = ThisProcess();
+  // Read at the first operation: a launcher asks its helper for every one, and reads only the
+  // drives itself.
+  options.identify = [forLauncher = use.forLauncher](EmulatedNetwork::Options& identified) {
+    identified.boot = BootId();
+    if (forLauncher) identified.launcher = ThisProcess();
+  };
   return std::make_unique<HostNetwork>(
       std::move(options),
       use.forLauncher ? HelperProgram(programDir, environment) : std::filesystem::path());
