@@ -16,14 +16,19 @@ std::string WithoutPadding(std::string value) {
   return value;
 }
 
-std::string Text(const char* name) {
-  return WithoutPadding(detail::Capability(name));
+// A string or flag of the loaded entry, read from its tables through term.h's names: a look-up
+// by the capability's name searches the whole list of names for each.
+std::string Text(const char* value) {
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return WithoutPadding(value);
 }
 
-bool Flag(const char* name) {
-  return tigetflag(const_cast<char*>(name)) > 0;
+bool Flag(int value) {
+  return value > 0;
 }
 
+// By name: the numbers' table of term.h holds them cut to 16 bits (a direct-colour entry has
+// more colours than that).
 int Number(const char* name) {
   return std::max(0, tigetnum(const_cast<char*>(name)));
 }
@@ -50,33 +55,33 @@ TerminalControls TerminalControls::Load(const std::string& term) {
   return detail::WithTerminfo(term, -1, [] {
     TerminalControls controls;
     controls.known = true;
-    controls.cursorAddress = Text("cup");
-    controls.enterScreen = Text("smcup");
-    controls.exitScreen = Text("rmcup");
-    controls.enableLineDrawing = Text("enacs");
-    controls.enterLineDrawing = Text("smacs");
-    controls.exitLineDrawing = Text("rmacs");
-    controls.normal = Text("sgr0");
-    controls.originalColors = Text("op");
-    controls.foreground = Text("setaf");
-    controls.background = Text("setab");
-    controls.bold = Text("bold");
-    controls.underline = Text("smul");
-    controls.reverse = Text("rev");
-    controls.blink = Text("blink");
-    controls.hideCursor = Text("civis");
-    controls.showCursor = Text("cnorm");
-    controls.clearScreen = Text("clear");
-    controls.clearToLineEnd = Text("el");
-    controls.eraseChars = Text("ech");
-    controls.cursorRight = Text("cuf");
-    controls.mouseKey = Text("kmous");
-    controls.autoMargins = Flag("am");
-    controls.lateWrap = Flag("xenl");
-    controls.eraseInColor = Flag("bce");
+    controls.cursorAddress = Text(cursor_address);
+    controls.enterScreen = Text(enter_ca_mode);
+    controls.exitScreen = Text(exit_ca_mode);
+    controls.enableLineDrawing = Text(ena_acs);
+    controls.enterLineDrawing = Text(enter_alt_charset_mode);
+    controls.exitLineDrawing = Text(exit_alt_charset_mode);
+    controls.normal = Text(exit_attribute_mode);
+    controls.originalColors = Text(orig_pair);
+    controls.foreground = Text(set_a_foreground);
+    controls.background = Text(set_a_background);
+    controls.bold = Text(enter_bold_mode);
+    controls.underline = Text(enter_underline_mode);
+    controls.reverse = Text(enter_reverse_mode);
+    controls.blink = Text(enter_blink_mode);
+    controls.hideCursor = Text(cursor_invisible);
+    controls.showCursor = Text(cursor_normal);
+    controls.clearScreen = Text(clear_screen);
+    controls.clearToLineEnd = Text(clr_eol);
+    controls.eraseChars = Text(erase_chars);
+    controls.cursorRight = Text(parm_right_cursor);
+    controls.mouseKey = Text(key_mouse);
+    controls.autoMargins = Flag(auto_right_margin);
+    controls.lateWrap = Flag(eat_newline_glitch);
+    controls.eraseInColor = Flag(back_color_erase);
     controls.colors = Number("colors");
     controls.pairs = Number("pairs");
-    const std::string glyphPairs = Text("acsc");
+    const std::string glyphPairs = Text(acs_chars);
     for (std::size_t i = 0; i + 1 < glyphPairs.size(); i += 2) {
       const auto letter = static_cast<unsigned char>(glyphPairs[i]);
       if (letter < controls.lineDrawing.size()) controls.lineDrawing[letter] = glyphPairs[i + 1];

@@ -15,12 +15,6 @@ std::string TermName(const TerminalOptions& options) {
   return term ? term : "";
 }
 
-std::string Capability(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
-}
-
 bool KnownMouseTerminal(const std::string& term) {
   for (const char* prefix : {"xterm", "screen", "tmux", "rxvt", "alacritty", "foot", "kitty", "st-",
                              "vte", "gnome", "konsole", "putty"}) {

@@ -17,9 +17,6 @@ bool NoColorAsked();
 // The terminal type the options name, or $TERM; empty when neither does.
 std::string TermName(const TerminalOptions& options);
 
-// A terminfo string capability of the loaded entry, or empty.
-std::string Capability(const char* name);
-
 // Terminals that report the mouse with SGR coordinates though their entry has no kmous.
 bool KnownMouseTerminal(const std::string& term);
 

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/TerminalControls.h"
+#include "platform/terminal/detail/Terminfo.h"
+
+namespace lanrover::terminal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every terminal description this machine has, by name.
+std::set<std::string> InstalledTerminals() {
+  std::set<std::string> names;
+  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, error)) {
+      if (entry.is_regular_file(error)) names.insert(entry.path().filename().string());
+    }
+  }
+  return names;
+}
+
+// A string capability as terminfo gives it by its name, its padding taken out.
+std::string ByName(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return std::regex_replace(value, std::regex(R"(\$<[^>]*>)"), "");
+}
+
+bool FlagByName(const char* name) {
+  return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+// What Load reads from the entry's tables is what a look-up of each capability by its name gives,
+// in every description installed.
+TEST(TerminalControls, EveryEntryIsReadAsItsCapabilitiesByName) {
+  const std::set<std::string> terminals = InstalledTerminals();
+  ASSERT_TRUE(terminals.count("xterm-256color") == 1 && terminals.count("vt100") == 1)
+      << "the test needs the common terminal descriptions (ncurses-base)";
+  for (const std::string& term : terminals) {
+    const TerminalControls loaded = TerminalControls::Load(term);
+    const bool compared = detail::WithTerminfo(term, -1, [&] {
+      EXPECT_TRUE(loaded.known) << term;
+      const std::vector<std::pair<const char*, const std::string*>> strings = {
+          {"cup", &loaded.cursorAddress},
+          {"smcup", &loaded.enterScreen},
+          {"rmcup", &loaded.exitScreen},
+          {"enacs", &loaded.enableLineDrawing},
+          {"smacs", &loaded.enterLineDrawing},
+          {"rmacs", &loaded.exitLineDrawing},
+          {"sgr0", &loaded.normal},
+          {"op", &loaded.originalColors},
+          {"setaf", &loaded.foreground},
+          {"setab", &loaded.background},
+          {"bold", &loaded.bold},
+          {"smul", &loaded.underline},
+          {"rev", &loaded.reverse},
+          {"blink", &loaded.blink},
+          {"civis", &loaded.hideCursor},
+          {"cnorm", &loaded.showCursor},
+          {"clear", &loaded.clearScreen},
+          {"el", &loaded.clearToLineEnd},
+          {"ech", &loaded.eraseChars},
+          {"cuf", &loaded.cursorRight},
+          {"kmous", &loaded.mouseKey},
+      };
+      for (const auto& [name, value] : strings)
+        EXPECT_EQ(*value, ByName(name)) << term << " " << name;
+      EXPECT_EQ(loaded.autoMargins, FlagByName("am")) << term;
+      EXPECT_EQ(loaded.lateWrap, FlagByName("xenl")) << term;
+      EXPECT_EQ(loaded.eraseInColor, FlagByName("bce")) << term;
+      std::array<char, 128> lineDrawing{};
+      const std::string pairs = ByName("acsc");
+      for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        const auto letter = static_cast<unsigned char>(pairs[i]);
+        if (letter < lineDrawing.size()) lineDrawing[letter] = pairs[i + 1];
+      }
+      EXPECT_EQ(loaded.lineDrawing, lineDrawing) << term;
+      return true;
+    });
+    EXPECT_TRUE(compared || !loaded.known) << term;
+  }
+}
+
+}  // namespace
+}  // namespace lanrover::terminal
