@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -8,6 +11,8 @@
 
 #include "platform/terminal/TerminalControls.h"
 #include "platform/terminal/detail/Terminfo.h"
+#include "support/SavedEnvironment.h"
+#include "support/TempDrives.h"
 
 namespace lanrover::terminal {
 namespace {
@@ -75,6 +80,8 @@ TEST(TerminalControls, EveryEntryIsReadAsItsCapabilitiesByName) {
       EXPECT_EQ(loaded.autoMargins, FlagByName("am")) << term;
       EXPECT_EQ(loaded.lateWrap, FlagByName("xenl")) << term;
       EXPECT_EQ(loaded.eraseInColor, FlagByName("bce")) << term;
+      EXPECT_EQ(loaded.colors, std::max(0, tigetnum(const_cast<char*>("colors")))) << term;
+      EXPECT_EQ(loaded.pairs, std::max(0, tigetnum(const_cast<char*>("pairs")))) << term;
       std::array<char, 128> lineDrawing{};
       const std::string pairs = ByName("acsc");
       for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
@@ -86,6 +93,25 @@ TEST(TerminalControls, EveryEntryIsReadAsItsCapabilitiesByName) {
     });
     EXPECT_TRUE(compared || !loaded.known) << term;
   }
+}
+
+// A direct-colour description has more colours and pairs than a 16-bit number holds.
+TEST(TerminalControls, ColoursBeyondSixteenBitsAreReadWhole) {
+  testsupport::TempDir dir;
+  const fs::path source = dir.Path() / "direct.src";
+  std::ofstream(source) << "lrdirect|test terminal of direct colour,\n"
+                           "\tcolors#0x1000000, pairs#0x10000, cup=\\E[%i%p1%d;%p2%dH,\n"
+                           "\tsetaf=\\E[38;5;%p1%dm, setab=\\E[48;5;%p1%dm,\n";
+  const std::string compile =
+      "tic -x -o '" + (dir.Path() / "info").string() + "' '" + source.string() + "' 2>/dev/null";
+  if (std::system(compile.c_str()) != 0) GTEST_SKIP() << "tic is not installed";
+  testsupport::SavedEnvironment saved({"TERMINFO"});
+  setenv("TERMINFO", (dir.Path() / "info").c_str(), 1);
+  const TerminalControls loaded = TerminalControls::Load("lrdirect");
+  ASSERT_TRUE(loaded.known);
+  EXPECT_EQ(loaded.colors, 0x1000000);
+  EXPECT_EQ(loaded.pairs, 0x10000);
+  EXPECT_EQ(loaded.cursorAddress, "\x1B[%i%p1%d;%p2%dH");
 }
 
 }  // namespace
