@@ -1,7 +1,6 @@
 #include "platform/terminal/TerminalControls.h"
 
-#include <cstdint>
-#include <limits>
+#include <algorithm>
 
 #include "platform/terminal/detail/NumberedSequence.h"
 #include "platform/terminal/detail/Terminfo.h"
@@ -30,10 +29,8 @@ bool Flag(int value) {
   return value > 0;
 }
 
-// A number of the loaded entry: term.h's table holds it cut to 16 bits, so only one at that
-// bound is looked up by its name (a direct-colour entry has more colours than that).
-int Number(int value, const char* name) {
-  if (value >= std::numeric_limits<std::int16_t>::max()) value = tigetnum(const_cast<char*>(name));
+// A number of the loaded entry, as term.h's table holds it: cut to 16 bits.
+int Number(int value) {
   return std::max(0, value);
 }
 
@@ -83,8 +80,8 @@ TerminalControls TerminalControls::Load(const std::string& term) {
     controls.autoMargins = Flag(auto_right_margin);
     controls.lateWrap = Flag(eat_newline_glitch);
     controls.eraseInColor = Flag(back_color_erase);
-    controls.colors = Number(max_colors, "colors");
-    controls.pairs = Number(max_pairs, "pairs");
+    controls.colors = Number(max_colors);
+    controls.pairs = Number(max_pairs);
     const std::string glyphPairs = Text(acs_chars);
     for (std::size_t i = 0; i + 1 < glyphPairs.size(); i += 2) {
       const auto letter = static_cast<unsigned char>(glyphPairs[i]);

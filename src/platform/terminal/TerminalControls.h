@@ -34,6 +34,7 @@ struct TerminalControls {
   bool autoMargins = false;    // am
   bool lateWrap = false;       // xenl
   bool eraseInColor = false;   // bce: an erase takes the background colour set
+  // As the entry's table holds them, at most 32767: a direct-colour entry's millions are cut.
   int colors = 0;
   int pairs = 0;
   // The terminal's character for each VT100 line-drawing letter (acsc), 0 where it has none.
