@@ -129,7 +129,12 @@ fs::path HostProgramPath(const char* argv0) {
 }
 
 DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
-  std::map<std::string, std::string> environment = HostEnvironment();
+  return FromHost(HostProgramPath(argv0), HostEnvironment(), network);
+}
+
+DosFiles DosFiles::FromHost(fs::path programHostPath,
+                            std::map<std::string, std::string> environment,
+                            NetworkDriveSource* network) {
   const auto setting = environment.find("LANROVER_DRIVES");
   DriveTable drives = setting != environment.end() && !setting->second.empty()
                           ? DriveTable::FromSetting(setting->second)
@@ -137,8 +142,8 @@ DosFiles DosFiles::FromHost(const char* argv0, NetworkDriveSource* network) {
   std::error_code error;
   fs::path cwd = fs::current_path(error);
   if (error) cwd = "/";
-  return DosFiles(std::move(drives), std::move(cwd), HostProgramPath(argv0), std::move(environment),
-                  network);
+  return DosFiles(std::move(drives), std::move(cwd), std::move(programHostPath),
+                  std::move(environment), network);
 }
 
 DosFiles::DosFiles(DosFiles&&) noexcept = default;

@@ -53,6 +53,10 @@ class DosFiles {
   // directory and /proc/self/exe (argv0 when that cannot be read), and the network's drives when
   // given. Throws DriveSettingError for a LANROVER_DRIVES value that cannot be read.
   static DosFiles FromHost(const char* argv0, NetworkDriveSource* network = nullptr);
+  // The same with the program's host path and the environment already read.
+  static DosFiles FromHost(std::filesystem::path programHostPath,
+                           std::map<std::string, std::string> environment,
+                           NetworkDriveSource* network);
 
   DosFiles(DosFiles&&) noexcept;
   DosFiles& operator=(DosFiles&&) noexcept;

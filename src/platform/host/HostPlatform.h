@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,10 @@ class HostPlatform {
   std::vector<std::string> NetworkProblems() const { return network_->StartProblems(); }
 
  private:
+  // The program's host path and the environment, read once for the network and the DOS layer.
+  HostPlatform(const std::filesystem::path& program, std::map<std::string, std::string> environment,
+               terminal::TerminalOptions options);
+
   crt::SystemClock clock_;
   terminal::TerminalConsole console_;
   crt::Crt crt_;

@@ -28,11 +28,7 @@ static_assert(std::has_unique_object_representations_v<Cell>);
 }  // namespace
 
 ScreenWriter::ScreenWriter(const TerminalControls& controls, DisplayKind kind, bool utf8)
-    : controls_(controls), kind_(kind), utf8_(utf8) {
-  for (std::size_t attr = 0; attr < styles_.size(); ++attr) {
-    styles_[attr] = StyleFor(static_cast<crt::Attr>(attr), kind_);
-  }
-}
+    : controls_(controls), kind_(kind), utf8_(utf8) {}
 
 void ScreenWriter::ForgetDrawn() {
   drawn_.clear();
@@ -121,7 +117,9 @@ void ScreenWriter::SetRendition(const Rendition& wanted) {
 
 ScreenWriter::Rendition ScreenWriter::RenditionOf(Cell& cell, char& glyph) const {
   Rendition rendition;
-  rendition.style = styles_[cell.attr];
+  std::optional<TerminalStyle>& style = styles_[cell.attr];
+  if (!style) style = StyleFor(cell.attr, kind_);
+  rendition.style = *style;
   if (rendition.style.invisible) {
     cell.ch = ' ';
     rendition.style.invisible = false;

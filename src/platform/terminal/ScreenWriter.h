@@ -52,8 +52,9 @@ class ScreenWriter {
   const TerminalControls& controls_;
   DisplayKind kind_;
   bool utf8_;
-  // Each attribute's rendition on this display, worked out once.
-  std::array<TerminalStyle, 256> styles_;
+  // Each attribute's rendition on this display, worked out the first time it is drawn (a screen
+  // uses a few of them).
+  mutable std::array<std::optional<TerminalStyle>, 256> styles_;
   std::array<std::optional<std::string>, 16> foregrounds_;
   std::array<std::optional<std::string>, 8> backgrounds_;
   std::vector<crt::Cell> drawn_;
