@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/win/Commands.h"
 
@@ -21,7 +22,7 @@ class CommandProcessor {
   bool cpOptionsAreOn(std::uint16_t options) const { return (options_ & options) == options; }
 
   // Binds a key word to a command (replacing any earlier binding).
-  void AddCommand(crt::KeyWord key, Command cmd) { keys_[key] = cmd; }
+  void AddCommand(crt::KeyWord key, Command cmd);
 
   // The command for a key: its binding, else ccChar for a character of 32 and up, ccCtrlChar for
   // a control character, ccExtKey for an unbound extended key.
@@ -33,7 +34,10 @@ class CommandProcessor {
 
  private:
   std::uint16_t options_ = 0;
-  std::map<crt::KeyWord, Command> keys_;
+  // The bindings in the order of their key words: a few dozen, made at every start.
+  std::vector<std::pair<crt::KeyWord, Command>> keys_;
+  // The binding of the key, or nullptr.
+  const Command* Bound(crt::KeyWord key) const;
 };
 
 }  // namespace lanrover::win
