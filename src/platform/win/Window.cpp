@@ -204,6 +204,16 @@ RawWindow* RawWindow::CoveringWindow(int col, int row) {
   return nullptr;
 }
 
+bool RawWindow::CoveredAlong(int fromCol, int toCol, int row) {
+  const std::vector<RawWindow*>& stack = toolkit_.WindowStack();
+  const auto self = std::find(stack.begin(), stack.end(), this);
+  if (self == stack.end()) return false;
+  return std::any_of(self + 1, stack.end(), [&](const RawWindow* above) {
+    const crt::SavedCells& under = above->under_;
+    return toCol >= under.x1 && fromCol <= under.x2 && row >= under.y1 && row <= under.y2;
+  });
+}
+
 void RawWindow::PutInteriorCell(int col, int row, crt::Cell cell) {
   if (!shown_) {
     interior_[static_cast<std::size_t>(row - 1) * Width() + (col - 1)] = cell;
@@ -226,11 +236,22 @@ void RawWindow::PutInteriorCell(int col, int row, crt::Cell cell) {
 void RawWindow::wFastWrite(std::string_view text, crt::Position at, crt::Attr attr) {
   const auto [col, row] = at;
   if (!initialised_ || row < 1 || row > Height()) return;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const long c = static_cast<long>(col) + static_cast<long>(i);
-    if (c > Width()) break;
-    if (c < 1) continue;
-    PutInteriorCell(static_cast<int>(c), row, crt::Cell{static_cast<std::uint8_t>(text[i]), attr});
+  const long first = std::max<long>(col, 1);
+  const long last = std::min<long>(static_cast<long>(col) + static_cast<long>(text.size()) - 1,
+                                   static_cast<long>(Width()));
+  if (first > last) return;
+  const int screenRow = y1_ + row - 1;
+  // Shown and covered by no window above along the text: straight onto the screen, without a
+  // look at the windows for each cell.
+  const bool open = shown_ && !CoveredAlong(x1_ + static_cast<int>(first) - 1,
+                                            x1_ + static_cast<int>(last) - 1, screenRow);
+  for (long c = first; c <= last; ++c) {
+    const crt::Cell cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(c - col)]), attr};
+    if (open) {
+      Screen().PutCell(x1_ + static_cast<int>(c) - 1, screenRow, cell);
+    } else {
+      PutInteriorCell(static_cast<int>(c), row, cell);
+    }
   }
 }
 

@@ -170,6 +170,8 @@ class RawWindow {
   void KeepInterior(int width, int height);
   // Where a write to an interior cell goes when windows above cover it.
   RawWindow* CoveringWindow(int col, int row);
+  // Whether a window above this one covers any screen cell of the row from fromCol to toCol.
+  bool CoveredAlong(int fromCol, int toCol, int row);
   void PutInteriorCell(int col, int row, crt::Cell cell);
   void Explode();
   void PaintFrame();
