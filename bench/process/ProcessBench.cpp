@@ -3,6 +3,7 @@
 //   lrprocbench --lanrover PATH --helpers DIR [--reps N] [--strace]
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -47,6 +50,8 @@ constexpr int kDialogManyItems = 10000;
 // The first frames each repetition takes beyond those of the whole runs, every program in
 // turns: a frame is a few milliseconds, and its median steadies with the count.
 constexpr int kFrameRounds = 4;
+// The turns' orders are drawn from this seed: every run of the bench takes the same ones.
+constexpr std::mt19937::result_type kOrderSeed = 29;
 // A key typed this long after the menu is up, as a person types it: the first frame's status
 // query has had its whole bound to be answered.
 constexpr std::chrono::milliseconds kHumanPause(300);
@@ -408,24 +413,34 @@ int Run(const Options& options) {
   }
   // The programs of the frame figures, each started again for its frame alone, in turns.
   std::vector<MenuProgram> frames = {
-      {"lanrover3", answering(few), lastLine},
+      {"lanrover3", answering(few), lastLine, true},
       {"bare", answering({{helper("lrbareframe")}, escEnv, cwd}), lastLine},
       {"raw", answering({{helper("lrrawframe"), frameFile.string()}, env, cwd}), lastLine},
       {"bigbin", answering(bigBin), lastLine},
       {"ownbin", answering(ownBin), lastLine},
   };
-  if (!dialog.empty()) frames.push_back({"dialog", answering({MenuArgs(dialog), env, cwd}), ""});
+  if (!dialog.empty()) {
+    frames.push_back({"dialog", answering({MenuArgs(dialog), env, cwd}), "", true});
+  }
+  if (!whiptail.empty()) {
+    frames.push_back({"whiptail", answering({MenuArgs(whiptail), env, cwd}), "", true});
+  }
+  // The order is drawn again every round and every repetition: what ran just before a program
+  // (a long list, an idle wait for an Esc) changes its start, so no program may always follow
+  // the same one.
+  std::mt19937 order(kOrderSeed);
   jobs.push_back([&] {
     for (int round = 0; round < kFrameRounds; ++round) {
-      for (std::size_t i = 0; i < frames.size(); ++i) {
-        RunFrame(frames[(i + static_cast<std::size_t>(round)) % frames.size()], samples);
-      }
+      std::shuffle(frames.begin(), frames.end(), order);
+      for (const MenuProgram& frame : frames) RunFrame(frame, samples);
     }
   });
-  // Turns: every program once a repetition, starting one later each time.
+  // Turns: every program once a repetition, in an order of its own.
+  std::vector<std::size_t> turns(jobs.size());
+  std::iota(turns.begin(), turns.end(), 0);
   for (int rep = 0; rep < options.reps; ++rep) {
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-      jobs[(i + static_cast<std::size_t>(rep)) % jobs.size()]();
+    std::shuffle(turns.begin(), turns.end(), order);
+    for (const std::size_t job : turns) jobs[job]();
   }
   CallCounts calls;
   if (options.strace) {

@@ -17,12 +17,30 @@ std::string CursorKey(const std::string& output, char letter) {
   return std::string(application ? "\x1BO" : "\x1B[") + letter;
 }
 
-Clock::time_point WaitFrame(const MenuProgram& program, PtySession& session) {
-  return program.lastLine.empty() ? session.WaitIdle() : session.WaitFor(program.lastLine);
-}
-
 double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The pick list's bar moved down kBarMoves times, each after an Up that took it back, each
+// Down's time recorded; the bytes of the first move.
+std::size_t MoveBar(const MenuProgram& program, PtySession& session, Samples& samples) {
+  std::size_t firstBytes = 0;
+  for (int move = 0; move < kBarMoves; ++move) {
+    if (move > 0) {
+      session.Type(CursorKey(session.Output(), 'A'));
+      session.WaitIdle();
+    }
+    const std::size_t before = session.Output().size();
+    const auto down = session.Type(CursorKey(session.Output(), 'B'));
+    const auto moved = session.WaitIdle();
+    if (move == 0) firstBytes = session.Output().size() - before;
+    samples.Add(program.name + ".down", Ms(moved - down));
+  }
+  return firstBytes;
+}
+
+Clock::time_point WaitFrame(const MenuProgram& program, PtySession& session) {
+  return program.lastLine.empty() ? session.WaitIdle() : session.WaitFor(program.lastLine);
 }
 
 }  // namespace
@@ -37,19 +55,7 @@ void RunMenu(const MenuProgram& program, Samples& samples) {
   samples.Add(program.name + ".readyCpu", session.CpuMs() - cpuAtFrame);
   samples.Add(program.name + ".rss", static_cast<double>(session.ResidentBytes()));
   if (program.movesBar) {
-    for (int move = 0; move < kBarMoves; ++move) {
-      if (move > 0) {
-        session.Type(CursorKey(session.Output(), 'A'));
-        session.WaitIdle();
-      }
-      const std::size_t before = session.Output().size();
-      const auto down = session.Type(CursorKey(session.Output(), 'B'));
-      const auto moved = session.WaitIdle();
-      if (move == 0) {
-        samples.Add(program.name + ".bar", static_cast<double>(session.Output().size() - before));
-      }
-      samples.Add(program.name + ".down", Ms(moved - down));
-    }
+    samples.Add(program.name + ".bar", static_cast<double>(MoveBar(program, session, samples)));
   }
   session.WaitQuiet(program.pause);
   const auto esc = session.Type(kEsc);
@@ -59,6 +65,10 @@ void RunMenu(const MenuProgram& program, Samples& samples) {
 void RunFrame(const MenuProgram& program, Samples& samples) {
   PtySession session(program.launch);
   samples.Add(program.name + ".frame", Ms(WaitFrame(program, session) - session.Started()));
+  if (program.movesBar) {
+    session.WaitIdle();
+    MoveBar(program, session, samples);
+  }
 }
 
 std::string FirstFrame(const Launch& launch, const std::string& lastLine) {

@@ -29,8 +29,9 @@ void RunMenu(const MenuProgram& program, Samples& samples);
 // The moves down a pick list's run of RunMenu times, each after an Up that took the bar back.
 inline constexpr int kBarMoves = 8;
 
-// Starts the program and takes its first frame only (NAME.frame, ms, as RunMenu takes it); the
-// program is then killed, so a frame costs a repetition no more than its own start.
+// Starts the program and takes its first frame (NAME.frame, ms, as RunMenu takes it) and, for a
+// pick list, the times of its bar's moves down (NAME.down); the program is then killed, so a
+// frame costs a repetition no more than its own start.
 void RunFrame(const MenuProgram& program, Samples& samples);
 
 // What the launcher sends up to the read that completed `lastLine`: its first frame, for a
