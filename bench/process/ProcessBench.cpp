@@ -337,6 +337,11 @@ int Run(const Options& options) {
   }
 
   Samples samples;
+  // The order is drawn again every round and every repetition: what ran just before a program
+  // (a long list, an idle wait for an Esc) changes its start, so no program may always follow
+  // the same one.
+  std::mt19937 order(kOrderSeed);
+  bool wideFirst = true;
   std::vector<std::function<void()>> jobs = {
       [&] {
         RunMenu({"lanrover3", answering(few), lastLine, true}, samples);
@@ -384,12 +389,17 @@ int Run(const Options& options) {
         RunToEnd("child", {{"/bin/sh", "-c", helper("lrchild")}, env, cwd}, samples, "LRCHILD-RAN");
       },
       [&] {
-        Launch usage = answering(few);
-        usage.argv = {options.lanrover, "/?"};
-        usage.cwd = tree.WideCwd();
-        RunToEnd("usage.wide", usage, samples);
-        usage.cwd = tree.NarrowCwd();
-        RunToEnd("usage.narrow", usage, samples);
+        Launch wide = answering(few);
+        wide.argv = {options.lanrover, "/?"};
+        wide.cwd = tree.WideCwd();
+        Launch narrow = wide;
+        narrow.cwd = tree.NarrowCwd();
+        // The second of the two starts right after the first: each goes first in every other
+        // repetition.
+        if (wideFirst) RunToEnd("usage.wide", wide, samples);
+        RunToEnd("usage.narrow", narrow, samples);
+        if (!wideFirst) RunToEnd("usage.wide", wide, samples);
+        wideFirst = !wideFirst;
       },
   };
   if (!dialog.empty()) {
@@ -425,10 +435,6 @@ int Run(const Options& options) {
   if (!whiptail.empty()) {
     frames.push_back({"whiptail", answering({MenuArgs(whiptail), env, cwd}), "", true});
   }
-  // The order is drawn again every round and every repetition: what ran just before a program
-  // (a long list, an idle wait for an Esc) changes its start, so no program may always follow
-  // the same one.
-  std::mt19937 order(kOrderSeed);
   jobs.push_back([&] {
     for (int round = 0; round < kFrameRounds; ++round) {
       std::shuffle(frames.begin(), frames.end(), order);
