@@ -12,11 +12,12 @@ namespace lanrover::config {
 
 namespace {
 
-// Compares without case; `upper` is already upper-cased.
+// Compares without case; `upper` is already upper-cased, so a character equal to its own needs
+// no upper-casing (an upper-cased character upper-cases to itself).
 bool EqualsUpcased(std::string_view s, std::string_view upper) {
   return s.size() == upper.size() &&
          std::equal(s.begin(), s.end(), upper.begin(),
-                    [](char a, char b) { return text::UpcaseChar(a) == b; });
+                    [](char a, char b) { return a == b || text::UpcaseChar(a) == b; });
 }
 
 // Trim without a copy: look-ups trim the key of every line they pass.
@@ -29,14 +30,14 @@ std::string_view TrimView(std::string_view s) {
 // The value in a file held whole, looked through in place. Such a file cannot pass TIni's bound
 // (its lines' text and their ends together come to twice its size at the most), so the first
 // answer is the answer.
-std::string ValueInWholeText(std::string_view text, IniKeyLookup& lookup) {
+std::string_view ValueInWholeText(std::string_view text, IniKeyLookup& lookup) {
   static_assert(2 * dos::TextFile::kMaxWholeText + 1 <= TIni::kMaxStoredText);
   dos::HeldLines lines(text);
   bool first = true;
   while (const std::optional<std::string_view> read = lines.Next()) {
     std::string_view line = *read;
     if (std::exchange(first, false)) text::SkipByteOrderMark(line);
-    if (!lookup.Feed(TrimView(line))) return lookup.Value();
+    if (!lookup.Feed(TrimView(line))) return lookup.ValueView();
   }
   return {};
 }
@@ -71,21 +72,32 @@ bool IniKeyLookup::Feed(std::string_view line) {
   return false;
 }
 
-std::string IniKeyLookup::Value() const {
+std::string_view IniKeyLookup::ValueView() const {
   if (!found_) return {};
   const std::size_t eq = found_->find('=');
   if (eq == std::string_view::npos) return {};
-  return std::string(TrimView(found_->substr(eq + 1)));
+  return TrimView(found_->substr(eq + 1));
+}
+
+std::string IniKeyLookup::Value() const {
+  return std::string(ValueView());
 }
 
 std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group) {
   return ReadIniValue(IniF, IniKeyLookup(Title, Group));
 }
 
+std::optional<std::string_view> HeldIniValue(dos::TextFile& IniF, IniKeyLookup lookup) {
+  if (!IniF.IsOpen()) return std::nullopt;
+  const std::optional<std::string_view> whole = IniF.WholeText();
+  if (!whole) return std::nullopt;
+  return ValueInWholeText(*whole, lookup);
+}
+
 std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup) {
   if (!IniF.IsOpen()) return {};
-  if (const std::optional<std::string_view> whole = IniF.WholeText()) {
-    return ValueInWholeText(*whole, lookup);
+  if (const std::optional<std::string_view> held = HeldIniValue(IniF, lookup)) {
+    return std::string(*held);
   }
   std::string value;
   // Taken when found: the line it was found in is gone at the next read.

@@ -24,6 +24,8 @@ class IniKeyLookup {
   std::optional<std::string_view> Found() const { return found_; }
   // The value of the line found, trimmed; empty when none.
   std::string Value() const;
+  // The same in place, valid while the line given to Feed is.
+  std::string_view ValueView() const;
 
  private:
   std::string group_;
@@ -39,6 +41,9 @@ class IniKeyLookup {
 std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group);
 // The same with a look-up not yet fed (one made once serves every file of a list).
 std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup);
+// The same value in the file's buffer when the file is held there whole (TextFile::WholeText),
+// valid until the file is read on or closed; none otherwise, or when the file is not open.
+std::optional<std::string_view> HeldIniValue(dos::TextFile& IniF, IniKeyLookup lookup);
 
 // A whole INI file held as its trimmed lines (one text, each line a span of it), answering
 // look-ups of one key in one section.

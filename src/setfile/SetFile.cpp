@@ -39,9 +39,20 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 }
 
 std::string ReadSetName(dos::TextFile& file) {
+  std::string name;
+  AppendSetName(file, name);
+  return name;
+}
+
+void AppendSetName(dos::TextFile& file, std::string& names) {
   static const SetKey& name = *FindSetKey("NAME");
   static const config::IniKeyLookup lookup(name.key, kSetSection);
-  return DecodeSetValue(name, config::ReadIniValue(file, lookup));
+  // A small file is looked through in the file's buffer, and its value decoded into `names`.
+  if (const std::optional<std::string_view> held = config::HeldIniValue(file, lookup)) {
+    AppendDecodedSetValue(name, *held, names);
+  } else {
+    names += DecodeSetValue(name, config::ReadIniValue(file, lookup));
+  }
 }
 
 }  // namespace lanrover::setfile

@@ -34,5 +34,7 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 // The NAME of the set file opened as `file`, decoded as the menu line shows it; read as TIni
 // reads it, without holding the file.
 std::string ReadSetName(dos::TextFile& file);
+// The same NAME, appended to `names` (a list keeps all its names in one text).
+void AppendSetName(dos::TextFile& file, std::string& names);
 
 }  // namespace lanrover::setfile

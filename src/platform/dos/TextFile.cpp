@@ -1,7 +1,9 @@
 #include "platform/dos/TextFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -20,19 +22,39 @@ constexpr char kCtrlZ = 0x1A;
 // end of the buffer for every line.
 constexpr std::size_t kLineEndWindow = 256;
 
-// How far a line's end is looked for byte by byte before the looks by memchr: a set file's lines
-// are short, and three calls a line cost more than its bytes.
+// How far a line's end is looked for a word at a time before the looks by memchr: a set file's
+// lines are short, and three calls a line cost more than its bytes.
 constexpr std::size_t kShortLine = 64;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
 
 bool IsLineEnd(char c) {
   return c == '\n' || c == '\r' || c == kCtrlZ;
+}
+
+// The high bit of each byte of `word` that equals `mark`; of those, the lowest is exact (a
+// byte above an equal one may be flagged too).
+std::uint64_t BytesEqual(std::uint64_t word, char mark) {
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(mark));
+  return (x - kOnes) & ~x & kHighs;
 }
 
 // The first line feed, carriage return or end-of-file mark in [begin, stop); stop when none.
 const char* LineEnd(const char* begin, const char* stop) {
   const auto size = static_cast<std::size_t>(stop - begin);
   const std::size_t shortPart = std::min(size, kShortLine);
-  for (std::size_t i = 0; i < shortPart; ++i) {
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= shortPart; i += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, begin + i, sizeof word);
+    // The first byte lowest, so the lowest flag is the first mark.
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    const std::uint64_t marks =
+        BytesEqual(word, '\n') | BytesEqual(word, '\r') | BytesEqual(word, kCtrlZ);
+    if (marks != 0) return begin + i + static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+  }
+  for (; i < shortPart; ++i) {
     if (IsLineEnd(begin[i])) return begin + i;
   }
   for (std::size_t from = shortPart; from < size; from += kLineEndWindow) {
