@@ -38,6 +38,22 @@ std::vector<std::string> SharingStarts() {
   return names;
 }
 
+// Most names share their first 24 bytes; a few leave that start at its last byte, above and
+// below it, and a few more share a longer one.
+std::vector<std::string> MostShareAStart() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    const int scrambled = (i * 7919) % 300;
+    names.push_back("application set number 0" + std::to_string(scrambled) + ".set");
+  }
+  for (const char* odd : {"application set number 1.set", "application set number -2.set",
+                          "application set number 00.set", "application set number 0",
+                          "application set number 0000000000000000.set", "application"}) {
+    names.emplace_back(odd);
+  }
+  return names;
+}
+
 TEST(NameOrderTest, OrdersAsTheBytesCompare) {
   const testsupport::CaseTable<std::vector<std::string>, std::vector<std::string>> table = {
       {{}, {}},
@@ -58,6 +74,7 @@ TEST(NameOrderTest, OrdersAsTheBytesCompare) {
       {{"123456781234567812345678abcdefgZ", "123456781234567812345678abcdefgA"},
        {"123456781234567812345678abcdefgA", "123456781234567812345678abcdefgZ"}},
       {SharingStarts(), Sorted(SharingStarts())},
+      {MostShareAStart(), Sorted(MostShareAStart())},
   };
   testsupport::ExpectEachCase(table, Ordered);
 }

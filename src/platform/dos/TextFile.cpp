@@ -33,11 +33,13 @@ bool IsLineEnd(char c) {
   return c == '\n' || c == '\r' || c == kCtrlZ;
 }
 
-// The high bit of each byte of `word` that equals `mark`; of those, the lowest is exact (a
-// byte above an equal one may be flagged too).
-std::uint64_t BytesEqual(std::uint64_t word, char mark) {
-  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(mark));
-  return (x - kOnes) & ~x & kHighs;
+// Every mark is a control character below this.
+constexpr unsigned char kAboveMarks = kCtrlZ + 1;
+
+// The high bit of each byte of `word` below `limit` (at most 0x80), and maybe of some bytes
+// above such a byte: each byte below it is flagged, so a look at each flag finds the first.
+std::uint64_t BytesBelow(std::uint64_t word, unsigned char limit) {
+  return (word - kOnes * limit) & ~word & kHighs;
 }
 
 // The first line feed, carriage return or end-of-file mark in [begin, stop); stop when none.
@@ -48,11 +50,12 @@ const char* LineEnd(const char* begin, const char* stop) {
   for (; i + sizeof(std::uint64_t) <= shortPart; i += sizeof(std::uint64_t)) {
     std::uint64_t word = 0;
     std::memcpy(&word, begin + i, sizeof word);
-    // The first byte lowest, so the lowest flag is the first mark.
+    // The first byte lowest, so the flags come in the order of the bytes.
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    const std::uint64_t marks =
-        BytesEqual(word, '\n') | BytesEqual(word, '\r') | BytesEqual(word, kCtrlZ);
-    if (marks != 0) return begin + i + static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+    for (std::uint64_t flags = BytesBelow(word, kAboveMarks); flags != 0; flags &= flags - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(flags)) / 8;
+      if (IsLineEnd(begin[at])) return begin + at;
+    }
   }
   for (; i < shortPart; ++i) {
     if (IsLineEnd(begin[i])) return begin + i;

@@ -36,6 +36,45 @@ bool EndsIn(std::uint64_t chunk) {
   return (chunk & 0xFF) == 0;
 }
 
+void SortFrom(std::span<Key> run, std::span<const std::string_view> names, std::size_t depth);
+
+// A run at least this long is first looked at for a chunk most of its keys share.
+constexpr std::size_t kSharedFrom = 32;
+
+std::uint64_t MedianOf(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+  return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// Sorts a run whose chunks at `depth` are filled. When most keys share one chunk (a start many
+// names share, and a few names that leave it), those are split off and sorted from the next
+// chunk on: a comparison sort of equal chunks would compare them all for nothing.
+void SortChunked(std::span<Key> run, std::span<const std::string_view> names, std::size_t depth) {
+  if (run.size() >= kSharedFrom) {
+    const std::uint64_t pivot =
+        MedianOf(run.front().chunk, run[run.size() / 2].chunk, run.back().chunk);
+    const auto atPivot = [pivot](const Key& key) { return key.chunk == pivot; };
+    if (static_cast<std::size_t>(std::count_if(run.begin(), run.end(), atPivot)) > run.size() / 2) {
+      const auto below = std::partition(run.begin(), run.end(),
+                                        [pivot](const Key& key) { return key.chunk < pivot; });
+      const auto above = std::partition(below, run.end(), atPivot);
+      if (!EndsIn(pivot)) SortFrom(std::span<Key>(below, above), names, depth + kChunk);
+      SortChunked(std::span<Key>(run.begin(), below), names, depth);
+      SortChunked(std::span<Key>(above, run.end()), names, depth);
+      return;
+    }
+  }
+  std::sort(run.begin(), run.end(), [](const Key& a, const Key& b) { return a.chunk < b.chunk; });
+  for (std::size_t begin = 0; begin < run.size();) {
+    std::size_t end = begin + 1;
+    while (end < run.size() && run[end].chunk == run[begin].chunk) ++end;
+    if (end - begin > 1 && !EndsIn(run[begin].chunk)) {
+      SortFrom(run.subspan(begin, end - begin), names, depth + kChunk);
+    }
+    begin = end;
+  }
+}
+
+// Sorts a run of names equal before `depth` by their bytes from there.
 void SortFrom(std::span<Key> run, std::span<const std::string_view> names, std::size_t depth) {
   if (run.size() < 2) return;
   for (;;) {
@@ -47,15 +86,7 @@ void SortFrom(std::span<Key> run, std::span<const std::string_view> names, std::
     if (EndsIn(first)) return;
     depth += kChunk;
   }
-  std::sort(run.begin(), run.end(), [](const Key& a, const Key& b) { return a.chunk < b.chunk; });
-  for (std::size_t begin = 0; begin < run.size();) {
-    std::size_t end = begin + 1;
-    while (end < run.size() && run[end].chunk == run[begin].chunk) ++end;
-    if (end - begin > 1 && !EndsIn(run[begin].chunk)) {
-      SortFrom(run.subspan(begin, end - begin), names, depth + kChunk);
-    }
-    begin = end;
-  }
+  SortChunked(run, names, depth);
 }
 
 }  // namespace
