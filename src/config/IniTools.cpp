@@ -16,8 +16,9 @@ namespace {
 // no upper-casing (an upper-cased character upper-cases to itself).
 bool EqualsUpcased(std::string_view s, std::string_view upper) {
   return s.size() == upper.size() &&
-         std::equal(s.begin(), s.end(), upper.begin(),
-                    [](char a, char b) { return a == b || text::UpcaseChar(a) == b; });
+         (s == upper || std::equal(s.begin(), s.end(), upper.begin(), [](char a, char b) {
+            return a == b || text::UpcaseChar(a) == b;
+          }));
 }
 
 // Trim without a copy: look-ups trim the key of every line they pass.
@@ -52,6 +53,12 @@ std::string GroupLineOf(std::string_view Group) {
 IniKeyLookup::IniKeyLookup(std::string_view Title, std::string_view Group)
     : group_(GroupLineOf(Group)), title_(text::StUpcase(Title)) {}
 
+void IniKeyLookup::Restart() {
+  groupSeen_ = false;
+  done_ = false;
+  found_.reset();
+}
+
 bool IniKeyLookup::Feed(std::string_view line) {
   if (done_) return false;
   if (line.starts_with('[')) {
@@ -63,6 +70,13 @@ bool IniKeyLookup::Feed(std::string_view line) {
     return !done_;
   }
   if (!groupSeen_ || line.starts_with(';')) return true;
+  // The key of a trimmed line starts with its first character (or is empty): a line that does
+  // not start as the key does is passed without a look for its "=".
+  if (!title_.empty() && (line.empty() || (static_cast<unsigned char>(line.front()) > 32 &&
+                                           line.front() != title_.front() &&
+                                           text::UpcaseChar(line.front()) != title_.front()))) {
+    return true;
+  }
   const std::size_t eq = line.find('=');
   const std::string_view key =
       eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
@@ -87,7 +101,7 @@ std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::strin
   return ReadIniValue(IniF, IniKeyLookup(Title, Group));
 }
 
-std::optional<std::string_view> HeldIniValue(dos::TextFile& IniF, IniKeyLookup lookup) {
+std::optional<std::string_view> HeldIniValue(dos::TextFile& IniF, IniKeyLookup& lookup) {
   if (!IniF.IsOpen()) return std::nullopt;
   const std::optional<std::string_view> whole = IniF.WholeText();
   if (!whole) return std::nullopt;

@@ -18,6 +18,8 @@ namespace lanrover::config {
 class IniKeyLookup {
  public:
   IniKeyLookup(std::string_view Title, std::string_view Group);
+  // Forgets every line fed: the same look-up serves the next file.
+  void Restart();
   // Takes the next trimmed line; false once the answer is known (found, or the section ended).
   bool Feed(std::string_view line);
   // The line found, valid while the line given to Feed is.
@@ -42,8 +44,9 @@ std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::strin
 // The same with a look-up not yet fed (one made once serves every file of a list).
 std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup);
 // The same value in the file's buffer when the file is held there whole (TextFile::WholeText),
-// valid until the file is read on or closed; none otherwise, or when the file is not open.
-std::optional<std::string_view> HeldIniValue(dos::TextFile& IniF, IniKeyLookup lookup);
+// valid until the file is read on or closed; none otherwise, or when the file is not open. The
+// look-up is fed (restart it for the next file); one not fed before gives the same answer.
+std::optional<std::string_view> HeldIniValue(dos::TextFile& IniF, IniKeyLookup& lookup);
 
 // A whole INI file held as its trimmed lines (one text, each line a span of it), answering
 // look-ups of one key in one section.

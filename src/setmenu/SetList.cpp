@@ -38,11 +38,12 @@ SetList SetList::Read(dos::DosFiles& dos, std::string_view SetDir) {
   list.searched_.reserve(files.Count());
   // One file object for all: its buffer serves every file.
   dos::TextFile file;
+  setfile::SetNameReader reader;
   for (std::size_t i = 0; i < files.Count(); ++i) {
     // A file removed since the search is passed over; one that cannot be read is an empty set.
     if (file.Open(files, i) == dos::DosError::FileNotFound && !files.StillListed(i)) continue;
     // The list shows the NAME alone: that one value is read, the file is not held.
-    setfile::AppendSetName(file, list.progNames_);
+    reader.Append(file, list.progNames_);
     list.progEnds_.push_back(list.progNames_.size());
     list.searched_.push_back(i);
   }
