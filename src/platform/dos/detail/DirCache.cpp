@@ -87,7 +87,8 @@ const std::string& DirListing::DosName(std::size_t index) const {
 
 bool DirListing::Matches(std::size_t index, std::string_view mask) const {
   constexpr std::size_t kBase = 8;
-  if (mask.size() == kBase + 3 && mask.find_first_not_of('?') >= kBase) {
+  // Compared as one word: every entry of a search asks.
+  if (mask.size() == kBase + 3 && std::memcmp(mask.data(), "????????", kBase) == 0) {
     return DosExtensionMatches(HostName(index), mask.substr(kBase));
   }
   return MatchesMask(PaddedName(DosName(index)), mask);
