@@ -57,6 +57,7 @@ void IniKeyLookup::Restart() {
   groupSeen_ = false;
   done_ = false;
   found_.reset();
+  value_ = {};
 }
 
 bool IniKeyLookup::Feed(std::string_view line) {
@@ -82,15 +83,14 @@ bool IniKeyLookup::Feed(std::string_view line) {
       eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
   if (!EqualsUpcased(TrimView(key), title_)) return true;
   found_ = line;
+  // Its value is taken now, where its "=" is known.
+  if (eq != std::string_view::npos) value_ = TrimView(line.substr(eq + 1));
   done_ = true;
   return false;
 }
 
 std::string_view IniKeyLookup::ValueView() const {
-  if (!found_) return {};
-  const std::size_t eq = found_->find('=');
-  if (eq == std::string_view::npos) return {};
-  return TrimView(found_->substr(eq + 1));
+  return value_;
 }
 
 std::string IniKeyLookup::Value() const {

@@ -35,6 +35,7 @@ class IniKeyLookup {
   bool groupSeen_ = false;
   bool done_ = false;
   std::optional<std::string_view> found_;
+  std::string_view value_;
 };
 
 // The value of key Title in section Group of an opened file, read as TIni reads it (the same
