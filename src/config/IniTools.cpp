@@ -31,7 +31,8 @@ std::string_view TrimView(std::string_view s) {
 // The value in a file held whole, looked through in place. Such a file cannot pass TIni's bound
 // (its lines' text and their ends together come to twice its size at the most), so the first
 // answer is the answer.
-std::string_view ValueInWholeText(std::string_view text, IniKeyLookup& lookup) {
+// Flattened: every call it makes to this file's look-up is put in line, the loop of a set list.
+[[gnu::flatten]] std::string_view ValueInWholeText(std::string_view text, IniKeyLookup& lookup) {
   static_assert(2 * dos::TextFile::kMaxWholeText + 1 <= TIni::kMaxStoredText);
   dos::HeldLines lines(text);
   bool first = true;
