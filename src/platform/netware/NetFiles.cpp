@@ -224,6 +224,13 @@ std::function<void(const LockUse&)>& Watcher() {
 
 FileLock::~FileLock() {
   const auto released = std::chrono::steady_clock::now();
+  // Let go by an unlock of its own, which grants the next waiter before it returns; the close
+  // alone would also let go, but on a FUSE mount its release travels after the close, behind a
+  // flush. Should the unlock fail, the close still lets go.
+  struct flock unlock {};
+  unlock.l_type = F_UNLCK;
+  unlock.l_whence = SEEK_SET;
+  ::fcntl(fd_.Get(), F_OFD_SETLK, &unlock);
   fd_.Reset();
   slice_.reset();
   if (Watcher()) Watcher()({file_, asked_, taken_, released});

@@ -68,10 +68,11 @@ posix::UniqueFd OpenLockFile(const NetDirectory& dir, const std::string& name, m
 
 // An exclusive fcntl lock on a lock file that is never renamed, held for the object's life.
 // Open file description locks, so that two holders in one process exclude each other too; they
-// hold over NFS and GlusterFS. A holder that dies releases it. The wait is in the kernel's queue
-// of the lock, bounded by a timer: past the bound it throws NetLockBusy. A lock file made here
-// gets exactly the permission bits mode, whatever the umask; one made before with other bits is
-// mended by its owner.
+// hold over NFS and GlusterFS. A holder that dies releases it; one that lives lets go by an unlock,
+// not by the close alone (a child forked meanwhile shares the description). The wait is in the
+// kernel's queue of the lock, bounded by a timer: past the bound it throws NetLockBusy. A lock file
+// made here gets exactly the permission bits mode, whatever the umask; one made before with other
+// bits is mended by its owner.
 class FileLock {
  public:
   static constexpr std::chrono::seconds kDefaultWait{20};
