@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/netware/detail/LockQueue.h"
 #include "platform/netware/detail/ShortSlice.h"
+#include "platform/signals/WakeSignal.h"
 
 namespace lanrover::netware {
 
@@ -34,6 +34,12 @@ constexpr std::size_t kTempSuffix = 6;
 
 std::string Why(const fs::path& file, const std::string& what) {
   return file.string() + ": " + what + ": " + std::strerror(errno);
+}
+
+std::string Seconds(std::chrono::milliseconds span) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", static_cast<double>(span.count()) / 1000.0);
+  return text;
 }
 
 // ESTALE, or ENOENT from a descriptor that was open: the name or descriptor led to a file
@@ -185,11 +191,24 @@ FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode
     : asked_(std::chrono::steady_clock::now()),
       fd_(OpenLockFile(dir, name, mode)),
       file_(dir.Path() / name) {
-  try {
-    detail::TakeInTurn(fd_.Get(), file_, asked_, wait, slice_);
-  } catch (...) {
-    detail::LetGo(fd_.Get());
-    throw;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  // A free lock is taken without a timer.
+  if (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) != 0) {
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+      throw NetFileError(Why(file_, "cannot take the lock"));
+    }
+    // The kernel queues the waiters and wakes them when the holder lets go; the alarm ends the
+    // wait at its bound. Another signal's interruption waits on.
+    slice_ = std::make_unique<detail::ShortSlice>();
+    const signals::WakeAlarm alarm(wait);
+    while (::fcntl(fd_.Get(), F_OFD_SETLKW, &lock) != 0) {
+      if (errno != EINTR) throw NetFileError(Why(file_, "cannot take the lock"));
+      if (alarm.Expired()) {
+        throw NetLockBusy(file_.string() + ": busy: others held the lock for " + Seconds(wait));
+      }
+    }
   }
   taken_ = std::chrono::steady_clock::now();
 }
@@ -208,7 +227,10 @@ FileLock::~FileLock() {
   // Let go by an unlock of its own, which grants the next waiter before it returns; the close
   // alone would also let go, but on a FUSE mount its release travels after the close, behind a
   // flush. Should the unlock fail, the close still lets go.
-  detail::LetGo(fd_.Get());
+  struct flock unlock {};
+  unlock.l_type = F_UNLCK;
+  unlock.l_whence = SEEK_SET;
+  ::fcntl(fd_.Get(), F_OFD_SETLK, &unlock);
   fd_.Reset();
   slice_.reset();
   if (Watcher()) Watcher()({file_, asked_, taken_, released});
