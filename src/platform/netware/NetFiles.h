@@ -77,10 +77,19 @@ class FileLock {
  public:
   static constexpr std::chrono::seconds kDefaultWait{20};
 
+  // Where a waiter first queues for a lobby, a second lock file beside the lock (its name with
+  // .lobby for .lock, made as the lock is; gone around when it cannot be opened), and waits for
+  // the lock only once it holds the lobby, so that one waiter at a time queues for the lock
+  // itself. Where a server keeps the locks (a FUSE mount), each hand-over costs more the more
+  // waiters it queues. The kernel's own hand-over does not, and there a lobby would only add a
+  // wake-up to each.
+  enum class Lobby { kWhereAServerKeepsTheLocks, kAlways };
+
   explicit FileLock(const std::filesystem::path& lockFile, mode_t mode = 0600,
                     std::chrono::milliseconds wait = kDefaultWait);
   FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600,
-           std::chrono::milliseconds wait = kDefaultWait);
+           std::chrono::milliseconds wait = kDefaultWait,
+           Lobby lobby = Lobby::kWhereAServerKeepsTheLocks);
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
@@ -91,6 +100,8 @@ class FileLock {
   posix::UniqueFd fd_;
   std::filesystem::path file_;
   std::chrono::steady_clock::time_point taken_;
+  // The lobby waited in, let go once the lock is taken; closed after the lock is let go.
+  posix::UniqueFd lobby_;
   // Short turns on the processor from the first wait until the lock is let go.
   std::unique_ptr<detail::ShortSlice> slice_;
 };
