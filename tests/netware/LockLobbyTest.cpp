@@ -82,6 +82,22 @@ struct Crowd {
     ::close(pipe[0]);
     ::close(pipe[1]);
   }
+  // The lock held here, a first waiter queued at the lock and a second one in the lobby behind it;
+  // false when they did not come to wait there.
+  bool LineUp(std::optional<FileLock>& held, pid_t& first, pid_t& second) {
+    held.emplace(lock, kBits);
+    first = Waiter(dir.Path(), '1', pipe[1]);
+    if (!ComesToWaitOn(first, lock)) {
+      ADD_FAILURE() << "the first waits on " << BlockedOn(first);
+      return false;
+    }
+    second = Waiter(dir.Path(), '2', pipe[1]);
+    if (!ComesToWaitOn(second, lobby)) {
+      ADD_FAILURE() << "the second waits on " << BlockedOn(second);
+      return false;
+    }
+    return true;
+  }
   std::string Marks(std::size_t count) {
     std::string marks(count, '?');
     for (char& mark : marks) {
@@ -101,11 +117,10 @@ void ExpectEnded(pid_t pid) {
 // lock in its turn.
 TEST(LockLobby, OnlyTheLobbysHolderQueuesForTheLock) {
   Crowd crowd;
-  std::optional<FileLock> held(std::in_place, crowd.lock, kBits);
-  const pid_t first = Waiter(crowd.dir.Path(), '1', crowd.pipe[1]);
-  ASSERT_TRUE(ComesToWaitOn(first, crowd.lock)) << BlockedOn(first);
-  const pid_t second = Waiter(crowd.dir.Path(), '2', crowd.pipe[1]);
-  EXPECT_TRUE(ComesToWaitOn(second, crowd.lobby)) << BlockedOn(second);
+  std::optional<FileLock> held;
+  pid_t first = -1;
+  pid_t second = -1;
+  ASSERT_TRUE(crowd.LineUp(held, first, second));
   struct stat info {};
   ASSERT_EQ(::stat(crowd.lobby.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, kBits);
@@ -118,11 +133,10 @@ TEST(LockLobby, OnlyTheLobbysHolderQueuesForTheLock) {
 // A waiter killed while it holds the lobby lets the next one on to the lock.
 TEST(LockLobby, AWaiterKilledInTheLobbyLetsTheNextOn) {
   Crowd crowd;
-  std::optional<FileLock> held(std::in_place, crowd.lock, kBits);
-  const pid_t first = Waiter(crowd.dir.Path(), '1', crowd.pipe[1]);
-  ASSERT_TRUE(ComesToWaitOn(first, crowd.lock)) << BlockedOn(first);
-  const pid_t second = Waiter(crowd.dir.Path(), '2', crowd.pipe[1]);
-  ASSERT_TRUE(ComesToWaitOn(second, crowd.lobby)) << BlockedOn(second);
+  std::optional<FileLock> held;
+  pid_t first = -1;
+  pid_t second = -1;
+  ASSERT_TRUE(crowd.LineUp(held, first, second));
   ::kill(first, SIGKILL);
   ::waitpid(first, nullptr, 0);
   EXPECT_TRUE(ComesToWaitOn(second, crowd.lock)) << BlockedOn(second);
