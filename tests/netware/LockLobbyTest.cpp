@@ -166,14 +166,16 @@ TEST(LockLobby, ALobbyThatCannotBeOpenedIsGoneAround) {
   EXPECT_EQ(fs::status(target).permissions(), before);
 }
 
-// On a local disk the kernel keeps the locks: a waiter queues for the lock itself, no lobby made.
+// On a local disk the kernel keeps the locks: a waiter for a server's lock queues for the lock
+// itself, and no lobby is made.
 TEST(LockLobby, NoneOnALocalDisk) {
   Crowd crowd;
   std::optional<FileLock> held(std::in_place, crowd.lock, kBits);
   const pid_t waiter = ::fork();
   if (waiter == 0) {
     try {
-      const FileLock lock(crowd.lock, kBits, std::chrono::seconds(30));
+      const FileLock lock(crowd.lock, kBits, std::chrono::seconds(30),
+                          FileLock::Lobby::kWhereAServerKeepsTheLocks);
       ::_exit(0);
     } catch (...) {
       ::_exit(2);

@@ -156,10 +156,11 @@ NetDirectory::NetDirectory(const fs::path& dir, bool noFollow)
   if (!fd_) throw NetFileError(Why(dir, "cannot open the directory"));
 }
 
-FileLock::FileLock(const fs::path& lockFile, mode_t mode, std::chrono::milliseconds wait)
+FileLock::FileLock(const fs::path& lockFile, mode_t mode, std::chrono::milliseconds wait,
+                   Lobby lobby)
     : FileLock(
           NetDirectory(lockFile.parent_path().empty() ? fs::path(".") : lockFile.parent_path()),
-          lockFile.filename().string(), mode, wait) {}
+          lockFile.filename().string(), mode, wait, lobby) {}
 
 posix::UniqueFd OpenLockFile(const NetDirectory& dir, const std::string& name, mode_t mode) {
   const fs::path file = dir.Path() / name;
@@ -263,7 +264,8 @@ FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode
     // wait at its bound, in the lobby or at the lock.
     slice_ = std::make_unique<detail::ShortSlice>();
     const signals::WakeAlarm alarm(wait);
-    if (lobby == Lobby::kAlways || ServerKeepsLocks(fd_.Get())) {
+    if (lobby == Lobby::kAlways ||
+        (lobby == Lobby::kWhereAServerKeepsTheLocks && ServerKeepsLocks(fd_.Get()))) {
       lobby_ = EnterLobby(dir, name, mode, alarm, file_, wait);
     }
     try {

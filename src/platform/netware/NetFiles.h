@@ -81,15 +81,14 @@ class FileLock {
   // .lobby for .lock, made as the lock is; gone around when it cannot be opened), and waits for
   // the lock only once it holds the lobby, so that one waiter at a time queues for the lock
   // itself. Where a server keeps the locks (a FUSE mount), each hand-over costs more the more
-  // waiters it queues. The kernel's own hand-over does not, and there a lobby would only add a
-  // wake-up to each.
-  enum class Lobby { kWhereAServerKeepsTheLocks, kAlways };
+  // waiters it queues; a lock that a crowd waits for (a server's) asks for the lobby there. The
+  // kernel's own hand-over does not, and there a lobby would only add a wake-up to each.
+  enum class Lobby { kNone, kWhereAServerKeepsTheLocks, kAlways };
 
   explicit FileLock(const std::filesystem::path& lockFile, mode_t mode = 0600,
-                    std::chrono::milliseconds wait = kDefaultWait);
+                    std::chrono::milliseconds wait = kDefaultWait, Lobby lobby = Lobby::kNone);
   FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600,
-           std::chrono::milliseconds wait = kDefaultWait,
-           Lobby lobby = Lobby::kWhereAServerKeepsTheLocks);
+           std::chrono::milliseconds wait = kDefaultWait, Lobby lobby = Lobby::kNone);
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
