@@ -145,6 +145,27 @@ TEST(LockLobby, AWaiterKilledInTheLobbyLetsTheNextOn) {
   ExpectEnded(second);
 }
 
+// A wait that passes its bound in the lobby (its holder queued at the lock) is "busy", as one at
+// the lock is.
+TEST(LockLobby, AWaitPastItsBoundInTheLobbyIsBusy) {
+  Crowd crowd;
+  std::optional<FileLock> held(std::in_place, crowd.lock, kBits);
+  const pid_t first = Waiter(crowd.dir.Path(), '1', crowd.pipe[1]);
+  ASSERT_TRUE(ComesToWaitOn(first, crowd.lock)) << BlockedOn(first);
+  std::string caught;
+  try {
+    const NetDirectory folder(crowd.dir.Path());
+    const FileLock late(folder, "BINDERY.lock", kBits, std::chrono::milliseconds(300),
+                        FileLock::Lobby::kAlways);
+  } catch (const NetLockBusy& busy) {
+    caught = busy.what();
+  }
+  EXPECT_EQ(caught, crowd.lock.string() + ": busy: others held the lock for 0.3 s");
+  held.reset();
+  EXPECT_EQ(crowd.Marks(1), "1");
+  ExpectEnded(first);
+}
+
 // A lobby that cannot be opened (a link at its name) is gone around, and the link's target is
 // left as it was.
 TEST(LockLobby, ALobbyThatCannotBeOpenedIsGoneAround) {
