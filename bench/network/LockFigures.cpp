@@ -12,6 +12,36 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+namespace {
+
+// order: the holds in the order they were taken.
+void InTurn(const std::vector<LockHold>& order, LockFigures& figures) {
+  constexpr std::int64_t kSlack = 1'000'000;
+  std::vector<std::size_t> byAsk(order.size());
+  for (std::size_t i = 0; i < byAsk.size(); ++i) byAsk[i] = i;
+  std::sort(byAsk.begin(), byAsk.end(),
+            [&](std::size_t a, std::size_t b) { return order[a].asked < order[b].asked; });
+  std::vector<std::size_t> rank(order.size());
+  for (std::size_t r = 0; r < byAsk.size(); ++r) rank[byAsk[r]] = r;
+  std::vector<bool> done(order.size());
+  std::size_t first = 0;  // the earliest asker not yet served
+  std::size_t outOfTurn = 0;
+  std::vector<double> inTurn;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    while (first < done.size() && done[first]) ++first;
+    const std::size_t r = rank[i];
+    if (first < r && order[byAsk[first]].asked + kSlack < order[i].asked) ++outOfTurn;
+    done[r] = true;
+    inTurn.push_back(static_cast<double>(order[i].taken - order[byAsk[i]].asked) / 1e9);
+  }
+  figures.outOfTurnShare =
+      order.empty() ? 0 : static_cast<double>(outOfTurn) / static_cast<double>(order.size());
+  figures.medianInTurnWait = Median(inTurn);
+  figures.worstInTurnWait = inTurn.empty() ? 0 : *std::max_element(inTurn.begin(), inTurn.end());
+}
+
+}  // namespace
+
 LockFigures FiguresOf(const std::vector<WorkerResult>& results) {
   LockFigures figures;
   std::vector<double> waits;
@@ -68,6 +98,7 @@ LockFigures FiguresOf(const std::vector<WorkerResult>& results) {
     }
   }
   figures.handoverShare = waited > 0 ? handover / waited : 0;
+  InTurn(order, figures);
   figures.medianQueuedWait = Median(queued);
   figures.worstQueuedWait = queued.empty() ? 0 : *std::max_element(queued.begin(), queued.end());
   figures.medianWait = Median(waits);

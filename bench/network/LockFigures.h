@@ -15,6 +15,11 @@ struct LockFigures {
   // The waits of the takes that queued (asked for while the hold before them was still held).
   double medianQueuedWait = 0;
   double worstQueuedWait = 0;
+  // Of the takes, the share that went ahead of a waiter that had asked over a millisecond before.
+  double outOfTurnShare = 0;
+  // The worst and median wait had the same takes gone to the waiters in the order they asked.
+  double worstInTurnWait = 0;
+  double medianInTurnWait = 0;
   double medianWait = 0;  // seconds
   double worstWait = 0;
   double medianHold = 0;

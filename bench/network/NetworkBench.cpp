@@ -210,6 +210,12 @@ void Phases(const Settings& settings, const std::string& where) {
         Figure(label + ": worst wait / median of the takes that queued",
                Fixed(queuedSpread, 1, "x") + " (" + Fixed(1000 * f.lock.worstQueuedWait, 0, "/") +
                    Fixed(1000 * f.lock.medianQueuedWait, 0, " ms)"));
+        Figure(label + ": takes out of turn", Fixed(100 * f.lock.outOfTurnShare, 1, "%"));
+        const double inTurnSpread =
+            f.lock.medianInTurnWait > 0 ? f.lock.worstInTurnWait / f.lock.medianInTurnWait : 0;
+        Figure(label + ": worst wait / median had they gone in turn",
+               Fixed(inTurnSpread, 1, "x") + " (" + Fixed(1000 * f.lock.worstInTurnWait, 0, "/") +
+                   Fixed(1000 * f.lock.medianInTurnWait, 0, " ms)"));
       }
       // A mapping changes nothing of the server's; a login and a logout change one slot.
       const double most = op == Operation::Map ? 0 : 1;

@@ -12,11 +12,13 @@ namespace lanrover::config {
 
 namespace {
 
-// Compares without case; `upper` is already upper-cased.
+// Compares without case; `upper` is already upper-cased, so a character equal to its own needs
+// no upper-casing (an upper-cased character upper-cases to itself).
 bool EqualsUpcased(std::string_view s, std::string_view upper) {
   return s.size() == upper.size() &&
-         std::equal(s.begin(), s.end(), upper.begin(),
-                    [](char a, char b) { return text::UpcaseChar(a) == b; });
+         (s == upper || std::equal(s.begin(), s.end(), upper.begin(), [](char a, char b) {
+            return a == b || text::UpcaseChar(a) == b;
+          }));
 }
 
 // Trim without a copy: look-ups trim the key of every line they pass.
@@ -29,14 +31,15 @@ std::string_view TrimView(std::string_view s) {
 // The value in a file held whole, looked through in place. Such a file cannot pass TIni's bound
 // (its lines' text and their ends together come to twice its size at the most), so the first
 // answer is the answer.
-std::string ValueInWholeText(std::string_view text, IniKeyLookup& lookup) {
+// Flattened: every call it makes to this file's look-up is put in line, the loop of a set list.
+[[gnu::flatten]] std::string_view ValueInWholeText(std::string_view text, IniKeyLookup& lookup) {
   static_assert(2 * dos::TextFile::kMaxWholeText + 1 <= TIni::kMaxStoredText);
   dos::HeldLines lines(text);
   bool first = true;
   while (const std::optional<std::string_view> read = lines.Next()) {
     std::string_view line = *read;
     if (std::exchange(first, false)) text::SkipByteOrderMark(line);
-    if (!lookup.Feed(TrimView(line))) return lookup.Value();
+    if (!lookup.Feed(TrimView(line))) return lookup.ValueView();
   }
   return {};
 }
@@ -51,6 +54,13 @@ std::string GroupLineOf(std::string_view Group) {
 IniKeyLookup::IniKeyLookup(std::string_view Title, std::string_view Group)
     : group_(GroupLineOf(Group)), title_(text::StUpcase(Title)) {}
 
+void IniKeyLookup::Restart() {
+  groupSeen_ = false;
+  done_ = false;
+  found_.reset();
+  value_ = {};
+}
+
 bool IniKeyLookup::Feed(std::string_view line) {
   if (done_) return false;
   if (line.starts_with('[')) {
@@ -62,30 +72,47 @@ bool IniKeyLookup::Feed(std::string_view line) {
     return !done_;
   }
   if (!groupSeen_ || line.starts_with(';')) return true;
+  // The key of a trimmed line starts with its first character (or is empty): a line that does
+  // not start as the key does is passed without a look for its "=".
+  if (!title_.empty() && (line.empty() || (static_cast<unsigned char>(line.front()) > 32 &&
+                                           line.front() != title_.front() &&
+                                           text::UpcaseChar(line.front()) != title_.front()))) {
+    return true;
+  }
   const std::size_t eq = line.find('=');
   const std::string_view key =
       eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
   if (!EqualsUpcased(TrimView(key), title_)) return true;
   found_ = line;
+  // Its value is taken now, where its "=" is known.
+  if (eq != std::string_view::npos) value_ = TrimView(line.substr(eq + 1));
   done_ = true;
   return false;
 }
 
+std::string_view IniKeyLookup::ValueView() const {
+  return value_;
+}
+
 std::string IniKeyLookup::Value() const {
-  if (!found_) return {};
-  const std::size_t eq = found_->find('=');
-  if (eq == std::string_view::npos) return {};
-  return std::string(TrimView(found_->substr(eq + 1)));
+  return std::string(ValueView());
 }
 
 std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group) {
   return ReadIniValue(IniF, IniKeyLookup(Title, Group));
 }
 
+std::optional<std::string_view> HeldIniValue(dos::TextFile& IniF, IniKeyLookup& lookup) {
+  if (!IniF.IsOpen()) return std::nullopt;
+  const std::optional<std::string_view> whole = IniF.WholeText();
+  if (!whole) return std::nullopt;
+  return ValueInWholeText(*whole, lookup);
+}
+
 std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup) {
   if (!IniF.IsOpen()) return {};
-  if (const std::optional<std::string_view> whole = IniF.WholeText()) {
-    return ValueInWholeText(*whole, lookup);
+  if (const std::optional<std::string_view> held = HeldIniValue(IniF, lookup)) {
+    return std::string(*held);
   }
   std::string value;
   // Taken when found: the line it was found in is gone at the next read.

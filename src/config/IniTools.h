@@ -18,12 +18,16 @@ namespace lanrover::config {
 class IniKeyLookup {
  public:
   IniKeyLookup(std::string_view Title, std::string_view Group);
+  // Forgets every line fed: the same look-up serves the next file.
+  void Restart();
   // Takes the next trimmed line; false once the answer is known (found, or the section ended).
   bool Feed(std::string_view line);
   // The line found, valid while the line given to Feed is.
   std::optional<std::string_view> Found() const { return found_; }
   // The value of the line found, trimmed; empty when none.
   std::string Value() const;
+  // The same in place, valid while the line given to Feed is.
+  std::string_view ValueView() const;
 
  private:
   std::string group_;
@@ -31,6 +35,7 @@ class IniKeyLookup {
   bool groupSeen_ = false;
   bool done_ = false;
   std::optional<std::string_view> found_;
+  std::string_view value_;
 };
 
 // The value of key Title in section Group of an opened file, read as TIni reads it (the same
@@ -39,6 +44,10 @@ class IniKeyLookup {
 std::string ReadIniValue(dos::TextFile& IniF, std::string_view Title, std::string_view Group);
 // The same with a look-up not yet fed (one made once serves every file of a list).
 std::string ReadIniValue(dos::TextFile& IniF, IniKeyLookup lookup);
+// The same value in the file's buffer when the file is held there whole (TextFile::WholeText),
+// valid until the file is read on or closed; none otherwise, or when the file is not open. The
+// look-up is fed (restart it for the next file); one not fed before gives the same answer.
+std::optional<std::string_view> HeldIniValue(dos::TextFile& IniF, IniKeyLookup& lookup);
 
 // A whole INI file held as its trimmed lines (one text, each line a span of it), answering
 // look-ups of one key in one section.

@@ -39,9 +39,22 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 }
 
 std::string ReadSetName(dos::TextFile& file) {
-  static const SetKey& name = *FindSetKey("NAME");
-  static const config::IniKeyLookup lookup(name.key, kSetSection);
-  return DecodeSetValue(name, config::ReadIniValue(file, lookup));
+  std::string name;
+  SetNameReader().Append(file, name);
+  return name;
+}
+
+SetNameReader::SetNameReader() : key_(*FindSetKey("NAME")), lookup_(key_.key, kSetSection) {}
+
+void SetNameReader::Append(dos::TextFile& file, std::string& names) {
+  lookup_.Restart();
+  // A small file is looked through in the file's buffer, and its value decoded into `names`.
+  if (const std::optional<std::string_view> held = config::HeldIniValue(file, lookup_)) {
+    AppendDecodedSetValue(key_, *held, names);
+  } else {
+    lookup_.Restart();
+    names += DecodeSetValue(key_, config::ReadIniValue(file, lookup_));
+  }
 }
 
 }  // namespace lanrover::setfile

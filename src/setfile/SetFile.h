@@ -13,6 +13,8 @@ class TextFile;
 
 namespace lanrover::setfile {
 
+struct SetKey;
+
 // The [SETUP] section, the one a set file is read from.
 inline constexpr std::string_view kSetSection = "[SETUP]";
 
@@ -34,5 +36,16 @@ bool ReadSetRecord(dos::DosFiles& dos, const std::string& FN, SetIniRecord& reco
 // The NAME of the set file opened as `file`, decoded as the menu line shows it; read as TIni
 // reads it, without holding the file.
 std::string ReadSetName(dos::TextFile& file);
+// Reads the NAMEs of set files one after the other, each as ReadSetName gives it, appended to
+// one text (a list keeps all its names in one text).
+class SetNameReader {
+ public:
+  SetNameReader();
+  void Append(dos::TextFile& file, std::string& names);
+
+ private:
+  const SetKey& key_;
+  config::IniKeyLookup lookup_;
+};
 
 }  // namespace lanrover::setfile

@@ -43,5 +43,7 @@ const SetKey* FindSetKey(std::string_view key);
 // A value as written in the file, decoded as the launcher uses it: unscrambled, in the key's
 // letter case, without the "!" marker. Taken by value: a value not scrambled is changed in place.
 std::string DecodeSetValue(const SetKey& key, std::string written);
+// The same decoded value, appended to `out`.
+void AppendDecodedSetValue(const SetKey& key, std::string_view written, std::string& out);
 
 }  // namespace lanrover::setfile

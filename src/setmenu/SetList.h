@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,7 @@ class SetList {
  public:
   SetList() = default;
   SetList(std::string directory, std::vector<mItemData> items);
-  // Moved only: ItemPtr points into the list's own entries.
+  // Moved only: a list of thousands of entries is not copied by mistake.
   SetList(SetList&&) noexcept = default;
   SetList& operator=(SetList&&) noexcept = default;
   SetList(const SetList&) = delete;
@@ -36,7 +37,7 @@ class SetList {
   const std::string& Directory() const { return directory_; }
   // Every entry, each with its SetName.
   const std::vector<mItemData>& Items() const;
-  int ItemCount() const { return static_cast<int>(items_.size()); }
+  int ItemCount() const { return static_cast<int>(progEnds_.size()); }
   // The menu line of entry `item` (1-based): one space and its ProgName; ItemPtr is then that
   // entry. Out of range: a single space and a null ItemPtr.
   std::string ItemString(int item);
@@ -47,16 +48,26 @@ class SetList {
   std::string PathOf(int item) const;
 
  private:
-  // Entry index (0-based) with its SetName: a list read from the directory names its entries
+  static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
+
+  // Entry index's (0-based) NAME and SetName. A list read from the directory names its entries
   // only when one is asked for (the one picked, or one looked up by name).
-  const mItemData& Named(std::size_t index) const;
+  std::string_view ProgNameOf(std::size_t index) const;
+  const std::string& SetNameOf(std::size_t index) const;
 
   std::string directory_;
+  // Every entry's NAME in one text: entry i's ends at progEnds_[i], where entry i + 1's begins.
+  // A list of thousands holds them in one block, made and freed at once.
+  std::string progNames_;
+  std::vector<std::size_t> progEnds_;
+  // The entries as records, made when first asked for as a whole (ItemPtr, Items).
   mutable std::vector<mItemData> items_;
+  // The SetNames of a list given its entries.
+  std::vector<std::string> setNames_;
   // The search a list read from the directory came from, and the search's entry of each item.
   dos::SearchNames names_;
   std::vector<std::size_t> searched_;
-  const mItemData* itemPtr_ = nullptr;
+  std::size_t itemIndex_ = kNoItem;
 };
 
 }  // namespace lanrover::setmenu

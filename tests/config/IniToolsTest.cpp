@@ -132,6 +132,30 @@ TEST_F(IniToolsTest, LooksUpKeysAsTheSetFilesUseThem) {
   }
 }
 
+// A line whose first character is not the key's is passed over without a look for its "=";
+// every line that can hold the key is still looked at.
+TEST_F(IniToolsTest, OnlyALineStartingAsTheKeyCanHoldIt) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string Title;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a longer key that starts the same", "[S]\nKEY=1\nK=2\n", "K", "2"},
+      {"a key of another first letter", "[S]\nL=1\nK=2\n", "K", "2"},
+      {"an empty key", "[S]\n=1\nK=2\n", "K", "2"},
+      {"its first letter small", "[S]\nkEY=1\n", "KEY", "1"},
+      {"a code page letter, small in the file", "[S]\n\x84X=1\n", "\x84x", "1"},
+      {"a code page letter, capital in the file", "[S]\n\x8EX=2\n", "\x84X", "2"},
+      {"the empty key asked for", "[S]\nA=1\n=2\n", "", "2"},
+      {"blanks after the key", "[S]\nKX=1\nK \t=3\n", "K", "3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lookup(c.content, c.Title, "S"), c.expected) << c.what;
+  }
+}
+
 // A section is there when a line opens it as a look-up would find it.
 // A file saved with a UTF-8 byte-order mark (as some editors write it) has its [SETUP] on the
 // first line all the same; a mark anywhere else is text.

@@ -212,5 +212,22 @@ TEST(ShortNamesTest, TheExtensionIsThatOfTheDosNameTheEntryGets) {
   }
 }
 
+// The match on the extension alone agrees with the mask matched against that extension padded.
+TEST(ShortNamesTest, AnExtensionMatchesAsItsPaddedFormDoes) {
+  const std::vector<std::string> hostNames = {
+      "app00001.set", "APP.SET", "work.", "README",    ".profile", "archive.tar.gz",
+      "a b.set",      "x.s+t",   "se",    "dots..set", "n.e-w",    "long name.settings",
+  };
+  const std::vector<std::string> masks = {"SET", "???", "S??", "SE ", "   ", "?E?", "GZ ", "S_T"};
+  for (const std::string& hostName : hostNames) {
+    std::string padded = DosExtensionOf(hostName);
+    padded.resize(3, ' ');
+    for (const std::string& mask : masks) {
+      EXPECT_EQ(DosExtensionMatches(hostName, mask), MatchesMask(padded, mask))
+          << hostName << " against " << mask;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lanrover::dos

@@ -329,6 +329,36 @@ TEST(NetFiles, AWaiterQueuesInTheKernelUntilTheHolderLetsGo) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// A child forked while the lock is held shares its open file description until it execs or
+// ends (another thread of the launcher may fork at any time); letting go must not wait for that
+// child.
+TEST(NetFiles, LettingGoDoesNotWaitForAChildThatSharesTheDescription) {
+  TempDir dir;
+  const fs::path file = dir.Path() / "fs1.bindery.lock";
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  posix::UniqueFd ending(done[1]);
+  std::optional<FileLock> held(std::in_place, file);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(done[1]);
+    char byte = 0;
+    ::_exit(::read(done[0], &byte, 1) < 0 ? 1 : 0);
+  }
+  ::close(done[0]);
+  held.reset();
+  std::string caught;
+  try {
+    const FileLock again(file, 0600, std::chrono::milliseconds(300));
+  } catch (const NetFileError& error) {
+    caught = error.what();
+  }
+  ending.Reset();
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(caught, "");
+}
+
 // Past its bound the wait ends with "busy", which is not a file that failed; a signal that
 // interrupts the wait before its bound does not end it.
 TEST(NetFiles, AWaitPastItsBoundIsBusy) {

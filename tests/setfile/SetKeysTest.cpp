@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "setfile/Encrypt.h"
 
@@ -43,6 +44,39 @@ TEST(SetKeys, EachKeyDecodesByItsRule) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeSetValue(*FindSetKey(c.key), c.written), c.value) << c.key << " " << c.written;
+  }
+}
+
+// A value appended to a list's text is the value DecodeSetValue gives, the text before it kept:
+// every ASCII byte (the letters' edges among them), values of 8 bytes and more, a byte above
+// ASCII after the first eight, scrambled values and one past a line's 255 characters.
+TEST(SetKeys, AnAppendedValueIsTheDecodedValue) {
+  std::string everyAscii;
+  for (int c = 1; c < 0x80; ++c) everyAscii += static_cast<char>(c);
+  const std::vector<std::string> written = {
+      "",
+      "a",
+      "Application 00001",
+      "@AZ[`az{ ~\x7F",
+      "abcdefgh",
+      "abcdefghijklmnop",
+      everyAscii,
+      "Application b\xC3\xA4r",
+      "abcdefg\xA4",
+      "\xC3\xA4",
+      "!",
+      *EncodeString("Secret name"),
+      *EncodeString("b\xC3\xA4r"),
+      std::string(255, 'x'),
+      std::string(256, 'q'),
+      std::string(300, 'q'),
+  };
+  for (const SetKey& key : kSetKeys) {
+    for (const std::string& value : written) {
+      std::string text = "BEFORE";
+      AppendDecodedSetValue(key, value, text);
+      EXPECT_EQ(text, "BEFORE" + DecodeSetValue(key, value)) << key.key << " " << value;
+    }
   }
 }
 

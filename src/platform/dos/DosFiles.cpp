@@ -221,7 +221,7 @@ std::optional<DosFiles::Found> DosFiles::FindHostName(const std::string& dir,
       if (spellingsOnly) return std::nullopt;
       const auto index = listing->FindDos(component.dos);
       if (!index) return std::nullopt;
-      return Found{listing->HostName(*index), false, {}, listing->Type(*index)};
+      return Found{std::string(listing->HostName(*index)), false, {}, listing->Type(*index)};
     }
   }
   Found found;
@@ -674,11 +674,11 @@ bool DosFiles::Record(const DirSearch& search, std::size_t index, int dirFd, Sea
                       bool named) {
   const DirListing& listing = *search.listing;
   if (!listing.Matches(index, search.mask)) return false;
-  const std::string& hostName = listing.HostName(index);
+  const std::string_view hostName = listing.HostName(index);
   // Below an open directory the name alone is looked up, not the whole path again.
   std::string host;
   if (dirFd == AT_FDCWD) host = Join(search.dir, hostName);
-  const char* name = dirFd == AT_FDCWD ? host.c_str() : hostName.c_str();
+  const char* name = dirFd == AT_FDCWD ? host.c_str() : listing.HostNameZ(index);
   const auto hostPath = [&]() -> const std::string& {
     if (host.empty()) host = Join(search.dir, hostName);
     return host;

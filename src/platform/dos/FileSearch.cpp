@@ -17,20 +17,20 @@ const std::string& SearchNames::Name(std::size_t index) const {
   return listing_->DosName(listed_[index]);
 }
 
-const std::string& SearchNames::HostName(std::size_t index) const {
-  return listing_->HostName(listed_[index]);
+const char* SearchNames::HostName(std::size_t index) const {
+  return listing_->HostNameZ(listed_[index]);
 }
 
 FileSearch::FileSearch(posix::UniqueFd dirFd, SearchNames names)
     : dirFd_(std::move(dirFd)), names_(std::move(names)) {}
 
 DosResult<ReadableFile> FileSearch::OpenForReading(std::size_t index) const {
-  return OpenEntryForReading(dirFd_.Get(), names_.HostName(index).c_str());
+  return OpenEntryForReading(dirFd_.Get(), names_.HostName(index));
 }
 
 bool FileSearch::StillListed(std::size_t index) const {
   struct stat info {};
-  return ::fstatat(dirFd_.Get(), names_.HostName(index).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+  return ::fstatat(dirFd_.Get(), names_.HostName(index), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace lanrover::dos

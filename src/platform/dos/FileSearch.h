@@ -25,7 +25,8 @@ class SearchNames {
 
   std::size_t Count() const { return listed_.size(); }
   const std::string& Name(std::size_t index) const;
-  const std::string& HostName(std::size_t index) const;
+  // The entry's host name, ended by a zero byte.
+  const char* HostName(std::size_t index) const;
 
  private:
   std::shared_ptr<const DirListing> listing_;

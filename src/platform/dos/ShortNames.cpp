@@ -147,6 +147,17 @@ std::string DosExtensionOf(std::string_view hostName) {
   return Cleaned(AliasParts(hostName).second, 3);
 }
 
+bool DosExtensionMatches(std::string_view hostName, std::string_view mask) {
+  constexpr std::size_t kExt = 3;
+  if (mask.size() != kExt) return false;
+  const std::string_view ext = AliasParts(hostName).second.substr(0, kExt);
+  for (std::size_t i = 0; i < kExt; ++i) {
+    const char c = i < ext.size() ? CleanChar(ext[i]) : ' ';
+    if (mask[i] != '?' && mask[i] != c) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> DosNamesInHostOrder(const std::vector<std::string_view>& sortedHostNames) {
   const std::size_t count = sortedHostNames.size();
   std::vector<std::string> names(count);

@@ -28,6 +28,8 @@ std::uint32_t Fnv1a(std::string_view bytes, std::uint32_t counter = 0);
 std::string AliasOf(std::string_view hostName, std::uint32_t counter = 0);
 // The extension of a host name's DOS name, whether it keeps its own name or gets an alias.
 std::string DosExtensionOf(std::string_view hostName);
+// Whether that extension, padded to three characters, matches a 3-character mask (no copy).
+bool DosExtensionMatches(std::string_view hostName, std::string_view mask);
 
 // The DOS names of the entries of one directory, given in byte order of their host names and
 // answered in the same order. A plain name (valid 8.3) keeps its upper-cased spelling unless

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/FileSearch.h"
+#include "platform/dos/LineEnds.h"
 #include "platform/dos/OpenForReading.h"
 
 namespace lanrover::dos {
@@ -15,27 +17,15 @@ namespace lanrover::dos {
 namespace {
 
 constexpr std::size_t kBufferSize = TextFile::kMaxWholeText;
-constexpr char kCtrlZ = 0x1A;
 // How far one look for a line's end reaches: a file without line feeds is not searched to the
 // end of the buffer for every line.
 constexpr std::size_t kLineEndWindow = 256;
 
-// How far a line's end is looked for byte by byte before the looks by memchr: a set file's lines
-// are short, and three calls a line cost more than its bytes.
-constexpr std::size_t kShortLine = 64;
+}  // namespace
 
-bool IsLineEnd(char c) {
-  return c == '\n' || c == '\r' || c == kCtrlZ;
-}
-
-// The first line feed, carriage return or end-of-file mark in [begin, stop); stop when none.
-const char* LineEnd(const char* begin, const char* stop) {
+const char* FarLineEnd(const char* begin, const char* stop) {
   const auto size = static_cast<std::size_t>(stop - begin);
-  const std::size_t shortPart = std::min(size, kShortLine);
-  for (std::size_t i = 0; i < shortPart; ++i) {
-    if (IsLineEnd(begin[i])) return begin + i;
-  }
-  for (std::size_t from = shortPart; from < size; from += kLineEndWindow) {
+  for (std::size_t from = kNearLineEnd; from < size; from += kLineEndWindow) {
     const std::size_t to = std::min(size, from + kLineEndWindow);
     std::size_t end = to;
     for (const char mark : {'\n', '\r', kCtrlZ}) {
@@ -47,8 +37,6 @@ const char* LineEnd(const char* begin, const char* stop) {
   }
   return stop;
 }
-
-}  // namespace
 
 TextFile::TextFile(TextFile&& other) noexcept {
   *this = std::move(other);
@@ -205,26 +193,6 @@ DosResult<std::string> TextFile::ReadLine() {
   if (const DosError error = error_; error != DosError::None) {
     Close();
     return error;
-  }
-  return line;
-}
-
-std::optional<std::string_view> HeldLines::Next() {
-  if (std::exchange(skipLf_, false) && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-  if (pos_ >= text_.size() || text_[pos_] == kCtrlZ) {
-    pos_ = text_.size();
-    return std::nullopt;
-  }
-  const char* begin = text_.data() + pos_;
-  const char* stop = text_.data() + text_.size();
-  const char* found = LineEnd(begin, stop);
-  const auto length = static_cast<std::size_t>(found - begin);
-  const std::string_view line(begin, std::min(TextFile::kMaxLine, length));
-  if (found == stop || *found == kCtrlZ) {
-    pos_ = text_.size();
-  } else {
-    pos_ += length + 1;
-    skipLf_ = *found == '\r';
   }
   return line;
 }

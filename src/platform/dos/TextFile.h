@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -7,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/DosError.h"
+#include "platform/dos/LineEnds.h"
 #include "platform/dos/OpenForReading.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -91,8 +94,27 @@ class TextFile {
 class HeldLines {
  public:
   explicit HeldLines(std::string_view text) : text_(text) {}
-  // The next line without its end, valid while the text is; none at the end.
-  std::optional<std::string_view> Next();
+  // The next line without its end, valid while the text is; none at the end. In line: a set
+  // list takes every line of thousands of files this way.
+  std::optional<std::string_view> Next() {
+    if (std::exchange(skipLf_, false) && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    if (pos_ >= text_.size() || text_[pos_] == kCtrlZ) {
+      pos_ = text_.size();
+      return std::nullopt;
+    }
+    const char* begin = text_.data() + pos_;
+    const char* stop = text_.data() + text_.size();
+    const char* found = LineEnd(begin, stop);
+    const auto length = static_cast<std::size_t>(found - begin);
+    const std::string_view line(begin, std::min(TextFile::kMaxLine, length));
+    if (found == stop || *found == kCtrlZ) {
+      pos_ = text_.size();
+    } else {
+      pos_ += length + 1;
+      skipLf_ = *found == '\r';
+    }
+    return line;
+  }
 
  private:
   std::string_view text_;

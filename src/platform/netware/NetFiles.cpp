@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,10 +156,11 @@ NetDirectory::NetDirectory(const fs::path& dir, bool noFollow)
   if (!fd_) throw NetFileError(Why(dir, "cannot open the directory"));
 }
 
-FileLock::FileLock(const fs::path& lockFile, mode_t mode, std::chrono::milliseconds wait)
+FileLock::FileLock(const fs::path& lockFile, mode_t mode, std::chrono::milliseconds wait,
+                   Lobby lobby)
     : FileLock(
           NetDirectory(lockFile.parent_path().empty() ? fs::path(".") : lockFile.parent_path()),
-          lockFile.filename().string(), mode, wait) {}
+          lockFile.filename().string(), mode, wait, lobby) {}
 
 posix::UniqueFd OpenLockFile(const NetDirectory& dir, const std::string& name, mode_t mode) {
   const fs::path file = dir.Path() / name;
@@ -186,31 +189,97 @@ posix::UniqueFd OpenLockFile(const NetDirectory& dir, const std::string& name, m
   return fd;
 }
 
+namespace {
+
+struct flock WholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+// Waits in the kernel's queue of the whole file until this description holds it; another
+// signal's interruption waits on. False, with errno, when the file cannot be locked; past the
+// alarm, NetLockBusy.
+bool WaitInQueue(int fd, const signals::WakeAlarm& alarm, const fs::path& file,
+                 std::chrono::milliseconds wait) {
+  struct flock lock = WholeFile(F_WRLCK);
+  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+    if (errno != EINTR) return false;
+    if (alarm.Expired()) {
+      throw NetLockBusy(file.string() + ": busy: others held the lock for " + Seconds(wait));
+    }
+  }
+  return true;
+}
+
+// A FUSE file system's locks are kept by its server, which is sent every take and release.
+bool ServerKeepsLocks(int fd) {
+  struct statfs info {};
+  return ::fstatfs(fd, &info) == 0 && info.f_type == FUSE_SUPER_MAGIC;
+}
+
+std::string LobbyName(const std::string& lockName) {
+  constexpr std::string_view kLock = ".lock";
+  if (lockName.size() > kLock.size() && lockName.ends_with(kLock)) {
+    return lockName.substr(0, lockName.size() - kLock.size()) + ".lobby";
+  }
+  return lockName + ".lobby";
+}
+
+// The lobby, held; none when it cannot be opened or locked (the lock is then waited for
+// without it, as before there were lobbies). Past the alarm, NetLockBusy.
+posix::UniqueFd EnterLobby(const NetDirectory& dir, const std::string& name, mode_t mode,
+                           const signals::WakeAlarm& alarm, const fs::path& file,
+                           std::chrono::milliseconds wait) {
+  posix::UniqueFd lobby;
+  try {
+    lobby = OpenLockFile(dir, LobbyName(name), mode);
+  } catch (const NetFileError&) {
+    return lobby;
+  }
+  if (!WaitInQueue(lobby.Get(), alarm, file, wait)) lobby.Reset();
+  return lobby;
+}
+
+void Unlock(int fd) noexcept {
+  struct flock unlock = WholeFile(F_UNLCK);
+  ::fcntl(fd, F_OFD_SETLK, &unlock);
+}
+
+}  // namespace
+
 FileLock::FileLock(const NetDirectory& dir, const std::string& name, mode_t mode,
-                   std::chrono::milliseconds wait)
+                   std::chrono::milliseconds wait, Lobby lobby)
     : asked_(std::chrono::steady_clock::now()),
       fd_(OpenLockFile(dir, name, mode)),
       file_(dir.Path() / name) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
+  struct flock lock = WholeFile(F_WRLCK);
   // A free lock is taken without a timer.
   if (::fcntl(fd_.Get(), F_OFD_SETLK, &lock) != 0) {
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
       throw NetFileError(Why(file_, "cannot take the lock"));
     }
     // The kernel queues the waiters and wakes them when the holder lets go; the alarm ends the
-    // wait at its bound. Another signal's interruption waits on.
+    // wait at its bound, in the lobby or at the lock.
     slice_ = std::make_unique<detail::ShortSlice>();
     const signals::WakeAlarm alarm(wait);
-    while (::fcntl(fd_.Get(), F_OFD_SETLKW, &lock) != 0) {
-      if (errno != EINTR) throw NetFileError(Why(file_, "cannot take the lock"));
-      if (alarm.Expired()) {
-        throw NetLockBusy(file_.string() + ": busy: others held the lock for " + Seconds(wait));
+    if (lobby == Lobby::kAlways ||
+        (lobby == Lobby::kWhereAServerKeepsTheLocks && ServerKeepsLocks(fd_.Get()))) {
+      lobby_ = EnterLobby(dir, name, mode, alarm, file_, wait);
+    }
+    try {
+      if (!WaitInQueue(fd_.Get(), alarm, file_, wait)) {
+        throw NetFileError(Why(file_, "cannot take the lock"));
       }
+    } catch (...) {
+      if (lobby_) Unlock(lobby_.Get());
+      throw;
     }
   }
   taken_ = std::chrono::steady_clock::now();
+  // The next in the lobby goes on to queue for the lock, behind this holder.
+  if (lobby_) Unlock(lobby_.Get());
 }
 
 namespace {
@@ -224,6 +293,10 @@ std::function<void(const LockUse&)>& Watcher() {
 
 FileLock::~FileLock() {
   const auto released = std::chrono::steady_clock::now();
+  // Let go by an unlock of its own, which grants the next waiter before it returns; the close
+  // alone would also let go, but on a FUSE mount its release travels after the close, behind a
+  // flush. Should the unlock fail, the close still lets go.
+  Unlock(fd_.Get());
   fd_.Reset();
   slice_.reset();
   if (Watcher()) Watcher()({file_, asked_, taken_, released});

@@ -68,18 +68,27 @@ posix::UniqueFd OpenLockFile(const NetDirectory& dir, const std::string& name, m
 
 // An exclusive fcntl lock on a lock file that is never renamed, held for the object's life.
 // Open file description locks, so that two holders in one process exclude each other too; they
-// hold over NFS and GlusterFS. A holder that dies releases it. The wait is in the kernel's queue
-// of the lock, bounded by a timer: past the bound it throws NetLockBusy. A lock file made here
-// gets exactly the permission bits mode, whatever the umask; one made before with other bits is
-// mended by its owner.
+// hold over NFS and GlusterFS. A holder that dies releases it; one that lives lets go by an unlock,
+// not by the close alone (a child forked meanwhile shares the description). The wait is in the
+// kernel's queue of the lock, bounded by a timer: past the bound it throws NetLockBusy. A lock file
+// made here gets exactly the permission bits mode, whatever the umask; one made before with other
+// bits is mended by its owner.
 class FileLock {
  public:
   static constexpr std::chrono::seconds kDefaultWait{20};
 
+  // Where a waiter first queues for a lobby, a second lock file beside the lock (its name with
+  // .lobby for .lock, made as the lock is; gone around when it cannot be opened), and waits for
+  // the lock only once it holds the lobby, so that one waiter at a time queues for the lock
+  // itself. Where a server keeps the locks (a FUSE mount), each hand-over costs more the more
+  // waiters it queues; a lock that a crowd waits for (a server's) asks for the lobby there. The
+  // kernel's own hand-over does not, and there a lobby would only add a wake-up to each.
+  enum class Lobby { kNone, kWhereAServerKeepsTheLocks, kAlways };
+
   explicit FileLock(const std::filesystem::path& lockFile, mode_t mode = 0600,
-                    std::chrono::milliseconds wait = kDefaultWait);
+                    std::chrono::milliseconds wait = kDefaultWait, Lobby lobby = Lobby::kNone);
   FileLock(const NetDirectory& dir, const std::string& name, mode_t mode = 0600,
-           std::chrono::milliseconds wait = kDefaultWait);
+           std::chrono::milliseconds wait = kDefaultWait, Lobby lobby = Lobby::kNone);
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
@@ -90,6 +99,8 @@ class FileLock {
   posix::UniqueFd fd_;
   std::filesystem::path file_;
   std::chrono::steady_clock::time_point taken_;
+  // The lobby waited in, let go once the lock is taken; closed after the lock is let go.
+  posix::UniqueFd lobby_;
   // Short turns on the processor from the first wait until the lock is let go.
   std::unique_ptr<detail::ShortSlice> slice_;
 };

@@ -20,11 +20,21 @@ class UniqueFd {
   int Get() const noexcept { return fd_; }
   explicit operator bool() const noexcept { return fd_ >= 0; }
   // Gives the descriptor up without closing it.
-  int Release() noexcept;
-  // Closes the descriptor held (if it is not fd) and holds fd.
-  void Reset(int fd = -1) noexcept;
+  int Release() noexcept {
+    const int held = fd_;
+    fd_ = -1;
+    return held;
+  }
+  // Closes the descriptor held (if it is not fd) and holds fd. In line: every move and every
+  // owner moved from passes here, and most hold nothing to close.
+  void Reset(int fd = -1) noexcept {
+    if (fd_ >= 0 && fd_ != fd) Close(fd_);
+    fd_ = fd;
+  }
 
  private:
+  static void Close(int fd) noexcept;
+
   int fd_ = -1;
 };
 

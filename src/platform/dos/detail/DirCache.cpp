@@ -15,6 +15,7 @@
 
 #include "platform/dos/DosError.h"
 #include "platform/dos/detail/FileKey.h"
+#include "platform/dos/detail/NameOrder.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace lanrover::dos {
@@ -29,25 +30,9 @@ DosError ErrorOf(int error) {
 
 // The entries of the directory open as fd (opened with O_DIRECTORY), and its stat: the listing
 // belongs to the directory that was read, even when another took its path meanwhile. Read with
-// getdents64 itself: a directory stream would look at the descriptor twice more first.
-// The entries sorted by their names' bytes. A view and an index move for less than a name does,
-// so those are sorted and each name is moved once.
-std::vector<HostEntry> InByteOrder(std::vector<HostEntry> found) {
-  struct Key {
-    std::string_view name;
-    std::size_t index;
-  };
-  std::vector<Key> keys;
-  keys.reserve(found.size());
-  for (std::size_t i = 0; i < found.size(); ++i) keys.push_back({found[i].name, i});
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.name < b.name; });
-  std::vector<HostEntry> sorted;
-  sorted.reserve(found.size());
-  for (const Key& key : keys) sorted.push_back(std::move(found[key.index]));
-  return sorted;
-}
-
-DosError ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
+// getdents64 itself: a directory stream would look at the descriptor twice more first. Each name
+// goes into `text` with the zero byte that ends it.
+DosError ScanNames(int fd, struct stat& info, std::string& text, std::vector<HostEntry>& entries) {
   if (::fstat(fd, &info) != 0) return ErrorOf(errno);
   alignas(dirent64) char buffer[32 * 1024];
   for (;;) {
@@ -59,7 +44,10 @@ DosError ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
       dirent64 entry;
       std::memcpy(&entry, buffer + at, offsetof(dirent64, d_name));
       const std::string_view name(buffer + at + offsetof(dirent64, d_name));
-      if (name != "." && name != "..") names.push_back({std::string(name), entry.d_type});
+      if (name != "." && name != "..") {
+        entries.push_back({text.size(), static_cast<std::uint16_t>(name.size()), entry.d_type});
+        text.append(name.data(), name.size() + 1);
+      }
       at += entry.d_reclen;
     }
   }
@@ -67,11 +55,19 @@ DosError ScanNames(int fd, struct stat& info, std::vector<HostEntry>& names) {
 
 }  // namespace
 
+DirListing::DirListing(std::string text, std::vector<HostEntry> entries) : text_(std::move(text)) {
+  std::vector<std::string_view> names;
+  names.reserve(entries.size());
+  for (const HostEntry& entry : entries) names.push_back({text_.data() + entry.offset, entry.size});
+  entries_.reserve(entries.size());
+  for (const std::uint32_t index : ByteOrder(names)) entries_.push_back(entries[index]);
+}
+
 void DirListing::NameAll() const {
   if (dosNames_.size() == entries_.size()) return;
   std::vector<std::string_view> hostNames;
   hostNames.reserve(entries_.size());
-  for (const HostEntry& entry : entries_) hostNames.push_back(entry.name);
+  for (std::size_t i = 0; i < entries_.size(); ++i) hostNames.push_back(HostName(i));
   dosNames_ = DosNamesInHostOrder(hostNames);
 }
 
@@ -91,10 +87,9 @@ const std::string& DirListing::DosName(std::size_t index) const {
 
 bool DirListing::Matches(std::size_t index, std::string_view mask) const {
   constexpr std::size_t kBase = 8;
-  if (mask.size() == kBase + 3 && mask.find_first_not_of('?') >= kBase) {
-    std::string ext = DosExtensionOf(entries_[index].name);
-    ext.resize(3, ' ');
-    return MatchesMask(ext, mask.substr(kBase));
+  // Compared as one word: every entry of a search asks.
+  if (mask.size() == kBase + 3 && std::memcmp(mask.data(), "????????", kBase) == 0) {
+    return DosExtensionMatches(HostName(index), mask.substr(kBase));
   }
   return MatchesMask(PaddedName(DosName(index)), mask);
 }
@@ -109,11 +104,15 @@ std::optional<std::size_t> DirListing::FindDos(std::string_view dosName) const {
 }
 
 std::optional<std::size_t> DirListing::FindHost(std::string_view hostName) const {
-  const auto it = std::lower_bound(
-      entries_.begin(), entries_.end(), hostName,
-      [](const HostEntry& entry, std::string_view name) { return entry.name < name; });
-  if (it == entries_.end() || it->name != hostName) return std::nullopt;
-  return static_cast<std::size_t>(it - entries_.begin());
+  const auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), hostName,
+                       [this](const HostEntry& entry, std::string_view name) {
+                         return std::string_view(text_.data() + entry.offset, entry.size) < name;
+                       });
+  if (it == entries_.end()) return std::nullopt;
+  const auto index = static_cast<std::size_t>(it - entries_.begin());
+  if (HostName(index) != hostName) return std::nullopt;
+  return index;
 }
 
 std::vector<ShortName> DirListing::ByDosName() const {
@@ -121,7 +120,7 @@ std::vector<ShortName> DirListing::ByDosName() const {
   std::vector<ShortName> names;
   names.reserve(dosOrder_.size());
   for (const std::size_t index : dosOrder_) {
-    names.push_back({dosNames_[index], entries_[index].name});
+    names.push_back({dosNames_[index], std::string(HostName(index))});
   }
   return names;
 }
@@ -158,12 +157,13 @@ DosResult<DirCache::Listing> DirCache::Scan(const std::filesystem::path& dir) {
   posix::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd) return ErrorOf(errno);
   struct stat info {};
+  std::string text;
   std::vector<HostEntry> found;
-  if (const DosError error = ScanNames(fd.Get(), info, found); error != DosError::None) {
+  if (const DosError error = ScanNames(fd.Get(), info, text, found); error != DosError::None) {
     return error;
   }
 
-  auto listing = std::make_shared<const DirListing>(InByteOrder(std::move(found)));
+  auto listing = std::make_shared<const DirListing>(std::move(text), std::move(found));
   const auto key = KeyOf(info);
   if (entries_.size() >= kMaxDirectories && entries_.find(key) == entries_.end()) {
     entries_.clear();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,18 +22,25 @@ namespace lanrover::dos {
 
 // The entries of one directory as scanned, in byte order of their host names. Their DOS names
 // are given out only when first asked for: a search whose mask leaves the base of the name open
-// matches on the extension alone, which needs no alias.
+// matches on the extension alone, which needs no alias. The names are held in one text, not one
+// string each: a listing of thousands costs a few blocks, made and freed at once.
 class DirListing {
  public:
+  // One entry: its name is the listing's text from offset, size bytes, with a zero byte after.
   struct HostEntry {
-    std::string name;
+    std::size_t offset;
+    std::uint16_t size;
     unsigned char type;  // as readdir gave it: DT_UNKNOWN when the file system gives none
   };
-  // Takes the entries in byte order of their names.
-  explicit DirListing(std::vector<HostEntry> sorted) : entries_(std::move(sorted)) {}
+  // Takes the names as read, each followed by a zero byte in `text`, in any order.
+  DirListing(std::string text, std::vector<HostEntry> entries);
 
   std::size_t Size() const { return entries_.size(); }
-  const std::string& HostName(std::size_t index) const { return entries_[index].name; }
+  std::string_view HostName(std::size_t index) const {
+    return {text_.data() + entries_[index].offset, entries_[index].size};
+  }
+  // The same name ended by a zero byte, for a system call.
+  const char* HostNameZ(std::size_t index) const { return text_.data() + entries_[index].offset; }
   unsigned char Type(std::size_t index) const { return entries_[index].type; }
   const std::string& DosName(std::size_t index) const;
   // Whether the entry matches an 11-character padded mask.
@@ -49,6 +57,7 @@ class DirListing {
   // The order of the DOS names, made on the first look-up by one (a list needs none).
   void OrderByDos() const;
 
+  std::string text_;
   std::vector<HostEntry> entries_;
   // Filled on the first question that needs a DOS name, and on the first that needs their order.
   mutable std::vector<std::string> dosNames_;

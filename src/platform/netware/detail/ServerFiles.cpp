@@ -24,7 +24,8 @@ mode_t LockBits(const ServerConfig& server) {
 }
 
 FileLock ServerLock(const ServerConfig& server) {
-  return FileLock(server.LockFile(), LockBits(server), server.lockWait);
+  return FileLock(server.LockFile(), LockBits(server), server.lockWait,
+                  FileLock::Lobby::kWhereAServerKeepsTheLocks);
 }
 
 }  // namespace lanrover::netware::detail
