@@ -562,7 +562,8 @@ NetOutcome EmulatedNetwork::SetPassword(const std::string& serverName, const std
   const ServerConfig* server = options_.config.Server(serverName);
   if (server == nullptr || !server->Up()) return kUnknownFileServer;
   try {
-    const FileLock serverLock = detail::ServerLock(*server);
+    std::optional<FileLock> serverLock;
+    detail::TakeServerLock(serverLock, *server);
     std::string text;
     std::vector<BinderyUser> users;
     ReadNetRecords(server->bindery, [&](const std::string& read) {

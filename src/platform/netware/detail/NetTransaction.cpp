@@ -121,8 +121,7 @@ void NetTransaction::Lock(const ServerConfig& server) {
   }
   // The state without the ended connection first: its slot may go in this hold.
   if (files.ending) WriteState();
-  files.lock.emplace(server.LockFile(), LockBits(server), server.lockWait,
-                     FileLock::Lobby::kWhereAServerKeepsTheLocks);
+  TakeServerLock(files.lock, server);
 }
 
 ConnectionTable& NetTransaction::Hold(const ServerConfig& server) {

@@ -23,9 +23,9 @@ mode_t LockBits(const ServerConfig& server) {
   return bits;
 }
 
-FileLock ServerLock(const ServerConfig& server) {
-  return FileLock(server.LockFile(), LockBits(server), server.lockWait,
-                  FileLock::Lobby::kWhereAServerKeepsTheLocks);
+void TakeServerLock(std::optional<FileLock>& lock, const ServerConfig& server) {
+  lock.emplace(server.LockFile(), LockBits(server), server.lockWait,
+               FileLock::Lobby::kWhereAServerKeepsTheLocks);
 }
 
 }  // namespace lanrover::netware::detail

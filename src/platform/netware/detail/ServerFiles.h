@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <optional>
+
 #include "platform/netware/NetCfg.h"
 #include "platform/netware/NetFiles.h"
 
@@ -12,7 +14,7 @@ namespace lanrover::netware::detail {
 mode_t ServerBits(const ServerConfig& server);
 // The bits of the server's lock file (and of the files locked as it is).
 mode_t LockBits(const ServerConfig& server);
-// The server's lock, waited for as long as the server's setting allows.
-FileLock ServerLock(const ServerConfig& server);
+// Takes the server's lock into lock, waited for as long as the server's setting allows.
+void TakeServerLock(std::optional<FileLock>& lock, const ServerConfig& server);
 
 }  // namespace lanrover::netware::detail
