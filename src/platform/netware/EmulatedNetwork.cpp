@@ -37,8 +37,6 @@ std::vector<BinderyUser> ReadBindery(const ServerConfig& server, FileStamp* stam
   return users;
 }
 
-const std::string kStateFile = "STATE";
-
 // A login whose user's record changes between its check and its slot starts over this often.
 constexpr int kLoginAttempts = 5;
 
@@ -643,16 +641,12 @@ std::vector<dos::NetworkDrive> EmulatedNetwork::Drives() {
     // The workstation's own state, which no other host replaces: every write renames a new file
     // in, so an unchanged stamp is an unchanged state; stamped before the read, a state
     // replaced meanwhile is read again at the next ask.
-    const auto stamp = StampOf(dir, kStateFile);
+    const auto stamp = StampOf(dir, kStateFileName);
     if (!stamp) return {};
     if (drivesStamp_ && *drivesStamp_ == *stamp) return drives_;
     drivesStamp_.reset();
     drives_.clear();
-    WorkstationState state;
-    const fs::path file = options_.stateDir / kStateFile;
-    ReadNetRecords(dir, kStateFile,
-                   [&](const std::string& text) { state = ParseWorkstationState(text, file); });
-    KeepDrives(state, *stamp);
+    KeepDrives(ReadWorkstationState(dir), *stamp);
     return drives_;
   } catch (const NetFileError&) {
     // The DOS layer sees no network drive while the state cannot be read.

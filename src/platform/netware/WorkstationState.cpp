@@ -179,6 +179,19 @@ void CheckStateDirectoryInfo(const fs::path& dir, const struct stat& info) {
   }
 }
 
+const std::string kStateFileName = "STATE";
+
+WorkstationState ReadWorkstationState(const NetDirectory& dir, std::optional<FileStamp>* stamp) {
+  const fs::path file = dir.Path() / kStateFileName;
+  WorkstationState state;
+  FileStamp read;
+  const bool exists = ReadNetRecords(
+      dir, kStateFileName,
+      [&](const std::string& text) { state = ParseWorkstationState(text, file); }, &read);
+  if (stamp != nullptr) *stamp = exists ? std::optional<FileStamp>(read) : std::nullopt;
+  return state;
+}
+
 std::optional<NetDirectory> OpenStateDirectory(const fs::path& dir, bool make) {
   const auto fail = [&](const char* what) {
     throw NetFileError(dir.string() + ": " + what + ": " + std::strerror(errno));

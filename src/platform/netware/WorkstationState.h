@@ -55,6 +55,14 @@ struct WorkstationState {
 WorkstationState ParseWorkstationState(std::string_view text, const std::filesystem::path& file);
 std::string FormatWorkstationState(const WorkstationState& state);
 
+// The state's file in the workstation's state directory.
+extern const std::string kStateFileName;
+// What the state file of the held state directory holds; an empty state when there is none.
+// stamp (when given) gets the version read, none when there is no file. Throws NetFileError
+// naming file and line.
+WorkstationState ReadWorkstationState(const NetDirectory& dir,
+                                      std::optional<FileStamp>* stamp = nullptr);
+
 // The workstation's state directory: LANROVER_STATE, else $XDG_RUNTIME_DIR/lanrover, else
 // .lanrover/<host> in the user's home (the password database's, not HOME). Only its name: a
 // launcher that never writes state leaves no directory.

@@ -9,7 +9,6 @@ namespace lanrover::netware::detail {
 
 namespace {
 
-const std::string kStateFile = "STATE";
 const std::string kStateLock = "STATE.lock";
 
 FileLock StateLock(const NetDirectory& dir) {
@@ -23,14 +22,9 @@ FileLock StateLock(const NetDirectory& dir) {
 
 }  // namespace
 
-NetTransaction::HeldState::HeldState(NetDirectory held, const std::filesystem::path& stateFile)
-    : dir(std::move(held)), lock(StateLock(dir)), file(stateFile) {
-  FileStamp read;
-  if (ReadNetRecords(
-          dir, kStateFile,
-          [&](const std::string& text) { state = ParseWorkstationState(text, file); }, &read)) {
-    stamp = read;
-  }
+NetTransaction::HeldState::HeldState(NetDirectory held)
+    : dir(std::move(held)), lock(StateLock(dir)) {
+  state = ReadWorkstationState(dir, &stamp);
   written = FormatWorkstationState(state);
 }
 
@@ -42,7 +36,7 @@ NetTransaction::NetTransaction(const EmulatedNetwork::Options& options, TableSna
   // No state to tell this workstation's slots by (it may be a folder moved away just now): they
   // stay, but the host's unused slots are freed all the same.
   if (!dir) return;
-  held_.emplace(std::move(*dir), options_.stateDir / kStateFile);
+  held_.emplace(std::move(*dir));
   TakeBackEnded();
 }
 
@@ -171,7 +165,7 @@ void NetTransaction::WriteState() {
   if (!held_) return;
   std::string text = FormatWorkstationState(held_->state);
   if (text == held_->written) return;
-  held_->stamp = ReplaceNetFile(held_->dir, kStateFile, text);
+  held_->stamp = ReplaceNetFile(held_->dir, kStateFileName, text);
   held_->written = std::move(text);
 }
 

@@ -66,10 +66,9 @@ class NetTransaction {
 
  private:
   struct HeldState {
-    HeldState(NetDirectory held, const std::filesystem::path& file);
+    explicit HeldState(NetDirectory held);
     NetDirectory dir;
     FileLock lock;
-    std::filesystem::path file;  // names it in messages
     WorkstationState state;
     std::string written;  // the state's text as the file holds it now
     std::optional<FileStamp> stamp;
