@@ -113,14 +113,20 @@ void ExpectEnded(pid_t pid) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// Only the lobby's holder queues for the lock; the next waits for the lobby, and each takes the
-// lock in its turn.
-TEST(LockLobby, OnlyTheLobbysHolderQueuesForTheLock) {
+// The lock held here, a first waiter at the lock and a second in the lobby.
+class LockLobbyLinedUp : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(crowd.LineUp(held, first, second)); }
+
   Crowd crowd;
   std::optional<FileLock> held;
   pid_t first = -1;
   pid_t second = -1;
-  ASSERT_TRUE(crowd.LineUp(held, first, second));
+};
+
+// Only the lobby's holder queues for the lock; the next waits for the lobby, and each takes the
+// lock in its turn.
+TEST_F(LockLobbyLinedUp, OnlyTheLobbysHolderQueuesForTheLock) {
   struct stat info {};
   ASSERT_EQ(::stat(crowd.lobby.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, kBits);
@@ -131,12 +137,7 @@ TEST(LockLobby, OnlyTheLobbysHolderQueuesForTheLock) {
 }
 
 // A waiter killed while it holds the lobby lets the next one on to the lock.
-TEST(LockLobby, AWaiterKilledInTheLobbyLetsTheNextOn) {
-  Crowd crowd;
-  std::optional<FileLock> held;
-  pid_t first = -1;
-  pid_t second = -1;
-  ASSERT_TRUE(crowd.LineUp(held, first, second));
+TEST_F(LockLobbyLinedUp, AWaiterKilledInTheLobbyLetsTheNextOn) {
   ::kill(first, SIGKILL);
   ::waitpid(first, nullptr, 0);
   EXPECT_TRUE(ComesToWaitOn(second, crowd.lock)) << BlockedOn(second);
