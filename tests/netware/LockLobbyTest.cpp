@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "platform/netware/NetFiles.h"
 #include "platform/posix/UniqueFd.h"
 #include "support/TempDrives.h"
+#include "support/TestHosts.h"
 
 namespace lanrover::netware {
 namespace {
@@ -53,15 +56,27 @@ bool ComesToWaitOn(pid_t pid, const fs::path& file) {
   return false;
 }
 
-// A process that takes the lock through the lobby, writes its mark to report once it holds, and
-// holds for 100 ms.
-pid_t Waiter(const fs::path& dir, char mark, int report) {
+// Where the locks are made: the first of LANROVER_TEST_HOSTS' mounts (scripts/run-gluster-rig
+// runs these on GlusterFS), else the temporary directory.
+fs::path LockPlace() {
+  const fs::path first = testsupport::TheHosts().first;
+  return first.empty() ? fs::temp_directory_path() : first;
+}
+
+bool OnFuse(const fs::path& dir) {
+  struct statfs info {};
+  return ::statfs(dir.c_str(), &info) == 0 && info.f_type == FUSE_SUPER_MAGIC;
+}
+
+// A process that takes the lock (through the lobby where lobby says), writes its mark to report
+// once it holds, and holds for 100 ms.
+pid_t Waiter(const fs::path& dir, char mark, int report,
+             FileLock::Lobby lobby = FileLock::Lobby::kAlways) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   try {
     const NetDirectory folder(dir);
-    const FileLock lock(folder, "BINDERY.lock", kBits, std::chrono::seconds(30),
-                        FileLock::Lobby::kAlways);
+    const FileLock lock(folder, "BINDERY.lock", kBits, std::chrono::seconds(30), lobby);
     if (::write(report, &mark, 1) != 1) ::_exit(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::_exit(0);
@@ -71,7 +86,7 @@ pid_t Waiter(const fs::path& dir, char mark, int report) {
 }
 
 struct Crowd {
-  TempDir dir;
+  TempDir dir{LockPlace()};
   fs::path lock = dir.Path() / "BINDERY.lock";
   fs::path lobby = dir.Path() / "BINDERY.lobby";
   int pipe[2] = {-1, -1};
@@ -192,21 +207,32 @@ TEST(LockLobby, ALobbyThatCannotBeOpenedIsGoneAround) {
 // itself, and no lobby is made.
 TEST(LockLobby, NoneOnALocalDisk) {
   Crowd crowd;
+  if (OnFuse(crowd.dir.Path())) GTEST_SKIP() << "the locks are on a FUSE mount";
   std::optional<FileLock> held(std::in_place, crowd.lock, kBits);
-  const pid_t waiter = ::fork();
-  if (waiter == 0) {
-    try {
-      const FileLock lock(crowd.lock, kBits, std::chrono::seconds(30),
-                          FileLock::Lobby::kWhereAServerKeepsTheLocks);
-      ::_exit(0);
-    } catch (...) {
-      ::_exit(2);
-    }
-  }
+  const pid_t waiter =
+      Waiter(crowd.dir.Path(), 'W', crowd.pipe[1], FileLock::Lobby::kWhereAServerKeepsTheLocks);
   EXPECT_TRUE(ComesToWaitOn(waiter, crowd.lock)) << BlockedOn(waiter);
   held.reset();
+  EXPECT_EQ(crowd.Marks(1), "W");
   ExpectEnded(waiter);
   EXPECT_FALSE(fs::exists(crowd.lobby));
+}
+
+// On a FUSE mount the file system's server keeps the locks: the second waiter for a server's
+// lock queues in the lobby behind the first.
+TEST(LockLobby, OnAFuseMountAServerLocksSecondWaiterQueuesInTheLobby) {
+  Crowd crowd;
+  if (!OnFuse(crowd.dir.Path())) GTEST_SKIP() << "the locks are not on a FUSE mount";
+  std::optional<FileLock> held(std::in_place, crowd.lock, kBits);
+  const auto lobby = FileLock::Lobby::kWhereAServerKeepsTheLocks;
+  const pid_t first = Waiter(crowd.dir.Path(), '1', crowd.pipe[1], lobby);
+  ASSERT_TRUE(ComesToWaitOn(first, crowd.lock)) << BlockedOn(first);
+  const pid_t second = Waiter(crowd.dir.Path(), '2', crowd.pipe[1], lobby);
+  EXPECT_TRUE(ComesToWaitOn(second, crowd.lobby)) << BlockedOn(second);
+  held.reset();
+  EXPECT_EQ(crowd.Marks(2), "12");
+  ExpectEnded(first);
+  ExpectEnded(second);
 }
 
 }  // namespace

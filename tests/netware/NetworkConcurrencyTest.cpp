@@ -20,37 +20,16 @@
 #include "platform/netware/NetFiles.h"
 #include "platform/netware/WorkstationState.h"
 #include "support/TempNetwork.h"
+#include "support/TestHosts.h"
 
 namespace lanrover::netware {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Hosts;
 using testsupport::NetworkPlace;
 using testsupport::TempNetwork;
-
-// Two hosts of one network: LANROVER_TEST_HOSTS names two mounts of one shared file system
-// ("FIRST:SECOND"), the network made through the first; LANROVER_TEST_STATE a local directory
-// for the workstations' own state. Unset, both hosts are this one and all is in /tmp.
-struct Hosts {
-  fs::path first;
-  fs::path second;
-  fs::path states;
-};
-
-Hosts TheHosts() {
-  Hosts hosts;
-  const char* mounts = std::getenv("LANROVER_TEST_HOSTS");
-  const char* states = std::getenv("LANROVER_TEST_STATE");
-  if (mounts != nullptr && *mounts != '\0') {
-    const std::string both = mounts;
-    const std::size_t colon = both.find(':');
-    if (colon == std::string::npos) throw std::runtime_error("LANROVER_TEST_HOSTS: FIRST:SECOND");
-    hosts.first = both.substr(0, colon);
-    hosts.second = both.substr(colon + 1);
-  }
-  if (states != nullptr) hosts.states = states;
-  return hosts;
-}
+using testsupport::TheHosts;
 
 // What a child tells by its exit code.
 constexpr int kChildDone = 0;
