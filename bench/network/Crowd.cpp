@@ -1,9 +1,11 @@
 #include "Crowd.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -57,6 +59,10 @@ std::int64_t SteadyNanoseconds() {
   return Nanoseconds(std::chrono::steady_clock::now());
 }
 
+void EndWithTheBench(pid_t bench) {
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != bench) ::_exit(1);
+}
+
 std::vector<WorkerResult> RunCrowd(int n, const fs::path& scratch, const std::string& lockName,
                                    const std::function<Work(int)>& prepare) {
   int ready[2];
@@ -64,10 +70,12 @@ std::vector<WorkerResult> RunCrowd(int n, const fs::path& scratch, const std::st
   if (::pipe(ready) != 0 || ::pipe(go) != 0) throw std::runtime_error("cannot make the barrier");
   std::cout.flush();
   std::vector<pid_t> workers;
+  const pid_t bench = ::getpid();
   for (int k = 1; k <= n; ++k) {
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("cannot fork worker " + std::to_string(k));
     if (pid == 0) {
+      EndWithTheBench(bench);
       ::close(ready[0]);
       ::close(go[1]);
       try {

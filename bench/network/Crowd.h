@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,5 +42,9 @@ std::vector<WorkerResult> RunCrowd(int n, const std::filesystem::path& scratch,
                                    const std::function<Work(int)>& prepare);
 
 std::int64_t SteadyNanoseconds();
+
+// In a child just forked by bench: killed when the bench ends, so that a bench stopped at its
+// bound leaves no worker on the network's files (ends at once when the bench is already gone).
+void EndWithTheBench(pid_t bench);
 
 }  // namespace lanrover::netbench

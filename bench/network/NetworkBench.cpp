@@ -159,9 +159,11 @@ double HashRate(unsigned processors) {
   constexpr int kEach = 12;
   const std::int64_t start = SteadyNanoseconds();
   std::vector<pid_t> children;
+  const pid_t bench = ::getpid();
   for (unsigned i = 0; i < processors; ++i) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+      EndWithTheBench(bench);
       for (int n = 0; n < kEach; ++n) netware::CheckPassword(user, "Secret");
       ::_exit(0);
     }
